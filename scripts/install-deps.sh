@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Installs every Debian 12 package that building, running and testing Quillon needs.
+# Runs apt-get only when something is missing, as root or through sudo.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  g++ cmake ninja-build pkg-config git
+  # Qt 6.4 and QCoro
+  qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-svg-dev qt6-tools-dev
+  qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
+  qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtqml-workerscript
+  qcoro-qt6-dev libgl-dev
+  # relay data plane
+  libasio-dev
+  # X11 hotkeys
+  libxcb1-dev libxcb-keysyms1-dev libxcb-xtest0-dev
+  # Tor and its tools
+  tor curl
+  # desktop integration: session bus, GNOME proxy settings
+  dbus dbus-x11 libglib2.0-bin gsettings-desktop-schemas
+  # tests: X server, synthetic input, SOCKS5 server
+  xvfb xauth x11-utils xdotool dante-server
+  # benchmarks
+  libbenchmark-dev privoxy
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+  SUDO="sudo"
+fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
