@@ -1,0 +1,12 @@
+#include "TorProductDirectory.h"
+
+#include "TaviPlatformPaths.h"
+
+namespace TorProductDirectory {
+
+QString path()
+{
+    return TaviPlatformPaths::applicationSupportDirectory() + QStringLiteral("/Brimstead/Quillon");
+}
+
+} // namespace TorProductDirectory
