@@ -60,7 +60,8 @@ public:
     // (LANGUAGE, then LC_ALL / LC_MESSAGES / LANG).
     static QStringList systemPreferredLanguages();
 
-    // JSON form: a single text value (lenient when reading).
+    // JSON form: a single text value (lenient when reading: a value that is
+    // not text, an empty text or "system" reads as the system language).
     static TaviLanguage fromJson(const QJsonValue &value);
     QJsonValue toJson() const;
 
@@ -108,5 +109,7 @@ private:
     Kind m_kind;
     TaviLanguage m_language;
 };
+
+size_t qHash(const TaviLanguageSelection &selection, size_t seed = 0) noexcept;
 
 Q_DECLARE_METATYPE(TaviLanguage)

@@ -1,9 +1,8 @@
 #include "TaviText.h"
 
+#include "TaviLocalizationStore.h"
+
 QString taviText(const QString &en, const QString &tr, const QString &key, TaviLanguage language)
 {
-    Q_UNUSED(key);
-    if (language == TaviLanguage::tr && !tr.isEmpty())
-        return tr;
-    return en;
+    return TaviLocalizationStore::shared().resolve(key, en, tr, language);
 }
