@@ -1,0 +1,811 @@
+#include "HTTPToSOCKS5Bridge.h"
+
+#include "HTTPProxyRequestParser.h"
+#include "SOCKS5HandshakeCodec.h"
+
+#include <QLoggingCategory>
+#include <QMetaObject>
+
+#include <asio.hpp>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <atomic>
+#include <latch>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcBridge, "bridge")
+
+using asio::ip::tcp;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kHeadReadSize = 8192;
+constexpr qsizetype kMaxHeaderBytes = 32768;
+constexpr std::size_t kReplyReadSize = 512;
+// Reads in the relay go through one scratch buffer per worker thread, so an
+// idle tunnel holds no buffer at all; only data the destination could not
+// take at once is copied aside until it drains.
+constexpr std::size_t kPumpReadSize = 65536;
+// Reads per wake-up before a direction yields to other relays of its thread.
+constexpr int kPumpRoundsPerWake = 16;
+// After the last answer bytes went out, how long the client may take to close.
+constexpr std::chrono::milliseconds kLingerTime{2000};
+// Descriptors kept free for the rest of the process (control connection, files).
+constexpr int kReservedDescriptors = 64;
+
+const QByteArray kHeaderDelimiter("\r\n\r\n");
+const QByteArray kConnectEstablished("HTTP/1.1 200 Connection Established\r\nProxy-Agent: Quillon\r\n\r\n");
+const QByteArray kAnswer431("HTTP/1.1 431 Request Header Fields Too Large\r\nConnection: close\r\n\r\n");
+const QByteArray kAnswer400("HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n");
+const QByteArray kAnswer502("HTTP/1.1 502 Bad Gateway\r\nConnection: close\r\n\r\n");
+
+thread_local bool t_isBridgeWorker = false;
+
+char *scratchBuffer()
+{
+    thread_local std::unique_ptr<char[]> buffer(new char[kPumpReadSize]);
+    return buffer.get();
+}
+
+int descriptorBoundClientCap(int configured)
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return configured;
+    const long long bound = (static_cast<long long>(limit.rlim_cur) - kReservedDescriptors) / 2;
+    return int(std::clamp<long long>(bound, 1, configured));
+}
+
+// Writes as much as the socket takes without blocking.
+std::size_t writeNow(tcp::socket &socket, const char *data, std::size_t size, asio::error_code &error)
+{
+    std::size_t written = 0;
+    while (written < size) {
+        written += socket.write_some(asio::buffer(data + written, size - written), error);
+        if (error)
+            break;
+    }
+    if (error == asio::error::would_block || error == asio::error::try_again)
+        error.clear();
+    return written;
+}
+
+} // namespace
+
+class BridgeRelaySession;
+
+struct HTTPToSOCKS5Bridge::Runtime
+{
+    explicit Runtime(HTTPToSOCKS5Bridge *owner) : owner(owner) {}
+    ~Runtime() { shutdownWorkers(); }
+
+    HTTPToSOCKS5Bridge *owner;
+
+    // Bridge state, guarded by `mutex`. Never held while calling out.
+    mutable std::mutex mutex;
+    std::shared_ptr<tcp::acceptor> acceptor;
+    bool isRunning = false;
+    int listenPort = 8118;
+    int socksPort = 9150;
+    int activeConnections = 0;
+    int totalHandledConnections = 0;
+    std::unordered_map<quint64, std::shared_ptr<BridgeRelaySession>> sessions;
+    quint64 nextSessionId = 1;
+    quint64 generation = 0;   // bumped by every stop; stale listener callbacks compare it
+    bool acceptPaused = false;
+    Limits limits;
+
+    // Worker threads, each running one io_context; a relay lives on one of them.
+    std::vector<std::unique_ptr<asio::io_context>> contexts;
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> guards;
+    std::vector<std::thread> threads;
+    std::atomic<std::size_t> nextContext{0};
+    std::atomic<bool> statsQueued{false};
+
+    void ensureWorkers();
+    void shutdownWorkers();
+    asio::io_context &pickContext() { return *contexts[nextContext++ % contexts.size()]; }
+
+    void accept(std::shared_ptr<tcp::acceptor> listener, quint64 generation);
+    void onAccepted(std::shared_ptr<tcp::acceptor> listener, quint64 generation, tcp::socket socket);
+    void finishSession(quint64 id);
+    void queueStats();
+};
+
+// One accepted client: reads its request head, opens the SOCKS5 connection
+// and relays. Every member is touched only on the relay's own worker thread.
+class BridgeRelaySession : public std::enable_shared_from_this<BridgeRelaySession>
+{
+public:
+    using Limits = HTTPToSOCKS5Bridge::Limits;
+
+    BridgeRelaySession(HTTPToSOCKS5Bridge::Runtime &runtime, quint64 id, tcp::socket client, int socksPort,
+                       const Limits &limits)
+        : m_runtime(runtime), m_id(id), m_client(std::move(client)),
+          m_upstream(m_client.get_executor()), m_timer(m_client.get_executor()),
+          m_socksPort(socksPort), m_limits(limits)
+    {
+    }
+
+    asio::any_io_executor executor() { return m_client.get_executor(); }
+
+    void start()
+    {
+        asio::error_code ignored;
+        m_client.set_option(tcp::no_delay(true), ignored);
+        armTimer(m_limits.headTimeout, Phase::readingHead);
+        readHead();
+    }
+
+    void close()
+    {
+        if (m_phase == Phase::closed)
+            return;
+        m_phase = Phase::closed;
+        asio::error_code ignored;
+        m_timer.cancel();
+        m_client.close(ignored);
+        m_upstream.close(ignored);
+        m_pending[0] = {};
+        m_pending[1] = {};
+        m_runtime.finishSession(m_id);
+    }
+
+private:
+    enum class Phase { readingHead, upstream, tunnel, lingering, closed };
+    enum Direction { clientToUpstream = 0, upstreamToClient = 1 };
+
+    void armTimer(std::chrono::milliseconds limit, Phase phase)
+    {
+        m_timer.expires_after(limit);
+        m_timer.async_wait([self = shared_from_this(), phase](const asio::error_code &error) {
+            if (error || self->m_phase != phase)
+                return;
+            if (phase == Phase::upstream)
+                self->answerAndClose(kAnswer502);
+            else
+                self->close();
+        });
+    }
+
+    // --- request head ---------------------------------------------------
+
+    void readHead()
+    {
+        const qsizetype old = m_requestBuffer.size();
+        m_requestBuffer.resize(old + qsizetype(kHeadReadSize));
+        m_client.async_read_some(
+            asio::buffer(m_requestBuffer.data() + old, kHeadReadSize),
+            [self = shared_from_this(), old](const asio::error_code &error, std::size_t n) {
+                self->m_requestBuffer.resize(old + qsizetype(n));
+                if (self->m_phase != Phase::readingHead)
+                    return;
+                if (error) {
+                    self->close();   // error or end of stream before the head: no answer
+                    return;
+                }
+                self->onHeadBytes(old);
+            });
+    }
+
+    void onHeadBytes(qsizetype searchFrom)
+    {
+        if (m_requestBuffer.size() > kMaxHeaderBytes) {
+            answerAndClose(kAnswer431);
+            return;
+        }
+        const qsizetype at = m_requestBuffer.indexOf(kHeaderDelimiter, std::max<qsizetype>(0, searchFrom - 3));
+        if (at < 0) {
+            readHead();
+            return;
+        }
+        const QByteArray head = m_requestBuffer.left(at);
+        const QByteArray trailing = m_requestBuffer.mid(at + kHeaderDelimiter.size());
+        m_requestBuffer = QByteArray();
+        handleParsedHeader(head, trailing);
+    }
+
+    void handleParsedHeader(const QByteArray &head, const QByteArray &trailing)
+    {
+        auto parsed = HTTPProxyRequestParser::parse(head, trailing);
+        if (!parsed) {
+            answerAndClose(kAnswer400);
+            return;
+        }
+        try {
+            m_socksRequest = SOCKS5HandshakeCodec::encodeGreeting()
+                             + SOCKS5HandshakeCodec::encodeConnectRequest(parsed->host(), parsed->port());
+        } catch (const SOCKS5Error &) {
+            answerAndClose(kAnswer400);
+            return;
+        }
+        m_isConnect = parsed->kind() == ParsedHTTPProxyRequest::Kind::connect;
+        // What goes upstream once the tunnel stands: the rewritten head and its
+        // body, or the bytes a client sent right behind its CONNECT head (an
+        // early TLS ClientHello), which must not be lost.
+        m_firstUpstreamBytes = m_isConnect ? trailing : parsed->rewrittenRequestHead() + parsed->trailingBody();
+
+        m_phase = Phase::upstream;
+        armTimer(m_limits.upstreamTimeout, Phase::upstream);
+        const tcp::endpoint socks(asio::ip::address_v4::loopback(), static_cast<unsigned short>(m_socksPort));
+        m_upstream.async_connect(socks, [self = shared_from_this()](const asio::error_code &error) {
+            if (self->m_phase != Phase::upstream)
+                return;
+            if (error) {
+                self->answerAndClose(kAnswer502);
+                return;
+            }
+            self->sendSocksRequest();
+        });
+    }
+
+    // --- SOCKS5 handshake -----------------------------------------------
+
+    // The greeting and the CONNECT request go out together; a server that
+    // selects anything but "no authentication" fails the handshake anyway.
+    void sendSocksRequest()
+    {
+        asio::error_code ignored;
+        m_upstream.set_option(tcp::no_delay(true), ignored);
+        asio::async_write(m_upstream, asio::buffer(m_socksRequest.constData(), std::size_t(m_socksRequest.size())),
+                          [self = shared_from_this()](const asio::error_code &error, std::size_t) {
+                              if (self->m_phase != Phase::upstream)
+                                  return;
+                              self->m_socksRequest = QByteArray();
+                              if (error) {
+                                  self->answerAndClose(kAnswer502);
+                                  return;
+                              }
+                              self->readSocksReply();
+                          });
+    }
+
+    void readSocksReply()
+    {
+        const qsizetype old = m_socksBuffer.size();
+        m_socksBuffer.resize(old + qsizetype(kReplyReadSize));
+        m_upstream.async_read_some(
+            asio::buffer(m_socksBuffer.data() + old, kReplyReadSize),
+            [self = shared_from_this(), old](const asio::error_code &error, std::size_t n) {
+                self->m_socksBuffer.resize(old + qsizetype(n));
+                if (self->m_phase != Phase::upstream)
+                    return;
+                self->onSocksBytes(n == 0 ? error : asio::error_code());
+            });
+    }
+
+    void onSocksBytes(const asio::error_code &error)
+    {
+        if (error) {
+            answerAndClose(kAnswer502);
+            return;
+        }
+        SOCKS5Reply reply;
+        try {
+            if (m_socksBuffer.size() < 2)
+                throw SOCKS5Error::truncatedResponse();
+            if (SOCKS5HandshakeCodec::decodeMethodSelection(m_socksBuffer.left(2)) != SOCKS5HandshakeCodec::authMethodNone) {
+                answerAndClose(kAnswer502);
+                return;
+            }
+            reply = SOCKS5HandshakeCodec::decodeConnectReply(m_socksBuffer.mid(2));
+        } catch (const SOCKS5Error &failure) {
+            if (failure.kind() == SOCKS5Error::Kind::truncatedResponse)
+                readSocksReply();
+            else
+                answerAndClose(kAnswer502);
+            return;
+        }
+        if (reply.replyCode != SOCKS5ReplyCode::succeeded) {
+            answerAndClose(kAnswer502);
+            return;
+        }
+        const QByteArray initialClientBytes = m_socksBuffer.mid(2 + reply.consumedBytes);
+        m_socksBuffer = QByteArray();
+        beginTunnel(initialClientBytes);
+    }
+
+    // --- tunnel ---------------------------------------------------------
+
+    void beginTunnel(const QByteArray &initialClientBytes)
+    {
+        m_phase = Phase::tunnel;
+        m_timer.cancel();
+
+        const QByteArray toClient = m_isConnect ? kConnectEstablished + initialClientBytes : initialClientBytes;
+        const QByteArray toUpstream = m_firstUpstreamBytes;
+        m_firstUpstreamBytes = QByteArray();
+        sendThenPump(upstreamToClient, toClient);
+        sendThenPump(clientToUpstream, toUpstream);
+    }
+
+    tcp::socket &source(Direction d) { return d == clientToUpstream ? m_client : m_upstream; }
+    tcp::socket &destination(Direction d) { return d == clientToUpstream ? m_upstream : m_client; }
+
+    // Sends bytes ahead of a direction's relay, then starts relaying it.
+    void sendThenPump(Direction d, const QByteArray &bytes)
+    {
+        if (bytes.isEmpty()) {
+            waitReadable(d);
+            return;
+        }
+        m_pending[d].assign(bytes.constData(), bytes.constData() + bytes.size());
+        flushPending(d);
+    }
+
+    void flushPending(Direction d)
+    {
+        asio::async_write(destination(d), asio::buffer(m_pending[d]),
+                          [self = shared_from_this(), d](const asio::error_code &error, std::size_t) {
+                              if (self->m_phase != Phase::tunnel)
+                                  return;
+                              std::vector<char>().swap(self->m_pending[d]);
+                              if (error) {
+                                  self->close();
+                                  return;
+                              }
+                              self->waitReadable(d);
+                          });
+    }
+
+    void waitReadable(Direction d)
+    {
+        source(d).async_wait(tcp::socket::wait_read, [self = shared_from_this(), d](const asio::error_code &error) {
+            if (self->m_phase != Phase::tunnel)
+                return;
+            if (error) {
+                self->close();
+                return;
+            }
+            self->relay(d);
+        });
+    }
+
+    // Moves what is readable now straight through the thread's scratch buffer.
+    // Only when the destination cannot take everything are the rest copied
+    // aside; this direction then reads nothing more until they have gone.
+    void relay(Direction d)
+    {
+        tcp::socket &from = source(d);
+        tcp::socket &to = destination(d);
+        if (!from.non_blocking())
+            from.non_blocking(true);
+        if (!to.non_blocking())
+            to.non_blocking(true);
+        char *buffer = scratchBuffer();
+        for (int round = 0; round < kPumpRoundsPerWake; ++round) {
+            asio::error_code error;
+            const std::size_t n = from.read_some(asio::buffer(buffer, kPumpReadSize), error);
+            if (error == asio::error::would_block || error == asio::error::try_again) {
+                waitReadable(d);
+                return;
+            }
+            if (error == asio::error::eof) {
+                endOfStream(d);
+                return;
+            }
+            if (error) {
+                close();
+                return;
+            }
+            const std::size_t written = writeNow(to, buffer, n, error);
+            if (error) {
+                close();
+                return;
+            }
+            if (written < n) {
+                m_pending[d].assign(buffer + written, buffer + n);
+                flushPending(d);
+                return;
+            }
+        }
+        waitReadable(d);
+    }
+
+    // The client ending its side only half-closes the upstream, so the rest of
+    // the answer still comes back. The upstream ending ends the relay.
+    void endOfStream(Direction d)
+    {
+        asio::error_code ignored;
+        if (d == clientToUpstream) {
+            m_clientReadDone = true;
+            if (m_upstreamReadDone) {
+                close();
+                return;
+            }
+            m_upstream.shutdown(tcp::socket::shutdown_send, ignored);
+            return;
+        }
+        m_upstreamReadDone = true;
+        m_upstream.close(ignored);
+        if (m_clientReadDone) {
+            close();
+            return;
+        }
+        lingerThenClose();
+    }
+
+    // --- ending ---------------------------------------------------------
+
+    void answerAndClose(const QByteArray &answer)
+    {
+        if (m_phase == Phase::closed || m_phase == Phase::lingering)
+            return;
+        m_phase = Phase::lingering;
+        asio::error_code ignored;
+        m_timer.cancel();
+        m_upstream.close(ignored);
+        m_pending[0].assign(answer.constData(), answer.constData() + answer.size());
+        asio::async_write(m_client, asio::buffer(m_pending[0]),
+                          [self = shared_from_this()](const asio::error_code &error, std::size_t) {
+                              if (self->m_phase != Phase::lingering)
+                                  return;
+                              std::vector<char>().swap(self->m_pending[0]);
+                              if (error) {
+                                  self->close();
+                                  return;
+                              }
+                              self->lingerThenClose();
+                          });
+    }
+
+    // Ends our sending side towards the client, then reads and discards what
+    // the client still sends until it closes (or a short time passes). Closing
+    // with unread input would reset the connection and could throw away the
+    // answer still on its way.
+    void lingerThenClose()
+    {
+        m_phase = Phase::lingering;
+        asio::error_code ignored;
+        m_client.shutdown(tcp::socket::shutdown_send, ignored);
+        armTimer(kLingerTime, Phase::lingering);
+        drainClient();
+    }
+
+    void drainClient()
+    {
+        m_client.async_wait(tcp::socket::wait_read, [self = shared_from_this()](const asio::error_code &error) {
+            if (self->m_phase != Phase::lingering)
+                return;
+            if (error) {
+                self->close();
+                return;
+            }
+            if (!self->m_client.non_blocking())
+                self->m_client.non_blocking(true);
+            for (;;) {
+                asio::error_code readError;
+                self->m_client.read_some(asio::buffer(scratchBuffer(), kPumpReadSize), readError);
+                if (readError == asio::error::would_block || readError == asio::error::try_again) {
+                    self->drainClient();
+                    return;
+                }
+                if (readError) {
+                    self->close();
+                    return;
+                }
+            }
+        });
+    }
+
+    HTTPToSOCKS5Bridge::Runtime &m_runtime;
+    const quint64 m_id;
+    tcp::socket m_client;
+    tcp::socket m_upstream;
+    asio::steady_timer m_timer;
+    const int m_socksPort;
+    const Limits m_limits;
+
+    Phase m_phase = Phase::readingHead;
+    bool m_isConnect = false;
+    bool m_clientReadDone = false;
+    bool m_upstreamReadDone = false;
+    QByteArray m_requestBuffer;
+    QByteArray m_socksRequest;
+    QByteArray m_socksBuffer;
+    QByteArray m_firstUpstreamBytes;
+    std::vector<char> m_pending[2];
+};
+
+// --- runtime ---------------------------------------------------------------
+
+void HTTPToSOCKS5Bridge::Runtime::ensureWorkers()
+{
+    if (!threads.empty())
+        return;
+    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned count = std::clamp(hardware / 2, 1u, 4u);
+    for (unsigned i = 0; i < count; ++i) {
+        contexts.push_back(std::make_unique<asio::io_context>(1));
+        guards.push_back(asio::make_work_guard(*contexts.back()));
+    }
+    for (unsigned i = 0; i < count; ++i) {
+        threads.emplace_back([context = contexts[i].get()] {
+            t_isBridgeWorker = true;
+            context->run();
+        });
+    }
+}
+
+void HTTPToSOCKS5Bridge::Runtime::shutdownWorkers()
+{
+    guards.clear();
+    for (auto &context : contexts)
+        context->stop();
+    for (auto &thread : threads)
+        thread.join();
+    threads.clear();
+    contexts.clear();
+}
+
+void HTTPToSOCKS5Bridge::Runtime::accept(std::shared_ptr<tcp::acceptor> listener, quint64 listenerGeneration)
+{
+    asio::io_context &target = pickContext();
+    listener->async_accept(target, [this, listener, listenerGeneration](const asio::error_code &error,
+                                                                        tcp::socket socket) {
+        if (error == asio::error::operation_aborted || !listener->is_open())
+            return;
+        if (!error) {
+            onAccepted(listener, listenerGeneration, std::move(socket));
+            return;
+        }
+        if (error == asio::error::no_descriptors || error == asio::error::no_buffer_space
+            || error == asio::error::no_memory || error == asio::error::connection_aborted) {
+            // Out of descriptors or memory for a moment: try again shortly
+            // rather than spinning or giving up the listener.
+            auto pause = std::make_shared<asio::steady_timer>(listener->get_executor(), std::chrono::milliseconds(100));
+            pause->async_wait([this, listener, listenerGeneration, pause](const asio::error_code &waitError) {
+                if (!waitError && listener->is_open())
+                    accept(listener, listenerGeneration);
+            });
+            return;
+        }
+        qCCritical(lcBridge).noquote() << "HTTP bridge listener failed: " + QString::fromStdString(error.message());
+        // Stopping joins relays; do it on the owner's thread, and only if this
+        // listener is still the current one.
+        QMetaObject::invokeMethod(
+            owner,
+            [this, listenerGeneration] {
+                bool current;
+                {
+                    std::lock_guard lock(mutex);
+                    current = generation == listenerGeneration && isRunning;
+                }
+                if (current)
+                    owner->stop();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void HTTPToSOCKS5Bridge::Runtime::onAccepted(std::shared_ptr<tcp::acceptor> listener, quint64 listenerGeneration,
+                                             tcp::socket socket)
+{
+    std::shared_ptr<BridgeRelaySession> session;
+    bool acceptMore = true;
+    {
+        std::lock_guard lock(mutex);
+        if (generation != listenerGeneration || !isRunning)
+            return;
+        const quint64 id = nextSessionId++;
+        session = std::make_shared<BridgeRelaySession>(*this, id, std::move(socket), socksPort, limits);
+        sessions.emplace(id, session);
+        activeConnections = int(sessions.size());
+        ++totalHandledConnections;
+        if (activeConnections >= descriptorBoundClientCap(limits.maxClients)) {
+            acceptPaused = true;
+            acceptMore = false;
+        }
+    }
+    queueStats();
+    asio::post(session->executor(), [session] { session->start(); });
+    if (acceptMore)
+        accept(listener, listenerGeneration);
+}
+
+void HTTPToSOCKS5Bridge::Runtime::finishSession(quint64 id)
+{
+    std::shared_ptr<tcp::acceptor> resume;
+    quint64 resumeGeneration = 0;
+    {
+        std::lock_guard lock(mutex);
+        if (sessions.erase(id) == 0)
+            return;
+        activeConnections = int(sessions.size());
+        if (acceptPaused && isRunning && acceptor && activeConnections < descriptorBoundClientCap(limits.maxClients)) {
+            acceptPaused = false;
+            resume = acceptor;
+            resumeGeneration = generation;
+        }
+    }
+    queueStats();
+    if (resume)
+        asio::post(resume->get_executor(), [this, resume, resumeGeneration] { accept(resume, resumeGeneration); });
+}
+
+void HTTPToSOCKS5Bridge::Runtime::queueStats()
+{
+    if (statsQueued.exchange(true))
+        return;
+    QMetaObject::invokeMethod(
+        owner,
+        [this] {
+            statsQueued = false;
+            owner->publishStats();
+        },
+        Qt::QueuedConnection);
+}
+
+// --- bridge ----------------------------------------------------------------
+
+HTTPToSOCKS5Bridge::HTTPToSOCKS5Bridge(QObject *parent)
+    : QObject(parent), m_runtime(std::make_shared<Runtime>(this))
+{
+}
+
+HTTPToSOCKS5Bridge::~HTTPToSOCKS5Bridge()
+{
+    // Stop quietly: whoever installed the callback may already be gone.
+    m_onStatsChanged = nullptr;
+    blockSignals(true);
+    stop();
+    m_runtime->shutdownWorkers();
+}
+
+void HTTPToSOCKS5Bridge::start(int httpPort, int socksPort)
+{
+    stop();
+    if (httpPort < 1024 || httpPort > 65535)
+        throw HTTPBridgeError::invalidPort(httpPort);
+    if (socksPort < 1024 || socksPort > 65535)
+        throw HTTPBridgeError::invalidPort(socksPort);
+
+    Runtime &rt = *m_runtime;
+    rt.ensureWorkers();
+
+    // Loopback only, and never SO_REUSEPORT: a second listener on the same
+    // port must fail rather than share our clients.
+    auto listener = std::make_shared<tcp::acceptor>(*rt.contexts.front());
+    const tcp::endpoint endpoint(asio::ip::address_v4::loopback(), static_cast<unsigned short>(httpPort));
+    asio::error_code error;
+    listener->open(endpoint.protocol(), error);
+    if (!error)
+        listener->set_option(tcp::acceptor::reuse_address(true), error);
+    if (!error)
+        listener->bind(endpoint, error);
+    if (!error)
+        listener->listen(asio::socket_base::max_listen_connections, error);
+    if (error) {
+        asio::error_code ignored;
+        listener->close(ignored);
+        throw HTTPBridgeError::listenerFailed(QString::fromStdString(error.message()));
+    }
+
+    quint64 listenerGeneration;
+    {
+        std::lock_guard lock(rt.mutex);
+        rt.acceptor = listener;
+        rt.listenPort = httpPort;
+        rt.socksPort = socksPort;
+        rt.isRunning = true;
+        rt.acceptPaused = false;
+        listenerGeneration = rt.generation;
+    }
+    asio::post(listener->get_executor(), [runtime = m_runtime, listener, listenerGeneration] {
+        runtime->accept(listener, listenerGeneration);
+    });
+    qCInfo(lcBridge).noquote() << QStringLiteral("HTTP-to-SOCKS5 bridge listening on 127.0.0.1:%1 -> SOCKS5 :%2")
+                                      .arg(httpPort).arg(socksPort);
+    publishStats();
+}
+
+void HTTPToSOCKS5Bridge::stop()
+{
+    Runtime &rt = *m_runtime;
+    std::shared_ptr<tcp::acceptor> listener;
+    std::vector<std::shared_ptr<BridgeRelaySession>> relays;
+    {
+        std::lock_guard lock(rt.mutex);
+        listener = std::move(rt.acceptor);
+        rt.acceptor.reset();
+        for (auto &entry : rt.sessions)
+            relays.push_back(entry.second);
+        rt.sessions.clear();
+        rt.isRunning = false;
+        rt.activeConnections = 0;
+        rt.acceptPaused = false;
+        ++rt.generation;
+    }
+
+    // Close on the threads that own the sockets, and wait, so that when stop()
+    // returns the port is free and every client has seen its connection end.
+    const std::ptrdiff_t pending = std::ptrdiff_t(relays.size()) + (listener ? 1 : 0);
+    if (pending > 0) {
+        std::latch done(pending);
+        if (listener) {
+            asio::post(listener->get_executor(), [listener, &done] {
+                asio::error_code ignored;
+                listener->close(ignored);
+                done.count_down();
+            });
+        }
+        for (auto &relay : relays) {
+            asio::post(relay->executor(), [relay, &done] {
+                relay->close();
+                done.count_down();
+            });
+        }
+        Q_ASSERT(!t_isBridgeWorker);
+        done.wait();
+    }
+    publishStats();
+}
+
+bool HTTPToSOCKS5Bridge::isRunning() const
+{
+    std::lock_guard lock(m_runtime->mutex);
+    return m_runtime->isRunning;
+}
+
+int HTTPToSOCKS5Bridge::activeConnectionCount() const
+{
+    std::lock_guard lock(m_runtime->mutex);
+    return m_runtime->activeConnections;
+}
+
+int HTTPToSOCKS5Bridge::totalHandledConnections() const
+{
+    std::lock_guard lock(m_runtime->mutex);
+    return m_runtime->totalHandledConnections;
+}
+
+int HTTPToSOCKS5Bridge::listenPort() const
+{
+    std::lock_guard lock(m_runtime->mutex);
+    return m_runtime->listenPort;
+}
+
+int HTTPToSOCKS5Bridge::socksPort() const
+{
+    std::lock_guard lock(m_runtime->mutex);
+    return m_runtime->socksPort;
+}
+
+void HTTPToSOCKS5Bridge::setOnStatsChanged(StatsCallback callback)
+{
+    m_onStatsChanged = std::move(callback);
+}
+
+void HTTPToSOCKS5Bridge::setLimits(const Limits &limits)
+{
+    std::lock_guard lock(m_runtime->mutex);
+    m_runtime->limits = limits;
+}
+
+HTTPToSOCKS5Bridge::Limits HTTPToSOCKS5Bridge::limits() const
+{
+    std::lock_guard lock(m_runtime->mutex);
+    return m_runtime->limits;
+}
+
+void HTTPToSOCKS5Bridge::publishStats()
+{
+    bool running;
+    int active;
+    int total;
+    {
+        std::lock_guard lock(m_runtime->mutex);
+        running = m_runtime->isRunning;
+        active = m_runtime->activeConnections;
+        total = m_runtime->totalHandledConnections;
+    }
+    if (m_onStatsChanged)
+        m_onStatsChanged(running, active, total);
+    Q_EMIT statsChanged(running, active, total);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "HTTPBridgeError.h"
+
+#include <QObject>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+// A local HTTP proxy on 127.0.0.1 that carries HTTP and CONNECT requests into
+// tor's SOCKS port, always naming the destination as a domain name so tor, not
+// this machine, resolves it. The data plane runs on worker threads of its own
+// (standalone Asio); statistics reach the object's own thread through queued
+// invocations only.
+class HTTPToSOCKS5Bridge final : public QObject
+{
+    Q_OBJECT
+
+public:
+    // (running, active connections, total handled connections)
+    using StatsCallback = std::function<void(bool, int, int)>;
+
+    struct Limits
+    {
+        // A client that has not sent its whole request head by then is dropped.
+        std::chrono::milliseconds headTimeout{30'000};
+        // Connecting to the SOCKS port and receiving its CONNECT reply must
+        // finish within this, or the client gets 502.
+        std::chrono::milliseconds upstreamTimeout{60'000};
+        // Simultaneous clients; past it the bridge stops accepting until one
+        // ends (further clients wait in the listen queue). Also bounded by the
+        // process's descriptor limit, so the control connection always has one.
+        int maxClients = 1024;
+    };
+
+    explicit HTTPToSOCKS5Bridge(QObject *parent = nullptr);
+    // Stops the bridge and joins its worker threads.
+    ~HTTPToSOCKS5Bridge() override;
+
+    // Replaces any running listener. Throws HTTPBridgeError for a port outside
+    // 1024...65535 or a listener that cannot be created.
+    void start(int httpPort, int socksPort);
+    // Closes the listener and every relay. Safe at any time.
+    void stop();
+
+    bool isRunning() const;
+    int activeConnectionCount() const;
+    int totalHandledConnections() const;
+    int listenPort() const;
+    int socksPort() const;
+
+    // Called on this object's thread after every change (start and stop call it
+    // directly; relay events arrive queued and may be coalesced).
+    void setOnStatsChanged(StatsCallback callback);
+
+    void setLimits(const Limits &limits);
+    Limits limits() const;
+
+Q_SIGNALS:
+    void statsChanged(bool running, int activeConnections, int totalHandledConnections);
+
+private:
+    struct Runtime;
+    friend struct Runtime;
+    friend class BridgeRelaySession;
+
+    void publishStats();
+
+    std::shared_ptr<Runtime> m_runtime;
+    StatsCallback m_onStatsChanged;
+};
