@@ -11,6 +11,8 @@ PACKAGES=(
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtqml-workerscript
   qcoro-qt6-dev libgl-dev
+  # TIFF images on the clipboard (feedback screenshots)
+  qt6-image-formats-plugins
   # relay data plane
   libasio-dev
   # X11 hotkeys

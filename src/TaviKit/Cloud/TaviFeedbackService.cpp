@@ -1,0 +1,344 @@
+#include "TaviFeedbackService.h"
+
+#include "TaviText.h"
+#include "TaviUserDefaults.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QCoroNetworkReply>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QFile>
+#include <QGuiApplication>
+#include <QHostAddress>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMimeData>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSysInfo>
+#include <QTextBoundaryFinder>
+#include <QUrlQuery>
+#include <QUuid>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+const QByteArray kCRLF("\r\n");
+
+// User-perceived characters.
+qsizetype graphemeCount(const QString &text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (finder.toNextBoundary() > 0)
+        ++count;
+    return count;
+}
+
+QString trimSlashes(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin) == QLatin1Char('/'))
+        ++begin;
+    while (end > begin && text.at(end - 1) == QLatin1Char('/'))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+bool isLoopbackHost(const QString &host)
+{
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+// https anywhere, plain http only to this machine.
+bool isSafeServerURL(const QUrl &url)
+{
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("https") || (scheme == QLatin1String("http") && isLoopbackHost(url.host()));
+}
+
+// A base URL taken from outside the program (environment, user defaults).
+bool isAcceptableOutsideBase(const QString &base)
+{
+    const QUrl url(base, QUrl::StrictMode);
+    return isSafeServerURL(url) && !url.hasQuery() && !url.hasFragment();
+}
+
+QString cleanHeaderText(QString text, bool dropQuotes)
+{
+    text.remove(QLatin1Char('\r'));
+    text.remove(QLatin1Char('\n'));
+    if (dropQuotes)
+        text.remove(QLatin1Char('"'));
+    return text;
+}
+
+std::optional<qint64> integerValue(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double number = value.toDouble();
+    if (std::floor(number) != number || std::abs(number) > 9007199254740992.0)
+        return std::nullopt;
+    return qint64(number);
+}
+
+TaviFeedbackScreenshot pngScreenshot(const QByteArray &png)
+{
+    const qint64 seconds = QDateTime::currentSecsSinceEpoch();
+    return {QUuid::createUuid(), QStringLiteral("clipboard-%1.png").arg(seconds), QStringLiteral("image/png"), png};
+}
+
+std::optional<QByteArray> encodePNG(const QImage &image)
+{
+    if (image.isNull())
+        return std::nullopt;
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG") || png.isEmpty())
+        return std::nullopt;
+    return png;
+}
+
+} // namespace
+
+namespace TaviFeedbackService {
+
+QString defaultBaseURL() { return QStringLiteral("https://brimstead.com"); }
+QString defaultHost() { return QStringLiteral("brimstead.com"); }
+QString baseURLDefaultsKey() { return QStringLiteral("com.brimstead.feedbackBaseURL"); }
+QString baseURLEnvironmentVariable() { return QStringLiteral("BRIMSTEAD_FEEDBACK_BASE_URL"); }
+
+QString resolvedBaseURL(const std::optional<QString> &override)
+{
+    if (override && !override->trimmed().isEmpty())
+        return trimSlashes(override->trimmed());
+    const QString outside[] = {
+        qEnvironmentVariable(baseURLEnvironmentVariable().toLatin1().constData()),
+        TaviUserDefaults::string(baseURLDefaultsKey()),
+    };
+    for (const QString &value : outside) {
+        if (value.trimmed().isEmpty())
+            continue;
+        const QString base = trimSlashes(value.trimmed());
+        return isAcceptableOutsideBase(base) ? base : defaultBaseURL();
+    }
+    return defaultBaseURL();
+}
+
+QString resolvedCurrentAppName(const QString &fallback)
+{
+    QStringList candidates;
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        candidates << QGuiApplication::applicationDisplayName();
+    if (QCoreApplication::instance())
+        candidates << QCoreApplication::applicationName();
+    QFile comm(QStringLiteral("/proc/self/comm"));
+    if (comm.open(QIODevice::ReadOnly))
+        candidates << QString::fromUtf8(comm.readAll());
+    for (const QString &candidate : std::as_const(candidates)) {
+        const QString trimmed = candidate.trimmed();
+        if (!trimmed.isEmpty())
+            return trimmed;
+    }
+    return fallback;
+}
+
+QString normalizedAppSlug(const QString &appName)
+{
+    const QString lowered = appName.toLower();
+    QString slug;
+    for (const char32_t code : lowered.toUcs4()) {
+        const QChar::Category category = QChar::category(code);
+        const bool keep = (category >= QChar::Mark_NonSpacing && category <= QChar::Number_Other)
+            || (category >= QChar::Letter_Uppercase && category <= QChar::Letter_Other);
+        if (keep)
+            slug += QString::fromUcs4(&code, 1);
+    }
+    return slug;
+}
+
+QString currentOSDescription()
+{
+    return QSysInfo::prettyProductName() + QStringLiteral(" (") + QSysInfo::currentCpuArchitecture()
+        + QStringLiteral(")");
+}
+
+std::optional<QUrl> webFeedbackURL(const QString &appName, const QString &shortVersion, TaviFeedbackKind kind,
+                                   TaviLanguage language, const std::optional<QString> &baseURL)
+{
+    QString text = resolvedBaseURL(baseURL);
+    if (language == TaviLanguage::tr)
+        text += QStringLiteral("/tr/geri-bildirim");
+    else
+        text += QLatin1Char('/') + language.rawValue() + QStringLiteral("/feedback");
+    QUrl url(text, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
+        return std::nullopt;
+
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("type"), kind.rawValue());
+    query.addQueryItem(QStringLiteral("source"), QStringLiteral("desktop_app"));
+    query.addQueryItem(QStringLiteral("os"), currentOSDescription());
+    const QString slug = normalizedAppSlug(appName);
+    if (!slug.isEmpty())
+        query.addQueryItem(QStringLiteral("app"), slug);
+    if (!shortVersion.isEmpty())
+        query.addQueryItem(QStringLiteral("version"), shortVersion);
+    url.setQuery(query);
+    return url;
+}
+
+void openInBrowser(const QString &appName, const QString &shortVersion, TaviFeedbackKind kind,
+                   TaviLanguage language, const std::optional<QString> &baseURL)
+{
+    if (const auto url = webFeedbackURL(appName, shortVersion, kind, language, baseURL))
+        QDesktopServices::openUrl(*url);
+}
+
+std::optional<TaviFeedbackScreenshot> readScreenshotFromPasteboard()
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return std::nullopt;
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    const QMimeData *mime = clipboard ? clipboard->mimeData() : nullptr;
+    if (!mime)
+        return std::nullopt;
+    const QByteArray png = mime->data(QStringLiteral("image/png"));
+    if (!png.isEmpty())
+        return pngScreenshot(png);
+    const QByteArray tiff = mime->data(QStringLiteral("image/tiff"));
+    if (!tiff.isEmpty()) {
+        if (const auto converted = encodePNG(QImage::fromData(tiff, "TIFF")))
+            return pngScreenshot(*converted);
+    }
+    if (mime->hasImage()) {
+        if (const auto converted = encodePNG(qvariant_cast<QImage>(mime->imageData())))
+            return pngScreenshot(*converted);
+    }
+    return std::nullopt;
+}
+
+QByteArray buildMultipartBody(const QString &boundary, const QList<std::pair<QString, QString>> &fields,
+                              const QList<TaviFeedbackScreenshot> &screenshots)
+{
+    const QByteArray dashBoundary = "--" + cleanHeaderText(boundary, false).toUtf8();
+    QByteArray body;
+    for (const auto &[name, value] : fields) {
+        if (value.isEmpty())
+            continue;
+        body += dashBoundary + kCRLF;
+        body += "Content-Disposition: form-data; name=\"" + cleanHeaderText(name, true).toUtf8() + "\"" + kCRLF + kCRLF;
+        // A value is content, not a header: its line breaks are the user's text.
+        body += value.toUtf8() + kCRLF;
+    }
+    for (const TaviFeedbackScreenshot &screenshot : screenshots) {
+        body += dashBoundary + kCRLF;
+        body += "Content-Disposition: form-data; name=\"screenshots[]\"; filename=\""
+            + cleanHeaderText(screenshot.filename, true).toUtf8() + "\"" + kCRLF;
+        body += "Content-Type: " + cleanHeaderText(screenshot.mimeType, false).toUtf8() + kCRLF + kCRLF;
+        body += screenshot.data + kCRLF;
+    }
+    body += dashBoundary + "--" + kCRLF;
+    return body;
+}
+
+QCoro::Task<TaviFeedbackReceipt> submit(QString appName, QString shortVersion, TaviFeedbackKind kind, QString email,
+                                        QString senderName, QString subject, QString message,
+                                        QList<TaviFeedbackScreenshot> screenshots, TaviLanguage language,
+                                        std::optional<QString> baseURL, QNetworkAccessManager *session)
+{
+    email = email.trimmed();
+    if (!email.contains(QLatin1Char('@')) || !email.contains(QLatin1Char('.')) || graphemeCount(email) < 5)
+        throw TaviFeedbackError::invalidEmail();
+    message = message.trimmed();
+    if (graphemeCount(message) < 10)
+        throw TaviFeedbackError::messageTooShort();
+    if (screenshots.size() > maxScreenshots)
+        throw TaviFeedbackError::tooManyScreenshots(maxScreenshots);
+    for (const TaviFeedbackScreenshot &screenshot : std::as_const(screenshots)) {
+        if (screenshot.data.size() > maxScreenshotBytes)
+            throw TaviFeedbackError::screenshotTooLarge(int(maxScreenshotBytes / (1024 * 1024)));
+    }
+    // The form carries an e-mail address: only https, or http to this machine.
+    const QUrl endpoint(resolvedBaseURL(baseURL) + QStringLiteral("/api/v1/feedback"), QUrl::StrictMode);
+    if (!isSafeServerURL(endpoint))
+        throw TaviFeedbackError::invalidEndpoint();
+
+    const QString boundary = QStringLiteral("TaviFeedback-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    subject = subject.trimmed();
+    if (graphemeCount(subject) < 3)
+        subject = appName + QStringLiteral(" \u2014 ") + kind.title(language);
+
+    const QList<std::pair<QString, QString>> fields = {
+        {QStringLiteral("type"), kind.rawValue()},
+        {QStringLiteral("program_slug"), kind == TaviFeedbackKind::newApp ? QStringLiteral("new_app") : normalizedAppSlug(appName)},
+        {QStringLiteral("program_name"), appName},
+        {QStringLiteral("email"), email},
+        {QStringLiteral("sender_name"), senderName.trimmed()},
+        {QStringLiteral("subject"), subject},
+        {QStringLiteral("message"), message},
+        {QStringLiteral("app_version"), shortVersion},
+        {QStringLiteral("os_info"), currentOSDescription()},
+        {QStringLiteral("locale"), language.rawValue()},
+        {QStringLiteral("source"), QStringLiteral("desktop_app")},
+    };
+    const QByteArray body = buildMultipartBody(boundary, fields, screenshots);
+
+    if (!session)
+        throw TaviFeedbackError::networkFailure(QStringLiteral("No network session"));
+    QNetworkRequest request(endpoint);
+    request.setTransferTimeout(requestTimeoutMs);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("multipart/form-data; boundary=") + boundary.toUtf8());
+    request.setRawHeader("Accept", "application/json");
+    request.setRawHeader("User-Agent", "Brimstead/" + cleanHeaderText(appName, false).toUtf8() + " TaviKit");
+
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(session->post(request, body),
+                                                                    [](QNetworkReply *r) { r->deleteLater(); });
+    co_await reply.get();
+
+    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!statusAttribute.isValid()) {
+        if (reply->error() != QNetworkReply::NoError)
+            throw TaviFeedbackError::networkFailure(reply->errorString());
+        throw TaviFeedbackError::networkFailure(QStringLiteral("Invalid HTTP response"));
+    }
+    const int status = statusAttribute.toInt();
+    const QJsonDocument document = QJsonDocument::fromJson(reply->readAll());
+    const QJsonObject object = document.isObject() ? document.object() : QJsonObject();
+
+    if (status >= 200 && status <= 299) {
+        TaviFeedbackReceipt receipt{
+            QStringLiteral("TAVI-FB-OK"), qint64(screenshots.size()),
+            taviText(QStringLiteral("Thank you! Your feedback has been received."),
+                     QStringLiteral("Teşekkürler! Geri bildiriminiz bize ulaştı."), language)};
+        const QJsonValue reference = object.value(QStringLiteral("reference_code"));
+        if (reference.isString())
+            receipt.referenceCode = reference.toString();
+        if (const auto count = integerValue(object.value(QStringLiteral("attachments_count"))))
+            receipt.attachmentsCount = *count;
+        const QJsonValue text = object.value(QStringLiteral("message"));
+        if (text.isString())
+            receipt.message = text.toString();
+        co_return receipt;
+    }
+    const QJsonValue text = object.value(QStringLiteral("message"));
+    if (text.isString() && !text.toString().isEmpty())
+        throw TaviFeedbackError::serverRejected(text.toString());
+    throw TaviFeedbackError::serverRejected(QStringLiteral("HTTP ") + QString::number(status));
+}
+
+} // namespace TaviFeedbackService
