@@ -126,10 +126,14 @@ private Q_SLOTS:
         press("ctrl+alt+p ctrl+alt+o");
         QTRY_COMPARE(p, 1);
         manager.unregisterAll();
-        QCOMPARE(manager.registerHotkey({kL, kControlOption}, [&] { ++l; }), std::optional<quint32>(3));
-        press("ctrl+alt+o ctrl+alt+p ctrl+alt+l");
+        // O can be registered again; the numbering goes on.
+        int again = 0;
+        QCOMPARE(manager.registerHotkey({kO, kControlOption}, [&] { ++again; }), std::optional<quint32>(3));
+        QCOMPARE(manager.registerHotkey({kL, kControlOption}, [&] { ++l; }), std::optional<quint32>(4));
+        press("ctrl+alt+p ctrl+alt+o ctrl+alt+l");
         // X delivers in order: once L has run, the earlier presses were handled.
         QTRY_COMPARE(l, 1);
+        QCOMPARE(again, 1);
         QCOMPARE(o, 0);
         QCOMPARE(p, 1);
     }
