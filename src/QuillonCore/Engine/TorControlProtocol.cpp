@@ -1,0 +1,452 @@
+#include "TorControlProtocol.h"
+
+#include "TorConfigGenerator.h"
+#include "TorControlClientError.h"
+#include "TorTextRules.h"
+
+#include <QMessageAuthenticationCode>
+
+#include <algorithm>
+#include <limits>
+
+namespace TorControlProtocol {
+
+namespace {
+
+const QString kCRLF = QStringLiteral("\r\n");
+
+QStringList nonEmptyLines(const QString &text)
+{
+    QString normalized = text;
+    normalized.replace(kCRLF, QStringLiteral("\n"));
+    return normalized.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// Digits with an optional leading sign.
+std::optional<int> signedInteger(const QString &text)
+{
+    qsizetype i = 0;
+    if (i < text.size() && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))
+        ++i;
+    if (i == text.size())
+        return std::nullopt;
+    for (qsizetype j = i; j < text.size(); ++j) {
+        if (!isAsciiDigit(text.at(j)))
+            return std::nullopt;
+    }
+    return text.toInt();
+}
+
+// The run of numeric characters at `from`.
+QString numericRun(const QString &text, qsizetype from)
+{
+    qsizetype end = from;
+    while (end < text.size() && text.at(end).isNumber())
+        ++end;
+    return text.mid(from, end - from);
+}
+
+// A run of ASCII digits as an unsigned 64-bit value; anything else, or an
+// overflow, gives none.
+std::optional<quint64> unsignedValue(const QString &run)
+{
+    if (run.isEmpty())
+        return std::nullopt;
+    quint64 value = 0;
+    for (const QChar c : run) {
+        if (!isAsciiDigit(c))
+            return std::nullopt;
+        const quint64 digit = c.unicode() - '0';
+        if (value > (std::numeric_limits<quint64>::max() - digit) / 10)
+            return std::nullopt;
+        value = value * 10 + digit;
+    }
+    return value;
+}
+
+// A percentage read as a signed 64-bit value (a larger run fails to
+// convert), clamped to 0...100.
+std::optional<int> percent(const QString &run)
+{
+    const std::optional<quint64> value = unsignedValue(run);
+    if (!value || *value > quint64(std::numeric_limits<qint64>::max()))
+        return std::nullopt;
+    return static_cast<int>(std::min<quint64>(*value, 100));
+}
+
+// Up to the next white-space character.
+QString tokenAt(const QString &text, qsizetype from)
+{
+    qsizetype end = from;
+    while (end < text.size() && !text.at(end).isSpace())
+        ++end;
+    return text.mid(from, end - from);
+}
+
+std::optional<QString> extractQuotedValue(const QString &keyword, const QString &text)
+{
+    const qsizetype at = text.indexOf(keyword);
+    if (at < 0)
+        return std::nullopt;
+    const QString value = text.mid(at + keyword.size());
+    if (value.isEmpty())
+        return std::nullopt;
+    if (value.startsWith(QLatin1Char('"')) && value.size() > 1) {
+        const qsizetype close = value.indexOf(QLatin1Char('"'), 1);
+        if (close >= 0)
+            return value.mid(1, close - 1);
+    }
+    const QString token = tokenAt(value, 0);
+    if (token.isEmpty())
+        return std::nullopt;
+    return token;
+}
+
+bool containsLineBreakOrNul(const QString &text)
+{
+    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')) || text.contains(QChar(0));
+}
+
+QString hex(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.toHex().toUpper());
+}
+
+std::optional<QByteArray> hexValue(const QString &text)
+{
+    if (text.size() != 64)
+        return std::nullopt;
+    for (const QChar c : text) {
+        if (!isAsciiDigit(c) && !(c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f')))
+            return std::nullopt;
+    }
+    return QByteArray::fromHex(text.toLatin1());
+}
+
+QByteArray safeCookieHash(const char *key, const QByteArray &cookie, const QByteArray &clientNonce,
+                          const QByteArray &serverNonce)
+{
+    return QMessageAuthenticationCode::hash(cookie + clientNonce + serverNonce, QByteArray(key),
+                                            QCryptographicHash::Sha256);
+}
+
+// A status line prefix such as "250-circuit-status=" handled the same way
+// for circuits and streams: the cleaned lines that carry records.
+QStringList recordLines(const QString &text, const QString &key)
+{
+    const QString blockStart = QStringLiteral("250+") + key;
+    const QString inlineStart = QStringLiteral("250-") + key + QLatin1Char('=');
+    QStringList records;
+    for (const QString &raw : nonEmptyLines(text)) {
+        qsizetype begin = 0;
+        qsizetype end = raw.size();
+        const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+        while (begin < end && blank(raw.at(begin)))
+            ++begin;
+        while (end > begin && blank(raw.at(end - 1)))
+            --end;
+        QString line = raw.mid(begin, end - begin);
+        if (line.isEmpty() || line == QLatin1String(".") || line == QLatin1String("250 OK")
+            || line.startsWith(blockStart))
+            continue;
+        if (line.startsWith(inlineStart))
+            line = line.mid(inlineStart.size());
+        else if (line.startsWith(QLatin1String("250 ")))
+            continue;
+        records << line;
+    }
+    return records;
+}
+
+bool allNumeric(const QString &token)
+{
+    return std::all_of(token.cbegin(), token.cend(), [](QChar c) { return c.isNumber(); });
+}
+
+} // namespace
+
+BootstrapStatus::BootstrapStatus(qint64 progress_, const QString &tag_, const QString &summary_)
+    : progress(static_cast<int>(std::clamp<qint64>(progress_, 0, 100))), tag(tag_), summary(summary_)
+{
+}
+
+QString formatAuthenticate(const QByteArray &cookieData)
+{
+    return QStringLiteral("AUTHENTICATE ") + hex(cookieData) + kCRLF;
+}
+
+QString formatGetInfo(const QStringList &keys)
+{
+    for (const QString &key : keys) {
+        if (containsLineBreakOrNul(key))
+            throw TorControlClientError::invalidCommand(key);
+    }
+    return QStringLiteral("GETINFO ") + keys.join(QLatin1Char(' ')) + kCRLF;
+}
+
+QString formatSignal(const QString &name)
+{
+    if (containsLineBreakOrNul(name))
+        throw TorControlClientError::invalidCommand(name);
+    return QStringLiteral("SIGNAL ") + name.toUpper() + kCRLF;
+}
+
+QString formatSetExitCountry(const QString &code, bool strictNodes)
+{
+    const QString normalized = TorTextRules::trimmed(code).toUpper();
+    if (!TorConfigGenerator::isValidExitCountryCode(normalized))
+        throw TorConfigValidationError::invalidExitCountryCode(code);
+    if (normalized == QLatin1String("AUTO"))
+        return QStringLiteral("SETCONF ExitNodes= StrictNodes=0") + kCRLF;
+    return QStringLiteral("SETCONF ExitNodes={") + normalized + QStringLiteral("} StrictNodes=")
+        + (strictNodes ? QLatin1Char('1') : QLatin1Char('0')) + kCRLF;
+}
+
+QString formatProtocolInfo()
+{
+    return QStringLiteral("PROTOCOLINFO 1") + kCRLF;
+}
+
+QString formatAuthChallenge(const QByteArray &clientNonce)
+{
+    return QStringLiteral("AUTHCHALLENGE SAFECOOKIE ") + hex(clientNonce) + kCRLF;
+}
+
+QStringList parseAuthMethods(const QString &replyText)
+{
+    const QString keyword = QStringLiteral("METHODS=");
+    for (const QString &line : nonEmptyLines(replyText)) {
+        if (!line.mid(4).startsWith(QLatin1String("AUTH ")))
+            continue;
+        const qsizetype at = line.indexOf(keyword);
+        if (at < 0)
+            continue;
+        return tokenAt(line, at + keyword.size()).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    }
+    return {};
+}
+
+std::optional<AuthChallenge> parseAuthChallenge(const QString &replyText)
+{
+    const std::optional<QString> hash = extractQuotedValue(QStringLiteral("SERVERHASH="), replyText);
+    const std::optional<QString> nonce = extractQuotedValue(QStringLiteral("SERVERNONCE="), replyText);
+    if (!hash || !nonce)
+        return std::nullopt;
+    const std::optional<QByteArray> hashBytes = hexValue(*hash);
+    const std::optional<QByteArray> nonceBytes = hexValue(*nonce);
+    if (!hashBytes || !nonceBytes)
+        return std::nullopt;
+    return AuthChallenge{*hashBytes, *nonceBytes};
+}
+
+QByteArray safeCookieServerHash(const QByteArray &cookie, const QByteArray &clientNonce,
+                                const QByteArray &serverNonce)
+{
+    return safeCookieHash("Tor safe cookie authentication server-to-controller hash", cookie, clientNonce,
+                          serverNonce);
+}
+
+QByteArray safeCookieClientHash(const QByteArray &cookie, const QByteArray &clientNonce,
+                                const QByteArray &serverNonce)
+{
+    return safeCookieHash("Tor safe cookie authentication controller-to-server hash", cookie, clientNonce,
+                          serverNonce);
+}
+
+ControlReply parseReply(const QString &text)
+{
+    ControlReply reply;
+    reply.rawText = text;
+    reply.lines = nonEmptyLines(text);
+
+    std::optional<int> code;
+    for (auto it = reply.lines.crbegin(); it != reply.lines.crend(); ++it) {
+        if (it->size() < 4 || it->at(3) != QLatin1Char(' '))
+            continue;
+        const std::optional<int> value = signedInteger(it->left(3));
+        if (!value)
+            continue;
+        code = value;
+        break;
+    }
+    if (!code || *code == 0) {
+        code = std::nullopt;
+        if (!reply.lines.isEmpty() && reply.lines.first().size() >= 3)
+            code = signedInteger(reply.lines.first().left(3));
+    }
+    reply.statusCode = code.value_or(0);
+    return reply;
+}
+
+bool isCompleteReplyBuffer(const QString &text)
+{
+    QString normalized = text;
+    normalized.replace(kCRLF, QStringLiteral("\n"));
+    if (!normalized.endsWith(QLatin1Char('\n')))
+        return false;
+    bool inDataBlock = false;
+    for (const QString &line : normalized.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (inDataBlock) {
+            if (line == QLatin1String("."))
+                inDataBlock = false;
+            continue;
+        }
+        if (line.size() < 4 || !signedInteger(line.left(3)))
+            continue;
+        if (line.at(3) == QLatin1Char('+'))
+            inDataBlock = true;
+        else if (line.at(3) == QLatin1Char(' '))
+            return true;
+    }
+    return false;
+}
+
+std::optional<BootstrapStatus> parseBootstrapPhase(const QString &text)
+{
+    const QString progressKey = QStringLiteral("PROGRESS=");
+    const qsizetype progressAt = text.indexOf(progressKey);
+    if (progressAt >= 0) {
+        const std::optional<int> value = percent(numericRun(text, progressAt + progressKey.size()));
+        if (!value)
+            return std::nullopt;
+        QString tag;
+        const qsizetype tagAt = text.indexOf(QStringLiteral("TAG="));
+        if (tagAt >= 0)
+            tag = tokenAt(text, tagAt + 4);
+        if (tag.isEmpty())
+            tag = QStringLiteral("bootstrapping");
+        const QString summary = extractQuotedValue(QStringLiteral("SUMMARY="), text).value_or(tag);
+        return BootstrapStatus(*value, tag, summary);
+    }
+
+    const QString marker = QStringLiteral("Bootstrapped ");
+    const qsizetype markerAt = text.indexOf(marker);
+    if (markerAt < 0)
+        return std::nullopt;
+    const QString tail = text.mid(markerAt + marker.size());
+    const std::optional<int> value = percent(numericRun(tail, 0));
+    if (!value)
+        return std::nullopt;
+
+    QString tag = QStringLiteral("bootstrapping");
+    const qsizetype open = tail.indexOf(QLatin1Char('('));
+    if (open >= 0) {
+        const qsizetype close = tail.indexOf(QLatin1Char(')'), open + 1);
+        if (close >= 0)
+            tag = tail.mid(open + 1, close - open - 1);
+    }
+    QString summary = tag;
+    qsizetype summaryAt = tail.indexOf(QStringLiteral("):"));
+    if (summaryAt >= 0) {
+        summaryAt += 2;
+    } else {
+        summaryAt = tail.indexOf(QLatin1Char(':'));
+        if (summaryAt >= 0)
+            summaryAt += 1;
+    }
+    if (summaryAt >= 0)
+        summary = TorTextRules::trimmed(tail.mid(summaryAt));
+    return BootstrapStatus(*value, tag, summary);
+}
+
+QList<TorRelayHop> parseRelayHops(const QString &path)
+{
+    const QStringList entries = path.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const qsizetype count = entries.size();
+    QList<TorRelayHop> hops;
+    for (qsizetype i = 0; i < count; ++i) {
+        const QString &entry = entries.at(i);
+        TorRelayRole role = TorRelayRole::middle;
+        if (i == 0)
+            role = TorRelayRole::guard;
+        else if (i == count - 1 && count > 2)
+            role = TorRelayRole::exit;
+
+        const auto bare = [](const QString &fingerprint) {
+            return fingerprint.startsWith(QLatin1Char('$')) ? fingerprint.mid(1) : fingerprint;
+        };
+        QChar separator;
+        if (entry.contains(QLatin1Char('~')))
+            separator = QLatin1Char('~');
+        else if (entry.contains(QLatin1Char('=')))
+            separator = QLatin1Char('=');
+
+        QString fingerprint = entry;
+        QString nickname;
+        if (!separator.isNull()) {
+            const qsizetype at = entry.indexOf(separator);
+            fingerprint = entry.left(at);
+            nickname = entry.mid(at + 1);
+        }
+        if (nickname.isEmpty())
+            nickname = TorTextRules::characterPrefix(bare(fingerprint), 8);
+        hops.append(TorRelayHop(fingerprint, nickname, role));
+    }
+    return hops;
+}
+
+QList<TorCircuit> parseCircuitStatus(const QString &text)
+{
+    QList<TorCircuit> circuits;
+    for (const QString &line : recordLines(text, QStringLiteral("circuit-status"))) {
+        const QStringList tokens = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (tokens.size() < 2 || !allNumeric(tokens.first()))
+            continue;
+        TorCircuit circuit;
+        circuit.id = tokens.at(0);
+        circuit.status = tokens.at(1);
+        circuit.purpose = QStringLiteral("GENERAL");
+        qsizetype keywordsFrom = 2;
+        if (tokens.size() > 2) {
+            // A path always starts with "$", also in the "$FP=nick" form
+            // whose "=" would otherwise read as a keyword.
+            const QString &third = tokens.at(2);
+            if (third.startsWith(QLatin1Char('$')) || !third.contains(QLatin1Char('='))) {
+                circuit.hops = parseRelayHops(third);
+                keywordsFrom = 3;
+            }
+        }
+        for (qsizetype i = keywordsFrom; i < tokens.size(); ++i) {
+            const QString &token = tokens.at(i);
+            if (token.startsWith(QLatin1String("PURPOSE=")))
+                circuit.purpose = token.mid(8);
+            else if (token.startsWith(QLatin1String("TIME_CREATED=")))
+                circuit.timeCreated = token.mid(13);
+        }
+        circuits.append(circuit);
+    }
+    return circuits;
+}
+
+QList<TorStream> parseStreamStatus(const QString &text)
+{
+    QList<TorStream> streams;
+    for (const QString &line : recordLines(text, QStringLiteral("stream-status"))) {
+        const QStringList tokens = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (tokens.size() < 4 || !allNumeric(tokens.first()))
+            continue;
+        streams.append(TorStream(tokens.at(0), tokens.at(1), tokens.at(2), tokens.at(3)));
+    }
+    return streams;
+}
+
+std::optional<quint64> parseTrafficCounter(const QString &text, const QString &key)
+{
+    const QString needle = key + QLatin1Char('=');
+    for (const QString &line : nonEmptyLines(text)) {
+        const qsizetype at = line.indexOf(needle);
+        if (at < 0)
+            continue;
+        const QString rest = TorTextRules::trimmed(line.mid(at + needle.size()));
+        if (const std::optional<quint64> value = unsignedValue(numericRun(rest, 0)))
+            return value;
+    }
+    return std::nullopt;
+}
+
+} // namespace TorControlProtocol

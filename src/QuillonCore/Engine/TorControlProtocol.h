@@ -1,0 +1,97 @@
+#pragma once
+
+#include "TorCircuit.h"
+#include "TorStream.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The text layer of tor's control protocol as we speak it: command lines,
+// reply parsing, reply completeness and the records read from replies. No
+// state, no I/O. Every command text ends with CR LF; every parser first turns
+// CR LF into LF.
+namespace TorControlProtocol {
+
+// One parsed reply.
+struct ControlReply
+{
+    int statusCode = 0;  // 0 when none could be read
+    QStringList lines;   // non-empty lines, untrimmed, a data block's "." among them
+    QString rawText;     // the reply exactly as received
+
+    bool isSuccess() const { return statusCode >= 200 && statusCode <= 299; }
+    bool operator==(const ControlReply &other) const
+    {
+        return statusCode == other.statusCode && lines == other.lines && rawText == other.rawText;
+    }
+};
+
+// The daemon's bootstrap progress.
+struct BootstrapStatus
+{
+    int progress = 0;                           // always within 0...100
+    QString tag = QStringLiteral("bootstrapping");
+    QString summary = QStringLiteral("bootstrapping");
+
+    BootstrapStatus() = default;
+    // Clamps the progress to 0...100.
+    BootstrapStatus(qint64 progress, const QString &tag, const QString &summary);
+
+    bool operator==(const BootstrapStatus &other) const
+    {
+        return progress == other.progress && tag == other.tag && summary == other.summary;
+    }
+};
+
+// The server's answer to AUTHCHALLENGE SAFECOOKIE.
+struct AuthChallenge
+{
+    QByteArray serverHash;  // 32 bytes
+    QByteArray serverNonce; // 32 bytes
+};
+
+// "AUTHENTICATE " and the bytes in upper-case hexadecimal.
+QString formatAuthenticate(const QByteArray &cookieData);
+// "GETINFO " and the keys joined by spaces. Throws
+// TorControlClientError::invalidCommand for a key holding CR, LF or NUL.
+QString formatGetInfo(const QStringList &keys);
+// "SIGNAL " and the upper-cased name. Throws invalidCommand as above.
+QString formatSignal(const QString &name);
+// "SETCONF ExitNodes={CC} StrictNodes=0|1", or "SETCONF ExitNodes= StrictNodes=0"
+// for AUTO. Throws TorConfigValidationError::invalidExitCountryCode with the
+// code as passed.
+QString formatSetExitCountry(const QString &code, bool strictNodes);
+
+// SAFECOOKIE authentication: the client proves it can read the cookie, and
+// the daemon proves it too before the client sends anything derived from it.
+QString formatProtocolInfo();
+QString formatAuthChallenge(const QByteArray &clientNonce);
+// The AUTH METHODS of a PROTOCOLINFO reply ("COOKIE", "SAFECOOKIE", ...).
+QStringList parseAuthMethods(const QString &replyText);
+// SERVERHASH and SERVERNONCE of an AUTHCHALLENGE reply; none when either is
+// missing or not 32 bytes of hexadecimal.
+std::optional<AuthChallenge> parseAuthChallenge(const QString &replyText);
+// HMAC-SHA256 of cookie | client nonce | server nonce under tor's two keys.
+QByteArray safeCookieServerHash(const QByteArray &cookie, const QByteArray &clientNonce,
+                                const QByteArray &serverNonce);
+QByteArray safeCookieClientHash(const QByteArray &cookie, const QByteArray &clientNonce,
+                                const QByteArray &serverNonce);
+
+ControlReply parseReply(const QString &text);
+// True when the text holds a whole reply: its last line is ended, and an end
+// line (code and a space) occurs outside any data block.
+bool isCompleteReplyBuffer(const QString &text);
+// Reads a GETINFO/status-event text (PROGRESS=, TAG=, SUMMARY=) or a tor log
+// line ("Bootstrapped 45% (loading): Loading data").
+std::optional<BootstrapStatus> parseBootstrapPhase(const QString &text);
+QList<TorCircuit> parseCircuitStatus(const QString &text);
+// One circuit path: "$FP~nick,$FP=nick,$FP".
+QList<TorRelayHop> parseRelayHops(const QString &path);
+QList<TorStream> parseStreamStatus(const QString &text);
+std::optional<quint64> parseTrafficCounter(const QString &text, const QString &key);
+
+} // namespace TorControlProtocol

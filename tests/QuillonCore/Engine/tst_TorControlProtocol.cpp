@@ -1,0 +1,291 @@
+#include "TorConfigValidationError.h"
+#include "TorControlClientError.h"
+#include "TorControlProtocol.h"
+
+#include <QMessageAuthenticationCode>
+#include <QTest>
+
+using namespace TorControlProtocol;
+
+Q_DECLARE_METATYPE(std::optional<BootstrapStatus>)
+Q_DECLARE_METATYPE(std::optional<quint64>)
+
+class TestTorControlProtocol : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void commandFormats()
+    {
+        QCOMPARE(formatAuthenticate(QByteArray::fromHex("00ab0f")), QString("AUTHENTICATE 00AB0F\r\n"));
+        QCOMPARE(formatAuthenticate({}), QString("AUTHENTICATE \r\n"));
+        QCOMPARE(formatGetInfo({"traffic/read", "traffic/written"}), QString("GETINFO traffic/read traffic/written\r\n"));
+        QCOMPARE(formatGetInfo({}), QString("GETINFO \r\n"));
+        QCOMPARE(formatSignal("newnym"), QString("SIGNAL NEWNYM\r\n"));
+        QCOMPARE(formatSetExitCountry(" auto ", true), QString("SETCONF ExitNodes= StrictNodes=0\r\n"));
+        QCOMPARE(formatSetExitCountry("nl", false), QString("SETCONF ExitNodes={NL} StrictNodes=0\r\n"));
+        QCOMPARE(formatSetExitCountry("de", true), QString("SETCONF ExitNodes={DE} StrictNodes=1\r\n"));
+        QCOMPARE(formatProtocolInfo(), QString("PROTOCOLINFO 1\r\n"));
+        QCOMPARE(formatAuthChallenge(QByteArray(2, '\xff')), QString("AUTHCHALLENGE SAFECOOKIE FFFF\r\n"));
+    }
+
+    void refusedCommandText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("CR LF") << "version\r\nSIGNAL HALT";
+        QTest::newRow("LF") << "version\nSIGNAL HALT";
+        QTest::newRow("CR") << "version\rSIGNAL HALT";
+        QTest::newRow("NUL") << QString("version") + QChar(0);
+    }
+
+    void refusedCommandText()
+    {
+        QFETCH(QString, text);
+        const auto refused = TorControlClientError::invalidCommand(text);
+        try {
+            formatGetInfo({"traffic/read", text});
+            QFAIL("GETINFO key accepted");
+        } catch (const TorControlClientError &e) {
+            QCOMPARE(e, refused);
+        }
+        try {
+            formatSignal(text);
+            QFAIL("signal name accepted");
+        } catch (const TorControlClientError &e) {
+            QCOMPARE(e, refused);
+        }
+        try {
+            formatSetExitCountry("D\nE", false);
+            QFAIL("SETCONF value accepted");
+        } catch (const TorConfigValidationError &e) {
+            QCOMPARE(e, TorConfigValidationError::invalidExitCountryCode("D\nE"));
+        }
+    }
+
+    void invalidExitCodes_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("deu") << "deu";
+        QTest::newRow("d1") << "d1";
+        QTest::newRow("empty") << "";
+    }
+
+    void invalidExitCodes()
+    {
+        QFETCH(QString, code);
+        try {
+            formatSetExitCountry(code, true);
+            QFAIL("accepted");
+        } catch (const TorConfigValidationError &e) {
+            QCOMPARE(e, TorConfigValidationError::invalidExitCountryCode(code));
+        }
+    }
+
+    void replies_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("ok") << "250 OK\r\n" << 250 << QStringList{"250 OK"};
+        QTest::newRow("mid and end") << "250-a\r\n250 b\r\n" << 250 << QStringList{"250-a", "250 b"};
+        QTest::newRow("end line wins") << "250-status/bootstrap-phase=x\r\n552 no\r\n" << 552
+                                       << QStringList{"250-status/bootstrap-phase=x", "552 no"};
+        QTest::newRow("garbage") << "abc" << 0 << QStringList{"abc"};
+        QTest::newRow("bare code fallback") << "250" << 250 << QStringList{"250"};
+        QTest::newRow("mid line fallback") << "251-only\r\n" << 251 << QStringList{"251-only"};
+        QTest::newRow("refused") << "552 refused\r\n" << 552 << QStringList{"552 refused"};
+        QTest::newRow("blank lines dropped") << "250-a\n\n\r\n250 OK\n" << 250 << QStringList{"250-a", "250 OK"};
+        QTest::newRow("zero code falls back") << "250-x\r\n000 y\r\n" << 250 << QStringList{"250-x", "000 y"};
+        QTest::newRow("empty") << "" << 0 << QStringList{};
+        QTest::newRow("lone CR kept") << "250 a\rb\r\n" << 250 << QStringList{"250 a\rb"};
+    }
+
+    void replies()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, code);
+        QFETCH(QStringList, lines);
+        const ControlReply reply = parseReply(text);
+        QCOMPARE(reply.statusCode, code);
+        QCOMPARE(reply.lines, lines);
+        QCOMPARE(reply.rawText, text);
+        QCOMPARE(reply.isSuccess(), code >= 200 && code < 300);
+    }
+
+    void completeness_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("complete");
+        QTest::newRow("unterminated") << "250 OK" << false;
+        QTest::newRow("LF") << "250 OK\n" << true;
+        QTest::newRow("CR LF") << "250 OK\r\n" << true;
+        QTest::newRow("mid only") << "250-traffic/read=1\n" << false;
+        QTest::newRow("open data block") << "250+circuit-status=\r\n1 BUILT $A~a\r\n250 OK\r\n" << false;
+        QTest::newRow("closed data block") << "250+circuit-status=\r\n1 BUILT $A~a\r\n.\r\n250 OK\r\n" << true;
+        QTest::newRow("block closed, no end line") << "250+x=\r\na\r\n.\r\n" << false;
+        QTest::newRow("half of CR LF") << "250 OK\r" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("next reply unterminated") << "250 OK\r\n250 O" << false;
+    }
+
+    void completeness()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, complete);
+        QCOMPARE(isCompleteReplyBuffer(text), complete);
+    }
+
+    void bootstrap_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<std::optional<BootstrapStatus>>("expected");
+        QTest::newRow("getinfo") << "250-status/bootstrap-phase=NOTICE BOOTSTRAP PROGRESS=100 TAG=done SUMMARY=\"Done\"\r\n250 OK\r\n"
+                                 << std::optional(BootstrapStatus(100, "done", "Done"));
+        QTest::newRow("clamped, no summary") << "PROGRESS=250 TAG=finished"
+                                             << std::optional(BootstrapStatus(100, "finished", "finished"));
+        QTest::newRow("no tag") << "PROGRESS=5 SUMMARY=x" << std::optional(BootstrapStatus(5, "bootstrapping", "x"));
+        QTest::newRow("not a number") << "PROGRESS=abc" << std::optional<BootstrapStatus>();
+        QTest::newRow("overflow") << "PROGRESS=99999999999999999999" << std::optional<BootstrapStatus>();
+        QTest::newRow("unclosed quote") << "PROGRESS=10 TAG=load SUMMARY=\"Loading data"
+                                        << std::optional(BootstrapStatus(10, "load", "\"Loading"));
+        QTest::newRow("empty quotes") << "PROGRESS=10 TAG=t SUMMARY=\"\"" << std::optional(BootstrapStatus(10, "t", ""));
+        QTest::newRow("log line") << "Dec 12 [notice] Bootstrapped 45% (loading): Loading data\n"
+                                  << std::optional(BootstrapStatus(45, "loading", "Loading data"));
+        QTest::newRow("log without tag") << "Bootstrapped 100%: Finished"
+                                         << std::optional(BootstrapStatus(100, "bootstrapping", "Finished"));
+        QTest::newRow("log bare") << "Bootstrapped 7%" << std::optional(BootstrapStatus(7, "bootstrapping", "bootstrapping"));
+        QTest::newRow("log not a number") << "Bootstrapped x%" << std::optional<BootstrapStatus>();
+        QTest::newRow("lower-case marker") << "bootstrapped 5% (a): b" << std::optional<BootstrapStatus>();
+        QTest::newRow("nothing") << "Opening Socks listener" << std::optional<BootstrapStatus>();
+    }
+
+    void bootstrap()
+    {
+        QFETCH(QString, text);
+        QFETCH(std::optional<BootstrapStatus>, expected);
+        QCOMPARE(parseBootstrapPhase(text), expected);
+    }
+
+    void circuits()
+    {
+        const QString inlineForm = "250-circuit-status=7 BUILT $A~alpha,$B~beta,$C~gamma FLAGS=X PURPOSE=GENERAL "
+                                   "TIME_CREATED=2024-01-01T00:00:00\r\n250 OK\r\n";
+        const QList<TorCircuit> one = parseCircuitStatus(inlineForm);
+        QCOMPARE(one.size(), 1);
+        QCOMPARE(one.first(), TorCircuit("7", "BUILT",
+                                         {TorRelayHop("$A", "alpha", TorRelayRole::guard),
+                                          TorRelayHop("$B", "beta", TorRelayRole::middle),
+                                          TorRelayHop("$C", "gamma", TorRelayRole::exit)},
+                                         "GENERAL", QString("2024-01-01T00:00:00")));
+
+        const QString block = "250+circuit-status=\r\n"
+                              "3 STARTED\r\n"
+                              "4 STARTED PURPOSE=OTHER\r\n"
+                              "x1 BUILT $A~a\r\n"
+                              "lonely\r\n"
+                              "\t5 EXTENDED $AAAA=one,$BBBB=two PURPOSE=HS_CLIENT_INTRO PURPOSE=LAST \r\n"
+                              ".\r\n250 OK\r\n";
+        const QList<TorCircuit> many = parseCircuitStatus(block);
+        QCOMPARE(many.size(), 3);
+        QCOMPARE(many.at(0), TorCircuit("3", "STARTED", {}, "GENERAL", std::nullopt));
+        QCOMPARE(many.at(1), TorCircuit("4", "STARTED", {}, "OTHER", std::nullopt));
+        // "$FP=nick" hops are kept; two hops are guard and middle.
+        QCOMPARE(many.at(2), TorCircuit("5", "EXTENDED",
+                                        {TorRelayHop("$AAAA", "one", TorRelayRole::guard),
+                                         TorRelayHop("$BBBB", "two", TorRelayRole::middle)},
+                                        "LAST", std::nullopt));
+        QVERIFY(parseCircuitStatus("250-circuit-status=\r\n250 OK\r\n").isEmpty());
+    }
+
+    void relayHops_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QList<TorRelayHop>>("hops");
+        QTest::newRow("empty nickname after =") << "$ABCDEF0123456789="
+                                                << QList<TorRelayHop>{TorRelayHop("$ABCDEF0123456789", "ABCDEF01", TorRelayRole::guard)};
+        QTest::newRow("empty nickname after ~") << "$FP~" << QList<TorRelayHop>{TorRelayHop("$FP", "FP", TorRelayRole::guard)};
+        QTest::newRow("tilde wins") << "$A=b~c" << QList<TorRelayHop>{TorRelayHop("$A=b", "c", TorRelayRole::guard)};
+        QTest::newRow("no separator") << "$0123456789AB"
+                                      << QList<TorRelayHop>{TorRelayHop("$0123456789AB", "01234567", TorRelayRole::guard)};
+        QTest::newRow("five hops") << "$1,$2,,$3,$4,$5"
+                                   << QList<TorRelayHop>{TorRelayHop("$1", "1", TorRelayRole::guard),
+                                                         TorRelayHop("$2", "2", TorRelayRole::middle),
+                                                         TorRelayHop("$3", "3", TorRelayRole::middle),
+                                                         TorRelayHop("$4", "4", TorRelayRole::middle),
+                                                         TorRelayHop("$5", "5", TorRelayRole::exit)};
+    }
+
+    void relayHops()
+    {
+        QFETCH(QString, path);
+        QFETCH(QList<TorRelayHop>, hops);
+        QCOMPARE(parseRelayHops(path), hops);
+    }
+
+    void streams()
+    {
+        const QString reply = "250+stream-status=\r\n12 OPEN 7 10.1.2.3:443\r\n13 OPEN 7\r\nx SUCCEEDED 1 a:1\r\n"
+                              "14 SUCCEEDED 8 example.org:80 EXTRA\r\n.\r\n250 OK\r\n";
+        QCOMPARE(parseStreamStatus(reply), (QList<TorStream>{TorStream("12", "OPEN", "7", "10.1.2.3:443"),
+                                                            TorStream("14", "SUCCEEDED", "8", "example.org:80")}));
+        QCOMPARE(parseStreamStatus("250-stream-status=12 OPEN 7 a:1\r\n250 OK\r\n"),
+                 (QList<TorStream>{TorStream("12", "OPEN", "7", "a:1")}));
+    }
+
+    void trafficCounters_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<std::optional<quint64>>("expected");
+        const QString both = "250-traffic/read=1024\r\n250-traffic/written=2048\r\n250 OK\r\n";
+        QTest::newRow("read") << both << "traffic/read" << std::optional<quint64>(1024);
+        QTest::newRow("written") << both << "traffic/written" << std::optional<quint64>(2048);
+        QTest::newRow("end-line form") << "250 traffic/written=456\r\n" << "traffic/written" << std::optional<quint64>(456);
+        QTest::newRow("max") << "250-traffic/read=18446744073709551615\r\n" << "traffic/read"
+                             << std::optional<quint64>(18446744073709551615ULL);
+        QTest::newRow("beyond 64 bits") << "250-traffic/read=18446744073709551616\r\n" << "traffic/read"
+                                        << std::optional<quint64>();
+        QTest::newRow("missing") << both << "traffic/other" << std::optional<quint64>();
+        QTest::newRow("later line used") << "250-traffic/read=x\r\n250-traffic/read=7\r\n" << "traffic/read"
+                                         << std::optional<quint64>(7);
+    }
+
+    void trafficCounters()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, key);
+        QFETCH(std::optional<quint64>, expected);
+        QCOMPARE(parseTrafficCounter(text, key), expected);
+    }
+
+    void safeCookie()
+    {
+        // The server proves the cookie with HMAC-SHA256 under the server-to-controller key.
+        const QByteArray cookie(32, 'c');
+        const QByteArray clientNonce(32, 'n');
+        const QByteArray serverNonce(32, 's');
+        const QByteArray server = safeCookieServerHash(cookie, clientNonce, serverNonce);
+        const QByteArray client = safeCookieClientHash(cookie, clientNonce, serverNonce);
+        QCOMPARE(server.size(), 32);
+        QVERIFY(server != client);
+        QCOMPARE(server, QMessageAuthenticationCode::hash(cookie + clientNonce + serverNonce,
+                                                          "Tor safe cookie authentication server-to-controller hash",
+                                                          QCryptographicHash::Sha256));
+
+        const QString reply = "250 AUTHCHALLENGE SERVERHASH=" + server.toHex().toUpper()
+            + " SERVERNONCE=" + serverNonce.toHex() + "\r\n";
+        const std::optional<AuthChallenge> challenge = parseAuthChallenge(reply);
+        QVERIFY(challenge);
+        QCOMPARE(challenge->serverHash, server);
+        QCOMPARE(challenge->serverNonce, serverNonce);
+        QVERIFY(!parseAuthChallenge("250 AUTHCHALLENGE SERVERHASH=ABCD SERVERNONCE=" + serverNonce.toHex() + "\r\n"));
+        QVERIFY(!parseAuthChallenge("250 AUTHCHALLENGE SERVERHASH=" + server.toHex() + "\r\n"));
+
+        QCOMPARE(parseAuthMethods("250-PROTOCOLINFO 1\r\n250-AUTH METHODS=COOKIE,SAFECOOKIE "
+                                  "COOKIEFILE=\"/x/control_auth_cookie\"\r\n250-VERSION Tor=\"0.4.9\"\r\n250 OK\r\n"),
+                 QStringList({"COOKIE", "SAFECOOKIE"}));
+        QVERIFY(parseAuthMethods("250 OK\r\n").isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTorControlProtocol)
+#include "tst_TorControlProtocol.moc"
