@@ -10,6 +10,7 @@
 class TorLeakCheckResult
 {
 public:
+    TorLeakCheckResult() = default;
     TorLeakCheckResult(bool isUsingTor, const QString &exitIP, const std::optional<QString> &exitCountry,
                        bool dnsLeakSuspected, const QDateTime &checkedAt, const QString &note);
 
@@ -27,10 +28,10 @@ public:
     static std::optional<TorLeakCheckResult> fromJson(const QJsonObject &object);
 
 private:
-    bool m_isUsingTor;
+    bool m_isUsingTor = false;
     QString m_exitIP;
     std::optional<QString> m_exitCountry;
-    bool m_dnsLeakSuspected;
+    bool m_dnsLeakSuspected = false;
     QDateTime m_checkedAt;
     QString m_note;
 };

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "TaviLanguage.h"
+
+#include <QString>
+
+// One copy-ready recipe that sends a tool's traffic through the local tor.
+struct TorAppProfile
+{
+    QString id;
+    QString name;
+    QString symbolName;
+    QString categoryEN;
+    QString categoryTR;
+    QString summaryEN;
+    QString summaryTR;
+    QString snippet;
+    bool usesHTTPBridge = false;
+
+    QString category(TaviLanguage language) const;
+    QString summary(TaviLanguage language) const;
+
+    bool operator==(const TorAppProfile &other) const = default;
+};

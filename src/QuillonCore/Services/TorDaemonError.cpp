@@ -1,0 +1,35 @@
+#include "TorDaemonError.h"
+
+#include "TaviText.h"
+
+QString TorDaemonError::description(TaviLanguage language) const
+{
+    const QString homebrewSite = QStringLiteral("https://brew.sh");
+    switch (m_kind) {
+    case LaunchFailed:
+        return taviText(QStringLiteral("Failed to start Tor daemon: "), QStringLiteral("Tor servisi başlatılamadı: "),
+                        language)
+            + m_detail;
+    case HomebrewInstallFailed:
+        return taviText(QStringLiteral("Homebrew Tor installation failed: "),
+                        QStringLiteral("Homebrew Tor kurulumu başarısız oldu: "), language)
+            + m_detail;
+    case BinaryNotFound:
+        return taviText(QStringLiteral("Tor executable was not found. Install it with Homebrew (`brew install tor`)."),
+                        QStringLiteral("Tor çalıştırılabilir dosyası bulunamadı. Homebrew ile kurun (`brew install tor`)."),
+                        language);
+    case HomebrewNotFound:
+        return taviText(QStringLiteral("Homebrew (`brew`) was not found on this Mac. Visit ") + homebrewSite
+                            + QStringLiteral(" to install it first."),
+                        QStringLiteral("Bu Mac'te Homebrew (`brew`) bulunamadı. Önce ") + homebrewSite
+                            + QStringLiteral(" adresinden Homebrew kurun."),
+                        language);
+    }
+    return {};
+}
+
+const char *TorDaemonError::what() const noexcept
+{
+    m_what = description().toStdString();
+    return m_what.c_str();
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "TorSettings.h"
+
+#include <QString>
+
+// Keeps TorSettings in "settings.json" in the product's folder. Both programs
+// read and write the same file; every load reads it anew.
+class TorSettingsStore
+{
+public:
+    // Without a directory, the product's folder (TorProductDirectory). Nothing
+    // is created here.
+    explicit TorSettingsStore(const QString &directory = {});
+
+    QString settingsURL() const { return m_settingsPath; }
+    // "settings.json.bak": where a file that cannot be decoded is kept aside
+    // before a save replaces it.
+    QString backupURL() const { return m_settingsPath + QStringLiteral(".bak"); }
+
+    // Never throws. No file, or a file that does not decode: the default
+    // settings (an undecodable file is left in place and reported once in the
+    // log). A file of an older layout is rewritten once in the current one.
+    TorSettings load() const;
+
+    // Writes the settings atomically, creating the folder first. A file that
+    // cannot be decoded is copied to backupURL() before it is replaced.
+    // Throws std::runtime_error with the reason on failure.
+    void save(const TorSettings &settings) const;
+
+private:
+    static bool writeAtomically(const QString &path, const QByteArray &data, QString *error);
+
+    QString m_settingsPath;
+    mutable bool m_reportedUnreadable = false;
+};

@@ -1,0 +1,156 @@
+#include "FakeTorCheckService.h"
+#include "TorExitIPVerifier.h"
+
+#include "TaviWaitFor.h"
+
+#include <QCoro/QCoroTask>
+#include <QTcpServer>
+#include <QTest>
+
+using namespace TorExitIPVerifier;
+
+namespace {
+quint16 closedPort()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    return s.serverPort();
+}
+
+// Runs one check to its end on a nested event loop.
+template<typename Fn>
+void expectFailure(Fn &&check, TorExitVerifierError::Kind kind, const QString &detail = QString(), bool anyDetail = false)
+{
+    try {
+        taviWaitFor(check());
+        QFAIL("the check did not fail");
+    } catch (const TorExitVerifierError &e) {
+        QCOMPARE(e.kind(), kind);
+        if (!anyDetail)
+            QCOMPARE(e.detail(), detail);
+    }
+}
+} // namespace
+
+class TestTorExitIPVerifier : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { qunsetenv("BRIMSTEAD_TOR_CHECK_URL"); }
+
+    void parse_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<bool>("isTor");
+        QTest::newRow("tor") << QByteArray(R"({"IsTor":true,"IP":"1.2.3.4","Extra":1})") << true << true;
+        QTest::newRow("not tor") << QByteArray(R"({"IsTor":false,"IP":"1.2.3.4"})") << true << false;
+        QTest::newRow("IP missing") << QByteArray(R"({"IsTor":true})") << false << false;
+        QTest::newRow("IsTor as text") << QByteArray(R"({"IsTor":"true","IP":"1.2.3.4"})") << false << false;
+        QTest::newRow("array") << QByteArray("[]") << false << false;
+        QTest::newRow("html") << QByteArray("<html>busy</html>") << false << false;
+    }
+    void parse()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, valid);
+        QFETCH(bool, isTor);
+        if (!valid) {
+            QVERIFY_THROWS_EXCEPTION(TorExitVerifierError, parseTorProjectResponse(body));
+            return;
+        }
+        QCOMPARE(parseTorProjectResponse(body).isTor, isTor);
+    }
+
+    void endpointOverride_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("https anywhere") << "https://check.example.net/api/ip" << true;
+        QTest::newRow("http on loopback") << "http://127.0.0.1:4000/api/ip" << true;
+        QTest::newRow("http on localhost") << "http://localhost:4000/api/ip" << true;
+        QTest::newRow("plain http elsewhere") << "http://check.example.net/api/ip" << false;
+        QTest::newRow("other scheme") << "file:///etc/passwd" << false;
+        QTest::newRow("garbage") << "::::" << false;
+    }
+    void endpointOverride()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, taken);
+        qputenv("BRIMSTEAD_TOR_CHECK_URL", value.toUtf8());
+        QCOMPARE(checkEndpoint() == QUrl(value), taken);
+        if (!taken)
+            QCOMPARE(checkEndpoint(), defaultEndpoint());
+    }
+
+    void curlCommandLine()
+    {
+        const QStringList args = curlArguments(9150, QUrl("https://check.example.net/api/ip"));
+        QCOMPARE(args.first(), QString("-q"));
+        QCOMPARE(args.mid(1), (QStringList{"--silent", "--show-error", "--max-time", "18", "--noproxy", "",
+                                           "--socks5-hostname", "127.0.0.1:9150", "https://check.example.net/api/ip"}));
+    }
+
+    void bridgeRoadReadsTheAnswer()
+    {
+        // For an http:// endpoint the proxy receives an absolute-form GET, which
+        // the fake service answers itself.
+        FakeTorCheckService service;
+        QVERIFY(service.start());
+        qputenv("BRIMSTEAD_TOR_CHECK_URL", service.endpoint().toUtf8());
+        const TorLeakCheckResult r =
+            taviWaitFor(verifyExitIP(0, service.serverPort(), true, QStringLiteral("DE"), TaviLanguage::tr));
+        QVERIFY(r.isUsingTor());
+        QCOMPARE(r.exitIP(), QString("203.0.113.9"));
+        QCOMPARE(r.exitCountry(), std::optional<QString>("DE"));
+        QVERIFY(!r.dnsLeakSuspected());
+        QCOMPARE(r.note(), QString("HTTP → SOCKS5h (0x03) üzerinden Tor çıkışı doğrulandı. Uzak DNS aktif — yerel DNS "
+                                   "sızıntısı yok."));
+        QCOMPARE(service.requestHeads.size(), 1);
+        QVERIFY(service.requestHeads[0].startsWith("GET " + service.endpoint().toUtf8() + " HTTP/1.1"));
+        QVERIFY(service.requestHeads[0].contains("User-Agent: Quillon/1.0"));
+    }
+
+    void notTorIsAResultWithAWarning()
+    {
+        FakeTorCheckService service;
+        QVERIFY(service.start());
+        service.body = R"({"IsTor":false,"IP":"198.51.100.1"})";
+        qputenv("BRIMSTEAD_TOR_CHECK_URL", service.endpoint().toUtf8());
+        const auto r = taviWaitFor(verifyExitIP(0, service.serverPort(), true, QStringLiteral("AUTO"), TaviLanguage::en));
+        QVERIFY(!r.isUsingTor());
+        QVERIFY(r.dnsLeakSuspected());
+        QVERIFY(!r.exitCountry());
+        QCOMPARE(r.note(), QString("Warning: 127.0.0.1 reported this IP is NOT a Tor exit node!"));
+    }
+
+    void bridgeRoadFailures()
+    {
+        FakeTorCheckService service;
+        QVERIFY(service.start());
+        service.status = 503;
+        service.body = "<html>busy</html>";
+        qputenv("BRIMSTEAD_TOR_CHECK_URL", service.endpoint().toUtf8());
+        const quint16 port = service.serverPort();
+        expectFailure([&] { return verifyExitIP(0, port, true, "AUTO", TaviLanguage::en); },
+                      TorExitVerifierError::NetworkFailure, "HTTP 503");
+        const quint16 nobody = closedPort();
+        expectFailure([&] { return verifyExitIP(0, nobody, true, "AUTO", TaviLanguage::en); },
+                      TorExitVerifierError::NetworkFailure, QString(), true);
+    }
+
+    void curlRoadWithoutSocksServerFails()
+    {
+        const quint16 nobody = closedPort();
+        try {
+            taviWaitFor(verifyExitIP(nobody, 0, false, "AUTO", TaviLanguage::en));
+            QFAIL("the check did not fail");
+        } catch (const TorExitVerifierError &e) {
+            QCOMPARE(e.kind(), TorExitVerifierError::NetworkFailure);
+            QVERIFY(e.description(TaviLanguage::en).startsWith("Tor exit check failed: curl: "));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTorExitIPVerifier)
+#include "tst_TorExitIPVerifier.moc"

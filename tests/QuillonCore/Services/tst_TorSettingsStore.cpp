@@ -1,0 +1,146 @@
+#include "QuillonTestEnvironment.h"
+#include "TorSettingsStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+class TestTorSettingsStore : public QObject
+{
+    Q_OBJECT
+
+    static void write(const QString &path, const QByteArray &bytes)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    static QByteArray read(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+private Q_SLOTS:
+    void defaultLocationIsTheProductFolder()
+    {
+        QuillonTestEnvironment env;
+        QCOMPARE(TorSettingsStore().settingsURL(), env.dataHome() + "/Brimstead/Quillon/settings.json");
+    }
+
+    void missingFileGivesDefaultsAndCreatesNothing()
+    {
+        QuillonTestEnvironment env;
+        TorSettingsStore store(env.root() + "/q");
+        QVERIFY(store.load() == TorSettings());
+        QVERIFY(!QFile::exists(store.settingsURL()));
+        QVERIFY(!QDir(env.root() + "/q").exists());
+    }
+
+    // What load() returns and whether it rewrites the file.
+    void load_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("rewritten");
+        QTest::addColumn<bool>("httpBridge");
+        QTest::addColumn<bool>("autoProxy");
+        QTest::addColumn<QString>("exitCode");
+        QTest::addColumn<bool>("isDefault");
+
+        QTest::newRow("empty object") << QByteArray("{}") << true << true << true << "AUTO" << true;
+        QTest::newRow("schema 1 forces switches on")
+            << QByteArray(R"({"settingsSchemaVersion":1,"enableHTTPBridge":false,"autoEnableSystemSOCKSProxy":false})")
+            << true << true << true << "AUTO" << true;
+        QTest::newRow("schema 2 keeps them")
+            << QByteArray(R"({"settingsSchemaVersion":2,"autoEnableSystemSOCKSProxy":false})") << false << true
+            << false << "AUTO" << false;
+        QTest::newRow("schema 7 not rewritten") << QByteArray(R"({"settingsSchemaVersion":7})") << false << true
+                                                << true << "AUTO" << true;
+        QTest::newRow("lower-case code") << QByteArray(R"({"settingsSchemaVersion":2,"exitCountryCode":" de"})")
+                                         << false << true << true << " DE" << false;
+        QTest::newRow("not json") << QByteArray("not json") << false << true << true << "AUTO" << true;
+        QTest::newRow("empty file") << QByteArray() << false << true << true << "AUTO" << true;
+        QTest::newRow("unknown bridge mode") << QByteArray(R"({"settingsSchemaVersion":2,"bridgeMode":"meek"})")
+                                             << false << true << true << "AUTO" << true;
+        QTest::newRow("port as string") << QByteArray(R"({"settingsSchemaVersion":2,"socksPort":"9150"})") << false
+                                        << true << true << "AUTO" << true;
+        QTest::newRow("flag as number") << QByteArray(R"({"settingsSchemaVersion":2,"strictExitNodes":1})") << false
+                                        << true << true << "AUTO" << true;
+    }
+    void load()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, rewritten);
+        QFETCH(bool, httpBridge);
+        QFETCH(bool, autoProxy);
+        QFETCH(QString, exitCode);
+        QFETCH(bool, isDefault);
+
+        QuillonTestEnvironment env;
+        TorSettingsStore store(env.root());
+        write(store.settingsURL(), file);
+
+        const TorSettings settings = store.load();
+        QCOMPARE(settings.enableHTTPBridge, httpBridge);
+        QCOMPARE(settings.autoEnableSystemSOCKSProxy, autoProxy);
+        QCOMPARE(settings.exitCountryCode, exitCode);
+        QCOMPARE(settings.settingsSchemaVersion, qint64(2));
+        QCOMPARE(settings == TorSettings(), isDefault);
+
+        const QByteArray after = read(store.settingsURL());
+        QCOMPARE(after != file, rewritten);
+        if (rewritten) {
+            const QJsonObject object = QJsonDocument::fromJson(after).object();
+            QCOMPARE(object.size(), 14);
+            QCOMPARE(object.value("settingsSchemaVersion").toInt(), 2);
+        }
+    }
+
+    void saveCreatesFolderAndRoundTrips()
+    {
+        QuillonTestEnvironment env;
+        TorSettingsStore store(env.root() + "/a/b");
+        TorSettings settings;
+        settings.exitCountryCode = "NL";
+        settings.customBridgeLines = {"obfs4 192.0.2.1:443 X", "obfs4 192.0.2.2:443 Y"};
+        settings.bridgeMode = TorBridgeMode::custom;
+        store.save(settings);
+        QVERIFY(store.load() == settings);
+        // Pretty-printed with sorted keys: the first key is the alphabetically first.
+        const QByteArray text = read(store.settingsURL());
+        QVERIFY(text.contains('\n'));
+        QVERIFY(text.indexOf("autoEnableSystemSOCKSProxy") < text.indexOf("bridgeMode"));
+    }
+
+    void unreadableFileIsKeptAsideBeforeASave()
+    {
+        QuillonTestEnvironment env;
+        TorSettingsStore store(env.root());
+        const QByteArray handEdit = R"({"settingsSchemaVersion":2,"socksPort":"9050" })";
+        write(store.settingsURL(), handEdit);
+        QVERIFY(store.load() == TorSettings());
+        QCOMPARE(read(store.settingsURL()), handEdit); // untouched by load
+        store.save(TorSettings());
+        QCOMPARE(read(store.backupURL()), handEdit);
+        QVERIFY(TorSettings::fromJsonData(read(store.settingsURL())));
+        // A later save of a good file leaves the copy alone.
+        TorSettings other;
+        other.socksPort = 9250;
+        store.save(other);
+        QCOMPARE(read(store.backupURL()), handEdit);
+    }
+
+    void saveFailsWhenTheFolderCannotBeMade()
+    {
+        QuillonTestEnvironment env;
+        write(env.root() + "/blocker", "x");
+        TorSettingsStore store(env.root() + "/blocker/sub");
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, store.save(TorSettings()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTorSettingsStore)
+#include "tst_TorSettingsStore.moc"
