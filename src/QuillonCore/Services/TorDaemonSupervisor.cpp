@@ -1,0 +1,285 @@
+#include "TorDaemonSupervisor.h"
+
+#include "TaviAppLogger.h"
+#include "TaviBinaryLocator.h"
+#include "TaviProcessRunner.h"
+#include "TorChildProcess.h"
+#include "TorConfigGenerator.h"
+#include "TorDaemonError.h"
+#include "TorProductDirectory.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include <csignal>
+#include <mutex>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace {
+const QStringList kTorFolders = {QStringLiteral("/opt/homebrew/bin"), QStringLiteral("/usr/local/bin"),
+                                 QStringLiteral("/opt/local/bin")};
+const QStringList kBrewFolders = {QStringLiteral("/opt/homebrew/bin"), QStringLiteral("/usr/local/bin")};
+
+constexpr int kStopGraceMs = 1500;
+constexpr int kStopPollMs = 40;
+
+TaviAppLogger &logger()
+{
+    return TaviAppLogger::shared(QStringLiteral("Quillon"));
+}
+
+std::optional<QString> locateIn(const QStringList &names, const QStringList &folders)
+{
+    for (const QString &name : names) {
+        if (auto found = TaviBinaryLocator::locate(name, folders))
+            return found;
+    }
+    return std::nullopt;
+}
+} // namespace
+
+// The part of the supervisor that the reader threads reach; they hold it
+// weakly, so a released supervisor simply stops receiving.
+struct TorDaemonSupervisor::Core {
+    mutable std::mutex lock;
+    std::shared_ptr<TorChildProcess> process;
+    bool intentionalStop = false;
+    // Copies of the owner's callbacks, taken at each start.
+    std::function<void(const TorControlProtocol::BootstrapStatus &)> onBootstrapProgress;
+    std::function<void(const QString &line)> onLogLine;
+    std::function<void(int status)> onUnexpectedTermination;
+
+    void handleLine(const QString &line)
+    {
+        std::function<void(const QString &)> onLogLine;
+        std::function<void(const TorControlProtocol::BootstrapStatus &)> onBootstrapProgress;
+        {
+            std::lock_guard guard(lock);
+            onLogLine = this->onLogLine;
+            onBootstrapProgress = this->onBootstrapProgress;
+        }
+        if (onLogLine)
+            onLogLine(line);
+        if (const auto status = TorControlProtocol::parseBootstrapPhase(line)) {
+            logger().log(TaviLogLevel::info, QStringLiteral("bootstrap"),
+                         QStringLiteral("Tor bootstrap %1% (%2): %3")
+                             .arg(QString::number(status->progress), status->tag, status->summary));
+            if (onBootstrapProgress)
+                onBootstrapProgress(*status);
+        } else if (line.contains(QLatin1String("[err]")) || line.contains(QLatin1String("[warn]"))) {
+            logger().log(TaviLogLevel::warn, QStringLiteral("daemon"), line);
+        }
+    }
+
+    void handleExit(const TorChildProcess *ended, int status)
+    {
+        bool wasCurrent = false;
+        bool intentional = false;
+        std::function<void(int)> onUnexpectedTermination;
+        {
+            std::lock_guard guard(lock);
+            onUnexpectedTermination = this->onUnexpectedTermination;
+            wasCurrent = process.get() == ended;
+            if (wasCurrent)
+                process.reset();
+            intentional = intentionalStop;
+        }
+        if (!wasCurrent || intentional)
+            return;
+        logger().log(TaviLogLevel::error, QStringLiteral("daemon"),
+                     QStringLiteral("Tor daemon exited unexpectedly with status ") + QString::number(status));
+        if (onUnexpectedTermination)
+            onUnexpectedTermination(status);
+    }
+};
+
+TorDaemonSupervisor::TorDaemonSupervisor(const QString &baseDirectory)
+    : m_baseDirectory(baseDirectory.isEmpty() ? TorProductDirectory::path() : baseDirectory)
+    , m_core(std::make_shared<Core>())
+{
+}
+
+// The reader threads hold the core weakly: once the supervisor is gone they
+// stop delivering, and the daemon runs on until its owner process ends.
+TorDaemonSupervisor::~TorDaemonSupervisor() = default;
+
+TorDaemonSupervisor::RuntimePaths TorDaemonSupervisor::runtimePaths() const
+{
+    const QString runtime = QDir(m_baseDirectory).filePath(QStringLiteral("runtime"));
+    return RuntimePaths{runtime, runtime + QStringLiteral("/data"), runtime + QStringLiteral("/torrc"),
+                        runtime + QStringLiteral("/control_auth_cookie")};
+}
+
+void TorDaemonSupervisor::setExtraSearchDirectories(const QStringList &directories)
+{
+    m_extraSearchDirectories = directories;
+}
+
+std::optional<QString> TorDaemonSupervisor::locate(const QStringList &names, const QStringList &folders) const
+{
+    return locateIn(names, m_extraSearchDirectories + folders);
+}
+
+std::optional<QString> TorDaemonSupervisor::locateTorBinary()
+{
+    return locateIn({QStringLiteral("tor")}, kTorFolders);
+}
+
+std::optional<QString> TorDaemonSupervisor::locateObfs4Binary()
+{
+    return locateIn({QStringLiteral("obfs4proxy"), QStringLiteral("lyrebird")}, kTorFolders);
+}
+
+std::optional<QString> TorDaemonSupervisor::locateSnowflakeBinary()
+{
+    return locateIn({QStringLiteral("snowflake-client")}, kTorFolders);
+}
+
+std::optional<QString> TorDaemonSupervisor::locateHomebrewBinary()
+{
+    return locateIn({QStringLiteral("brew")}, kBrewFolders);
+}
+
+TorDaemonSupervisor::RuntimePaths TorDaemonSupervisor::start(const TorSettings &settings)
+{
+    stop();
+
+    const std::optional<QString> tor = locate({QStringLiteral("tor")}, kTorFolders);
+    if (!tor)
+        throw TorDaemonError::binaryNotFound();
+
+    const RuntimePaths paths = runtimePaths();
+    for (const QString &folder : {paths.runtimeDirectory, paths.dataDirectory}) {
+        if (!QDir().mkpath(folder))
+            throw std::runtime_error(QStringLiteral("Could not create the folder %1").arg(folder).toStdString());
+    }
+    QFile::setPermissions(paths.dataDirectory, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::remove(paths.cookieAuthFile);
+
+    const std::optional<QString> obfs4 = locate({QStringLiteral("obfs4proxy"), QStringLiteral("lyrebird")}, kTorFolders);
+    const std::optional<QString> snowflake = locate({QStringLiteral("snowflake-client")}, kTorFolders);
+
+    const QString torrc =
+        TorConfigGenerator::generateTorrc(settings, paths.dataDirectory, paths.cookieAuthFile, obfs4, snowflake);
+
+    {
+        QSaveFile file(paths.torrcFile);
+        const QByteArray bytes = torrc.toUtf8();
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+            throw std::runtime_error(
+                QStringLiteral("Could not write %1: %2").arg(paths.torrcFile, file.errorString()).toStdString());
+    }
+    QFile::setPermissions(paths.torrcFile, QFile::ReadOwner | QFile::WriteOwner);
+
+    logger().log(TaviLogLevel::info, QStringLiteral("daemon"), QStringLiteral("Using tor at ") + *tor);
+
+    // tor watches this process and exits when it is gone.
+    const QStringList arguments = {QStringLiteral("-f"), paths.torrcFile, QStringLiteral("__OwningControllerProcess"),
+                                   QString::number(::getpid())};
+
+    std::weak_ptr<Core> weakCore = m_core;
+    auto ended = std::make_shared<const TorChildProcess *>(nullptr);
+    TorChildProcess::Handlers handlers;
+    handlers.onLine = [weakCore](TorChildProcess::Stream, const QString &line) {
+        if (auto core = weakCore.lock())
+            core->handleLine(line);
+    };
+    handlers.onExit = [weakCore, ended](int status) {
+        if (auto core = weakCore.lock())
+            core->handleExit(*ended, status);
+    };
+
+    QString launchError;
+    qint64 pid = 0;
+    {
+        // Hold the lock across the launch, so a very short-lived daemon's exit
+        // is matched against the process we are about to record.
+        std::lock_guard guard(m_core->lock);
+        m_core->onBootstrapProgress = onBootstrapProgress;
+        m_core->onLogLine = onLogLine;
+        m_core->onUnexpectedTermination = onUnexpectedTermination;
+        auto process = TorChildProcess::launch(*tor, arguments, paths.runtimeDirectory, std::move(handlers), &launchError);
+        if (!process) {
+            m_core->process.reset();
+            throw TorDaemonError::launchFailed(launchError);
+        }
+        *ended = process.get();
+        pid = process->pid();
+        m_core->process = process;
+        m_core->intentionalStop = false;
+    }
+
+    logger().log(TaviLogLevel::info, QStringLiteral("daemon"),
+                 QStringLiteral("Started Tor daemon PID %1 on SOCKS :%2, Control :%3")
+                     .arg(QString::number(pid), QString::number(settings.socksPort),
+                          QString::number(settings.controlPort)));
+    return paths;
+}
+
+void TorDaemonSupervisor::stop()
+{
+    std::shared_ptr<TorChildProcess> process;
+    {
+        std::lock_guard guard(m_core->lock);
+        m_core->intentionalStop = true;
+        process = std::move(m_core->process);
+        m_core->process.reset();
+    }
+    if (!process || !process->isRunning())
+        return;
+
+    const qint64 pid = process->pid();
+    process->sendSignal(SIGTERM);
+    int waited = 0;
+    while (!process->waitForExit(kStopPollMs)) {
+        waited += kStopPollMs;
+        if (waited >= kStopGraceMs) {
+            process->sendSignal(SIGKILL);
+            break;
+        }
+    }
+    logger().log(TaviLogLevel::info, QStringLiteral("daemon"), QStringLiteral("Stopped Tor daemon PID ") + QString::number(pid));
+}
+
+bool TorDaemonSupervisor::isRunning() const
+{
+    std::lock_guard guard(m_core->lock);
+    return m_core->process && m_core->process->isRunning();
+}
+
+std::optional<qint64> TorDaemonSupervisor::runningPID() const
+{
+    std::lock_guard guard(m_core->lock);
+    if (m_core->process && m_core->process->isRunning())
+        return m_core->process->pid();
+    return std::nullopt;
+}
+
+QString TorDaemonSupervisor::installTorViaHomebrew(const std::shared_ptr<TaviProcessCancellation> &cancellation,
+                                                   const std::function<void(const QString &)> &onOutput)
+{
+    const std::optional<QString> brew = locate({QStringLiteral("brew")}, kBrewFolders);
+    if (!brew)
+        throw TorDaemonError::homebrewNotFound();
+    logger().log(TaviLogLevel::info, QStringLiteral("installer"),
+                 QStringLiteral("Starting guided Homebrew Tor installation via ") + *brew);
+
+    const TaviProcessResult result = TaviProcessRunner::run(
+        *brew, {QStringLiteral("install"), QStringLiteral("tor")}, QString(),
+        {{QStringLiteral("HOMEBREW_NO_AUTO_UPDATE"), QStringLiteral("1")}}, false, cancellation, onOutput);
+    if (result.exitCode != 0 || result.terminatedBySignal) {
+        const QString text = result.stderrString().trimmed();
+        logger().log(TaviLogLevel::error, QStringLiteral("installer"),
+                     QStringLiteral("Homebrew install tor failed (exit %1): %2").arg(QString::number(result.exitCode), text));
+        throw TorDaemonError::homebrewInstallFailed(text.isEmpty() ? QStringLiteral("exit ") + QString::number(result.exitCode)
+                                                                   : text);
+    }
+    const std::optional<QString> tor = locate({QStringLiteral("tor")}, kTorFolders);
+    if (!tor)
+        throw TorDaemonError::binaryNotFound();
+    logger().log(TaviLogLevel::info, QStringLiteral("installer"), QStringLiteral("Tor installed successfully at ") + *tor);
+    return *tor;
+}

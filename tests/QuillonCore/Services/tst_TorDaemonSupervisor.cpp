@@ -1,0 +1,238 @@
+#include "QuillonTestEnvironment.h"
+#include "TaviAppLogger.h"
+#include "TorConfigGenerator.h"
+#include "TorDaemonError.h"
+#include "TorDaemonSupervisor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTcpServer>
+#include <QTest>
+
+#include <atomic>
+#include <csignal>
+#include <memory>
+#include <mutex>
+
+namespace {
+quint16 freePort()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    return s.serverPort();
+}
+
+TorSettings settingsOnFreePorts()
+{
+    TorSettings settings;
+    settings.socksPort = freePort();
+    settings.controlPort = freePort();
+    settings.httpBridgePort = freePort();
+    settings.dnsPort = freePort();
+    return settings;
+}
+
+bool processExists(qint64 pid)
+{
+    // A zombie still answers kill(0); look at its state instead.
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close > 0 && text.size() > close + 2 && text.at(close + 2) != 'Z';
+}
+
+// What the supervisor's callbacks saw; they run on background threads.
+struct Recorder {
+    std::mutex lock;
+    QStringList lines;
+    QList<int> progress;
+    QList<int> exits;
+
+    void attach(TorDaemonSupervisor &s)
+    {
+        s.onLogLine = [this](const QString &line) {
+            std::lock_guard g(lock);
+            lines << line;
+        };
+        s.onBootstrapProgress = [this](const TorControlProtocol::BootstrapStatus &status) {
+            std::lock_guard g(lock);
+            progress << status.progress;
+        };
+        s.onUnexpectedTermination = [this](int status) {
+            std::lock_guard g(lock);
+            exits << status;
+        };
+    }
+    int lineCount() { std::lock_guard g(lock); return int(lines.size()); }
+    int progressCount() { std::lock_guard g(lock); return int(progress.size()); }
+    QList<int> exitList() { std::lock_guard g(lock); return exits; }
+};
+} // namespace
+
+class TestTorDaemonSupervisor : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QuillonTestEnvironment> m_env;
+    QString m_wrappers;
+
+    // A "tor" in its own folder, found before the system's.
+    QString writeTor(const QString &name, const QByteArray &script)
+    {
+        const QString folder = m_wrappers + "/" + name;
+        QDir().mkpath(folder);
+        QFile f(folder + "/tor");
+        f.open(QIODevice::WriteOnly);
+        f.write("#!/bin/sh\n" + script);
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return folder;
+    }
+
+    QString logText()
+    {
+        QFile f(TaviAppLogger::shared("Quillon").currentLogFile());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_env = std::make_unique<QuillonTestEnvironment>();
+        m_wrappers = m_env->root() + "/bin";
+        // The real tor, kept off the network.
+        writeTor("real", "exec /usr/bin/tor \"$@\" DisableNetwork 1\n");
+    }
+
+    void runtimePathsLayout()
+    {
+        TorDaemonSupervisor s(m_env->root() + "/base");
+        const auto p = s.runtimePaths();
+        QCOMPARE(p.runtimeDirectory, m_env->root() + "/base/runtime");
+        QCOMPARE(p.dataDirectory, p.runtimeDirectory + "/data");
+        QCOMPARE(p.torrcFile, p.runtimeDirectory + "/torrc");
+        QCOMPARE(p.cookieAuthFile, p.runtimeDirectory + "/control_auth_cookie");
+        QCOMPARE(TorDaemonSupervisor().baseDirectory(), m_env->dataHome() + "/Brimstead/Quillon");
+    }
+
+    void startsRealTorAndStopsIt()
+    {
+        TorDaemonSupervisor s(m_env->root() + "/real base");
+        s.setExtraSearchDirectories({m_wrappers + "/real"});
+        Recorder recorder;
+        recorder.attach(s);
+
+        const auto paths = s.start(settingsOnFreePorts());
+        QVERIFY(s.isRunning());
+        QVERIFY(s.runningPID().has_value());
+        QCOMPARE(QFileInfo(paths.torrcFile).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(QFileInfo(paths.dataDirectory).permissions() & 0x7077,
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(paths.cookieAuthFile), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.progressCount() > 0, 30000);
+        QVERIFY(recorder.lineCount() > 0);
+        QVERIFY(logText().contains("Using tor at " + m_wrappers + "/real/tor"));
+        QVERIFY(logText().contains("Tor bootstrap 0% (starting)"));
+
+        const qint64 pid = *s.runningPID();
+        s.stop();
+        QVERIFY(!s.isRunning());
+        QVERIFY(!s.runningPID());
+        QTRY_VERIFY(!processExists(pid));
+        QTest::qWait(200);
+        QCOMPARE(recorder.exitList(), QList<int>());
+        QVERIFY(logText().contains("Stopped Tor daemon PID " + QString::number(pid)));
+    }
+
+    void unexpectedExitIsReportedOnce()
+    {
+        TorDaemonSupervisor s(m_env->root() + "/crash");
+        s.setExtraSearchDirectories({m_wrappers + "/real"});
+        Recorder recorder;
+        recorder.attach(s);
+        s.start(settingsOnFreePorts());
+        const qint64 pid = *s.runningPID();
+        ::kill(pid, SIGKILL);
+        QTRY_COMPARE(recorder.exitList(), QList<int>{SIGKILL});
+        QVERIFY(!s.isRunning());
+        s.stop(); // nothing left to stop, nothing more reported
+        QTest::qWait(200);
+        QCOMPARE(recorder.exitList(), QList<int>{SIGKILL});
+    }
+
+    void restartDoesNotReportTheOldExit()
+    {
+        TorDaemonSupervisor s(m_env->root() + "/restart");
+        s.setExtraSearchDirectories({m_wrappers + "/real"});
+        Recorder recorder;
+        recorder.attach(s);
+        s.start(settingsOnFreePorts());
+        const qint64 first = *s.runningPID();
+        s.start(settingsOnFreePorts());
+        QVERIFY(*s.runningPID() != first);
+        QTRY_VERIFY(!processExists(first));
+        QTest::qWait(200);
+        QCOMPARE(recorder.exitList(), QList<int>());
+        s.stop();
+    }
+
+    void stopKillsADaemonThatIgnoresTerm()
+    {
+        // Ignores SIGTERM, and leaves a child holding its output pipes open.
+        const QString folder = writeTor("stubborn", "trap '' TERM\necho 'Dec 12 [notice] Bootstrapped 0% (starting): Starting'\n"
+                                                    "sleep 30 &\nwhile :; do sleep 0.05; done\n");
+        TorDaemonSupervisor s(m_env->root() + "/stubborn");
+        s.setExtraSearchDirectories({folder});
+        Recorder recorder;
+        recorder.attach(s);
+        s.start(settingsOnFreePorts());
+        QTRY_VERIFY(recorder.progressCount() > 0);
+        const qint64 pid = *s.runningPID();
+        s.stop();
+        QTRY_VERIFY(!processExists(pid));
+        QCOMPARE(recorder.exitList(), QList<int>());
+    }
+
+    void lastLineWithoutNewlineIsDelivered()
+    {
+        const QString folder = writeTor("short", "printf 'first\\n'\nprintf 'to stderr\\n' >&2\nprintf 'last words'\nexit 3\n");
+        TorDaemonSupervisor s(m_env->root() + "/short");
+        s.setExtraSearchDirectories({folder});
+        Recorder recorder;
+        recorder.attach(s);
+        s.start(settingsOnFreePorts());
+        QTRY_COMPARE(recorder.exitList(), QList<int>{3});
+        std::lock_guard g(recorder.lock);
+        QVERIFY(recorder.lines.contains("first"));
+        QVERIFY(recorder.lines.contains("to stderr"));
+        QVERIFY(recorder.lines.contains("last words"));
+    }
+
+    void rejectedSettingsLaunchNothing()
+    {
+        TorDaemonSupervisor s(m_env->root() + "/rejected");
+        s.setExtraSearchDirectories({m_wrappers + "/real"});
+        TorSettings settings = settingsOnFreePorts();
+        settings.socksPort = 80;
+        QVERIFY_THROWS_EXCEPTION(TorConfigValidationError, s.start(settings));
+        QVERIFY(!s.isRunning());
+        QVERIFY(!QFile::exists(s.runtimePaths().torrcFile));
+        QVERIFY(QDir(s.runtimePaths().dataDirectory).exists());
+    }
+
+    void errorTexts()
+    {
+        QCOMPARE(TorDaemonError::launchFailed("x").description(TaviLanguage::en), QString("Failed to start Tor daemon: x"));
+        QCOMPARE(TorDaemonError::homebrewInstallFailed("exit 1").description(TaviLanguage::tr),
+                 QString("Homebrew Tor kurulumu başarısız oldu: exit 1"));
+    }
+
+    void cleanupTestCase() { m_env.reset(); }
+};
+
+QTEST_GUILESS_MAIN(TestTorDaemonSupervisor)
+#include "tst_TorDaemonSupervisor.moc"
