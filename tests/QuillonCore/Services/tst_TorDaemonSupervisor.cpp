@@ -224,6 +224,36 @@ private Q_SLOTS:
         QVERIFY(QDir(s.runtimePaths().dataDirectory).exists());
     }
 
+    void homebrewInstallation()
+    {
+        // A stand-in brew: fails with empty standard error unless asked to succeed.
+        const QString folder = m_wrappers + "/brew";
+        QDir().mkpath(folder);
+        QFile brew(folder + "/brew");
+        QVERIFY(brew.open(QIODevice::WriteOnly));
+        brew.write("#!/bin/sh\n[ \"$1 $2\" = 'install tor' ] || exit 9\n"
+                   "[ \"$HOMEBREW_NO_AUTO_UPDATE\" = 1 ] || exit 8\n"
+                   "echo \"==> Pouring tor\"\n[ -f \"$(dirname \"$0\")/ok\" ] || exit 1\n");
+        brew.close();
+        brew.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        TorDaemonSupervisor s(m_env->root() + "/brew-base");
+        s.setExtraSearchDirectories({folder, m_wrappers + "/real"});
+        try {
+            s.installTorViaHomebrew();
+            QFAIL("brew failure not reported");
+        } catch (const TorDaemonError &e) {
+            QCOMPARE(e.kind(), TorDaemonError::HomebrewInstallFailed);
+            QCOMPARE(e.detail(), QString("exit 1"));
+        }
+        QFile(folder + "/ok").open(QIODevice::WriteOnly);
+        QStringList output;
+        const QString tor = s.installTorViaHomebrew({}, [&](const QString &chunk) { output << chunk; });
+        QCOMPARE(tor, m_wrappers + "/real/tor");
+        QVERIFY(output.join(QString()).contains("Pouring tor"));
+        QVERIFY(logText().contains("Tor installed successfully at " + tor));
+    }
+
     void errorTexts()
     {
         QCOMPARE(TorDaemonError::launchFailed("x").description(TaviLanguage::en), QString("Failed to start Tor daemon: x"));

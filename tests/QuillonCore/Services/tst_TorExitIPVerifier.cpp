@@ -1,4 +1,6 @@
 #include "FakeTorCheckService.h"
+#include "HTTPToSOCKS5Bridge.h"
+#include "Socks5DantedServer.h"
 #include "TorExitIPVerifier.h"
 
 #include "TaviWaitFor.h"
@@ -137,6 +139,42 @@ private Q_SLOTS:
         const quint16 nobody = closedPort();
         expectFailure([&] { return verifyExitIP(0, nobody, true, "AUTO", TaviLanguage::en); },
                       TorExitVerifierError::NetworkFailure, QString(), true);
+    }
+
+    // Both roads end to end through a real SOCKS5 server: curl with remote
+    // name resolution, and the HTTP bridge with a CONNECT-less forward.
+    void bothRoadsThroughARealSocksServer()
+    {
+        Socks5DantedServer socks;
+        if (!socks.start())
+            QFAIL(qPrintable("danted did not start: " + socks.log()));
+        FakeTorCheckService service;
+        QVERIFY(service.start());
+        qputenv("BRIMSTEAD_TOR_CHECK_URL", service.endpoint().toUtf8());
+
+        const auto viaCurl = taviWaitFor(verifyExitIP(socks.port(), 0, false, "NL", TaviLanguage::en));
+        QVERIFY(viaCurl.isUsingTor());
+        QCOMPARE(viaCurl.note(), QString("Verified Tor Exit via SOCKS5h (0x03). Remote DNS active — zero local DNS leak."));
+        QCOMPARE(viaCurl.exitCountry(), std::optional<QString>("NL"));
+
+        HTTPToSOCKS5Bridge bridge;
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        const int httpPort = probe.serverPort();
+        probe.close();
+        bridge.start(httpPort, socks.port());
+        QTRY_VERIFY(bridge.isRunning());
+        const auto viaBridge = taviWaitFor(verifyExitIP(0, httpPort, true, "AUTO", TaviLanguage::en));
+        QVERIFY(viaBridge.isUsingTor());
+        QCOMPARE(viaBridge.exitIP(), QString("203.0.113.9"));
+        QCOMPARE(service.requestHeads.size(), 2);
+        bridge.stop();
+
+        // curl reads an error page as an unusable answer.
+        service.status = 503;
+        service.body = "<html>busy</html>";
+        expectFailure([&] { return verifyExitIP(socks.port(), 0, false, "AUTO", TaviLanguage::en); },
+                      TorExitVerifierError::InvalidResponse);
     }
 
     void curlRoadWithoutSocksServerFails()
