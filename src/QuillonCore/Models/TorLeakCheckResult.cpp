@@ -1,6 +1,7 @@
 #include "TorLeakCheckResult.h"
 
-#include "TorJsonDates.h"
+#include "TaviISO8601.h"
+#include "TaviJsonObjectReader.h"
 
 #include <QJsonValue>
 
@@ -22,7 +23,7 @@ QJsonObject TorLeakCheckResult::toJson() const
         {QStringLiteral("isUsingTor"), m_isUsingTor},
         {QStringLiteral("exitIP"), m_exitIP},
         {QStringLiteral("dnsLeakSuspected"), m_dnsLeakSuspected},
-        {QStringLiteral("checkedAt"), TorJsonDates::format(m_checkedAt)},
+        {QStringLiteral("checkedAt"), TaviISO8601::format(m_checkedAt)},
         {QStringLiteral("note"), m_note},
     };
     if (m_exitCountry)
@@ -32,19 +33,14 @@ QJsonObject TorLeakCheckResult::toJson() const
 
 std::optional<TorLeakCheckResult> TorLeakCheckResult::fromJson(const QJsonObject &object)
 {
-    const QJsonValue isUsingTor = object.value(QStringLiteral("isUsingTor"));
-    const QJsonValue exitIP = object.value(QStringLiteral("exitIP"));
-    const QJsonValue country = object.value(QStringLiteral("exitCountry"));
-    const QJsonValue leak = object.value(QStringLiteral("dnsLeakSuspected"));
-    const QJsonValue note = object.value(QStringLiteral("note"));
-    const auto checkedAt = TorJsonDates::parse(object.value(QStringLiteral("checkedAt")));
-    if (!isUsingTor.isBool() || !exitIP.isString() || !leak.isBool() || !note.isString() || !checkedAt)
+    TaviJsonObjectReader reader(object);
+    const bool isUsingTor = reader.boolean("isUsingTor");
+    const QString exitIP = reader.string("exitIP");
+    const std::optional<QString> exitCountry = reader.optionalString("exitCountry");
+    const bool dnsLeakSuspected = reader.boolean("dnsLeakSuspected");
+    const QDateTime checkedAt = reader.date("checkedAt");
+    const QString note = reader.string("note");
+    if (!reader.ok())
         return std::nullopt;
-    std::optional<QString> exitCountry;
-    if (country.isString())
-        exitCountry = country.toString();
-    else if (!country.isUndefined() && !country.isNull())
-        return std::nullopt;
-    return TorLeakCheckResult(isUsingTor.toBool(), exitIP.toString(), exitCountry, leak.toBool(), *checkedAt,
-                              note.toString());
+    return TorLeakCheckResult(isUsingTor, exitIP, exitCountry, dnsLeakSuspected, checkedAt, note);
 }

@@ -1,6 +1,7 @@
 #include "TorTrafficSnapshot.h"
 
-#include "TorJsonDates.h"
+#include "TaviISO8601.h"
+#include "TaviJsonObjectReader.h"
 
 #include <QJsonValue>
 
@@ -13,15 +14,6 @@ double nonNegative(double rate)
     return rate > 0 ? rate : 0.0;
 }
 
-std::optional<quint64> readCounter(const QJsonValue &value)
-{
-    if (!value.isDouble())
-        return std::nullopt;
-    const double d = value.toDouble();
-    if (d < 0 || d != std::floor(d) || d > 18446744073709549568.0)
-        return std::nullopt;
-    return static_cast<quint64>(d);
-}
 } // namespace
 
 TorTrafficSnapshot::TorTrafficSnapshot(quint64 bytesRead, quint64 bytesWritten, double downloadBytesPerSec,
@@ -53,24 +45,22 @@ QJsonObject TorTrafficSnapshot::toJson() const
         {QStringLiteral("bytesWritten"), static_cast<double>(m_bytesWritten)},
         {QStringLiteral("downloadBytesPerSec"), m_downloadBytesPerSec},
         {QStringLiteral("uploadBytesPerSec"), m_uploadBytesPerSec},
-        {QStringLiteral("timestamp"), TorJsonDates::format(m_timestamp)},
+        {QStringLiteral("timestamp"), TaviISO8601::format(m_timestamp)},
     };
 }
 
 std::optional<TorTrafficSnapshot> TorTrafficSnapshot::fromJson(const QJsonObject &object)
 {
-    const auto read = readCounter(object.value(QStringLiteral("bytesRead")));
-    const auto written = readCounter(object.value(QStringLiteral("bytesWritten")));
-    const QJsonValue down = object.value(QStringLiteral("downloadBytesPerSec"));
-    const QJsonValue up = object.value(QStringLiteral("uploadBytesPerSec"));
-    const auto when = TorJsonDates::parse(object.value(QStringLiteral("timestamp")));
-    if (!read || !written || !down.isDouble() || !up.isDouble() || !when)
-        return std::nullopt;
+    TaviJsonObjectReader reader(object);
+    const qint64 read = reader.int64("bytesRead");
+    const qint64 written = reader.int64("bytesWritten");
     TorTrafficSnapshot snapshot;
-    snapshot.m_bytesRead = *read;
-    snapshot.m_bytesWritten = *written;
-    snapshot.m_downloadBytesPerSec = down.toDouble();
-    snapshot.m_uploadBytesPerSec = up.toDouble();
-    snapshot.m_timestamp = *when;
+    snapshot.m_downloadBytesPerSec = reader.number("downloadBytesPerSec");
+    snapshot.m_uploadBytesPerSec = reader.number("uploadBytesPerSec");
+    snapshot.m_timestamp = reader.date("timestamp");
+    if (!reader.ok() || read < 0 || written < 0)
+        return std::nullopt;
+    snapshot.m_bytesRead = static_cast<quint64>(read);
+    snapshot.m_bytesWritten = static_cast<quint64>(written);
     return snapshot;
 }
