@@ -23,6 +23,8 @@ PACKAGES=(
   dbus dbus-x11 libglib2.0-bin gsettings-desktop-schemas
   # tests: X server, synthetic input, SOCKS5 server
   xvfb xauth x11-utils xdotool dante-server
+  # fuzzing (libFuzzer)
+  clang-14 libclang-rt-14-dev
   # benchmarks
   libbenchmark-dev privoxy
 )
