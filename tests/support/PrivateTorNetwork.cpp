@@ -529,3 +529,9 @@ QHash<qint64, QString> PrivateTorNetwork::exitProcesses() const
             out.insert(m_processes.at(i)->processId(), m_nodes.at(i).address);
     return out;
 }
+
+quint16 PrivateTorNetwork::freeLoopbackPort()
+{
+    QList<quint16> ports;
+    return freePorts(QStringLiteral("127.0.0.1"), 1, ports) ? ports.first() : 0;
+}

@@ -79,6 +79,9 @@ public:
     // an empty string on failure.
     QString writeTorWrapper(const QString &directory) const;
 
+    // A port that is free on 127.0.0.1 right now.
+    static quint16 freeLoopbackPort();
+
     // The real tor executable the network runs.
     static QString torExecutable();
 

@@ -8,27 +8,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-namespace {
-
-quint16 freeLoopbackPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof sa;
-    ::bind(fd, reinterpret_cast<sockaddr *>(&sa), sizeof sa);
-    ::getsockname(fd, reinterpret_cast<sockaddr *>(&sa), &len);
-    ::close(fd);
-    return ntohs(sa.sin_port);
-}
-
-} // namespace
 
 // The private network itself: it comes up, a plain tor client joins it
 // through the wrapper, and traffic reaches a loopback origin through the exit
@@ -60,7 +39,7 @@ private slots:
     {
         QFETCH(QString, exitCountry);
         QTemporaryDir data;
-        const quint16 socksPort = freeLoopbackPort();
+        const quint16 socksPort = PrivateTorNetwork::freeLoopbackPort();
         QStringList args{QStringLiteral("--SocksPort"), QStringLiteral("127.0.0.1:%1").arg(socksPort),
                          QStringLiteral("--DataDirectory"), data.path(),
                          QStringLiteral("--Log"), QStringLiteral("notice stdout"),
