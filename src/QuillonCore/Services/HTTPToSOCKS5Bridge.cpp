@@ -2,13 +2,15 @@
 
 #include "HTTPProxyRequestParser.h"
 #include "SOCKS5HandshakeCodec.h"
+#include "TaviAppLogger.h"
 
-#include <QLoggingCategory>
 #include <QMetaObject>
 
 #include <asio.hpp>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -20,7 +22,7 @@
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcBridge, "bridge")
+const QString kLogCategory = QStringLiteral("bridge");
 
 using asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
@@ -38,6 +40,11 @@ constexpr int kPumpRoundsPerWake = 16;
 constexpr std::chrono::milliseconds kLingerTime{2000};
 // Descriptors kept free for the rest of the process (control connection, files).
 constexpr int kReservedDescriptors = 64;
+// A direction that has carried this much moves its data with splice(2)
+// through a pipe of its own, so bulk transfers never pass through user space.
+// Short exchanges and idle tunnels never get a pipe.
+constexpr std::size_t kSpliceAfterBytes = 256 * 1024;
+constexpr std::size_t kSpliceChunk = 1024 * 1024;
 
 const QByteArray kHeaderDelimiter("\r\n\r\n");
 const QByteArray kConnectEstablished("HTTP/1.1 200 Connection Established\r\nProxy-Agent: Quillon\r\n\r\n");
@@ -53,13 +60,19 @@ char *scratchBuffer()
     return buffer.get();
 }
 
-int descriptorBoundClientCap(int configured)
+// Descriptors the relays may use: the process limit less the reserve.
+long long relayDescriptorBudget()
 {
     rlimit limit{};
     if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
-        return configured;
-    const long long bound = (static_cast<long long>(limit.rlim_cur) - kReservedDescriptors) / 2;
-    return int(std::clamp<long long>(bound, 1, configured));
+        return 1 << 20;
+    return static_cast<long long>(limit.rlim_cur) - kReservedDescriptors;
+}
+
+// Each client needs two descriptors (itself and its upstream).
+int descriptorBoundClientCap(int configured)
+{
+    return int(std::clamp<long long>(relayDescriptorBudget() / 2, 1, configured));
 }
 
 // Writes as much as the socket takes without blocking.
@@ -82,10 +95,14 @@ class BridgeRelaySession;
 
 struct HTTPToSOCKS5Bridge::Runtime
 {
-    explicit Runtime(HTTPToSOCKS5Bridge *owner) : owner(owner) {}
+    explicit Runtime(HTTPToSOCKS5Bridge *owner)
+        : owner(owner), logger(TaviAppLogger::shared(QStringLiteral("Quillon")))
+    {
+    }
     ~Runtime() { shutdownWorkers(); }
 
     HTTPToSOCKS5Bridge *owner;
+    TaviAppLogger &logger;
 
     // Bridge state, guarded by `mutex`. Never held while calling out.
     mutable std::mutex mutex;
@@ -107,6 +124,8 @@ struct HTTPToSOCKS5Bridge::Runtime
     std::vector<std::thread> threads;
     std::atomic<std::size_t> nextContext{0};
     std::atomic<bool> statsQueued{false};
+    // Descriptors held by relays: two per client plus two per splice pipe.
+    std::atomic<long long> descriptorsInUse{0};
 
     void ensureWorkers();
     void shutdownWorkers();
@@ -131,6 +150,13 @@ public:
           m_upstream(m_client.get_executor()), m_timer(m_client.get_executor()),
           m_socksPort(socksPort), m_limits(limits)
     {
+        m_runtime.descriptorsInUse += 2;
+    }
+
+    ~BridgeRelaySession()
+    {
+        closePipes();
+        m_runtime.descriptorsInUse -= 2;
     }
 
     asio::any_io_executor executor() { return m_client.get_executor(); }
@@ -154,6 +180,7 @@ public:
         m_upstream.close(ignored);
         m_pending[0] = {};
         m_pending[1] = {};
+        closePipes();
         m_runtime.finishSession(m_id);
     }
 
@@ -378,6 +405,10 @@ private:
             from.non_blocking(true);
         if (!to.non_blocking())
             to.non_blocking(true);
+        if (m_pipe[d][0] >= 0 || (m_relayed[d] >= kSpliceAfterBytes && openPipe(d))) {
+            spliceRelay(d);
+            return;
+        }
         char *buffer = scratchBuffer();
         for (int round = 0; round < kPumpRoundsPerWake; ++round) {
             asio::error_code error;
@@ -394,6 +425,7 @@ private:
                 close();
                 return;
             }
+            m_relayed[d] += n;
             const std::size_t written = writeNow(to, buffer, n, error);
             if (error) {
                 close();
@@ -404,6 +436,83 @@ private:
                 flushPending(d);
                 return;
             }
+        }
+        waitReadable(d);
+    }
+
+    bool openPipe(Direction d)
+    {
+        if (m_runtime.descriptorsInUse.load() + 2 > relayDescriptorBudget())
+            return false;
+        int fds[2];
+        if (::pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0)
+            return false;
+        ::fcntl(fds[1], F_SETPIPE_SZ, int(kSpliceChunk));
+        m_pipe[d][0] = fds[0];
+        m_pipe[d][1] = fds[1];
+        m_runtime.descriptorsInUse += 2;
+        return true;
+    }
+
+    void closePipes()
+    {
+        for (auto &pipe : m_pipe) {
+            if (pipe[0] < 0)
+                continue;
+            ::close(pipe[0]);
+            ::close(pipe[1]);
+            pipe[0] = pipe[1] = -1;
+            m_runtime.descriptorsInUse -= 2;
+        }
+    }
+
+    // Socket to pipe to socket, without copying through user space. Bytes in
+    // the pipe go out before anything more is read.
+    void spliceRelay(Direction d)
+    {
+        const int from = source(d).native_handle();
+        const int to = destination(d).native_handle();
+        for (int round = 0; round < kPumpRoundsPerWake; ++round) {
+            while (m_inPipe[d] > 0) {
+                const ssize_t n = ::splice(m_pipe[d][0], nullptr, to, nullptr, m_inPipe[d],
+                                           SPLICE_F_MOVE | SPLICE_F_NONBLOCK);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0 && errno == EAGAIN) {
+                    destination(d).async_wait(tcp::socket::wait_write,
+                                              [self = shared_from_this(), d](const asio::error_code &error) {
+                                                  if (self->m_phase != Phase::tunnel)
+                                                      return;
+                                                  if (error)
+                                                      self->close();
+                                                  else
+                                                      self->spliceRelay(d);
+                                              });
+                    return;
+                }
+                if (n <= 0) {
+                    close();
+                    return;
+                }
+                m_inPipe[d] -= std::size_t(n);
+            }
+            const ssize_t n = ::splice(from, nullptr, m_pipe[d][1], nullptr, kSpliceChunk,
+                                       SPLICE_F_MOVE | SPLICE_F_NONBLOCK);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && errno == EAGAIN) {
+                waitReadable(d);
+                return;
+            }
+            if (n == 0) {
+                endOfStream(d);
+                return;
+            }
+            if (n < 0) {
+                close();
+                return;
+            }
+            m_inPipe[d] = std::size_t(n);
         }
         waitReadable(d);
     }
@@ -511,6 +620,9 @@ private:
     QByteArray m_socksBuffer;
     QByteArray m_firstUpstreamBytes;
     std::vector<char> m_pending[2];
+    std::size_t m_relayed[2] = {0, 0};
+    int m_pipe[2][2] = {{-1, -1}, {-1, -1}};
+    std::size_t m_inPipe[2] = {0, 0};
 };
 
 // --- runtime ---------------------------------------------------------------
@@ -566,7 +678,8 @@ void HTTPToSOCKS5Bridge::Runtime::accept(std::shared_ptr<tcp::acceptor> listener
             });
             return;
         }
-        qCCritical(lcBridge).noquote() << "HTTP bridge listener failed: " + QString::fromStdString(error.message());
+        logger.error(QStringLiteral("HTTP bridge listener failed: ") + QString::fromStdString(error.message()),
+                     kLogCategory);
         // Stopping joins relays; do it on the owner's thread, and only if this
         // listener is still the current one.
         QMetaObject::invokeMethod(
@@ -700,8 +813,9 @@ void HTTPToSOCKS5Bridge::start(int httpPort, int socksPort)
     asio::post(listener->get_executor(), [runtime = m_runtime, listener, listenerGeneration] {
         runtime->accept(listener, listenerGeneration);
     });
-    qCInfo(lcBridge).noquote() << QStringLiteral("HTTP-to-SOCKS5 bridge listening on 127.0.0.1:%1 -> SOCKS5 :%2")
-                                      .arg(httpPort).arg(socksPort);
+    rt.logger.info(QStringLiteral("HTTP-to-SOCKS5 bridge listening on 127.0.0.1:%1 -> SOCKS5 :%2")
+                       .arg(httpPort).arg(socksPort),
+                   kLogCategory);
     publishStats();
 }
 

@@ -4,6 +4,7 @@
 #include "QuillonTestEnvironment.h"
 #include "Socks5DantedServer.h"
 #include "Socks5ScriptedPeer.h"
+#include "TaviAppLogger.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -79,6 +80,9 @@ class tst_HTTPToSOCKS5Bridge : public QObject
 {
     Q_OBJECT
 
+    // The bridge's log lines go to a private data folder.
+    QuillonTestEnvironment m_environment;
+
 private slots:
     void freshBridge()
     {
@@ -141,6 +145,11 @@ private slots:
         }
         QCOMPARE(second.isRunning(), false);
         QCOMPARE(connectTo("127.0.0.2", std::uint16_t(port)), -1);
+        const auto entries = TaviAppLogger::shared(QStringLiteral("Quillon")).recentEntries(5);
+        QVERIFY(std::any_of(entries.begin(), entries.end(), [&](const TaviLogEntry &entry) {
+            return entry.category == "bridge" && entry.level == TaviLogLevel::info
+                   && entry.message == QStringLiteral("HTTP-to-SOCKS5 bridge listening on 127.0.0.1:%1 -> SOCKS5 :9150").arg(port);
+        }));
         const int fd = connectToLoopback(std::uint16_t(port));
         QVERIFY(fd >= 0);
         closeSocket(fd);
@@ -285,7 +294,11 @@ private slots:
     {
         QFETCH(bool, throughDanted);
         BridgeLoopbackOrigin::Options options;
-        options.body = QByteArray(4 * 1024 * 1024, 'z');
+        // Large enough that the relay moves it by splice; a pattern, so that
+        // reordered or repeated chunks show.
+        options.body.resize(4 * 1024 * 1024);
+        for (qsizetype i = 0; i < options.body.size(); ++i)
+            options.body[i] = char((i * 7 + i / 4096) % 251);
         options.answerAfterClientEnd = true;
         BridgeLoopbackOrigin origin(options);
         Socks5ScriptedPeer peer;
@@ -418,7 +431,6 @@ private slots:
     void curlThroughDanted()
     {
         QFETCH(bool, tunnel);
-        QuillonTestEnvironment environment;
         BridgeLoopbackOrigin origin;
         Socks5DantedServer danted;
         QVERIFY2(danted.start(), qPrintable(danted.log()));
