@@ -6,7 +6,9 @@
 // Everything runs on 127.0.0.1. The bridge runs in a child process (this
 // program started with --serve-bridge) so its memory can be read on its own.
 
+#include "BridgeLoopbackSockets.h"
 #include "HTTPToSOCKS5Bridge.h"
+#include "Socks5DantedServer.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -14,13 +16,9 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <asio.hpp>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -46,33 +44,15 @@ using asio::ip::tcp;
 
 int connectLoopback(std::uint16_t port)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    const int one = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    return fd;
+    return BridgeLoopbackSockets::connectToLoopback(port);
 }
 
-bool sendAll(int fd, const char *data, std::size_t size)
+bool sendAll(int fd, const std::string &text)
 {
-    while (size > 0) {
-        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= std::size_t(n);
-    }
-    return true;
+    return BridgeLoopbackSockets::sendAll(fd, QByteArray::fromRawData(text.data(), qsizetype(text.size())));
 }
 
-bool sendAll(int fd, const std::string &text) { return sendAll(fd, text.data(), text.size()); }
+bool sendAll(int fd, const char *data, std::size_t size) { return sendAll(fd, std::string(data, size)); }
 
 bool readExactly(int fd, char *buffer, std::size_t size)
 {
@@ -88,15 +68,7 @@ bool readExactly(int fd, char *buffer, std::size_t size)
 
 std::uint16_t freePort()
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
+    return BridgeLoopbackSockets::freePort();
 }
 
 bool waitForPort(std::uint16_t port)
@@ -463,25 +435,6 @@ bool writeFile(const QString &path, const QByteArray &content)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
 }
 
-std::unique_ptr<Child> startDanted(const QTemporaryDir &dir, std::uint16_t port)
-{
-    QByteArray config = "logoutput: " + QFile::encodeName(dir.filePath(QStringLiteral("danted.log"))) + "\n"
-                        "internal: 127.0.0.1 port = " + QByteArray::number(port) + "\n"
-                        "external: 127.0.0.1\n"
-                        "clientmethod: none\n"
-                        "socksmethod: none\n";
-    if (::geteuid() == 0)
-        config += "user.unprivileged: nobody\n";
-    config += "client pass { from: 127.0.0.0/8 to: 127.0.0.0/8 }\n"
-              "socks pass { from: 127.0.0.0/8 to: 127.0.0.0/8 command: connect }\n";
-    const QString path = dir.filePath(QStringLiteral("danted.conf"));
-    writeFile(path, config);
-    auto child = std::make_unique<Child>(findTool(QStringLiteral("danted")),
-                                         QStringList{QStringLiteral("-f"), path, QStringLiteral("-p"),
-                                                     dir.filePath(QStringLiteral("danted.pid"))});
-    return waitForPort(port) ? std::move(child) : nullptr;
-}
-
 std::unique_ptr<Child> startPrivoxy(const QTemporaryDir &dir, std::uint16_t port, std::uint16_t socksPort)
 {
     const QByteArray config = "listen-address 127.0.0.1:" + QByteArray::number(port) + "\n"
@@ -553,7 +506,7 @@ int main(int argc, char **argv)
     unsigned long long bulkBytes = 1ull << 30;
     double seconds = 3.0;
     int idleTunnels = 1000;
-    int bulkRounds = 5;
+    int bulkRounds = 7;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--bulk-mib") == 0)
             bulkBytes = std::stoull(argv[i + 1]) << 20;
@@ -567,12 +520,12 @@ int main(int argc, char **argv)
 
     QTemporaryDir dir;
     Origin origin;
-    const std::uint16_t dantedPort = freePort();
-    auto danted = startDanted(dir, dantedPort);
-    if (!danted) {
+    Socks5DantedServer danted;
+    if (!danted.start()) {
         std::fprintf(stderr, "danted did not start (is dante-server installed?)\n");
         return 1;
     }
+    const std::uint16_t dantedPort = danted.port();
 
     const std::vector<int> concurrency = {1, 64, 512};
     struct Row
@@ -619,9 +572,25 @@ int main(int argc, char **argv)
         }
     }
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        std::sort(bulkRuns[i].begin(), bulkRuns[i].end());
-        rows[i].bulk.gigabytesPerSecond = bulkRuns[i][bulkRuns[i].size() / 2];
+        std::vector<double> sorted = bulkRuns[i];
+        std::sort(sorted.begin(), sorted.end());
+        rows[i].bulk.gigabytesPerSecond = sorted[sorted.size() / 2];
     }
+    // Ratios are medians of the ratios within each round: the paths of one
+    // round ran back to back, under the same load on the machine.
+    auto bulkRatio = [&](std::size_t i, std::size_t reference) {
+        std::vector<double> ratios;
+        for (int round = 0; round < bulkRounds; ++round) {
+            if (bulkRuns[reference][round] > 0)
+                ratios.push_back(bulkRuns[i][round] / bulkRuns[reference][round]);
+        }
+        if (ratios.empty())
+            return std::string("-");
+        std::sort(ratios.begin(), ratios.end());
+        char text[32];
+        std::snprintf(text, sizeof text, "%.2fx", ratios[ratios.size() / 2]);
+        return std::string(text);
+    };
 
     for (int clients : concurrency) {
         for (Row &row : rows) {
@@ -633,16 +602,14 @@ int main(int argc, char **argv)
 
     const Row &bridge = rows[0];
     const Row &privoxy = rows[1];
-    const Row &direct = rows[2];
 
     std::printf("\nHTTP-to-SOCKS5 bridge benchmark (loopback, danted as SOCKS5 server)\n\n");
-    std::printf("Bulk, one CONNECT tunnel, %llu MiB, median of %d rounds:\n", bulkBytes >> 20, bulkRounds);
+    std::printf("Bulk, one CONNECT tunnel, %llu MiB, median of %d rounds (ratios: median of per-round ratios):\n",
+                bulkBytes >> 20, bulkRounds);
     std::printf("  %-16s %10s %10s %10s\n", "path", "GB/s", "vs direct", "vs Privoxy");
-    for (const Row &row : rows) {
-        std::printf("  %-16s %10.2f %10s %10s%s\n", row.path.name, row.bulk.gigabytesPerSecond,
-                    ratio(row.bulk.gigabytesPerSecond, direct.bulk.gigabytesPerSecond).c_str(),
-                    ratio(row.bulk.gigabytesPerSecond, privoxy.bulk.gigabytesPerSecond).c_str(),
-                    row.bulk.ok ? "" : "  (incomplete)");
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        std::printf("  %-16s %10.2f %10s %10s%s\n", rows[i].path.name, rows[i].bulk.gigabytesPerSecond,
+                    bulkRatio(i, 2).c_str(), bulkRatio(i, 1).c_str(), rows[i].bulk.ok ? "" : "  (incomplete)");
     }
 
     std::printf("\nShort CONNECT exchanges (connect, tunnel, 5-byte request, 128-byte answer, close), %.0f s each:\n",
@@ -667,7 +634,13 @@ int main(int argc, char **argv)
 
     std::printf("\nTargets: bulk >= 0.90x direct: %s; short rate >= Privoxy with p99 no worse at every concurrency: %s; "
                 "< 64 KiB per idle tunnel: %s\n",
-                bridge.bulk.gigabytesPerSecond >= 0.9 * direct.bulk.gigabytesPerSecond ? "met" : "NOT met",
+                [&] {
+                    std::vector<double> ratios;
+                    for (int round = 0; round < bulkRounds; ++round)
+                        ratios.push_back(bulkRuns[0][round] / std::max(1e-9, bulkRuns[2][round]));
+                    std::sort(ratios.begin(), ratios.end());
+                    return ratios[ratios.size() / 2] >= 0.9 ? "met" : "NOT met";
+                }(),
                 [&] {
                     for (std::size_t c = 0; c < concurrency.size(); ++c) {
                         if (bridge.shorts[c].perSecond < privoxy.shorts[c].perSecond
