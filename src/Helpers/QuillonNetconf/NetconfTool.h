@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QStringList>
+
+#include <cstdio>
+
+// The command line of quillon-netconf. It answers the networksetup verbs the proxy guard uses,
+// in the same output formats, for one network service that stands for the desktop's proxy
+// settings, and the route query "-n get default":
+//
+//   -listallnetworkservices | -listnetworkserviceorder
+//   -getsocksfirewallproxy | -getwebproxy | -getsecurewebproxy  <service>
+//   -setsocksfirewallproxy | -setwebproxy | -setsecurewebproxy  <service> <server> <port>
+//   -setsocksfirewallproxystate | -setwebproxystate | -setsecurewebproxystate  <service> on|off
+//   -getproxybypassdomains <service>
+//   -setproxybypassdomains <service> <domain>... ("Empty" alone clears the list)
+//   -getproxymode <service>                      prints "Mode: none|manual|auto"
+//   -setproxymode <service> none|manual|auto
+//   -n get default                               the default route, as route(8) on BSD prints it
+//
+// GNOME keeps one set of proxy settings for the whole session, not one per network interface,
+// so the tool shows exactly one service, kServiceName; the service order names the interface of
+// the default route as its device.
+//
+// GNOME has no switch per proxy kind, only one mode for all. A kind counts as enabled when the
+// mode is "manual" and it has a host and a port. Turning a kind on selects manual mode; when the
+// mode was not manual before, the hosts of the other kinds are cleared first so that settings
+// which were dormant do not suddenly carry traffic. Turning a kind off clears its host while the
+// mode is manual and leaves it alone otherwise.
+//
+// Exit codes: 0 done; 1 no default route; 2 bad command line; 3 GNOME proxy settings unavailable
+// (no gsettings, schema or settings backend); 4 unknown network service; 5 gsettings failed.
+class NetconfTool
+{
+public:
+    static constexpr const char *kServiceName = "GNOME Proxy";
+
+    static constexpr int kExitNoRoute = 1;
+    static constexpr int kExitUsage = 2;
+    static constexpr int kExitUnknownService = 4;
+
+    NetconfTool(FILE *out, FILE *err);
+
+    int run(const QStringList &arguments);
+
+private:
+    int route(const QStringList &arguments);
+    int listAll();
+    int listOrder();
+    int usage(const QString &problem);
+    void print(const QString &text);
+
+    FILE *m_out;
+    FILE *m_err;
+};

@@ -1,0 +1,11 @@
+#include "NetconfTool.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    return NetconfTool(stdout, stderr).run(arguments);
+}
