@@ -163,7 +163,8 @@ int NetconfTool::run(const QStringList &arguments)
                 if (args.size() != 2)
                     return usage(verb + QStringLiteral(" needs a server and a port"));
                 const auto port = parsePort(args.at(1));
-                if (!isValidServer(args.at(0)))
+                // An empty server clears the host (used to put back a kind that had none).
+                if (!args.at(0).isEmpty() && !isValidServer(args.at(0)))
                     return usage(QStringLiteral("not a host name or address: ") + args.at(0));
                 if (!port)
                     return usage(QStringLiteral("not a port: ") + args.at(1));
@@ -183,7 +184,7 @@ int NetconfTool::run(const QStringList &arguments)
                         }
                         settings.setMode(QStringLiteral("manual"));
                     }
-                } else if (manual && !state.endpoint(v.kind).host.isEmpty()) {
+                } else if (manual && isEnabled(state, v.kind)) {
                     settings.setHost(v.kind, QString());
                 }
                 return 0;

@@ -25,8 +25,9 @@
 // GNOME has no switch per proxy kind, only one mode for all. A kind counts as enabled when the
 // mode is "manual" and it has a host and a port. Turning a kind on selects manual mode; when the
 // mode was not manual before, the hosts of the other kinds are cleared first so that settings
-// which were dormant do not suddenly carry traffic. Turning a kind off clears its host while the
-// mode is manual and leaves it alone otherwise.
+// which were dormant do not suddenly carry traffic. Turning a kind off clears its host when it is
+// enabled in manual mode and leaves it alone otherwise. Setting a kind with an empty server clears
+// its host and keeps the port.
 //
 // Exit codes: 0 done; 1 no default route; 2 bad command line; 3 GNOME proxy settings unavailable
 // (no gsettings, schema or settings backend); 4 unknown network service; 5 gsettings failed.

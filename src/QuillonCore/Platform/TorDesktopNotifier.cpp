@@ -1,0 +1,44 @@
+#include "TorDesktopNotifier.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QStringList>
+#include <QVariantMap>
+
+const QString TorDesktopNotifier::defaultService = QStringLiteral("org.freedesktop.Notifications");
+
+TorDesktopNotifier::TorDesktopNotifier(QString service)
+    : m_service(std::move(service))
+{
+}
+
+void TorDesktopNotifier::post(const Notification &n) const
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return;
+    const QString service = m_service;
+    QMetaObject::invokeMethod(
+        app,
+        [service, n]() {
+            QDBusConnection bus = QDBusConnection::sessionBus();
+            if (!bus.isConnected())
+                return;
+            QDBusMessage call = QDBusMessage::createMethodCall(service, QStringLiteral("/org/freedesktop/Notifications"),
+                                                               QStringLiteral("org.freedesktop.Notifications"),
+                                                               QStringLiteral("Notify"));
+            QVariantMap hints;
+            // Urgency 2 is "critical": the server keeps it on screen and plays its alert sound.
+            hints.insert(QStringLiteral("urgency"), QVariant::fromValue(uchar(n.critical ? 2 : 1)));
+            if (n.critical)
+                hints.insert(QStringLiteral("sound-name"), QStringLiteral("dialog-warning"));
+            if (!n.desktopEntry.isEmpty())
+                hints.insert(QStringLiteral("desktop-entry"), n.desktopEntry);
+            if (!n.identifier.isEmpty())
+                hints.insert(QStringLiteral("x-brimstead-identifier"), n.identifier);
+            call << n.appName << uint(0) << QString() << n.title << n.body << QStringList() << hints << int(-1);
+            bus.send(call);
+        },
+        Qt::QueuedConnection);
+}

@@ -1,0 +1,38 @@
+#include "SystemSOCKSProxyError.h"
+
+#include "TaviText.h"
+
+SystemSOCKSProxyError::SystemSOCKSProxyError(Kind kind, QString detail)
+    : m_kind(kind)
+    , m_detail(std::move(detail))
+{
+    m_what = description(TaviLanguage::en).toUtf8();
+}
+
+SystemSOCKSProxyError SystemSOCKSProxyError::commandFailed(const QString &detail)
+{
+    return {Kind::commandFailed, detail};
+}
+
+SystemSOCKSProxyError SystemSOCKSProxyError::noActiveNetworkService()
+{
+    return {Kind::noActiveNetworkService, {}};
+}
+
+QString SystemSOCKSProxyError::description(TaviLanguage language) const
+{
+    switch (m_kind) {
+    case Kind::commandFailed:
+        return taviText(QStringLiteral("macOS networksetup failed: ") + m_detail,
+                        QStringLiteral("macOS networksetup işlemi başarısız oldu: ") + m_detail, language);
+    case Kind::noActiveNetworkService:
+        return taviText(QStringLiteral("No active macOS network service (Wi-Fi / Ethernet) was detected."),
+                        QStringLiteral("Aktif bir macOS ağ servisi (Wi-Fi / Ethernet) bulunamadı."), language);
+    }
+    return {};
+}
+
+QString SystemSOCKSProxyError::description() const
+{
+    return description(TaviLanguage::current());
+}

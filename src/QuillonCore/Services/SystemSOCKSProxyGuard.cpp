@@ -1,0 +1,706 @@
+#include "SystemSOCKSProxyGuard.h"
+
+#include "SystemSOCKSProxyError.h"
+#include "TaviText.h"
+#include "TorDesktopNotifier.h"
+#include "TorProcessStartTime.h"
+#include "TorProductDirectory.h"
+
+#include <QCoro/QCoroFuture>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHash>
+#include <QLoggingCategory>
+#include <QPromise>
+#include <QProcess>
+#include <QSaveFile>
+#include <QThreadPool>
+#include <QUuid>
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <csignal>
+#include <limits>
+#include <functional>
+#include <stdexcept>
+
+#include <cerrno>
+#include <unistd.h>
+
+Q_LOGGING_CATEGORY(lcProxyGuard, "quillon.proxy-guard")
+
+namespace {
+
+enum class Level { info, warn, error };
+
+void logLine(Level level, const QString &category, const QString &message)
+{
+    const QString line = QStringLiteral("[") + category + QStringLiteral("] ") + message;
+    switch (level) {
+    case Level::info: qCInfo(lcProxyGuard).noquote() << line; break;
+    case Level::warn: qCWarning(lcProxyGuard).noquote() << line; break;
+    case Level::error: qCCritical(lcProxyGuard).noquote() << line; break;
+    }
+}
+
+bool isPIDAlive(qint32 pid)
+{
+    if (pid <= 0)
+        return false;
+    return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+QString describe(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const SystemSOCKSProxyError &e) {
+        return e.description();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return {};
+    }
+}
+
+const QString kLoopback = QStringLiteral("127.0.0.1");
+const QString kCategory = QStringLiteral("proxy-guard");
+
+// Runs one piece of work on the given single-thread pool and resumes the awaiting coroutine
+// on its own thread when it is done; an exception crosses over unchanged.
+template <typename T>
+QCoro::Task<T> onWorker(QThreadPool *pool, std::function<T()> work)
+{
+    auto promise = std::make_shared<QPromise<T>>();
+    QFuture<T> future = promise->future();
+    promise->start();
+    pool->start([promise, work = std::move(work)]() {
+        try {
+            promise->addResult(work());
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+    });
+    co_return co_await future;
+}
+
+} // namespace
+
+const QString SystemSOCKSProxyGuard::markerFileName = QStringLiteral("tor-proxy-guard.json");
+
+struct SystemSOCKSProxyGuard::ToolRun
+{
+    std::exception_ptr launchError; // set when the tool could not be started
+    int exitCode = -1;
+    QString out;
+    QString err;
+
+    bool ok() const { return !launchError && exitCode == 0; }
+};
+
+SystemSOCKSProxyGuard::SystemSOCKSProxyGuard()
+    : SystemSOCKSProxyGuard(std::nullopt, Options())
+{
+}
+
+SystemSOCKSProxyGuard::SystemSOCKSProxyGuard(const std::optional<QString> &baseDirectory)
+    : SystemSOCKSProxyGuard(baseDirectory, Options())
+{
+}
+
+SystemSOCKSProxyGuard::SystemSOCKSProxyGuard(const std::optional<QString> &baseDirectory, const Options &options)
+    : m_markerPath((baseDirectory ? *baseDirectory : TorProductDirectory::path()) + QLatin1Char('/') + markerFileName)
+    , m_networksetupPath(options.networksetupPath.isEmpty() ? defaultToolPath() : options.networksetupPath)
+    , m_routePath(options.routePath.isEmpty() ? defaultToolPath() : options.routePath)
+    , m_toolTimeoutMs(options.toolTimeoutMs > 0 ? options.toolTimeoutMs : kDefaultToolTimeoutMs)
+    , m_notificationService(options.notificationService.isEmpty() ? TorDesktopNotifier::defaultService
+                                                                  : options.notificationService)
+    , m_worker(std::make_unique<QThreadPool>())
+{
+    m_worker->setMaxThreadCount(1);
+}
+
+SystemSOCKSProxyGuard::~SystemSOCKSProxyGuard()
+{
+    m_worker->waitForDone();
+}
+
+QString SystemSOCKSProxyGuard::defaultToolPath()
+{
+    const QString name = QStringLiteral("quillon-netconf");
+    QStringList candidates;
+    if (QCoreApplication::instance())
+        candidates << QCoreApplication::applicationDirPath() + QStringLiteral("/../libexec/quillon/") + name;
+    candidates << QStringLiteral(QUILLON_NETCONF_INSTALL_PATH) << QStringLiteral(QUILLON_NETCONF_BUILD_PATH);
+    for (const QString &c : std::as_const(candidates)) {
+        const QFileInfo info(c);
+        if (info.isFile() && info.isExecutable())
+            return info.absoluteFilePath();
+    }
+    return QStringLiteral(QUILLON_NETCONF_INSTALL_PATH);
+}
+
+// MARK: - Tool runs
+
+SystemSOCKSProxyGuard::ToolRun SystemSOCKSProxyGuard::runTool(const QString &path, const QStringList &arguments) const
+{
+    ToolRun run;
+    QProcess process;
+    process.setProgram(path);
+    process.setArguments(arguments);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start();
+    if (!process.waitForStarted(m_toolTimeoutMs)) {
+        run.launchError = std::make_exception_ptr(
+            std::runtime_error((path + QStringLiteral(": ") + process.errorString()).toStdString()));
+        return run;
+    }
+    if (!process.waitForFinished(m_toolTimeoutMs)) {
+        process.kill();
+        process.waitForFinished(1000);
+        run.exitCode = -1;
+        run.err = QFileInfo(path).fileName()
+            + QStringLiteral(" did not finish within %1 seconds").arg(m_toolTimeoutMs / 1000.0);
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+SystemSOCKSProxyGuard::ToolRun SystemSOCKSProxyGuard::networksetup(const QStringList &arguments) const
+{
+    return runTool(m_networksetupPath, arguments);
+}
+
+bool SystemSOCKSProxyGuard::isExecutable(const QString &path) const
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.isExecutable();
+}
+
+// MARK: - Parsers
+
+QStringList SystemSOCKSProxyGuard::filterServiceList(const QString &output)
+{
+    QStringList services;
+    const auto pieces = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &piece : pieces) {
+        const QString name = piece.trimmed();
+        if (name.isEmpty() || name.startsWith(QLatin1String("An asterisk")) || name.startsWith(QLatin1Char('*')))
+            continue;
+        services << name;
+    }
+    return services;
+}
+
+std::optional<QString> SystemSOCKSProxyGuard::selectPrimaryNetworkService(const QString &output)
+{
+    const QStringList services = filterServiceList(output);
+    static const char *const kPreferred[] = {"Wi-Fi", "Ethernet", "USB 10/100/1000 LAN", "Thunderbolt Ethernet"};
+    for (const char *preferred : kPreferred) {
+        for (const QString &s : services) {
+            if (s.compare(QLatin1String(preferred), Qt::CaseInsensitive) == 0)
+                return s;
+        }
+    }
+    if (services.isEmpty())
+        return std::nullopt;
+    return services.first();
+}
+
+std::optional<QString> SystemSOCKSProxyGuard::mapDeviceToNetworkService(const QString &deviceText, const QString &output)
+{
+    const QString device = deviceText.trimmed();
+    if (device.isEmpty())
+        return std::nullopt;
+    std::optional<QString> current;
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    const auto lines = output.split(lineBreak);
+    for (const QString &raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(QLatin1Char('(')) && line.contains(QLatin1Char(')'))
+            && !line.startsWith(QLatin1String("(Hardware Port:"))) {
+            const QString name = line.mid(line.indexOf(QLatin1Char(')')) + 1).trimmed();
+            if (name.isEmpty() || name.startsWith(QLatin1Char('*')))
+                current.reset();
+            else
+                current = name;
+            continue;
+        }
+        if (current
+            && (line.contains(QStringLiteral("Device: ") + device + QLatin1Char(')'))
+                || line.contains(QStringLiteral("Device: ") + device + QLatin1Char(','))))
+            return current;
+    }
+    return std::nullopt;
+}
+
+SystemSOCKSProxyStatus SystemSOCKSProxyGuard::parseNetworkSetupSOCKSStatus(const QString &output)
+{
+    SystemSOCKSProxyStatus status;
+    const auto pieces = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    static const QRegularExpression integer(QStringLiteral("^[+-]?[0-9]+$"));
+    for (const QString &piece : pieces) {
+        const QString line = piece.trimmed();
+        const QString lower = line.toLower();
+        if (lower.startsWith(QLatin1String("enabled:"))) {
+            const QString value = line.mid(8).trimmed().toLower();
+            status.enabled = value == QLatin1String("yes") || value == QLatin1String("on") || value == QLatin1String("1");
+        } else if (lower.startsWith(QLatin1String("server:"))) {
+            status.server = line.mid(7).trimmed();
+        } else if (lower.startsWith(QLatin1String("port:"))) {
+            const QString value = line.mid(5).trimmed();
+            bool ok = false;
+            const qint64 port = integer.match(value).hasMatch() ? value.toLongLong(&ok) : 0;
+            // Kept in an int like the rest of the guard; out-of-range values read as 0.
+            status.port = ok && port >= std::numeric_limits<int>::min() && port <= std::numeric_limits<int>::max() ? int(port) : 0;
+        }
+    }
+    return status;
+}
+
+QStringList SystemSOCKSProxyGuard::parseBypassDomains(const QString &output)
+{
+    QStringList domains;
+    const auto pieces = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &piece : pieces) {
+        const QString line = piece.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1String("There aren't any bypass domains")))
+            continue;
+        domains << line;
+    }
+    return domains;
+}
+
+std::optional<QString> SystemSOCKSProxyGuard::parseProxyMode(const QString &output)
+{
+    const auto pieces = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &piece : pieces) {
+        const QString line = piece.trimmed();
+        if (!line.startsWith(QLatin1String("Mode:"), Qt::CaseInsensitive))
+            continue;
+        const QString mode = line.mid(5).trimmed().toLower();
+        if (TorServiceProxyBackup::isValidProxyMode(mode))
+            return mode;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// MARK: - Detection
+
+std::optional<QString> SystemSOCKSProxyGuard::detectPrimaryNetworkService() const
+{
+    if (!isExecutable(m_networksetupPath))
+        return std::nullopt;
+    if (isExecutable(m_routePath)) {
+        const ToolRun route = runTool(m_routePath, {QStringLiteral("-n"), QStringLiteral("get"), QStringLiteral("default")});
+        if (route.ok()) {
+            static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+            QString device;
+            const auto lines = route.out.split(lineBreak);
+            for (const QString &raw : lines) {
+                const QString line = raw.trimmed();
+                if (line.startsWith(QLatin1String("interface:"))) {
+                    device = line.mid(10).trimmed();
+                    break;
+                }
+            }
+            if (!device.isEmpty()) {
+                const ToolRun order = networksetup({QStringLiteral("-listnetworkserviceorder")});
+                if (order.ok()) {
+                    if (auto service = mapDeviceToNetworkService(device, order.out))
+                        return service;
+                }
+            }
+        }
+    }
+    const ToolRun list = networksetup({QStringLiteral("-listallnetworkservices")});
+    if (!list.ok())
+        return std::nullopt;
+    return selectPrimaryNetworkService(list.out);
+}
+
+QStringList SystemSOCKSProxyGuard::detectActiveNetworkServices() const
+{
+    QStringList services;
+    if (auto primary = detectPrimaryNetworkService())
+        services << *primary;
+    if (!isExecutable(m_networksetupPath))
+        return services;
+    const ToolRun list = networksetup({QStringLiteral("-listallnetworkservices")});
+    if (!list.ok())
+        return services;
+    const QStringList all = filterServiceList(list.out);
+    for (const QString &name : all) {
+        const QString lower = name.toLower();
+        if (!lower.contains(QLatin1String("wi-fi")) && !lower.contains(QLatin1String("ethernet"))
+            && !lower.contains(QLatin1String("lan")) && !lower.contains(QLatin1String("usb")))
+            continue;
+        const bool listed = std::any_of(services.cbegin(), services.cend(), [&](const QString &s) {
+            return s.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (!listed)
+            services << name;
+    }
+    return services;
+}
+
+// MARK: - Reading
+
+std::optional<SystemSOCKSProxyStatus> SystemSOCKSProxyGuard::readProxyStatus(const QString &flag, const QString &serviceName) const
+{
+    const ToolRun run = networksetup({flag, serviceName});
+    if (!run.ok())
+        return std::nullopt;
+    return parseNetworkSetupSOCKSStatus(run.out);
+}
+
+std::optional<SystemSOCKSProxyStatus> SystemSOCKSProxyGuard::readCurrentSystemSOCKS(const QString &serviceName) const
+{
+    return readProxyStatus(QStringLiteral("-getsocksfirewallproxy"), serviceName);
+}
+
+std::optional<SystemSOCKSProxyStatus> SystemSOCKSProxyGuard::readCurrentWebProxy(const QString &serviceName) const
+{
+    return readProxyStatus(QStringLiteral("-getwebproxy"), serviceName);
+}
+
+std::optional<SystemSOCKSProxyStatus> SystemSOCKSProxyGuard::readCurrentSecureWebProxy(const QString &serviceName) const
+{
+    return readProxyStatus(QStringLiteral("-getsecurewebproxy"), serviceName);
+}
+
+TorServiceProxyBackup SystemSOCKSProxyGuard::readBackup(const QString &serviceName) const
+{
+    // A value that could not be read, or that would be unsafe to hand back to the tool later,
+    // is recorded as "off, no server".
+    auto sanitize = [](std::optional<SystemSOCKSProxyStatus> s) {
+        if (!s || !TorServiceProxyBackup::isValidServer(s->server) || !TorServiceProxyBackup::isValidPort(s->port))
+            return SystemSOCKSProxyStatus();
+        return *s;
+    };
+    const auto socks = sanitize(readCurrentSystemSOCKS(serviceName));
+    const auto web = sanitize(readCurrentWebProxy(serviceName));
+    const auto secure = sanitize(readCurrentSecureWebProxy(serviceName));
+
+    TorServiceProxyBackup b;
+    b.serviceName = serviceName;
+    b.socksEnabled = socks.enabled;
+    b.socksServer = socks.server;
+    b.socksPort = socks.port;
+    b.webEnabled = web.enabled;
+    b.webServer = web.server;
+    b.webPort = web.port;
+    b.secureWebEnabled = secure.enabled;
+    b.secureWebServer = secure.server;
+    b.secureWebPort = secure.port;
+
+    const ToolRun bypass = networksetup({QStringLiteral("-getproxybypassdomains"), serviceName});
+    if (bypass.ok()) {
+        const QStringList domains = parseBypassDomains(bypass.out);
+        if (std::all_of(domains.cbegin(), domains.cend(), TorServiceProxyBackup::isValidBypassDomain))
+            b.bypassDomains = domains;
+    }
+    const ToolRun mode = networksetup({QStringLiteral("-getproxymode"), serviceName});
+    if (mode.ok())
+        b.proxyMode = parseProxyMode(mode.out);
+    return b;
+}
+
+// MARK: - Marker
+
+bool SystemSOCKSProxyGuard::hasActiveGuardMarker() const
+{
+    return QFileInfo::exists(m_markerPath);
+}
+
+std::optional<TorProxyGuardSnapshot> SystemSOCKSProxyGuard::readGuardMarker() const
+{
+    QFile file(m_markerPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return TorProxyGuardSnapshot::decode(file.readAll());
+}
+
+void SystemSOCKSProxyGuard::writeMarker(const TorProxyGuardSnapshot &snapshot) const
+{
+    const QString dir = QFileInfo(m_markerPath).absolutePath();
+    if (!QDir().mkpath(dir))
+        throw std::runtime_error(("Could not create the folder " + dir).toStdString());
+    QSaveFile file(m_markerPath);
+    if (!file.open(QIODevice::WriteOnly))
+        throw std::runtime_error((m_markerPath + QStringLiteral(": ") + file.errorString()).toStdString());
+    file.write(snapshot.encode());
+    if (!file.commit())
+        throw std::runtime_error((m_markerPath + QStringLiteral(": ") + file.errorString()).toStdString());
+}
+
+void SystemSOCKSProxyGuard::removeMarker() const
+{
+    QFile::remove(m_markerPath);
+}
+
+// MARK: - Switching
+
+void SystemSOCKSProxyGuard::applyProxy(const QString &svc, int socksPort, std::optional<int> httpPort, bool &changed) const
+{
+    auto optional = [this, &changed](const QStringList &arguments) {
+        ToolRun run = networksetup(arguments);
+        changed = changed || run.ok();
+        return run;
+    };
+    auto required = [&optional](const QStringList &arguments) {
+        const ToolRun run = optional(arguments);
+        if (run.launchError)
+            std::rethrow_exception(run.launchError);
+        if (run.exitCode != 0)
+            throw SystemSOCKSProxyError::commandFailed(run.err);
+    };
+    required({QStringLiteral("-setsocksfirewallproxy"), svc, kLoopback, QString::number(socksPort)});
+    required({QStringLiteral("-setsocksfirewallproxystate"), svc, QStringLiteral("on")});
+
+    if (httpPort && *httpPort >= 1024 && *httpPort <= 65535) {
+        const QString port = QString::number(*httpPort);
+        for (const auto &[set, state] : {std::pair{QStringLiteral("-setwebproxy"), QStringLiteral("-setwebproxystate")},
+                                         std::pair{QStringLiteral("-setsecurewebproxy"), QStringLiteral("-setsecurewebproxystate")}}) {
+            const ToolRun run = optional({set, svc, kLoopback, port});
+            if (run.launchError)
+                std::rethrow_exception(run.launchError);
+            if (run.exitCode == 0)
+                optional({state, svc, QStringLiteral("on")});
+        }
+    }
+    optional({QStringLiteral("-setproxybypassdomains"), svc, QStringLiteral("localhost"), kLoopback,
+                  QStringLiteral("::1"), QStringLiteral("*.local")});
+}
+
+bool SystemSOCKSProxyGuard::restoreSnapshot(const TorProxyGuardSnapshot &snapshot) const
+{
+    bool ok = true;
+    for (const TorServiceProxyBackup &b : snapshot.effectiveBackups()) {
+        const QString &svc = b.serviceName;
+        if (!TorServiceProxyBackup::isValidServiceName(svc)) {
+            ok = false;
+            continue;
+        }
+        // The mode goes back first, so that the switches below land in the user's own mode
+        // (in GNOME's settings a kind switched off outside manual mode keeps its host and port).
+        if (b.proxyMode && !networksetup({QStringLiteral("-setproxymode"), svc, *b.proxyMode}).ok())
+            ok = false;
+
+        struct Kind
+        {
+            const char *set;
+            const char *state;
+            bool enabled;
+            const QString &server;
+            int port;
+        };
+        const Kind kinds[] = {
+            {"-setsocksfirewallproxy", "-setsocksfirewallproxystate", b.socksEnabled, b.socksServer, b.socksPort},
+            {"-setwebproxy", "-setwebproxystate", b.webEnabled, b.webServer, b.webPort},
+            {"-setsecurewebproxy", "-setsecurewebproxystate", b.secureWebEnabled, b.secureWebServer, b.secureWebPort},
+        };
+        for (const Kind &k : kinds) {
+            const bool on = k.enabled && !k.server.isEmpty() && k.port > 0;
+            // The server and port go back even for a proxy that was off, so that a setting the
+            // user kept switched off is not lost; the tool's answer to that is not decisive.
+            if (TorServiceProxyBackup::isValidServer(k.server) && TorServiceProxyBackup::isValidPort(k.port)
+                && (on || !k.server.isEmpty() || k.port > 0 || b.proxyMode))
+                networksetup({QLatin1String(k.set), svc, k.server, QString::number(k.port)});
+            if (!networksetup({QLatin1String(k.state), svc, on ? QStringLiteral("on") : QStringLiteral("off")}).ok())
+                ok = false;
+        }
+        if (b.bypassDomains) {
+            QStringList arguments{QStringLiteral("-setproxybypassdomains"), svc};
+            if (b.bypassDomains->isEmpty())
+                arguments << QStringLiteral("Empty");
+            else
+                arguments << *b.bypassDomains;
+            if (!networksetup(arguments).ok())
+                ok = false;
+        }
+    }
+    return ok;
+}
+
+TorProxyGuardSnapshot SystemSOCKSProxyGuard::enableSystemProxy(int socksPort, std::optional<int> httpPort)
+{
+    const QStringList services = detectActiveNetworkServices();
+    if (services.isEmpty())
+        throw SystemSOCKSProxyError::noActiveNetworkService();
+
+    // Backups carried over from an earlier enable keep the settings from before Tor.
+    QHash<QString, TorServiceProxyBackup> carried;
+    if (const auto previous = readGuardMarker()) {
+        for (const auto &b : previous->effectiveBackups())
+            carried.insert(b.serviceName, b);
+    }
+    QList<TorServiceProxyBackup> backups;
+    for (const QString &svc : services)
+        backups << (carried.contains(svc) ? carried.value(svc) : readBackup(svc));
+
+    TorProxyGuardSnapshot snapshot;
+    snapshot.serviceName = services.first();
+    snapshot.wasEnabled = backups.first().socksEnabled;
+    snapshot.previousServer = backups.first().socksServer;
+    snapshot.previousPort = backups.first().socksPort;
+    snapshot.appliedPort = socksPort;
+    snapshot.appliedHTTPPort = httpPort;
+    snapshot.services = backups;
+    snapshot.ownerPID = qint32(::getpid());
+    snapshot.appliedAt = QDateTime::currentDateTimeUtc();
+    snapshot.ownerStartTime = TorProcessStartTime::ofCurrentProcess();
+    writeMarker(snapshot);
+
+    std::exception_ptr lastError;
+    bool changed = false;
+    for (const QString &svc : services) {
+        try {
+            applyProxy(svc, socksPort, httpPort, changed);
+            snapshot.switchedServices << svc;
+        } catch (...) {
+            lastError = std::current_exception();
+            logLine(Level::warn, kCategory,
+                    QStringLiteral("Could not apply system proxy on '") + svc + QStringLiteral("': ") + describe(lastError));
+        }
+    }
+
+    if (snapshot.switchedServices.isEmpty()) {
+        // Nothing switched: put back what the failed attempts may have changed. When some command
+        // went through and the restore did not fully work, the marker stays so that a later
+        // restore can finish the job; when nothing went through there is nothing to undo.
+        if (!changed || restoreSnapshot(snapshot))
+            removeMarker();
+        QString detail;
+        try {
+            std::rethrow_exception(lastError);
+        } catch (const SystemSOCKSProxyError &e) {
+            detail = e.kind() == SystemSOCKSProxyError::Kind::commandFailed ? e.detail().trimmed() : e.description();
+        } catch (const std::exception &e) {
+            detail = QString::fromUtf8(e.what());
+        } catch (...) {
+        }
+        if (detail.isEmpty())
+            detail = QStringLiteral("networksetup failed on ") + services.first();
+        throw SystemSOCKSProxyError::commandFailed(detail);
+    }
+
+    QString line = QStringLiteral("Enabled macOS System Proxy on ") + snapshot.switchedServices.join(QStringLiteral(", "))
+        + QStringLiteral(" -> SOCKS5 127.0.0.1:") + QString::number(socksPort);
+    if (httpPort)
+        line += QStringLiteral(" + HTTP/HTTPS :") + QString::number(*httpPort);
+    logLine(Level::info, kCategory, line);
+    return snapshot;
+}
+
+TorProxyGuardSnapshot SystemSOCKSProxyGuard::enableSystemSOCKS(int port)
+{
+    return enableSystemProxy(port, std::nullopt);
+}
+
+bool SystemSOCKSProxyGuard::restoreIfNeeded()
+{
+    const auto snapshot = readGuardMarker();
+    if (!snapshot)
+        return false;
+    if (!restoreSnapshot(*snapshot)) {
+        logLine(Level::warn, kCategory,
+                QStringLiteral("Could not fully restore macOS System Proxy on '") + snapshot->serviceName
+                    + QStringLiteral("'; keeping the backup for the next attempt."));
+        return false;
+    }
+    removeMarker();
+    logLine(Level::info, kCategory,
+            QStringLiteral("Restored macOS System Proxy on '") + snapshot->serviceName + QStringLiteral("' (wasEnabled=")
+                + (snapshot->wasEnabled ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(")"));
+    return true;
+}
+
+bool SystemSOCKSProxyGuard::restoreStaleGuardOnLaunch()
+{
+    const auto snapshot = readGuardMarker();
+    if (!snapshot)
+        return false;
+    if (snapshot->ownerPID != qint32(::getpid()) && isPIDAlive(snapshot->ownerPID)) {
+        // A live PID is the writer only if it is still the same process; a marker written
+        // before start times were recorded trusts the PID alone.
+        if (!snapshot->ownerStartTime || TorProcessStartTime::of(snapshot->ownerPID) == snapshot->ownerStartTime)
+            return false;
+    }
+    logLine(Level::warn, kCategory,
+            QStringLiteral("Detected stale proxy guard from crashed PID ") + QString::number(snapshot->ownerPID)
+                + QStringLiteral("; restoring system proxy state."));
+    return restoreIfNeeded();
+}
+
+SystemSOCKSProxyGuard::LiveState SystemSOCKSProxyGuard::verifySystemProxyLive(int expectedSocksPort,
+                                                                              std::optional<int> expectedHTTPPort) const
+{
+    const auto service = detectPrimaryNetworkService();
+    if (!service)
+        return {};
+    auto pointsHere = [](const std::optional<SystemSOCKSProxyStatus> &s, int port) {
+        return s && s->enabled && s->server == kLoopback && s->port == port;
+    };
+    const bool socksActive = pointsHere(readCurrentSystemSOCKS(*service), expectedSocksPort);
+    if (!expectedHTTPPort)
+        return {socksActive, service, socksActive, false};
+    const bool httpActive = pointsHere(readCurrentWebProxy(*service), *expectedHTTPPort)
+        && pointsHere(readCurrentSecureWebProxy(*service), *expectedHTTPPort);
+    return {socksActive || httpActive, service, socksActive, httpActive};
+}
+
+// MARK: - Kill-switch alert
+
+void SystemSOCKSProxyGuard::postKillSwitchAlert(const QString &reason, TaviLanguage language) const
+{
+    logLine(Level::error, QStringLiteral("kill-switch"), QStringLiteral("Kill-Switch alert triggered: ") + reason);
+    const QString desktopEntry = QGuiApplication::desktopFileName();
+    if (desktopEntry.isEmpty())
+        return;
+    TorDesktopNotifier::Notification n;
+    n.appName = QStringLiteral("Quillon");
+    n.title = taviText(QStringLiteral("Quillon Kill-Switch Alert"), QStringLiteral("Quillon Kill-Switch Uyarısı"), language);
+    n.body = taviText(QStringLiteral("Tor daemon stopped unexpectedly (") + reason
+                          + QStringLiteral("). System proxy was restored to prevent dangling leaks."),
+                      QStringLiteral("Tor motoru beklenmedik şekilde durdu (") + reason
+                          + QStringLiteral("). Sızıntıyı önlemek için sistem proxy ayarı geri yüklendi."),
+                      language);
+    n.identifier = QStringLiteral("com.brimstead.quillon.killswitch.") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    n.desktopEntry = desktopEntry;
+    n.critical = true;
+    TorDesktopNotifier(m_notificationService).post(n);
+}
+
+// MARK: - Off the GUI thread
+
+QCoro::Task<TorProxyGuardSnapshot> SystemSOCKSProxyGuard::enableSystemProxyAsync(int socksPort, std::optional<int> httpPort)
+{
+    return onWorker<TorProxyGuardSnapshot>(m_worker.get(), [this, socksPort, httpPort] {
+        return enableSystemProxy(socksPort, httpPort);
+    });
+}
+
+QCoro::Task<bool> SystemSOCKSProxyGuard::restoreIfNeededAsync()
+{
+    return onWorker<bool>(m_worker.get(), [this] { return restoreIfNeeded(); });
+}
+
+QCoro::Task<bool> SystemSOCKSProxyGuard::restoreStaleGuardOnLaunchAsync()
+{
+    return onWorker<bool>(m_worker.get(), [this] { return restoreStaleGuardOnLaunch(); });
+}
+
+QCoro::Task<std::optional<QString>> SystemSOCKSProxyGuard::detectPrimaryNetworkServiceAsync()
+{
+    return onWorker<std::optional<QString>>(m_worker.get(), [this] { return detectPrimaryNetworkService(); });
+}
