@@ -1,6 +1,9 @@
 #include "SystemSOCKSProxyGuard.h"
 
 #include "SystemSOCKSProxyError.h"
+#include "TaviAppLogger.h"
+#include "TaviProcessRunner.h"
+#include "TaviSuiteTelemetryBus.h"
 #include "TaviText.h"
 #include "TorDesktopNotifier.h"
 #include "TorProcessStartTime.h"
@@ -13,46 +16,57 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
-#include <QLoggingCategory>
 #include <QPromise>
-#include <QProcess>
 #include <QSaveFile>
 #include <QThreadPool>
+#include <QRegularExpression>
 #include <QUuid>
 
-#include <QRegularExpression>
-
 #include <algorithm>
-#include <csignal>
-#include <limits>
+#include <condition_variable>
 #include <functional>
+#include <limits>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
-#include <cerrno>
 #include <unistd.h>
-
-Q_LOGGING_CATEGORY(lcProxyGuard, "quillon.proxy-guard")
 
 namespace {
 
-enum class Level { info, warn, error };
-
-void logLine(Level level, const QString &category, const QString &message)
+void logLine(TaviLogLevel level, const QString &category, const QString &message)
 {
-    const QString line = QStringLiteral("[") + category + QStringLiteral("] ") + message;
-    switch (level) {
-    case Level::info: qCInfo(lcProxyGuard).noquote() << line; break;
-    case Level::warn: qCWarning(lcProxyGuard).noquote() << line; break;
-    case Level::error: qCCritical(lcProxyGuard).noquote() << line; break;
+    TaviAppLogger::shared(QStringLiteral("Quillon")).log(level, category, message);
+}
+
+// Cancels a tool run that outlives its time limit.
+class ToolWatchdog
+{
+public:
+    ToolWatchdog(std::shared_ptr<TaviProcessCancellation> cancellation, std::chrono::milliseconds limit)
+        : m_thread([this, cancellation = std::move(cancellation), limit] {
+            std::unique_lock lock(m_lock);
+            if (!m_done.wait_for(lock, limit, [this] { return m_finished; })) {
+                cancellation->cancel();
+            }
+        })
+    {
     }
-}
-
-bool isPIDAlive(qint32 pid)
-{
-    if (pid <= 0)
-        return false;
-    return ::kill(pid, 0) == 0 || errno == EPERM;
-}
+    ~ToolWatchdog()
+    {
+        {
+            std::lock_guard lock(m_lock);
+            m_finished = true;
+        }
+        m_done.notify_all();
+        m_thread.join();
+    }
+private:
+    std::mutex m_lock;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    std::thread m_thread;
+};
 
 QString describe(const std::exception_ptr &error)
 {
@@ -71,22 +85,34 @@ const QString kLoopback = QStringLiteral("127.0.0.1");
 const QString kCategory = QStringLiteral("proxy-guard");
 
 // Runs one piece of work on the given single-thread pool and resumes the awaiting coroutine
-// on its own thread when it is done; an exception crosses over unchanged.
+// on its own thread when it is done; an exception crosses over unchanged. (The outcome travels
+// as a value: a QFuture that carries an exception counts as cancelled, which its watchers do
+// not always report as finished.)
 template <typename T>
 QCoro::Task<T> onWorker(QThreadPool *pool, std::function<T()> work)
 {
-    auto promise = std::make_shared<QPromise<T>>();
-    QFuture<T> future = promise->future();
+    struct Outcome
+    {
+        std::optional<T> value;
+        std::exception_ptr error;
+    };
+    auto promise = std::make_shared<QPromise<std::shared_ptr<Outcome>>>();
+    QFuture<std::shared_ptr<Outcome>> future = promise->future();
     promise->start();
     pool->start([promise, work = std::move(work)]() {
+        auto outcome = std::make_shared<Outcome>();
         try {
-            promise->addResult(work());
+            outcome->value.emplace(work());
         } catch (...) {
-            promise->setException(std::current_exception());
+            outcome->error = std::current_exception();
         }
+        promise->addResult(outcome);
         promise->finish();
     });
-    co_return co_await future;
+    const std::shared_ptr<Outcome> outcome = co_await future;
+    if (outcome->error)
+        std::rethrow_exception(outcome->error);
+    co_return std::move(*outcome->value);
 }
 
 } // namespace
@@ -150,27 +176,22 @@ QString SystemSOCKSProxyGuard::defaultToolPath()
 SystemSOCKSProxyGuard::ToolRun SystemSOCKSProxyGuard::runTool(const QString &path, const QStringList &arguments) const
 {
     ToolRun run;
-    QProcess process;
-    process.setProgram(path);
-    process.setArguments(arguments);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start();
-    if (!process.waitForStarted(m_toolTimeoutMs)) {
-        run.launchError = std::make_exception_ptr(
-            std::runtime_error((path + QStringLiteral(": ") + process.errorString()).toStdString()));
-        return run;
-    }
-    if (!process.waitForFinished(m_toolTimeoutMs)) {
-        process.kill();
-        process.waitForFinished(1000);
+    const auto cancellation = TaviProcessCancellation::create();
+    ToolWatchdog watchdog(cancellation, std::chrono::milliseconds(m_toolTimeoutMs));
+    try {
+        const TaviProcessResult result = TaviProcessRunner::run(path, arguments, {}, {}, true, cancellation, {},
+                                                                std::chrono::milliseconds(1000));
+        run.exitCode = result.terminatedBySignal && result.exitCode == 0 ? -1 : result.exitCode;
+        run.out = result.stdoutString();
+        run.err = result.stderrString();
+    } catch (const TaviProcessError &) {
+        // Only the watchdog cancels these runs.
         run.exitCode = -1;
         run.err = QFileInfo(path).fileName()
             + QStringLiteral(" did not finish within %1 seconds").arg(m_toolTimeoutMs / 1000.0);
-        return run;
+    } catch (...) {
+        run.launchError = std::current_exception();
     }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
 }
 
@@ -569,7 +590,7 @@ TorProxyGuardSnapshot SystemSOCKSProxyGuard::enableSystemProxy(int socksPort, st
             snapshot.switchedServices << svc;
         } catch (...) {
             lastError = std::current_exception();
-            logLine(Level::warn, kCategory,
+            logLine(TaviLogLevel::warn, kCategory,
                     QStringLiteral("Could not apply system proxy on '") + svc + QStringLiteral("': ") + describe(lastError));
         }
     }
@@ -598,7 +619,7 @@ TorProxyGuardSnapshot SystemSOCKSProxyGuard::enableSystemProxy(int socksPort, st
         + QStringLiteral(" -> SOCKS5 127.0.0.1:") + QString::number(socksPort);
     if (httpPort)
         line += QStringLiteral(" + HTTP/HTTPS :") + QString::number(*httpPort);
-    logLine(Level::info, kCategory, line);
+    logLine(TaviLogLevel::info, kCategory, line);
     return snapshot;
 }
 
@@ -613,13 +634,13 @@ bool SystemSOCKSProxyGuard::restoreIfNeeded()
     if (!snapshot)
         return false;
     if (!restoreSnapshot(*snapshot)) {
-        logLine(Level::warn, kCategory,
+        logLine(TaviLogLevel::warn, kCategory,
                 QStringLiteral("Could not fully restore macOS System Proxy on '") + snapshot->serviceName
                     + QStringLiteral("'; keeping the backup for the next attempt."));
         return false;
     }
     removeMarker();
-    logLine(Level::info, kCategory,
+    logLine(TaviLogLevel::info, kCategory,
             QStringLiteral("Restored macOS System Proxy on '") + snapshot->serviceName + QStringLiteral("' (wasEnabled=")
                 + (snapshot->wasEnabled ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(")"));
     return true;
@@ -630,13 +651,13 @@ bool SystemSOCKSProxyGuard::restoreStaleGuardOnLaunch()
     const auto snapshot = readGuardMarker();
     if (!snapshot)
         return false;
-    if (snapshot->ownerPID != qint32(::getpid()) && isPIDAlive(snapshot->ownerPID)) {
+    if (snapshot->ownerPID != qint32(::getpid()) && TaviSuiteTelemetryBus::isPIDAlive(snapshot->ownerPID)) {
         // A live PID is the writer only if it is still the same process; a marker written
         // before start times were recorded trusts the PID alone.
         if (!snapshot->ownerStartTime || TorProcessStartTime::of(snapshot->ownerPID) == snapshot->ownerStartTime)
             return false;
     }
-    logLine(Level::warn, kCategory,
+    logLine(TaviLogLevel::warn, kCategory,
             QStringLiteral("Detected stale proxy guard from crashed PID ") + QString::number(snapshot->ownerPID)
                 + QStringLiteral("; restoring system proxy state."));
     return restoreIfNeeded();
@@ -663,7 +684,7 @@ SystemSOCKSProxyGuard::LiveState SystemSOCKSProxyGuard::verifySystemProxyLive(in
 
 void SystemSOCKSProxyGuard::postKillSwitchAlert(const QString &reason, TaviLanguage language) const
 {
-    logLine(Level::error, QStringLiteral("kill-switch"), QStringLiteral("Kill-Switch alert triggered: ") + reason);
+    logLine(TaviLogLevel::error, QStringLiteral("kill-switch"), QStringLiteral("Kill-Switch alert triggered: ") + reason);
     const QString desktopEntry = QGuiApplication::desktopFileName();
     if (desktopEntry.isEmpty())
         return;

@@ -1,0 +1,489 @@
+// The guard against real GNOME proxy settings: quillon-netconf drives the real gsettings
+// command on the keyfile backend inside a private XDG_CONFIG_HOME.
+#include "QuillonTestEnvironment.h"
+#include "SystemSOCKSProxyError.h"
+#include "SystemSOCKSProxyGuard.h"
+#include "TorProcessStartTime.h"
+
+#include <QCoro/QCoroTask>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include <unistd.h>
+
+namespace {
+
+const QString kService = QStringLiteral("GNOME Proxy");
+const QString kTool = QStringLiteral(QUILLON_BINARY_DIR "/libexec/quillon/quillon-netconf");
+
+// "child key value": child is empty for the base schema, value in GVariant text.
+using Assignments = QStringList;
+
+QString gsettings(const QStringList &arguments)
+{
+    QProcess p;
+    p.start(QStringLiteral("gsettings"), arguments);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        qWarning() << "gsettings" << arguments << p.readAllStandardError();
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+QString schema(const QString &child)
+{
+    return child.isEmpty() ? QStringLiteral("org.gnome.system.proxy") : QStringLiteral("org.gnome.system.proxy.") + child;
+}
+
+QString get(const QString &child, const QString &key)
+{
+    return gsettings({QStringLiteral("get"), schema(child), key});
+}
+
+void apply(const Assignments &assignments)
+{
+    for (const QString &a : assignments) {
+        const QStringList parts = a.split(QLatin1Char(' '));
+        gsettings({QStringLiteral("set"), schema(parts.at(0)), parts.at(1), parts.mid(2).join(QLatin1Char(' '))});
+    }
+}
+
+// Every key of the proxy schemas, the whole state that a restore must bring back.
+QString allSettings()
+{
+    return gsettings({QStringLiteral("list-recursively"), QStringLiteral("org.gnome.system.proxy")});
+}
+
+// Sets environment variables for one scope.
+class ScopedEnvironment
+{
+public:
+    explicit ScopedEnvironment(const QList<QPair<QByteArray, QByteArray>> &values)
+    {
+        for (const auto &[name, value] : values) {
+            m_saved.append({name, qEnvironmentVariableIsSet(name.constData()), qgetenv(name.constData())});
+            qputenv(name.constData(), value);
+        }
+    }
+    ~ScopedEnvironment()
+    {
+        for (const auto &s : m_saved) {
+            if (s.wasSet)
+                qputenv(s.name.constData(), s.value);
+            else
+                qunsetenv(s.name.constData());
+        }
+    }
+
+private:
+    struct Saved
+    {
+        QByteArray name;
+        bool wasSet;
+        QByteArray value;
+    };
+    QList<Saved> m_saved;
+};
+
+// A stand-in for the desktop's notification server, under a name of its own so that tests
+// running side by side on one bus do not meet.
+class FakeNotificationServer : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+public:
+    struct Call
+    {
+        QString appName;
+        QString summary;
+        QString body;
+        QVariantMap hints;
+    };
+    QList<Call> calls;
+
+public slots:
+    uint Notify(const QString &appName, uint, const QString &, const QString &summary, const QString &body,
+                const QStringList &, const QVariantMap &hints, int)
+    {
+        calls.append({appName, summary, body, hints});
+        return uint(calls.size());
+    }
+};
+
+} // namespace
+
+class tst_SystemSOCKSProxyGuard : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QuillonTestEnvironment> m_env;
+
+    SystemSOCKSProxyGuard::Options toolOptions(int timeoutMs = 0) const
+    {
+        SystemSOCKSProxyGuard::Options o;
+        o.networksetupPath = kTool;
+        o.routePath = kTool;
+        o.toolTimeoutMs = timeoutMs;
+        return o;
+    }
+    std::unique_ptr<SystemSOCKSProxyGuard> makeGuard() const
+    {
+        return std::make_unique<SystemSOCKSProxyGuard>(m_env->root() + QStringLiteral("/guard"), toolOptions());
+    }
+    QJsonObject markerJson(const SystemSOCKSProxyGuard &guard) const
+    {
+        QFile f(guard.markerPath());
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QJsonDocument::fromJson(f.readAll()).object();
+    }
+    void writeMarkerJson(const SystemSOCKSProxyGuard &guard, const QJsonObject &o) const
+    {
+        QFile f(guard.markerPath());
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QJsonDocument(o).toJson());
+    }
+
+    static Assignments dormantHosts()
+    {
+        return {" mode 'none'", "socks host 'socks.corp'", "socks port 1080", "http host 'proxy.corp'", "http port 3128",
+                "https host 'proxy.corp'", "https port 3129", " ignore-hosts ['*.corp', 'localhost']"};
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(QFileInfo(kTool).isExecutable(), qPrintable(kTool));
+        QCOMPARE(qgetenv("GSETTINGS_BACKEND"), QByteArray("keyfile"));
+    }
+    void init() { m_env = std::make_unique<QuillonTestEnvironment>(); }
+    void cleanup() { m_env.reset(); }
+
+    void enableThenRestoreExactly_data()
+    {
+        QTest::addColumn<Assignments>("initial");
+        QTest::addColumn<int>("httpPort"); // 0: no HTTP bridge
+        QTest::addColumn<QString>("httpHostWhileEnabled");
+        QTest::newRow("desktop defaults, with the HTTP bridge") << Assignments() << 8118 << "'127.0.0.1'";
+        // Dormant hosts would carry traffic once the mode turns manual, so they are cleared.
+        QTest::newRow("dormant hosts, SOCKS only") << dormantHosts() << 0 << "''";
+        // A web proxy in use stays as it was when no HTTP bridge runs.
+        QTest::newRow("manual web proxy, SOCKS only")
+            << Assignments{" mode 'manual'", "http host 'proxy.corp'", "http port 3128", "https host '10.1.2.3'",
+                           "https port 3129", " ignore-hosts @as []"}
+            << 0 << "'proxy.corp'";
+        QTest::newRow("automatic configuration, with the HTTP bridge")
+            << Assignments{" mode 'auto'", " autoconfig-url 'http://wpad.corp/proxy.pac'", "socks host 'socks.corp'",
+                           "socks port 1080"}
+            << 8118 << "'127.0.0.1'";
+    }
+    void enableThenRestoreExactly()
+    {
+        QFETCH(Assignments, initial);
+        QFETCH(int, httpPort);
+        QFETCH(QString, httpHostWhileEnabled);
+        apply(initial);
+        const QString before = allSettings();
+        const QString modeBefore = get("", "mode");
+        auto guard = makeGuard();
+
+        const auto snapshot = guard->enableSystemProxy(9050, httpPort ? std::optional<int>(httpPort) : std::nullopt);
+        QCOMPARE(snapshot.switchedServices, QStringList{kService});
+        QCOMPARE(snapshot.serviceName, kService);
+        QVERIFY(guard->hasActiveGuardMarker());
+
+        QCOMPARE(get("", "mode"), QStringLiteral("'manual'"));
+        QCOMPARE(get("socks", "host"), QStringLiteral("'127.0.0.1'"));
+        QCOMPARE(get("socks", "port"), QStringLiteral("9050"));
+        QCOMPARE(get("", "ignore-hosts"), QStringLiteral("['localhost', '127.0.0.1', '::1', '*.local']"));
+        QCOMPARE(get("http", "host"), httpHostWhileEnabled);
+        if (httpPort) {
+            QCOMPARE(get("https", "host"), QStringLiteral("'127.0.0.1'"));
+            QCOMPARE(get("https", "port"), QString::number(httpPort));
+        }
+        const auto live = guard->verifySystemProxyLive(9050, httpPort ? std::optional<int>(httpPort) : std::nullopt);
+        QCOMPARE(live, (SystemSOCKSProxyGuard::LiveState{true, kService, true, httpPort != 0}));
+
+        // The backup holds what the user had, mode and bypass list included.
+        const auto marker = guard->readGuardMarker();
+        QVERIFY(marker && marker->services && marker->services->size() == 1);
+        const TorServiceProxyBackup &backup = marker->services->first();
+        QCOMPARE(backup.proxyMode, std::optional<QString>(modeBefore.mid(1, modeBefore.size() - 2)));
+        QVERIFY(backup.bypassDomains.has_value());
+        QCOMPARE(marker->ownerPID, qint32(::getpid()));
+        QCOMPARE(marker->ownerStartTime, TorProcessStartTime::ofCurrentProcess());
+
+        QVERIFY(guard->restoreIfNeeded());
+        QVERIFY(!guard->hasActiveGuardMarker());
+        QCOMPARE(allSettings(), before);
+        QVERIFY(!guard->restoreIfNeeded()); // nothing left to restore
+    }
+
+    void secondEnableKeepsTheSettingsFromBeforeTor()
+    {
+        apply(dormantHosts());
+        const QString before = allSettings();
+        auto guard = makeGuard();
+        guard->enableSystemProxy(9050);
+        const auto first = guard->readGuardMarker();
+        const auto second = guard->enableSystemProxy(9150, 8118);
+        QVERIFY(first);
+        QCOMPARE(second.services, first->services);
+        QCOMPARE(second.appliedPort, 9150);
+        QCOMPARE(second.appliedHTTPPort, std::optional<int>(8118));
+        QCOMPARE(get("socks", "port"), QStringLiteral("9150"));
+        QCOMPARE(get("https", "port"), QStringLiteral("8118"));
+        QVERIFY(guard->restoreIfNeeded());
+        QCOMPARE(allSettings(), before);
+    }
+
+    void recoveryOnLaunch_data()
+    {
+        QTest::addColumn<QString>("owner");
+        QTest::addColumn<bool>("restored");
+        QTest::newRow("writer has exited") << "dead" << true;
+        QTest::newRow("writer still running") << "live" << false;
+        QTest::newRow("writer's PID now names another process") << "live, other start time" << true;
+        QTest::newRow("older marker without start time, PID alive") << "live, no start time" << false;
+        QTest::newRow("this very process") << "self" << true;
+        QTest::newRow("PID 0") << "zero" << true;
+    }
+    void recoveryOnLaunch()
+    {
+        QFETCH(QString, owner);
+        QFETCH(bool, restored);
+        apply(dormantHosts());
+        const QString before = allSettings();
+        makeGuard()->enableSystemProxy(9050);
+
+        QProcess child;
+        qint64 pid = 0;
+        std::optional<qint64> startTime;
+        if (owner == QLatin1String("dead")) {
+            child.start(QStringLiteral("true"), {});
+            QVERIFY(child.waitForStarted());
+            pid = child.processId();
+            QVERIFY(child.waitForFinished()); // exited and reaped: nobody has this PID now
+            startTime = 1;
+        } else if (owner.startsWith(QLatin1String("live"))) {
+            child.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+            QVERIFY(child.waitForStarted());
+            pid = child.processId();
+            startTime = TorProcessStartTime::of(pid);
+            QVERIFY(startTime);
+            if (owner.endsWith(QLatin1String("other start time")))
+                startTime = *startTime + 1;
+            if (owner.endsWith(QLatin1String("no start time")))
+                startTime.reset();
+        } else if (owner == QLatin1String("self")) {
+            pid = ::getpid();
+            startTime = TorProcessStartTime::ofCurrentProcess();
+        }
+
+        // The next launch: a new guard finds the marker the crashed run left.
+        auto guard = makeGuard();
+        QJsonObject marker = markerJson(*guard);
+        marker.insert(QStringLiteral("ownerPID"), pid);
+        if (startTime)
+            marker.insert(QStringLiteral("ownerStartTime"), *startTime);
+        else
+            marker.remove(QStringLiteral("ownerStartTime"));
+        writeMarkerJson(*guard, marker);
+
+        QCOMPARE(guard->restoreStaleGuardOnLaunch(), restored);
+        QCOMPARE(guard->hasActiveGuardMarker(), !restored);
+        if (restored)
+            QCOMPARE(allSettings(), before);
+        else
+            QCOMPARE(get("socks", "host"), QStringLiteral("'127.0.0.1'"));
+
+        if (child.state() != QProcess::NotRunning) {
+            child.kill();
+            child.waitForFinished();
+        }
+    }
+
+    void failingToolIsReportedAndChangesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("variable");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no settings backend") << QByteArray("GSETTINGS_BACKEND") << QByteArray("memory")
+                                             << "macOS networksetup failed: quillon-netconf: no GNOME settings backend is available";
+        QTest::newRow("no proxy schema") << QByteArray("GSETTINGS_SCHEMA_DIR") << QByteArray("<empty>")
+                                         << "macOS networksetup failed: quillon-netconf: GNOME proxy settings are not available";
+    }
+    void failingToolIsReportedAndChangesNothing()
+    {
+        QFETCH(QByteArray, variable);
+        QFETCH(QByteArray, value);
+        QFETCH(QString, message);
+        apply(dormantHosts());
+        const QString before = allSettings();
+        auto guard = makeGuard();
+        QTemporaryDir empty;
+        {
+            QList<QPair<QByteArray, QByteArray>> env{{variable, value == "<empty>" ? empty.path().toLocal8Bit() : value}};
+            if (value == "<empty>")
+                env.append({"XDG_DATA_DIRS", empty.path().toLocal8Bit()});
+            ScopedEnvironment scoped(env);
+            try {
+                guard->enableSystemProxy(9050, 8118);
+                QFAIL("enable should fail");
+            } catch (const SystemSOCKSProxyError &e) {
+                QCOMPARE(e.kind(), SystemSOCKSProxyError::Kind::commandFailed);
+                QVERIFY2(e.description(TaviLanguage::en).startsWith(message), qPrintable(e.description(TaviLanguage::en)));
+            }
+            QVERIFY(!guard->hasActiveGuardMarker());
+        }
+        QCOMPARE(allSettings(), before);
+    }
+
+    void missingOrHangingToolFindsNoService_data()
+    {
+        QTest::addColumn<QString>("script"); // empty: no tool at all
+        QTest::newRow("missing") << QString();
+        QTest::newRow("hangs") << QStringLiteral("#!/bin/sh\nexec sleep 60\n");
+    }
+    void missingOrHangingToolFindsNoService()
+    {
+        QFETCH(QString, script);
+        const QString path = m_env->root() + QStringLiteral("/tool");
+        if (!script.isEmpty()) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(script.toUtf8());
+            f.close();
+            f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        SystemSOCKSProxyGuard::Options o;
+        o.networksetupPath = o.routePath = path;
+        o.toolTimeoutMs = 300;
+        SystemSOCKSProxyGuard guard(m_env->root() + QStringLiteral("/guard"), o);
+        QCOMPARE(guard.detectPrimaryNetworkService(), std::optional<QString>());
+        try {
+            guard.enableSystemProxy(9050);
+            QFAIL("enable should fail");
+        } catch (const SystemSOCKSProxyError &e) {
+            QCOMPARE(e.kind(), SystemSOCKSProxyError::Kind::noActiveNetworkService);
+        }
+        QVERIFY(!guard.hasActiveGuardMarker());
+    }
+
+    void failedRestoreKeepsTheBackupForTheNextTry()
+    {
+        apply(dormantHosts());
+        const QString before = allSettings();
+        auto guard = makeGuard();
+        guard->enableSystemProxy(9050);
+        {
+            ScopedEnvironment noBackend(QList<QPair<QByteArray, QByteArray>>{{"GSETTINGS_BACKEND", "memory"}});
+            QVERIFY(!guard->restoreIfNeeded());
+            QVERIFY(guard->hasActiveGuardMarker());
+        }
+        QVERIFY(guard->restoreIfNeeded());
+        QVERIFY(!guard->hasActiveGuardMarker());
+        QCOMPARE(allSettings(), before);
+    }
+
+    void olderMarkerStillRestores()
+    {
+        auto guard = makeGuard();
+        guard->enableSystemProxy(9050, 8118);
+        // The form written before the per-service list, bypass list, mode and start time.
+        writeMarkerJson(*guard, QJsonObject{{"serviceName", kService}, {"wasEnabled", true}, {"previousServer", "socks.corp"},
+                                            {"previousPort", 1080}, {"appliedPort", 9050}, {"ownerPID", 0},
+                                            {"appliedAt", "2025-01-31T12:00:00Z"}});
+        QVERIFY(guard->restoreIfNeeded());
+        QCOMPARE(get("socks", "host"), QStringLiteral("'socks.corp'"));
+        QCOMPARE(get("socks", "port"), QStringLiteral("1080"));
+        QCOMPARE(get("http", "host"), QStringLiteral("''"));
+        QCOMPARE(get("https", "host"), QStringLiteral("''"));
+        QVERIFY(!guard->hasActiveGuardMarker());
+    }
+
+    void unreadableMarkerIsLeftAlone()
+    {
+        auto guard = makeGuard();
+        guard->enableSystemProxy(9050);
+        QJsonObject marker = markerJson(*guard);
+        marker.insert(QStringLiteral("appliedAt"), QStringLiteral("2025-01-31T12:00:00.5Z"));
+        writeMarkerJson(*guard, marker);
+        QVERIFY(!guard->readGuardMarker());
+        QVERIFY(!guard->restoreIfNeeded());
+        QVERIFY(!guard->restoreStaleGuardOnLaunch());
+        QVERIFY(guard->hasActiveGuardMarker());
+        QCOMPARE(get("socks", "host"), QStringLiteral("'127.0.0.1'"));
+    }
+
+    void asyncFormsDeliverResultsAndErrors()
+    {
+        apply(dormantHosts());
+        const QString before = allSettings();
+        auto guard = makeGuard();
+        QCOMPARE(QCoro::waitFor(guard->detectPrimaryNetworkServiceAsync()), std::optional<QString>(kService));
+        const auto snapshot = QCoro::waitFor(guard->enableSystemProxyAsync(9050));
+        QCOMPARE(snapshot.switchedServices, QStringList{kService});
+        QVERIFY(QCoro::waitFor(guard->restoreIfNeededAsync()));
+        QCOMPARE(allSettings(), before);
+        ScopedEnvironment noBackend(QList<QPair<QByteArray, QByteArray>>{{"GSETTINGS_BACKEND", "memory"}});
+        // QCoro 0.8's waitFor never returns when the awaited task throws, so the error is caught
+        // inside a coroutine of our own.
+        auto attempt = [&guard]() -> QCoro::Task<QString> {
+            try {
+                co_await guard->enableSystemProxyAsync(9050);
+            } catch (const SystemSOCKSProxyError &e) {
+                co_return e.description(TaviLanguage::en);
+            }
+            co_return QString();
+        };
+        QVERIFY(QCoro::waitFor(attempt()).contains(QStringLiteral("no GNOME settings backend")));
+    }
+
+    void killSwitchAlertReachesTheNotificationServer()
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-notifications"));
+        if (!bus.isConnected())
+            QSKIP("no session bus");
+        const QString name = QStringLiteral("org.freedesktop.Notifications.QuillonTest%1").arg(::getpid());
+        FakeNotificationServer server;
+        QVERIFY(bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server, QDBusConnection::ExportAllSlots));
+        QVERIFY(bus.registerService(name));
+
+        SystemSOCKSProxyGuard::Options o = toolOptions();
+        o.notificationService = name;
+        SystemSOCKSProxyGuard guard(m_env->root() + QStringLiteral("/guard"), o);
+
+        // Without a desktop identity (a command-line process) only the log line is written.
+        QGuiApplication::setDesktopFileName(QString());
+        guard.postKillSwitchAlert(QStringLiteral("exit code 1"), TaviLanguage::en);
+        QGuiApplication::setDesktopFileName(QStringLiteral("com.brimstead.quillon"));
+        guard.postKillSwitchAlert(QStringLiteral("exit code 9"), TaviLanguage::tr);
+
+        QTRY_COMPARE(server.calls.size(), 1);
+        const auto &call = server.calls.first();
+        QCOMPARE(call.appName, QStringLiteral("Quillon"));
+        QCOMPARE(call.summary, QStringLiteral("Quillon Kill-Switch Uyarısı"));
+        QCOMPARE(call.body, QStringLiteral("Tor motoru beklenmedik şekilde durdu (exit code 9). "
+                                           "Sızıntıyı önlemek için sistem proxy ayarı geri yüklendi."));
+        QCOMPARE(call.hints.value(QStringLiteral("urgency")).toInt(), 2);
+        QCOMPARE(call.hints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral("com.brimstead.quillon"));
+        QVERIFY(call.hints.value(QStringLiteral("x-brimstead-identifier")).toString().startsWith(
+            QStringLiteral("com.brimstead.quillon.killswitch.")));
+
+        QGuiApplication::setDesktopFileName(QString());
+        bus.unregisterService(name);
+        QDBusConnection::disconnectFromBus(QStringLiteral("fake-notifications"));
+    }
+};
+
+QTEST_MAIN(tst_SystemSOCKSProxyGuard)
+#include "tst_SystemSOCKSProxyGuard.moc"

@@ -1,0 +1,244 @@
+#include "SystemSOCKSProxyGuard.h"
+#include "TorProcessStartTime.h"
+#include "TorProxyGuardSnapshot.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+using OptString = std::optional<QString>;
+Q_DECLARE_METATYPE(OptString)
+
+namespace {
+
+QJsonObject backupJson()
+{
+    return QJsonObject{
+        {"serviceName", "Wi-Fi"},       {"socksEnabled", false},       {"socksServer", "socks.corp"},
+        {"socksPort", 1080},            {"webEnabled", true},          {"webServer", "proxy.corp"},
+        {"webPort", 3128},              {"secureWebEnabled", true},    {"secureWebServer", "10.0.0.8"},
+        {"secureWebPort", 3129},        {"bypassDomains", QJsonArray{"*.corp", "localhost"}},
+        {"proxyMode", "manual"},
+    };
+}
+
+QJsonObject snapshotJson()
+{
+    return QJsonObject{
+        {"serviceName", "Wi-Fi"}, {"wasEnabled", false}, {"previousServer", "socks.corp"}, {"previousPort", 1080},
+        {"appliedPort", 9050},    {"appliedHTTPPort", 8118}, {"services", QJsonArray{backupJson()}},
+        {"ownerPID", 4242},       {"appliedAt", "2025-01-31T12:00:00Z"}, {"ownerStartTime", 123456},
+    };
+}
+
+// Replaces (or, for an undefined value, removes) the value at a path such as "services/0/socksPort".
+QJsonValue patched(const QJsonValue &node, QStringList path, const QJsonValue &value)
+{
+    const QString head = path.takeFirst();
+    if (node.isArray()) {
+        QJsonArray a = node.toArray();
+        const int i = head.toInt();
+        a[i] = path.isEmpty() ? value : patched(a.at(i), path, value);
+        return a;
+    }
+    QJsonObject o = node.toObject();
+    if (path.isEmpty()) {
+        if (value.isUndefined())
+            o.remove(head);
+        else
+            o.insert(head, value);
+    } else {
+        o.insert(head, patched(o.value(head), path, value));
+    }
+    return o;
+}
+
+} // namespace
+
+class tst_SystemSOCKSProxyGuardParsers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void proxyStatus_data()
+    {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<int>("port");
+        QTest::newRow("tool output") << "Enabled: Yes\nServer: 127.0.0.1\nPort: 9150\nAuthenticated Proxy Enabled: 0\n" << true << "127.0.0.1" << 9150;
+        QTest::newRow("on") << "Enabled: on" << true << "" << 0;
+        QTest::newRow("capital key, 1") << "ENABLED: 1" << true << "" << 0;
+        QTest::newRow("No") << "Enabled: No\nServer: \nPort: 0\n" << false << "" << 0;
+        QTest::newRow("port abc") << "Enabled: Yes\nPort: abc" << true << "" << 0;
+        QTest::newRow("port without value") << "Port:" << false << "" << 0;
+        QTest::newRow("signed port") << "Port: +8080" << false << "" << 8080;
+        QTest::newRow("server case kept") << "Server:  Proxy.Corp " << false << "Proxy.Corp" << 0;
+        QTest::newRow("later line wins") << "Port: 1\nPort: 2\nEnabled: Yes\nEnabled: No" << false << "" << 2;
+        QTest::newRow("carriage returns") << "Enabled: Yes\r\nPort: 9050\r\n" << true << "" << 9050;
+        QTest::newRow("empty") << "" << false << "" << 0;
+    }
+    void proxyStatus()
+    {
+        QFETCH(QString, output);
+        QFETCH(bool, enabled);
+        QFETCH(QString, server);
+        QFETCH(int, port);
+        QCOMPARE(SystemSOCKSProxyGuard::parseNetworkSetupSOCKSStatus(output), (SystemSOCKSProxyStatus{enabled, server, port}));
+    }
+
+    void primaryService_data()
+    {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<OptString>("expected");
+        const QString header = "An asterisk (*) denotes that a network service is disabled.\n";
+        QTest::newRow("disabled Wi-Fi") << header + "*Wi-Fi\nEthernet\n" << OptString("Ethernet");
+        QTest::newRow("lower-case wi-fi") << header + "Bluetooth PAN\nwi-fi\n" << OptString("wi-fi");
+        QTest::newRow("preference over order") << header + "Ethernet\nWi-Fi\n" << OptString("Wi-Fi");
+        QTest::newRow("only a bridge") << header + "Thunderbolt Bridge\n" << OptString("Thunderbolt Bridge");
+        QTest::newRow("our helper") << header + "GNOME Proxy\n" << OptString("GNOME Proxy");
+        QTest::newRow("header only") << header << OptString();
+    }
+    void primaryService()
+    {
+        QFETCH(QString, output);
+        QFETCH(OptString, expected);
+        QCOMPARE(SystemSOCKSProxyGuard::selectPrimaryNetworkService(output), expected);
+    }
+
+    void deviceToService_data()
+    {
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<OptString>("expected");
+        const QString order = "An asterisk (*) denotes that a network service is disabled.\n"
+                              "(1) Ethernet\n(Hardware Port: Ethernet, Device: en10)\n\n"
+                              "(2) Wi-Fi\n(Hardware Port: Wi-Fi, Device: en0)\n\n";
+        QTest::newRow("match") << " en0 " << order << OptString("Wi-Fi");
+        QTest::newRow("shorter name does not match a longer one") << "en1" << order << OptString();
+        QTest::newRow("device followed by a comma") << "en10" << "(1) USB\n(Hardware Port: USB, Device: en10, x)\n" << OptString("USB");
+        QTest::newRow("service line without a name") << "en0" << "(1)\n(Hardware Port: Wi-Fi, Device: en0)\n" << OptString();
+        QTest::newRow("disabled service") << "en0" << "(1) *Wi-Fi\n(Hardware Port: Wi-Fi, Device: en0)\n" << OptString();
+        QTest::newRow("our helper") << "eth0" << "(1) GNOME Proxy\n(Hardware Port: GNOME Proxy, Device: eth0)\n" << OptString("GNOME Proxy");
+        QTest::newRow("empty device") << "  " << order << OptString();
+    }
+    void deviceToService()
+    {
+        QFETCH(QString, device);
+        QFETCH(QString, output);
+        QFETCH(OptString, expected);
+        QCOMPARE(SystemSOCKSProxyGuard::mapDeviceToNetworkService(device, output), expected);
+    }
+
+    void bypassAndMode()
+    {
+        QCOMPARE(SystemSOCKSProxyGuard::parseBypassDomains("*.corp\nlocalhost\n"), QStringList({"*.corp", "localhost"}));
+        QCOMPARE(SystemSOCKSProxyGuard::parseBypassDomains("There aren't any bypass domains set on GNOME Proxy.\n"), QStringList());
+        QCOMPARE(SystemSOCKSProxyGuard::parseProxyMode("Mode: auto\n"), OptString("auto"));
+        QCOMPARE(SystemSOCKSProxyGuard::parseProxyMode("Mode: sometimes\n"), OptString());
+        QCOMPARE(SystemSOCKSProxyGuard::parseProxyMode(""), OptString());
+    }
+
+    void markerIsSortedWithWholeSecondDates()
+    {
+        const auto snapshot = TorProxyGuardSnapshot::decode(QJsonDocument(snapshotJson()).toJson());
+        QVERIFY(snapshot);
+        TorProxyGuardSnapshot s = *snapshot;
+        s.appliedAt = QDateTime(QDate(2025, 1, 31), QTime(12, 0, 0, 750), Qt::UTC);
+        const QByteArray text = s.encode();
+        QVERIFY(text.contains("\"appliedAt\": \"2025-01-31T12:00:00Z\""));
+        QVERIFY(text.contains("\n    \"")); // indented
+        const QList<QByteArray> keys{"appliedAt", "appliedHTTPPort", "appliedPort", "ownerPID", "ownerStartTime",
+                                     "previousPort", "previousServer", "serviceName", "services", "wasEnabled"};
+        for (int i = 1; i < keys.size(); ++i)
+            QVERIFY2(text.indexOf("\"" + keys[i - 1] + "\":") < text.indexOf("\"" + keys[i] + "\":"), keys[i].constData());
+        QVERIFY(text.indexOf("\"bypassDomains\"") < text.indexOf("\"proxyMode\""));
+        QVERIFY(text.indexOf("\"proxyMode\"") < text.indexOf("\"secureWebEnabled\""));
+        QCOMPARE(TorProxyGuardSnapshot::decode(text), std::optional<TorProxyGuardSnapshot>(*snapshot));
+    }
+
+    void markerDecoding_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<bool>("readable");
+        const QJsonValue removed = QJsonValue(QJsonValue::Undefined);
+        QTest::newRow("complete") << "wasEnabled" << QJsonValue(false) << true;
+        QTest::newRow("without HTTP port") << "appliedHTTPPort" << removed << true;
+        QTest::newRow("without services") << "services" << removed << true;
+        QTest::newRow("services empty") << "services" << QJsonValue(QJsonArray()) << true;
+        QTest::newRow("without start time") << "ownerStartTime" << removed << true;
+        QTest::newRow("backup without bypass list") << "services/0/bypassDomains" << removed << true;
+        QTest::newRow("backup without mode") << "services/0/proxyMode" << removed << true;
+        QTest::newRow("IPv6 server") << "services/0/webServer" << QJsonValue("::1") << true;
+        QTest::newRow("fractional seconds") << "appliedAt" << QJsonValue("2025-01-31T12:00:00.5Z") << false;
+        QTest::newRow("without ownerPID") << "ownerPID" << removed << false;
+        QTest::newRow("ownerPID as text") << "ownerPID" << QJsonValue("4242") << false;
+        QTest::newRow("ownerPID beyond 32 bits") << "ownerPID" << QJsonValue(4294967296.0) << false;
+        QTest::newRow("backup without webPort") << "services/0/webPort" << removed << false;
+        QTest::newRow("port as fraction") << "services/0/webPort" << QJsonValue(80.5) << false;
+        QTest::newRow("option as service") << "services/0/serviceName" << QJsonValue("-setwebproxy") << false;
+        QTest::newRow("option as server") << "services/0/socksServer" << QJsonValue("--help") << false;
+        QTest::newRow("spaced server") << "services/0/webServer" << QJsonValue("proxy corp") << false;
+        QTest::newRow("port above 65535") << "services/0/socksPort" << QJsonValue(70000) << false;
+        QTest::newRow("negative port") << "services/0/webPort" << QJsonValue(-1) << false;
+        QTest::newRow("option in bypass list") << "services/0/bypassDomains" << QJsonValue(QJsonArray{"-x"}) << false;
+        QTest::newRow("unknown mode") << "services/0/proxyMode" << QJsonValue("direct") << false;
+        QTest::newRow("option as single service") << "serviceName" << QJsonValue("-x") << true; // unused while services exist
+    }
+    void markerDecoding()
+    {
+        QFETCH(QString, path);
+        QFETCH(QJsonValue, value);
+        QFETCH(bool, readable);
+        const QJsonValue json = patched(snapshotJson(), path.split('/'), value);
+        QCOMPARE(TorProxyGuardSnapshot::decode(QJsonDocument(json.toObject()).toJson()).has_value(), readable);
+    }
+
+    void olderMarkerFallsBackToItsSingleService()
+    {
+        QJsonObject o = snapshotJson();
+        o.remove("services");
+        o.insert("wasEnabled", true);
+        auto s = TorProxyGuardSnapshot::decode(QJsonDocument(o).toJson());
+        QVERIFY(s);
+        TorServiceProxyBackup expected;
+        expected.serviceName = "Wi-Fi";
+        expected.socksEnabled = true;
+        expected.socksServer = "socks.corp";
+        expected.socksPort = 1080;
+        QCOMPARE(s->effectiveBackups(), QList<TorServiceProxyBackup>{expected});
+
+        o.insert("serviceName", "-x"); // would become an argument now
+        QVERIFY(!TorProxyGuardSnapshot::decode(QJsonDocument(o).toJson()));
+        QVERIFY(!TorProxyGuardSnapshot::decode("{not json"));
+    }
+
+    void processStartTime_data()
+    {
+        QTest::addColumn<QByteArray>("stat");
+        QTest::addColumn<qint64>("expected"); // -1: nothing
+        const QByteArray tail = " S 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 987654 20 21\n";
+        QTest::newRow("plain") << "1234 (cat)" + tail << qint64(987654);
+        QTest::newRow("spaces and parentheses in the name") << "1234 (a) b (c d))" + tail << qint64(987654);
+        QTest::newRow("truncated") << QByteArray("1234 (cat) S 1 2 3") << qint64(-1);
+        QTest::newRow("no name") << QByteArray("garbage") << qint64(-1);
+    }
+    void processStartTime()
+    {
+        QFETCH(QByteArray, stat);
+        QFETCH(qint64, expected);
+        QCOMPARE(TorProcessStartTime::parseStat(stat), expected < 0 ? std::nullopt : std::optional<qint64>(expected));
+    }
+
+    void ownStartTimeIsReadable()
+    {
+        const auto own = TorProcessStartTime::ofCurrentProcess();
+        QVERIFY(own && *own > 0);
+        QCOMPARE(TorProcessStartTime::of(0), std::optional<qint64>());
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_SystemSOCKSProxyGuardParsers)
+#include "tst_SystemSOCKSProxyGuardParsers.moc"
