@@ -1,32 +1,11 @@
 #include "TorProxyGuardSnapshot.h"
 
+#include "TaviJsonObjectReader.h"
 #include "TorJsonDates.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-
-#include <cmath>
-#include <limits>
-
-namespace {
-
-std::optional<qint64> integerValue(const QJsonValue &v)
-{
-    if (!v.isDouble())
-        return std::nullopt;
-    const double d = v.toDouble();
-    if (!std::isfinite(d) || std::floor(d) != d || std::fabs(d) > 9007199254740992.0)
-        return std::nullopt;
-    return qint64(d);
-}
-
-bool isPresent(const QJsonValue &v)
-{
-    return !v.isUndefined() && !v.isNull();
-}
-
-} // namespace
 
 QList<TorServiceProxyBackup> TorProxyGuardSnapshot::effectiveBackups() const
 {
@@ -67,68 +46,39 @@ QByteArray TorProxyGuardSnapshot::encode() const
 
 std::optional<TorProxyGuardSnapshot> TorProxyGuardSnapshot::decode(const QByteArray &json)
 {
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
+    const auto object = TaviJsonObjectReader::parseObject(json);
+    if (!object)
         return std::nullopt;
-    const QJsonObject o = doc.object();
-
-    const QJsonValue name = o.value(QLatin1String("serviceName"));
-    const QJsonValue wasEnabled = o.value(QLatin1String("wasEnabled"));
-    const QJsonValue previousServer = o.value(QLatin1String("previousServer"));
-    const auto previousPort = integerValue(o.value(QLatin1String("previousPort")));
-    const auto appliedPort = integerValue(o.value(QLatin1String("appliedPort")));
-    const auto ownerPID = integerValue(o.value(QLatin1String("ownerPID")));
-    const auto appliedAt = TorJsonDates::parse(o.value(QLatin1String("appliedAt")));
-    if (!name.isString() || !wasEnabled.isBool() || !previousServer.isString() || !previousPort || !appliedPort
-        || !ownerPID || !appliedAt)
-        return std::nullopt;
-    if (*ownerPID < std::numeric_limits<qint32>::min() || *ownerPID > std::numeric_limits<qint32>::max()
-        || *appliedPort < std::numeric_limits<int>::min() || *appliedPort > std::numeric_limits<int>::max())
-        return std::nullopt;
-    // The single-service fields become tool arguments when `services` is absent.
-    if (!TorServiceProxyBackup::isValidServer(previousServer.toString()) || !TorServiceProxyBackup::isValidPort(*previousPort))
-        return std::nullopt;
-
+    TaviJsonObjectReader r(*object);
     TorProxyGuardSnapshot s;
-    s.serviceName = name.toString();
-    s.wasEnabled = wasEnabled.toBool();
-    s.previousServer = previousServer.toString();
-    s.previousPort = int(*previousPort);
-    s.appliedPort = int(*appliedPort);
-    s.ownerPID = qint32(*ownerPID);
-    s.appliedAt = *appliedAt;
-
-    const QJsonValue httpPort = o.value(QLatin1String("appliedHTTPPort"));
-    if (isPresent(httpPort)) {
-        const auto port = integerValue(httpPort);
-        if (!port || *port < std::numeric_limits<int>::min() || *port > std::numeric_limits<int>::max())
-            return std::nullopt;
-        s.appliedHTTPPort = int(*port);
-    }
-    const QJsonValue services = o.value(QLatin1String("services"));
-    if (isPresent(services)) {
-        if (!services.isArray())
-            return std::nullopt;
+    s.serviceName = r.string("serviceName");
+    s.wasEnabled = r.boolean("wasEnabled");
+    s.previousServer = r.string("previousServer");
+    const qint64 previousPort = r.int64("previousPort");
+    s.appliedPort = r.int32("appliedPort");
+    s.appliedHTTPPort = r.optionalInt32("appliedHTTPPort");
+    s.ownerPID = r.int32("ownerPID");
+    s.ownerStartTime = r.optionalInt64("ownerStartTime");
+    const auto appliedAt = TorJsonDates::parse(object->value(QLatin1String("appliedAt")));
+    if (r.has("services")) {
         QList<TorServiceProxyBackup> list;
-        for (const QJsonValue &item : services.toArray()) {
-            if (!item.isObject())
-                return std::nullopt;
-            auto backup = TorServiceProxyBackup::fromJson(item.toObject());
+        for (const QJsonValue &item : r.array("services")) {
+            const auto backup = item.isObject() ? TorServiceProxyBackup::fromJson(item.toObject()) : std::nullopt;
             if (!backup)
                 return std::nullopt;
             list << *backup;
         }
         s.services = list;
     }
+    if (!r.ok() || !appliedAt || (s.ownerStartTime && *s.ownerStartTime < 0))
+        return std::nullopt;
+    s.appliedAt = *appliedAt;
+
+    // The single-service fields become tool arguments when `services` is absent or empty.
+    if (!TorServiceProxyBackup::isValidServer(s.previousServer) || !TorServiceProxyBackup::isValidPort(previousPort))
+        return std::nullopt;
     if ((!s.services || s.services->isEmpty()) && !TorServiceProxyBackup::isValidServiceName(s.serviceName))
         return std::nullopt;
-    const QJsonValue startTime = o.value(QLatin1String("ownerStartTime"));
-    if (isPresent(startTime)) {
-        const auto value = integerValue(startTime);
-        if (!value || *value < 0)
-            return std::nullopt;
-        s.ownerStartTime = *value;
-    }
+    s.previousPort = int(previousPort);
     return s;
 }

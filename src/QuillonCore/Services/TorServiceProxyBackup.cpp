@@ -1,10 +1,12 @@
 #include "TorServiceProxyBackup.h"
 
+#include "TaviJsonObjectReader.h"
+
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QRegularExpression>
 
-#include <cmath>
+#include <algorithm>
 
 namespace {
 
@@ -15,29 +17,6 @@ bool hasControlCharacters(const QString &text)
             return true;
     }
     return false;
-}
-
-std::optional<QString> stringValue(const QJsonObject &o, const char *key)
-{
-    const QJsonValue v = o.value(QLatin1String(key));
-    return v.isString() ? std::optional<QString>(v.toString()) : std::nullopt;
-}
-
-std::optional<bool> boolValue(const QJsonObject &o, const char *key)
-{
-    const QJsonValue v = o.value(QLatin1String(key));
-    return v.isBool() ? std::optional<bool>(v.toBool()) : std::nullopt;
-}
-
-std::optional<qint64> integerValue(const QJsonObject &o, const char *key)
-{
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (!v.isDouble())
-        return std::nullopt;
-    const double d = v.toDouble();
-    if (!std::isfinite(d) || std::floor(d) != d || std::fabs(d) > 9007199254740992.0)
-        return std::nullopt;
-    return qint64(d);
 }
 
 } // namespace
@@ -100,52 +79,33 @@ QJsonObject TorServiceProxyBackup::toJson() const
 
 std::optional<TorServiceProxyBackup> TorServiceProxyBackup::fromJson(const QJsonObject &o)
 {
-    const auto name = stringValue(o, "serviceName");
-    const auto socksEnabled = boolValue(o, "socksEnabled");
-    const auto socksServer = stringValue(o, "socksServer");
-    const auto socksPort = integerValue(o, "socksPort");
-    const auto webEnabled = boolValue(o, "webEnabled");
-    const auto webServer = stringValue(o, "webServer");
-    const auto webPort = integerValue(o, "webPort");
-    const auto secureEnabled = boolValue(o, "secureWebEnabled");
-    const auto secureServer = stringValue(o, "secureWebServer");
-    const auto securePort = integerValue(o, "secureWebPort");
-    if (!name || !socksEnabled || !socksServer || !socksPort || !webEnabled || !webServer || !webPort
-        || !secureEnabled || !secureServer || !securePort)
-        return std::nullopt;
-    if (!isValidServiceName(*name) || !isValidServer(*socksServer) || !isValidServer(*webServer)
-        || !isValidServer(*secureServer) || !isValidPort(*socksPort) || !isValidPort(*webPort) || !isValidPort(*securePort))
-        return std::nullopt;
-
+    TaviJsonObjectReader r(o);
     TorServiceProxyBackup b;
-    b.serviceName = *name;
-    b.socksEnabled = *socksEnabled;
-    b.socksServer = *socksServer;
-    b.socksPort = int(*socksPort);
-    b.webEnabled = *webEnabled;
-    b.webServer = *webServer;
-    b.webPort = int(*webPort);
-    b.secureWebEnabled = *secureEnabled;
-    b.secureWebServer = *secureServer;
-    b.secureWebPort = int(*securePort);
+    b.serviceName = r.string("serviceName");
+    b.socksEnabled = r.boolean("socksEnabled");
+    b.socksServer = r.string("socksServer");
+    const qint64 socksPort = r.int64("socksPort");
+    b.webEnabled = r.boolean("webEnabled");
+    b.webServer = r.string("webServer");
+    const qint64 webPort = r.int64("webPort");
+    b.secureWebEnabled = r.boolean("secureWebEnabled");
+    b.secureWebServer = r.string("secureWebServer");
+    const qint64 securePort = r.int64("secureWebPort");
+    if (r.has("bypassDomains"))
+        b.bypassDomains = r.strings("bypassDomains");
+    b.proxyMode = r.optionalString("proxyMode");
+    if (!r.ok())
+        return std::nullopt;
 
-    const QJsonValue bypass = o.value(QLatin1String("bypassDomains"));
-    if (!bypass.isUndefined() && !bypass.isNull()) {
-        if (!bypass.isArray())
-            return std::nullopt;
-        QStringList domains;
-        for (const QJsonValue &d : bypass.toArray()) {
-            if (!d.isString() || !isValidBypassDomain(d.toString()))
-                return std::nullopt;
-            domains << d.toString();
-        }
-        b.bypassDomains = domains;
-    }
-    const QJsonValue mode = o.value(QLatin1String("proxyMode"));
-    if (!mode.isUndefined() && !mode.isNull()) {
-        if (!mode.isString() || !isValidProxyMode(mode.toString()))
-            return std::nullopt;
-        b.proxyMode = mode.toString();
-    }
+    if (!isValidServiceName(b.serviceName) || !isValidServer(b.socksServer) || !isValidServer(b.webServer)
+        || !isValidServer(b.secureWebServer) || !isValidPort(socksPort) || !isValidPort(webPort) || !isValidPort(securePort))
+        return std::nullopt;
+    if (b.bypassDomains && !std::all_of(b.bypassDomains->cbegin(), b.bypassDomains->cend(), isValidBypassDomain))
+        return std::nullopt;
+    if (b.proxyMode && !isValidProxyMode(*b.proxyMode))
+        return std::nullopt;
+    b.socksPort = int(socksPort);
+    b.webPort = int(webPort);
+    b.secureWebPort = int(securePort);
     return b;
 }
