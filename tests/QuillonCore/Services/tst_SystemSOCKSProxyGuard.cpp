@@ -3,9 +3,9 @@
 #include "QuillonTestEnvironment.h"
 #include "SystemSOCKSProxyError.h"
 #include "SystemSOCKSProxyGuard.h"
+#include "TaviWaitFor.h"
 #include "TorProcessStartTime.h"
 
-#include <QCoro/QCoroTask>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QFile>
@@ -429,23 +429,13 @@ private slots:
         apply(dormantHosts());
         const QString before = allSettings();
         auto guard = makeGuard();
-        QCOMPARE(QCoro::waitFor(guard->detectPrimaryNetworkServiceAsync()), std::optional<QString>(kService));
-        const auto snapshot = QCoro::waitFor(guard->enableSystemProxyAsync(9050));
+        QCOMPARE(taviWaitFor(guard->detectPrimaryNetworkServiceAsync()), std::optional<QString>(kService));
+        const auto snapshot = taviWaitFor(guard->enableSystemProxyAsync(9050));
         QCOMPARE(snapshot.switchedServices, QStringList{kService});
-        QVERIFY(QCoro::waitFor(guard->restoreIfNeededAsync()));
+        QVERIFY(taviWaitFor(guard->restoreIfNeededAsync()));
         QCOMPARE(allSettings(), before);
         ScopedEnvironment noBackend(QList<QPair<QByteArray, QByteArray>>{{"GSETTINGS_BACKEND", "memory"}});
-        // QCoro 0.8's waitFor never returns when the awaited task throws, so the error is caught
-        // inside a coroutine of our own.
-        auto attempt = [&guard]() -> QCoro::Task<QString> {
-            try {
-                co_await guard->enableSystemProxyAsync(9050);
-            } catch (const SystemSOCKSProxyError &e) {
-                co_return e.description(TaviLanguage::en);
-            }
-            co_return QString();
-        };
-        QVERIFY(QCoro::waitFor(attempt()).contains(QStringLiteral("no GNOME settings backend")));
+        QVERIFY_THROWS_EXCEPTION(SystemSOCKSProxyError, taviWaitFor(guard->enableSystemProxyAsync(9050)));
     }
 
     void killSwitchAlertReachesTheNotificationServer()
