@@ -1,7 +1,7 @@
 #include "TorProxyGuardSnapshot.h"
 
 #include "TaviJsonObjectReader.h"
-#include "TorJsonDates.h"
+#include "TaviISO8601.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -28,7 +28,7 @@ QByteArray TorProxyGuardSnapshot::encode() const
         {QStringLiteral("previousPort"), previousPort},
         {QStringLiteral("appliedPort"), appliedPort},
         {QStringLiteral("ownerPID"), ownerPID},
-        {QStringLiteral("appliedAt"), TorJsonDates::format(appliedAt)},
+        {QStringLiteral("appliedAt"), TaviISO8601::format(appliedAt)},
     };
     if (appliedHTTPPort)
         o.insert(QStringLiteral("appliedHTTPPort"), *appliedHTTPPort);
@@ -59,7 +59,7 @@ std::optional<TorProxyGuardSnapshot> TorProxyGuardSnapshot::decode(const QByteAr
     s.appliedHTTPPort = r.optionalInt32("appliedHTTPPort");
     s.ownerPID = r.int32("ownerPID");
     s.ownerStartTime = r.optionalInt64("ownerStartTime");
-    const auto appliedAt = TorJsonDates::parse(object->value(QLatin1String("appliedAt")));
+    s.appliedAt = r.date("appliedAt");
     if (r.has("services")) {
         QList<TorServiceProxyBackup> list;
         for (const QJsonValue &item : r.array("services")) {
@@ -70,9 +70,8 @@ std::optional<TorProxyGuardSnapshot> TorProxyGuardSnapshot::decode(const QByteAr
         }
         s.services = list;
     }
-    if (!r.ok() || !appliedAt || (s.ownerStartTime && *s.ownerStartTime < 0))
+    if (!r.ok() || (s.ownerStartTime && *s.ownerStartTime < 0))
         return std::nullopt;
-    s.appliedAt = *appliedAt;
 
     // The single-service fields become tool arguments when `services` is absent or empty.
     if (!TorServiceProxyBackup::isValidServer(s.previousServer) || !TorServiceProxyBackup::isValidPort(previousPort))
