@@ -1,0 +1,336 @@
+#include "TorControlClient.h"
+
+#include <QCoroAbstractSocket>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QHostAddress>
+#include <QRandomGenerator>
+#include <QTcpSocket>
+
+#include <chrono>
+
+using TorControlProtocol::ControlReply;
+
+namespace {
+
+std::chrono::milliseconds toMilliseconds(double seconds)
+{
+    if (!(seconds > 0))
+        return std::chrono::milliseconds(0);
+    return std::chrono::milliseconds(static_cast<qint64>(seconds * 1000.0));
+}
+
+std::chrono::milliseconds remaining(const QDeadlineTimer &deadline)
+{
+    return std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime()));
+}
+
+bool sameBytes(const QByteArray &a, const QByteArray &b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned char difference = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        difference |= static_cast<unsigned char>(a.at(i) ^ b.at(i));
+    return difference == 0;
+}
+
+// The command line to send: one final CR LF, nothing that could start a
+// second command.
+std::optional<QString> commandLine(const QString &command)
+{
+    QString line = command;
+    if (line.endsWith(QLatin1String("\r\n")))
+        line.chop(2);
+    else if (line.endsWith(QLatin1Char('\n')))
+        line.chop(1);
+    if (line.contains(QLatin1Char('\r')) || line.contains(QLatin1Char('\n')) || line.contains(QChar(0)))
+        return std::nullopt;
+    return line + QLatin1String("\r\n");
+}
+
+// GETINFO lines built outside the coroutines (GCC 12 cannot build an
+// initializer list inside a coroutine body).
+QString getInfo(const char *first, const char *second = nullptr)
+{
+    QStringList keys{QString::fromLatin1(first)};
+    if (second)
+        keys << QString::fromLatin1(second);
+    return TorControlProtocol::formatGetInfo(keys);
+}
+
+} // namespace
+
+// Holds the client's one exchange slot for the lifetime of an operation.
+class TorControlClient::Turn
+{
+public:
+    explicit Turn(TorControlClient *client) : m_client(client) {}
+    ~Turn() { m_client->releaseTurn(); }
+    Turn(const Turn &) = delete;
+    Turn &operator=(const Turn &) = delete;
+
+private:
+    TorControlClient *m_client;
+};
+
+struct TorControlClient::TurnAwaiter
+{
+    TorControlClient *client;
+
+    bool await_ready() const noexcept
+    {
+        if (client->m_busy)
+            return false;
+        client->m_busy = true;
+        return true;
+    }
+    void await_suspend(std::coroutine_handle<> handle) { client->m_waiters.push_back(handle); }
+    void await_resume() const noexcept {}
+};
+
+TorControlClient::TorControlClient(QObject *parent) : QObject(parent) {}
+
+TorControlClient::~TorControlClient()
+{
+    disconnect();
+}
+
+TorControlClient::TurnAwaiter TorControlClient::waitForTurn()
+{
+    return TurnAwaiter{this};
+}
+
+void TorControlClient::releaseTurn()
+{
+    if (m_waiters.empty()) {
+        m_busy = false;
+        return;
+    }
+    // The slot passes straight to the next caller, from the event loop so
+    // that the finishing call unwinds first.
+    const std::coroutine_handle<> next = m_waiters.front();
+    m_waiters.pop_front();
+    QMetaObject::invokeMethod(this, [next] { next.resume(); }, Qt::QueuedConnection);
+}
+
+bool TorControlClient::isReady() const
+{
+    return m_socket && m_isAuthenticated;
+}
+
+void TorControlClient::dropConnection()
+{
+    m_isAuthenticated = false;
+    QTcpSocket *socket = m_socket.data();
+    m_socket = nullptr;
+    if (socket) {
+        // Aborting wakes a pending wait on the socket, which then finds it gone.
+        socket->abort();
+        socket->deleteLater();
+    }
+}
+
+void TorControlClient::failAndDrop(const TorControlClientError &error)
+{
+    dropConnection();
+    throw error;
+}
+
+void TorControlClient::disconnect()
+{
+    dropConnection();
+}
+
+QCoro::Task<> TorControlClient::connect(int port, QString cookieFile, double timeoutSeconds)
+{
+    co_await waitForTurn();
+    Turn turn(this);
+
+    dropConnection();
+    if (port < 1024 || port > 65535)
+        throw TorControlClientError::invalidPort(port);
+
+    QFile file(cookieFile);
+    if (!file.open(QIODevice::ReadOnly))
+        throw TorControlClientError::missingCookieFile(cookieFile);
+    const QByteArray cookie = file.read(maximumCookieBytes);
+    file.close();
+    if (cookie.isEmpty())
+        throw TorControlClientError::missingCookieFile(cookieFile);
+
+    auto *socket = new QTcpSocket(this);
+    m_socket = socket;
+    socket->connectToHost(QHostAddress(QHostAddress::LocalHost), quint16(port));
+    const bool connected = co_await qCoro(socket).waitForConnected(toMilliseconds(timeoutSeconds));
+    if (m_socket != socket)
+        throw TorControlClientError::connectionFailed(QStringLiteral("Connection cancelled"));
+    if (!connected) {
+        const QAbstractSocket::SocketState state = socket->state();
+        if (state == QAbstractSocket::ConnectingState || state == QAbstractSocket::HostLookupState)
+            failAndDrop(TorControlClientError::timeout());
+        failAndDrop(TorControlClientError::connectionFailed(socket->errorString()));
+    }
+
+    co_await authenticate(cookie, timeoutSeconds);
+    m_isAuthenticated = true;
+}
+
+QCoro::Task<> TorControlClient::authenticate(QByteArray cookie, double timeoutSeconds)
+{
+    const auto refuse = [this](const QString &detail) {
+        failAndDrop(TorControlClientError::authenticationFailed(detail));
+    };
+
+    const ControlReply info = co_await exchange(TorControlProtocol::formatProtocolInfo(), timeoutSeconds);
+    if (!info.isSuccess())
+        refuse(info.rawText.trimmed());
+    if (!TorControlProtocol::parseAuthMethods(info.rawText).contains(QLatin1String("SAFECOOKIE")))
+        refuse(QStringLiteral("The control port does not offer SAFECOOKIE authentication."));
+
+    QByteArray clientNonce(32, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(clientNonce.begin(), clientNonce.end());
+    const ControlReply challengeReply =
+        co_await exchange(TorControlProtocol::formatAuthChallenge(clientNonce), timeoutSeconds);
+    if (!challengeReply.isSuccess())
+        refuse(challengeReply.rawText.trimmed());
+    const std::optional<TorControlProtocol::AuthChallenge> challenge =
+        TorControlProtocol::parseAuthChallenge(challengeReply.rawText);
+    if (!challenge)
+        refuse(challengeReply.rawText.trimmed());
+    // Only a daemon that read the same cookie can produce this hash; anyone
+    // else listening on the port learns nothing from us.
+    const QByteArray expected =
+        TorControlProtocol::safeCookieServerHash(cookie, clientNonce, challenge->serverNonce);
+    if (!sameBytes(expected, challenge->serverHash))
+        refuse(QStringLiteral("The control port could not prove it knows the control cookie."));
+
+    const QByteArray clientHash =
+        TorControlProtocol::safeCookieClientHash(cookie, clientNonce, challenge->serverNonce);
+    const ControlReply reply = co_await exchange(TorControlProtocol::formatAuthenticate(clientHash), timeoutSeconds);
+    if (!reply.isSuccess())
+        refuse(reply.rawText.trimmed());
+}
+
+QCoro::Task<ControlReply> TorControlClient::exchange(QString command, double timeoutSeconds)
+{
+    QPointer<QTcpSocket> socket = m_socket;
+    if (!socket)
+        throw TorControlClientError::notConnected();
+    const auto cancelled = [&] { return !socket || m_socket != socket; };
+    const std::chrono::milliseconds limit = toMilliseconds(timeoutSeconds);
+
+    socket->write(command.toUtf8());
+    const QDeadlineTimer writeDeadline(limit);
+    while (socket->bytesToWrite() > 0) {
+        if (socket->state() != QAbstractSocket::ConnectedState)
+            failAndDrop(TorControlClientError::connectionFailed(socket->errorString()));
+        if (writeDeadline.hasExpired())
+            failAndDrop(TorControlClientError::timeout());
+        co_await qCoro(socket.data()).waitForBytesWritten(remaining(writeDeadline));
+        if (cancelled())
+            throw TorControlClientError::connectionFailed(QStringLiteral("Connection cancelled"));
+    }
+
+    QByteArray buffer;
+    const QDeadlineTimer readDeadline(limit);
+    while (true) {
+        if (socket->bytesAvailable() > 0) {
+            // Never hold more than one byte past the cap.
+            buffer += socket->read(maximumReplyBytes + 1 - buffer.size());
+            if (buffer.size() > maximumReplyBytes)
+                failAndDrop(TorControlClientError::connectionFailed(
+                    QStringLiteral("Reply exceeded maximum safe buffer size")));
+            // Decoding the whole buffer each time joins a line ending or a
+            // character split between reads.
+            const QString text = QString::fromUtf8(buffer);
+            if (TorControlProtocol::isCompleteReplyBuffer(text))
+                co_return TorControlProtocol::parseReply(text);
+            continue;
+        }
+        if (socket->state() != QAbstractSocket::ConnectedState)
+            failAndDrop(TorControlClientError::connectionFailed(
+                QStringLiteral("Connection closed before the reply was complete")));
+        if (readDeadline.hasExpired())
+            failAndDrop(TorControlClientError::timeout());
+        co_await qCoro(socket.data()).waitForReadyRead(remaining(readDeadline));
+        if (cancelled())
+            throw TorControlClientError::connectionFailed(QStringLiteral("Connection cancelled"));
+    }
+}
+
+QCoro::Task<ControlReply> TorControlClient::runCommand(QString command, double timeoutSeconds)
+{
+    co_await waitForTurn();
+    Turn turn(this);
+    if (!isReady())
+        throw TorControlClientError::notConnected();
+    co_return co_await exchange(command, timeoutSeconds);
+}
+
+QCoro::Task<ControlReply> TorControlClient::sendCommand(QString command, double timeoutSeconds)
+{
+    const std::optional<QString> line = commandLine(command);
+    co_await waitForTurn();
+    Turn turn(this);
+    if (!isReady())
+        throw TorControlClientError::notConnected();
+    if (!line)
+        throw TorControlClientError::invalidCommand(command);
+    co_return co_await exchange(*line, timeoutSeconds);
+}
+
+QCoro::Task<std::optional<TorControlProtocol::BootstrapStatus>> TorControlClient::fetchBootstrapStatus()
+{
+    const ControlReply reply = co_await runCommand(
+        getInfo("status/bootstrap-phase"), commandTimeoutSeconds);
+    if (!reply.isSuccess())
+        co_return std::nullopt;
+    co_return TorControlProtocol::parseBootstrapPhase(reply.rawText);
+}
+
+QCoro::Task<QList<TorCircuit>> TorControlClient::fetchCircuits()
+{
+    const ControlReply reply = co_await runCommand(
+        getInfo("circuit-status"), commandTimeoutSeconds);
+    if (!reply.isSuccess())
+        co_return QList<TorCircuit>();
+    co_return TorControlProtocol::parseCircuitStatus(reply.rawText);
+}
+
+QCoro::Task<QList<TorStream>> TorControlClient::fetchStreams()
+{
+    const ControlReply reply = co_await runCommand(
+        getInfo("stream-status"), commandTimeoutSeconds);
+    if (!reply.isSuccess())
+        co_return QList<TorStream>();
+    co_return TorControlProtocol::parseStreamStatus(reply.rawText);
+}
+
+QCoro::Task<TorControlClient::TrafficCounters> TorControlClient::fetchTrafficCounters()
+{
+    const QString read = QStringLiteral("traffic/read");
+    const QString written = QStringLiteral("traffic/written");
+    const ControlReply reply =
+        co_await runCommand(getInfo("traffic/read", "traffic/written"), commandTimeoutSeconds);
+    if (!reply.isSuccess())
+        co_return TrafficCounters{};
+    co_return TrafficCounters{TorControlProtocol::parseTrafficCounter(reply.rawText, read).value_or(0),
+                              TorControlProtocol::parseTrafficCounter(reply.rawText, written).value_or(0)};
+}
+
+QCoro::Task<> TorControlClient::signalNewIdentity()
+{
+    const ControlReply reply =
+        co_await runCommand(TorControlProtocol::formatSignal(QStringLiteral("NEWNYM")), commandTimeoutSeconds);
+    if (!reply.isSuccess())
+        throw TorControlClientError::commandFailed(reply.statusCode, reply.rawText);
+}
+
+QCoro::Task<> TorControlClient::setExitCountry(QString code, bool strictNodes)
+{
+    const QString command = TorControlProtocol::formatSetExitCountry(code, strictNodes);
+    const ControlReply reply = co_await runCommand(command, commandTimeoutSeconds);
+    if (!reply.isSuccess())
+        throw TorControlClientError::commandFailed(reply.statusCode, reply.rawText);
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "TorCircuit.h"
+#include "TorControlClientError.h"
+#include "TorControlProtocol.h"
+#include "TorStream.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <QCoroTask>
+
+#include <coroutine>
+#include <deque>
+#include <optional>
+
+class QTcpSocket;
+
+// One cookie-authenticated connection to tor's control port on 127.0.0.1.
+//
+// Calls run one whole exchange at a time (command sent, full reply read) in
+// the order they were made, so a reply always answers its own command, also
+// when callers overlap; `connect` waits its turn too. Authentication is
+// SAFECOOKIE: the daemon must prove it knows the cookie before anything
+// derived from it is sent. A transport failure, a reply time-out, a reply
+// over the size cap or a reply cut short by the daemon closes the
+// connection, so a late reply can never answer a later command; a refused
+// command (non-2xx) keeps it.
+//
+// Lives on the thread that created it; every operation is a coroutine on
+// that thread's event loop. Destroy it only when no call is pending.
+class TorControlClient : public QObject
+{
+public:
+    struct TrafficCounters
+    {
+        quint64 read = 0;
+        quint64 written = 0;
+        bool operator==(const TrafficCounters &other) const = default;
+    };
+
+    // Time limit of the fixed operations.
+    static constexpr double commandTimeoutSeconds = 4.0;
+    // Replies may not exceed this many bytes.
+    static constexpr qsizetype maximumReplyBytes = 262144;
+    // A longer cookie file is read only this far.
+    static constexpr qsizetype maximumCookieBytes = 32;
+
+    explicit TorControlClient(QObject *parent = nullptr);
+    ~TorControlClient() override;
+
+    // Connected and authenticated.
+    bool isReady() const;
+
+    // Closes any earlier connection, then: port outside 1024...65535 throws
+    // invalidPort; a cookie file that is missing, unreadable or empty throws
+    // missingCookieFile; otherwise connects to 127.0.0.1:port and
+    // authenticates. Each step (connecting, and each of the three
+    // authentication exchanges) has the time limit.
+    QCoro::Task<> connect(int port, QString cookieFile, double timeoutSeconds);
+    // Closes the connection at once; a pending exchange fails with
+    // connectionFailed("Connection cancelled"). Never fails.
+    void disconnect();
+
+    // Sends one command line (CR LF appended when missing) and returns the
+    // reply whatever its status. A command holding CR, LF or NUL before its
+    // final line ending throws invalidCommand.
+    QCoro::Task<TorControlProtocol::ControlReply> sendCommand(QString command, double timeoutSeconds);
+
+    // The four fetches return empty values on a refused command.
+    QCoro::Task<std::optional<TorControlProtocol::BootstrapStatus>> fetchBootstrapStatus();
+    QCoro::Task<QList<TorCircuit>> fetchCircuits();
+    QCoro::Task<QList<TorStream>> fetchStreams();
+    QCoro::Task<TrafficCounters> fetchTrafficCounters();
+    // These two throw commandFailed on a refused command.
+    QCoro::Task<> signalNewIdentity();
+    // An invalid code throws TorConfigValidationError before anything is sent.
+    QCoro::Task<> setExitCountry(QString code, bool strictNodes);
+
+private:
+    class Turn;
+    friend class Turn;
+    struct TurnAwaiter;
+
+    TurnAwaiter waitForTurn();
+    void releaseTurn();
+    QCoro::Task<TorControlProtocol::ControlReply> runCommand(QString command, double timeoutSeconds);
+    QCoro::Task<TorControlProtocol::ControlReply> exchange(QString command, double timeoutSeconds);
+    QCoro::Task<> authenticate(QByteArray cookie, double timeoutSeconds);
+    void dropConnection();
+    [[noreturn]] void failAndDrop(const TorControlClientError &error);
+
+    QPointer<QTcpSocket> m_socket;
+    bool m_isAuthenticated = false;
+    bool m_busy = false;
+    std::deque<std::coroutine_handle<>> m_waiters;
+};

@@ -1,0 +1,314 @@
+#include "TorConfigValidationError.h"
+#include "TorBlockingWait.h"
+#include "TorControlClient.h"
+#include "TorEngineScriptedControlPort.h"
+#include "TorEngineTestDaemon.h"
+
+#include <QCoroTask>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using Reply = TorEngineScriptedControlPort::Reply;
+using AuthMode = TorEngineScriptedControlPort::AuthMode;
+
+namespace {
+
+template<typename F>
+std::optional<TorControlClientError> clientErrorOf(F &&f)
+{
+    try {
+        f();
+    } catch (const TorControlClientError &e) {
+        return e;
+    }
+    return std::nullopt;
+}
+
+Reply split(QList<QByteArray> chunks)
+{
+    Reply reply;
+    reply.chunks = std::move(chunks);
+    return reply;
+}
+
+// A scripted control port with its cookie file, and a client attached to it.
+struct Fixture
+{
+    QTemporaryDir dir;
+    QByteArray cookie = QByteArray(32, '\x5a');
+    QString cookieFile = dir.path() + "/control_auth_cookie";
+    TorEngineScriptedControlPort server{cookie};
+    TorControlClient client;
+
+    Fixture()
+    {
+        QFile file(cookieFile);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(cookie);
+    }
+
+    void attach() { TorBlockingWait::waitFor(client.connect(server.port(), cookieFile, 3.0)); }
+};
+
+} // namespace
+
+class TestTorControlClient : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void refusesBadPortsBeforeReadingTheCookie_data()
+    {
+        QTest::addColumn<int>("port");
+        QTest::newRow("1023") << 1023;
+        QTest::newRow("65536") << 65536;
+        QTest::newRow("0") << 0;
+    }
+
+    void refusesBadPortsBeforeReadingTheCookie()
+    {
+        QFETCH(int, port);
+        TorControlClient client;
+        const auto error = clientErrorOf([&] { TorBlockingWait::waitFor(client.connect(port, "/nonexistent/cookie", 1.0)); });
+        QCOMPARE(error, TorControlClientError::invalidPort(port));
+        QCOMPARE(error->description(), "Invalid Tor ControlPort: " + QString::number(port));
+        QVERIFY(!client.isReady());
+    }
+
+    void refusesMissingOrEmptyCookies()
+    {
+        Fixture f;
+        const QString missing = f.dir.path() + "/missing";
+        QCOMPARE(clientErrorOf([&] { TorBlockingWait::waitFor(f.client.connect(f.server.port(), missing, 1.0)); }),
+                 TorControlClientError::missingCookieFile(missing));
+        const QString empty = f.dir.path() + "/empty";
+        QFile(empty).open(QIODevice::WriteOnly);
+        QCOMPARE(clientErrorOf([&] { TorBlockingWait::waitFor(f.client.connect(f.server.port(), empty, 1.0)); }),
+                 TorControlClientError::missingCookieFile(empty));
+        QVERIFY(f.server.commands().isEmpty());
+    }
+
+    void reportsRefusedConnections()
+    {
+        Fixture f;
+        const quint16 closedPort = TorEngineTestDaemon::freePort();
+        const auto error = clientErrorOf([&] { TorBlockingWait::waitFor(f.client.connect(closedPort, f.cookieFile, 3.0)); });
+        QVERIFY(error);
+        QCOMPARE(error->kind(), TorControlClientError::Kind::connectionFailed);
+        QVERIFY(!f.client.isReady());
+    }
+
+    void authenticatesWithSafeCookie()
+    {
+        Fixture f;
+        f.attach();
+        QVERIFY(f.client.isReady());
+        const QStringList commands = f.server.commands();
+        QCOMPARE(commands.size(), 3);
+        QCOMPARE(commands.at(0), QString("PROTOCOLINFO 1"));
+        QVERIFY(commands.at(1).startsWith("AUTHCHALLENGE SAFECOOKIE "));
+        QCOMPARE(commands.at(1).size(), 25 + 64);
+        QVERIFY(commands.at(2).startsWith("AUTHENTICATE "));
+        // The cookie itself never goes on the wire.
+        QVERIFY(!commands.join('\n').contains(QString::fromLatin1(f.cookie.toHex()), Qt::CaseInsensitive));
+    }
+
+    void authenticationFailures_data()
+    {
+        QTest::addColumn<AuthMode>("mode");
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<int>("commandsSent");
+        QTest::newRow("daemon does not know the cookie")
+            << AuthMode::wrongServerHash << "The control port could not prove it knows the control cookie." << 2;
+        QTest::newRow("no SAFECOOKIE") << AuthMode::withoutSafeCookie
+                                       << "The control port does not offer SAFECOOKIE authentication." << 1;
+        QTest::newRow("AUTHENTICATE refused")
+            << AuthMode::refuseAuthenticate
+            << "515 Authentication failed: Safe cookie response did not match expected value." << 3;
+    }
+
+    void authenticationFailures()
+    {
+        QFETCH(AuthMode, mode);
+        QFETCH(QString, detail);
+        QFETCH(int, commandsSent);
+        Fixture f;
+        f.server.setAuthMode(mode);
+        QCOMPARE(clientErrorOf([&] { f.attach(); }), TorControlClientError::authenticationFailed(detail));
+        QVERIFY(!f.client.isReady());
+        QCOMPARE(f.server.commands().size(), commandsSent);
+        QTRY_COMPARE(f.server.closedConnections(), 1);
+        QCOMPARE(clientErrorOf([&] { TorBlockingWait::waitFor(f.client.fetchCircuits()); }), TorControlClientError::notConnected());
+    }
+
+    void commandLines()
+    {
+        Fixture f;
+        QCOMPARE(clientErrorOf([&] { TorBlockingWait::waitFor(f.client.sendCommand("GETINFO version", 1.0)); }),
+                 TorControlClientError::notConnected());
+        f.attach();
+        TorBlockingWait::waitFor(f.client.sendCommand("GETINFO circuit-status", 1.0));
+        TorBlockingWait::waitFor(f.client.sendCommand("GETINFO circuit-status\r\n", 1.0));
+        TorBlockingWait::waitFor(f.client.sendCommand("GETINFO version\n", 1.0));
+        const QString injected = "GETINFO version\r\nSIGNAL HALT";
+        QCOMPARE(clientErrorOf([&] { TorBlockingWait::waitFor(f.client.sendCommand(injected, 1.0)); }),
+                 TorControlClientError::invalidCommand(injected));
+        QCOMPARE(f.server.commands().mid(3),
+                 QStringList({"GETINFO circuit-status", "GETINFO circuit-status", "GETINFO version"}));
+        QVERIFY(f.client.isReady());
+    }
+
+    void refusedCommands()
+    {
+        Fixture f;
+        f.attach();
+        f.server.enqueue("552 Unrecognized key \"circuit-status\"\r\n");
+        f.server.enqueue("250-traffic/read=1024\r\n250 OK\r\n");
+        f.server.enqueue("552 refused\r\n");
+        f.server.enqueue("553 Unable to set option\r\n");
+        f.server.enqueue("250 OK\r\n");
+        f.server.enqueue("551 Internal error\r\n");
+
+        QVERIFY(TorBlockingWait::waitFor(f.client.fetchCircuits()).isEmpty());
+        QCOMPARE(TorBlockingWait::waitFor(f.client.fetchTrafficCounters()), (TorControlClient::TrafficCounters{1024, 0}));
+        const auto newnym = clientErrorOf([&] { TorBlockingWait::waitFor(f.client.signalNewIdentity()); });
+        QCOMPARE(newnym, TorControlClientError::commandFailed(552, "552 refused\r\n"));
+        QVERIFY(newnym->description().startsWith("Tor ControlPort error 552: 552 refused"));
+        QCOMPARE(clientErrorOf([&] { TorBlockingWait::waitFor(f.client.setExitCountry("de", true)); }),
+                 TorControlClientError::commandFailed(553, "553 Unable to set option\r\n"));
+        try {
+            TorBlockingWait::waitFor(f.client.setExitCountry("xyz", false));
+            QFAIL("an invalid code was accepted");
+        } catch (const TorConfigValidationError &e) {
+            QCOMPARE(e, TorConfigValidationError::invalidExitCountryCode("xyz"));
+        }
+        TorBlockingWait::waitFor(f.client.setExitCountry("AUTO", true));
+        QVERIFY(!TorBlockingWait::waitFor(f.client.fetchBootstrapStatus()));
+        QVERIFY(f.client.isReady());
+        QCOMPARE(f.server.commands().mid(3),
+                 QStringList({"GETINFO circuit-status", "GETINFO traffic/read traffic/written", "SIGNAL NEWNYM",
+                              "SETCONF ExitNodes={DE} StrictNodes=1", "SETCONF ExitNodes= StrictNodes=0",
+                              "GETINFO status/bootstrap-phase"}));
+    }
+
+    void repliesSplitAcrossReads()
+    {
+        Fixture f;
+        f.attach();
+        const QByteArray cafe = "caf\xc3\xa9";
+        f.server.enqueue(split({"250+circuit-status=\r\n7 BUILT $A~alpha,$B~", cafe.left(4),
+                                cafe.mid(4) + ",$C~gamma PURPOSE=GENERAL\r", "\n.\r\n250 O", "K\r\n"}));
+        f.server.enqueue(split({"250-status/bootstrap-phase=NOTICE BOOTSTRAP PROGRESS=45 TAG=loading ",
+                                "SUMMARY=\"Loading data\"\r\n", "250 OK\r\n"}));
+        f.server.enqueue(split({"250+stream-status=\r\n12 SUCCEEDED 7 example.org:443\r\n.\r", "\n250 OK\r\n"}));
+        f.server.enqueue(split({"250-traffic/read=10", "24\r\n250-traffic/written=2048\r\n250 OK\r\n"}));
+
+        const QList<TorCircuit> circuits = TorBlockingWait::waitFor(f.client.fetchCircuits());
+        QCOMPARE(circuits.size(), 1);
+        QCOMPARE(circuits.first().hops.at(1).nickname, QString::fromUtf8(cafe));
+        QCOMPARE(circuits.first().exitHop()->nickname, QString("gamma"));
+        QCOMPARE(TorBlockingWait::waitFor(f.client.fetchBootstrapStatus()),
+                 std::optional(TorControlProtocol::BootstrapStatus(45, "loading", "Loading data")));
+        QCOMPARE(TorBlockingWait::waitFor(f.client.fetchStreams()),
+                 QList<TorStream>{TorStream("12", "SUCCEEDED", "7", "example.org:443")});
+        QCOMPARE(TorBlockingWait::waitFor(f.client.fetchTrafficCounters()), (TorControlClient::TrafficCounters{1024, 2048}));
+    }
+
+    void replySizeCap()
+    {
+        Fixture f;
+        f.attach();
+        // Exactly at the cap is accepted.
+        const QByteArray head = "250 ";
+        f.server.enqueue(split({head + QByteArray(TorControlClient::maximumReplyBytes - head.size() - 2, 'x') + "\r\n"}));
+        QCOMPARE(TorBlockingWait::waitFor(f.client.sendCommand("GETINFO big", 5.0)).statusCode, 250);
+        // One byte more, without an end line, closes the connection.
+        f.server.enqueue(split({"250-" + QByteArray(TorControlClient::maximumReplyBytes - 3, 'y')}));
+        QCOMPARE(clientErrorOf([&] { TorBlockingWait::waitFor(f.client.sendCommand("GETINFO bigger", 5.0)); }),
+                 TorControlClientError::connectionFailed("Reply exceeded maximum safe buffer size"));
+        QVERIFY(!f.client.isReady());
+        QTRY_COMPARE(f.server.closedConnections(), 1);
+    }
+
+    void failuresCloseTheConnection_data()
+    {
+        QTest::addColumn<Reply>("reply");
+        QTest::addColumn<TorControlClientError>("expected");
+        Reply cutShort = split({"250-traffic/read=1\r\n"});
+        cutShort.closeAfter = true;
+        QTest::newRow("closed mid-reply")
+            << cutShort << TorControlClientError::connectionFailed("Connection closed before the reply was complete");
+        Reply closedSilently = split({});
+        closedSilently.closeAfter = true;
+        QTest::newRow("closed without a reply")
+            << closedSilently
+            << TorControlClientError::connectionFailed("Connection closed before the reply was complete");
+        Reply silent;
+        silent.silent = true;
+        QTest::newRow("no reply in time") << silent << TorControlClientError::timeout();
+        Reply unterminated = split({"250 OK"});
+        QTest::newRow("end line never finished") << unterminated << TorControlClientError::timeout();
+    }
+
+    void failuresCloseTheConnection()
+    {
+        QFETCH(Reply, reply);
+        QFETCH(TorControlClientError, expected);
+        Fixture f;
+        f.attach();
+        f.server.enqueue(reply);
+        // A late "250 OK" after the time-out must not answer the next command:
+        // the connection is gone, so the next call is refused outright.
+        QCOMPARE(clientErrorOf([&] { TorBlockingWait::waitFor(f.client.sendCommand("SIGNAL NEWNYM", 0.3)); }), expected);
+        QVERIFY(!f.client.isReady());
+        QTRY_COMPARE(f.server.closedConnections(), 1);
+        QCOMPARE(clientErrorOf([&] { TorBlockingWait::waitFor(f.client.fetchStreams()); }), TorControlClientError::notConnected());
+    }
+
+    void overlappingCallsRunOneExchangeAtATime()
+    {
+        Fixture f;
+        f.attach();
+        f.server.enqueue(split({"250-circuit-status=1 BUILT $A~a,$B~b,$C~c\r\n", "250 OK\r\n"}));
+        f.server.enqueue(split({"250-stream-status=5 NEW 1 a.example:80\r\n", "250 OK\r\n"}));
+        f.server.enqueue(split({"250-traffic/read=3\r\n", "250-traffic/written=4\r\n250 OK\r\n"}));
+        f.server.enqueue(split({"250 OK\r\n"}));
+
+        // Started together, as the view model's telemetry poll does.
+        auto circuits = f.client.fetchCircuits();
+        auto streams = f.client.fetchStreams();
+        auto traffic = f.client.fetchTrafficCounters();
+        auto newnym = f.client.signalNewIdentity();
+        QCOMPARE(TorBlockingWait::waitFor(std::move(traffic)), (TorControlClient::TrafficCounters{3, 4}));
+        QCOMPARE(TorBlockingWait::waitFor(std::move(streams)), QList<TorStream>{TorStream("5", "NEW", "1", "a.example:80")});
+        QCOMPARE(TorBlockingWait::waitFor(std::move(circuits)).first().hops.size(), 3);
+        TorBlockingWait::waitFor(std::move(newnym));
+        QCOMPARE(f.server.mostPipelined(), 1);
+    }
+
+    void disconnectCancelsPendingCalls()
+    {
+        Fixture f;
+        f.client.disconnect(); // idle: nothing happens
+        QVERIFY(!f.client.isReady());
+        f.attach();
+        Reply slow;
+        slow.silent = true;
+        f.server.enqueue(slow);
+        auto pending = f.client.fetchCircuits();
+        auto queued = f.client.fetchStreams();
+        QTRY_COMPARE(f.server.commands().size(), 4);
+        f.client.disconnect();
+        QCOMPARE(clientErrorOf([&] { TorBlockingWait::waitFor(std::move(pending)); }),
+                 TorControlClientError::connectionFailed("Connection cancelled"));
+        QCOMPARE(clientErrorOf([&] { TorBlockingWait::waitFor(std::move(queued)); }), TorControlClientError::notConnected());
+        QVERIFY(!f.client.isReady());
+
+        // The client attaches again afterwards.
+        f.attach();
+        QVERIFY(f.client.isReady());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTorControlClient)
+#include "tst_TorControlClient.moc"
