@@ -1,6 +1,6 @@
 #include "TorConfigGenerator.h"
 
-#include "TorTextRules.h"
+#include "TaviGraphemes.h"
 
 #include <QChar>
 #include <QMap>
@@ -72,7 +72,7 @@ PortRange validPortRange()
 
 bool isValidExitCountryCode(const QString &code)
 {
-    if (code != TorTextRules::trimmed(code))
+    if (code != code.trimmed())
         return false;
     if (code == QLatin1String("AUTO"))
         return true;
@@ -84,7 +84,7 @@ bool isValidExitCountryCode(const QString &code)
 
 QString normalizedExitCountryCode(const QString &code)
 {
-    const QString normalized = TorTextRules::trimmed(code).toUpper();
+    const QString normalized = code.trimmed().toUpper();
     if (!isValidExitCountryCode(normalized))
         throw TorConfigValidationError::invalidExitCountryCode(code);
     return normalized;
@@ -124,7 +124,7 @@ QString sanitizeBridgeLine(const QString &line)
     QString text = trimBlanks(line);
     if (text.left(7).toLower() == QLatin1String("bridge "))
         text = trimBlanks(text.mid(7));
-    if (text.isEmpty() || TorTextRules::characterCount(text) > 1024)
+    if (text.isEmpty() || TaviGraphemes::count(text) > 1024)
         throw TorConfigValidationError::invalidBridgeLine(line);
     for (const QChar forbidden : {u'"', u'\'', u'`', u';', u'\\'}) {
         if (text.contains(forbidden))
@@ -170,7 +170,7 @@ QString generateTorrc(const TorSettings &settings, const QString &dataDirectory,
 {
     validatePorts(settings);
 
-    const QString code = TorTextRules::trimmed(settings.exitCountryCode).toUpper();
+    const QString code = settings.exitCountryCode.trimmed().toUpper();
     if (!isValidExitCountryCode(code))
         throw TorConfigValidationError::invalidExitCountryCode(settings.exitCountryCode);
 
@@ -201,7 +201,7 @@ QString generateTorrc(const TorSettings &settings, const QString &dataDirectory,
     // waits silently for the day bridges are switched on.
     QStringList bridges;
     for (const QString &line : settings.customBridgeLines) {
-        if (TorTextRules::trimmed(line).isEmpty())
+        if (line.trimmed().isEmpty())
             continue;
         bridges << QStringLiteral("Bridge ") + sanitizeBridgeLine(line);
     }

@@ -1,67 +1,57 @@
 #include "TorConfigValidationError.h"
 
 #include "TaviText.h"
-#include "TorTextRules.h"
+#include "TaviGraphemes.h"
 
 #include <QStringList>
 
 TorConfigValidationError::TorConfigValidationError(Kind kind) : m_kind(kind) {}
 
-TorConfigValidationError TorConfigValidationError::invalidPort(const QString &name, qint64 value)
+TorConfigValidationError TorConfigValidationError::make(Kind kind, const QString &text, qint64 value,
+                                                        const QList<qint64> &ports, TorBridgeMode mode)
 {
-    TorConfigValidationError e(Kind::invalidPort);
-    e.m_name = name;
+    TorConfigValidationError e(kind);
+    e.m_text = text;
     e.m_value = value;
-    e.m_what = e.description(TaviLanguage::en).toUtf8();
-    return e;
-}
-
-TorConfigValidationError TorConfigValidationError::duplicatePorts(const QList<qint64> &ports)
-{
-    TorConfigValidationError e(Kind::duplicatePorts);
     e.m_ports = ports;
-    e.m_what = e.description(TaviLanguage::en).toUtf8();
-    return e;
-}
-
-TorConfigValidationError TorConfigValidationError::invalidExitCountryCode(const QString &code)
-{
-    TorConfigValidationError e(Kind::invalidExitCountryCode);
-    e.m_text = code;
-    e.m_what = e.description(TaviLanguage::en).toUtf8();
-    return e;
-}
-
-TorConfigValidationError TorConfigValidationError::invalidBridgeLine(const QString &line)
-{
-    TorConfigValidationError e(Kind::invalidBridgeLine);
-    e.m_text = line;
-    e.m_what = e.description(TaviLanguage::en).toUtf8();
-    return e;
-}
-
-TorConfigValidationError TorConfigValidationError::missingBridgeLines(TorBridgeMode mode)
-{
-    TorConfigValidationError e(Kind::missingBridgeLines);
     e.m_mode = mode;
     e.m_what = e.description(TaviLanguage::en).toUtf8();
     return e;
 }
 
+TorConfigValidationError TorConfigValidationError::invalidPort(const QString &name, qint64 value)
+{
+    return make(Kind::invalidPort, name, value);
+}
+
+TorConfigValidationError TorConfigValidationError::duplicatePorts(const QList<qint64> &ports)
+{
+    return make(Kind::duplicatePorts, {}, 0, ports);
+}
+
+TorConfigValidationError TorConfigValidationError::invalidExitCountryCode(const QString &code)
+{
+    return make(Kind::invalidExitCountryCode, code);
+}
+
+TorConfigValidationError TorConfigValidationError::invalidBridgeLine(const QString &line)
+{
+    return make(Kind::invalidBridgeLine, line);
+}
+
+TorConfigValidationError TorConfigValidationError::missingBridgeLines(TorBridgeMode mode)
+{
+    return make(Kind::missingBridgeLines, {}, 0, {}, mode);
+}
+
 TorConfigValidationError TorConfigValidationError::invalidPath(const QString &path)
 {
-    TorConfigValidationError e(Kind::invalidPath);
-    e.m_text = path;
-    e.m_what = e.description(TaviLanguage::en).toUtf8();
-    return e;
+    return make(Kind::invalidPath, path);
 }
 
 TorConfigValidationError TorConfigValidationError::unsupportedTransportPath(const QString &path)
 {
-    TorConfigValidationError e(Kind::unsupportedTransportPath);
-    e.m_text = path;
-    e.m_what = e.description(TaviLanguage::en).toUtf8();
-    return e;
+    return make(Kind::unsupportedTransportPath, path);
 }
 
 QString TorConfigValidationError::description(TaviLanguage language) const
@@ -69,9 +59,9 @@ QString TorConfigValidationError::description(TaviLanguage language) const
     switch (m_kind) {
     case Kind::invalidPort: {
         const QString value = QString::number(m_value);
-        return taviText(QStringLiteral("Invalid ") + m_name + QStringLiteral(" port '") + value
+        return taviText(QStringLiteral("Invalid ") + m_text + QStringLiteral(" port '") + value
                             + QStringLiteral("'. Choose a port between 1024 and 65535."),
-                        QStringLiteral("Geçersiz ") + m_name + QStringLiteral(" portu '") + value
+                        QStringLiteral("Geçersiz ") + m_text + QStringLiteral(" portu '") + value
                             + QStringLiteral("'. 1024 ile 65535 arasında bir port seçin."),
                         language);
     }
@@ -93,7 +83,7 @@ QString TorConfigValidationError::description(TaviLanguage language) const
                             + QStringLiteral("'. 'AUTO' veya 2 harfli ISO-3166 kodu (örn. DE, NL, CH) kullanın."),
                         language);
     case Kind::invalidBridgeLine: {
-        const QString shown = TorTextRules::characterPrefix(m_text, 48);
+        const QString shown = TaviGraphemes::left(m_text, 48);
         return taviText(QStringLiteral("Rejected unsafe or malformed bridge line: '") + shown + QStringLiteral("'."),
                         QStringLiteral("Güvensiz veya hatalı köprü satırı reddedildi: '") + shown
                             + QStringLiteral("'."),
@@ -127,6 +117,6 @@ QString TorConfigValidationError::description(TaviLanguage language) const
 
 bool TorConfigValidationError::operator==(const TorConfigValidationError &o) const
 {
-    return m_kind == o.m_kind && m_name == o.m_name && m_value == o.m_value && m_ports == o.m_ports
+    return m_kind == o.m_kind && m_value == o.m_value && m_ports == o.m_ports
         && m_text == o.m_text && m_mode == o.m_mode;
 }

@@ -33,10 +33,11 @@ public:
     static TorConfigValidationError unsupportedTransportPath(const QString &path);
 
     Kind kind() const { return m_kind; }
-    QString name() const { return m_name; }
+    // The port's display name of `invalidPort`.
+    QString name() const { return m_kind == Kind::invalidPort ? m_text : QString(); }
     qint64 value() const { return m_value; }
     QList<qint64> ports() const { return m_ports; }
-    QString text() const { return m_text; }
+    QString text() const { return m_kind == Kind::invalidPort ? QString() : m_text; }
     TorBridgeMode mode() const { return m_mode; }
 
     QString description(TaviLanguage language) const;
@@ -49,9 +50,10 @@ public:
 
 private:
     explicit TorConfigValidationError(Kind kind);
+    static TorConfigValidationError make(Kind kind, const QString &text, qint64 value = 0,
+                                         const QList<qint64> &ports = {}, TorBridgeMode mode = {});
 
     Kind m_kind;
-    QString m_name;
     qint64 m_value = 0;
     QList<qint64> m_ports;
     QString m_text;

@@ -2,7 +2,7 @@
 
 #include "TorConfigGenerator.h"
 #include "TorControlClientError.h"
-#include "TorTextRules.h"
+#include "TaviGraphemes.h"
 
 #include <QMessageAuthenticationCode>
 
@@ -198,7 +198,7 @@ QString formatSignal(const QString &name)
 
 QString formatSetExitCountry(const QString &code, bool strictNodes)
 {
-    const QString normalized = TorTextRules::trimmed(code).toUpper();
+    const QString normalized = code.trimmed().toUpper();
     if (!TorConfigGenerator::isValidExitCountryCode(normalized))
         throw TorConfigValidationError::invalidExitCountryCode(code);
     if (normalized == QLatin1String("AUTO"))
@@ -350,7 +350,7 @@ std::optional<BootstrapStatus> parseBootstrapPhase(const QString &text)
             summaryAt += 1;
     }
     if (summaryAt >= 0)
-        summary = TorTextRules::trimmed(tail.mid(summaryAt));
+        summary = tail.mid(summaryAt).trimmed();
     return BootstrapStatus(*value, tag, summary);
 }
 
@@ -384,7 +384,7 @@ QList<TorRelayHop> parseRelayHops(const QString &path)
             nickname = entry.mid(at + 1);
         }
         if (nickname.isEmpty())
-            nickname = TorTextRules::characterPrefix(bare(fingerprint), 8);
+            nickname = TaviGraphemes::left(bare(fingerprint), 8);
         hops.append(TorRelayHop(fingerprint, nickname, role));
     }
     return hops;
@@ -442,7 +442,7 @@ std::optional<quint64> parseTrafficCounter(const QString &text, const QString &k
         const qsizetype at = line.indexOf(needle);
         if (at < 0)
             continue;
-        const QString rest = TorTextRules::trimmed(line.mid(at + needle.size()));
+        const QString rest = line.mid(at + needle.size()).trimmed();
         if (const std::optional<quint64> value = unsignedValue(numericRun(rest, 0)))
             return value;
     }

@@ -1,7 +1,7 @@
 #include "TorExitCountry.h"
 
 #include "TaviText.h"
-#include "TorTextRules.h"
+#include "TaviGraphemes.h"
 
 #include <QHashFunctions>
 
@@ -76,7 +76,7 @@ const QList<TorExitCountry> &TorExitCountry::catalog()
 
 TorExitCountry TorExitCountry::find(const QString &code)
 {
-    const QString normalized = TorTextRules::trimmed(code).toUpper();
+    const QString normalized = code.trimmed().toUpper();
     for (const TorExitCountry &row : catalog()) {
         if (row.code == normalized)
             return row;

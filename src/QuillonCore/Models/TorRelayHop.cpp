@@ -1,6 +1,6 @@
 #include "TorRelayHop.h"
 
-#include "TorTextRules.h"
+#include "TaviGraphemes.h"
 
 #include <QHashFunctions>
 
@@ -9,7 +9,7 @@ QString TorRelayHop::shortFingerprint() const
     QString bare = fingerprint;
     if (bare.startsWith(QLatin1Char('$')))
         bare.remove(0, 1);
-    return TorTextRules::characterPrefix(bare, 10);
+    return TaviGraphemes::left(bare, 10);
 }
 
 QJsonObject TorRelayHop::toJson() const

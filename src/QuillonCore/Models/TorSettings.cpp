@@ -1,10 +1,9 @@
 #include "TorSettings.h"
 
+#include "TaviJsonObjectReader.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonParseError>
-
-#include <limits>
 
 TorSettings::TorSettings(qint64 socksPort_, qint64 controlPort_, qint64 httpBridgePort_, qint64 dnsPort_,
                          const QString &exitCountryCode_, bool strictExitNodes_, bool enableHTTPBridge_,
@@ -65,121 +64,45 @@ QByteArray TorSettings::toJsonData() const
     return QJsonDocument(toJson()).toJson(QJsonDocument::Indented);
 }
 
-namespace {
-
-// Reads one key by the file's rules. Returns false when the document must be
-// rejected; leaves `out` untouched when the key is absent or null.
-class Reader
-{
-public:
-    explicit Reader(const QJsonObject &object) : m_object(object) {}
-
-    bool integer(const char *key, qint64 &out) const
-    {
-        const QJsonValue v = m_object.value(QLatin1String(key));
-        if (v.isUndefined() || v.isNull())
-            return true;
-        if (!v.isDouble())
-            return false;
-        constexpr qint64 sentinel = std::numeric_limits<qint64>::min();
-        const qint64 n = v.toInteger(sentinel);
-        if (n == sentinel) {
-            // Either the sentinel itself or not a whole number in range.
-            const double d = v.toDouble();
-            if (d != static_cast<double>(sentinel))
-                return false;
-        }
-        out = n;
-        return true;
-    }
-
-    bool boolean(const char *key, bool &out) const
-    {
-        const QJsonValue v = m_object.value(QLatin1String(key));
-        if (v.isUndefined() || v.isNull())
-            return true;
-        if (!v.isBool())
-            return false;
-        out = v.toBool();
-        return true;
-    }
-
-    bool string(const char *key, QString &out) const
-    {
-        const QJsonValue v = m_object.value(QLatin1String(key));
-        if (v.isUndefined() || v.isNull())
-            return true;
-        if (!v.isString())
-            return false;
-        out = v.toString();
-        return true;
-    }
-
-    bool stringList(const char *key, QStringList &out) const
-    {
-        const QJsonValue v = m_object.value(QLatin1String(key));
-        if (v.isUndefined() || v.isNull())
-            return true;
-        if (!v.isArray())
-            return false;
-        QStringList list;
-        for (const QJsonValue &item : v.toArray()) {
-            if (!item.isString())
-                return false;
-            list.append(item.toString());
-        }
-        out = list;
-        return true;
-    }
-
-private:
-    QJsonObject m_object;
-};
-
-} // namespace
-
 std::optional<TorSettings> TorSettings::fromJson(const QJsonValue &value)
 {
     if (!value.isObject())
         return std::nullopt;
-    const Reader r(value.toObject());
+    // Absent or null keys keep their defaults; a present value of the wrong
+    // type fails the reader, and so the whole document.
+    TaviJsonObjectReader r(value.toObject());
     TorSettings s;
 
     // A missing version means a file from before versioning.
-    qint64 schema = 1;
-    if (!r.integer("settingsSchemaVersion", schema))
-        return std::nullopt;
-    const bool legacy = schema < 2;
-
-    QString mode = s.bridgeMode.rawValue();
-    bool httpBridge = s.enableHTTPBridge;
-    bool autoProxy = s.autoEnableSystemSOCKSProxy;
-    if (!r.integer("socksPort", s.socksPort) || !r.integer("controlPort", s.controlPort)
-        || !r.integer("httpBridgePort", s.httpBridgePort) || !r.integer("dnsPort", s.dnsPort)
-        || !r.string("exitCountryCode", s.exitCountryCode) || !r.boolean("strictExitNodes", s.strictExitNodes)
-        || !r.boolean("enableHTTPBridge", httpBridge)
-        || (!legacy && !r.boolean("autoEnableSystemSOCKSProxy", autoProxy))
-        || !r.boolean("killSwitchAlertEnabled", s.killSwitchAlertEnabled) || !r.string("bridgeMode", mode)
-        || !r.stringList("customBridgeLines", s.customBridgeLines) || !r.boolean("hideDockIcon", s.hideDockIcon)
-        || !r.boolean("startInMenuBarOnly", s.startInMenuBarOnly)) {
-        return std::nullopt;
-    }
-    const std::optional<TorBridgeMode> bridgeMode = TorBridgeMode::fromRaw(mode);
-    if (!bridgeMode)
-        return std::nullopt;
-    s.bridgeMode = *bridgeMode;
-    s.exitCountryCode = s.exitCountryCode.toUpper();
+    const bool legacy = r.optionalInt64("settingsSchemaVersion").value_or(1) < 2;
+    s.socksPort = r.optionalInt64("socksPort").value_or(s.socksPort);
+    s.controlPort = r.optionalInt64("controlPort").value_or(s.controlPort);
+    s.httpBridgePort = r.optionalInt64("httpBridgePort").value_or(s.httpBridgePort);
+    s.dnsPort = r.optionalInt64("dnsPort").value_or(s.dnsPort);
+    s.exitCountryCode = r.optionalString("exitCountryCode").value_or(s.exitCountryCode).toUpper();
+    s.strictExitNodes = r.optionalBoolean("strictExitNodes").value_or(s.strictExitNodes);
+    const bool httpBridge = r.optionalBoolean("enableHTTPBridge").value_or(true);
+    const bool autoProxy = legacy ? true : r.optionalBoolean("autoEnableSystemSOCKSProxy").value_or(true);
     s.enableHTTPBridge = legacy ? true : httpBridge;
-    s.autoEnableSystemSOCKSProxy = legacy ? true : autoProxy;
+    s.autoEnableSystemSOCKSProxy = autoProxy;
+    s.killSwitchAlertEnabled = r.optionalBoolean("killSwitchAlertEnabled").value_or(s.killSwitchAlertEnabled);
+    const std::optional<TorBridgeMode> mode =
+        TorBridgeMode::fromRaw(r.optionalString("bridgeMode").value_or(s.bridgeMode.rawValue()));
+    if (r.has("customBridgeLines"))
+        s.customBridgeLines = r.strings("customBridgeLines");
+    s.hideDockIcon = r.optionalBoolean("hideDockIcon").value_or(s.hideDockIcon);
+    s.startInMenuBarOnly = r.optionalBoolean("startInMenuBarOnly").value_or(s.startInMenuBarOnly);
+    if (!r.ok() || !mode)
+        return std::nullopt;
+    s.bridgeMode = *mode;
     s.settingsSchemaVersion = currentSchemaVersion;
     return s;
 }
 
 std::optional<TorSettings> TorSettings::fromJsonData(const QByteArray &data)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    const std::optional<QJsonObject> object = TaviJsonObjectReader::parseObject(data);
+    if (!object)
         return std::nullopt;
-    return fromJson(document.object());
+    return fromJson(*object);
 }

@@ -1,5 +1,5 @@
 #include "TorConfigValidationError.h"
-#include "TorBlockingWait.h"
+#include "TaviWaitFor.h"
 #include "TorControlClient.h"
 #include "TorEngineScriptedControlPort.h"
 #include "TorEngineTestDaemon.h"
@@ -48,7 +48,7 @@ struct Fixture
             file.write(cookie);
     }
 
-    void attach() { TorBlockingWait::waitFor(client.connect(server.port(), cookieFile, 3.0)); }
+    void attach() { taviWaitFor(client.connect(server.port(), cookieFile, 3.0)); }
 };
 
 } // namespace
@@ -69,7 +69,7 @@ private Q_SLOTS:
     {
         QFETCH(int, port);
         TorControlClient client;
-        const auto error = clientErrorOf([&] { TorBlockingWait::waitFor(client.connect(port, "/nonexistent/cookie", 1.0)); });
+        const auto error = clientErrorOf([&] { taviWaitFor(client.connect(port, "/nonexistent/cookie", 1.0)); });
         QCOMPARE(error, TorControlClientError::invalidPort(port));
         QCOMPARE(error->description(), "Invalid Tor ControlPort: " + QString::number(port));
         QVERIFY(!client.isReady());
@@ -79,11 +79,11 @@ private Q_SLOTS:
     {
         Fixture f;
         const QString missing = f.dir.path() + "/missing";
-        QCOMPARE(clientErrorOf([&] { TorBlockingWait::waitFor(f.client.connect(f.server.port(), missing, 1.0)); }),
+        QCOMPARE(clientErrorOf([&] { taviWaitFor(f.client.connect(f.server.port(), missing, 1.0)); }),
                  TorControlClientError::missingCookieFile(missing));
         const QString empty = f.dir.path() + "/empty";
         QFile(empty).open(QIODevice::WriteOnly);
-        QCOMPARE(clientErrorOf([&] { TorBlockingWait::waitFor(f.client.connect(f.server.port(), empty, 1.0)); }),
+        QCOMPARE(clientErrorOf([&] { taviWaitFor(f.client.connect(f.server.port(), empty, 1.0)); }),
                  TorControlClientError::missingCookieFile(empty));
         QVERIFY(f.server.commands().isEmpty());
     }
@@ -92,7 +92,7 @@ private Q_SLOTS:
     {
         Fixture f;
         const quint16 closedPort = TorEngineTestDaemon::freePort();
-        const auto error = clientErrorOf([&] { TorBlockingWait::waitFor(f.client.connect(closedPort, f.cookieFile, 3.0)); });
+        const auto error = clientErrorOf([&] { taviWaitFor(f.client.connect(closedPort, f.cookieFile, 3.0)); });
         QVERIFY(error);
         QCOMPARE(error->kind(), TorControlClientError::Kind::connectionFailed);
         QVERIFY(!f.client.isReady());
@@ -138,20 +138,20 @@ private Q_SLOTS:
         QVERIFY(!f.client.isReady());
         QCOMPARE(f.server.commands().size(), commandsSent);
         QTRY_COMPARE(f.server.closedConnections(), 1);
-        QCOMPARE(clientErrorOf([&] { TorBlockingWait::waitFor(f.client.fetchCircuits()); }), TorControlClientError::notConnected());
+        QCOMPARE(clientErrorOf([&] { taviWaitFor(f.client.fetchCircuits()); }), TorControlClientError::notConnected());
     }
 
     void commandLines()
     {
         Fixture f;
-        QCOMPARE(clientErrorOf([&] { TorBlockingWait::waitFor(f.client.sendCommand("GETINFO version", 1.0)); }),
+        QCOMPARE(clientErrorOf([&] { taviWaitFor(f.client.sendCommand("GETINFO version", 1.0)); }),
                  TorControlClientError::notConnected());
         f.attach();
-        TorBlockingWait::waitFor(f.client.sendCommand("GETINFO circuit-status", 1.0));
-        TorBlockingWait::waitFor(f.client.sendCommand("GETINFO circuit-status\r\n", 1.0));
-        TorBlockingWait::waitFor(f.client.sendCommand("GETINFO version\n", 1.0));
+        taviWaitFor(f.client.sendCommand("GETINFO circuit-status", 1.0));
+        taviWaitFor(f.client.sendCommand("GETINFO circuit-status\r\n", 1.0));
+        taviWaitFor(f.client.sendCommand("GETINFO version\n", 1.0));
         const QString injected = "GETINFO version\r\nSIGNAL HALT";
-        QCOMPARE(clientErrorOf([&] { TorBlockingWait::waitFor(f.client.sendCommand(injected, 1.0)); }),
+        QCOMPARE(clientErrorOf([&] { taviWaitFor(f.client.sendCommand(injected, 1.0)); }),
                  TorControlClientError::invalidCommand(injected));
         QCOMPARE(f.server.commands().mid(3),
                  QStringList({"GETINFO circuit-status", "GETINFO circuit-status", "GETINFO version"}));
@@ -169,21 +169,21 @@ private Q_SLOTS:
         f.server.enqueue("250 OK\r\n");
         f.server.enqueue("551 Internal error\r\n");
 
-        QVERIFY(TorBlockingWait::waitFor(f.client.fetchCircuits()).isEmpty());
-        QCOMPARE(TorBlockingWait::waitFor(f.client.fetchTrafficCounters()), (TorControlClient::TrafficCounters{1024, 0}));
-        const auto newnym = clientErrorOf([&] { TorBlockingWait::waitFor(f.client.signalNewIdentity()); });
+        QVERIFY(taviWaitFor(f.client.fetchCircuits()).isEmpty());
+        QCOMPARE(taviWaitFor(f.client.fetchTrafficCounters()), (TorControlClient::TrafficCounters{1024, 0}));
+        const auto newnym = clientErrorOf([&] { taviWaitFor(f.client.signalNewIdentity()); });
         QCOMPARE(newnym, TorControlClientError::commandFailed(552, "552 refused\r\n"));
         QVERIFY(newnym->description().startsWith("Tor ControlPort error 552: 552 refused"));
-        QCOMPARE(clientErrorOf([&] { TorBlockingWait::waitFor(f.client.setExitCountry("de", true)); }),
+        QCOMPARE(clientErrorOf([&] { taviWaitFor(f.client.setExitCountry("de", true)); }),
                  TorControlClientError::commandFailed(553, "553 Unable to set option\r\n"));
         try {
-            TorBlockingWait::waitFor(f.client.setExitCountry("xyz", false));
+            taviWaitFor(f.client.setExitCountry("xyz", false));
             QFAIL("an invalid code was accepted");
         } catch (const TorConfigValidationError &e) {
             QCOMPARE(e, TorConfigValidationError::invalidExitCountryCode("xyz"));
         }
-        TorBlockingWait::waitFor(f.client.setExitCountry("AUTO", true));
-        QVERIFY(!TorBlockingWait::waitFor(f.client.fetchBootstrapStatus()));
+        taviWaitFor(f.client.setExitCountry("AUTO", true));
+        QVERIFY(!taviWaitFor(f.client.fetchBootstrapStatus()));
         QVERIFY(f.client.isReady());
         QCOMPARE(f.server.commands().mid(3),
                  QStringList({"GETINFO circuit-status", "GETINFO traffic/read traffic/written", "SIGNAL NEWNYM",
@@ -203,15 +203,15 @@ private Q_SLOTS:
         f.server.enqueue(split({"250+stream-status=\r\n12 SUCCEEDED 7 example.org:443\r\n.\r", "\n250 OK\r\n"}));
         f.server.enqueue(split({"250-traffic/read=10", "24\r\n250-traffic/written=2048\r\n250 OK\r\n"}));
 
-        const QList<TorCircuit> circuits = TorBlockingWait::waitFor(f.client.fetchCircuits());
+        const QList<TorCircuit> circuits = taviWaitFor(f.client.fetchCircuits());
         QCOMPARE(circuits.size(), 1);
         QCOMPARE(circuits.first().hops.at(1).nickname, QString::fromUtf8(cafe));
         QCOMPARE(circuits.first().exitHop()->nickname, QString("gamma"));
-        QCOMPARE(TorBlockingWait::waitFor(f.client.fetchBootstrapStatus()),
+        QCOMPARE(taviWaitFor(f.client.fetchBootstrapStatus()),
                  std::optional(TorControlProtocol::BootstrapStatus(45, "loading", "Loading data")));
-        QCOMPARE(TorBlockingWait::waitFor(f.client.fetchStreams()),
+        QCOMPARE(taviWaitFor(f.client.fetchStreams()),
                  QList<TorStream>{TorStream("12", "SUCCEEDED", "7", "example.org:443")});
-        QCOMPARE(TorBlockingWait::waitFor(f.client.fetchTrafficCounters()), (TorControlClient::TrafficCounters{1024, 2048}));
+        QCOMPARE(taviWaitFor(f.client.fetchTrafficCounters()), (TorControlClient::TrafficCounters{1024, 2048}));
     }
 
     void replySizeCap()
@@ -221,10 +221,10 @@ private Q_SLOTS:
         // Exactly at the cap is accepted.
         const QByteArray head = "250 ";
         f.server.enqueue(split({head + QByteArray(TorControlClient::maximumReplyBytes - head.size() - 2, 'x') + "\r\n"}));
-        QCOMPARE(TorBlockingWait::waitFor(f.client.sendCommand("GETINFO big", 5.0)).statusCode, 250);
+        QCOMPARE(taviWaitFor(f.client.sendCommand("GETINFO big", 5.0)).statusCode, 250);
         // One byte more, without an end line, closes the connection.
         f.server.enqueue(split({"250-" + QByteArray(TorControlClient::maximumReplyBytes - 3, 'y')}));
-        QCOMPARE(clientErrorOf([&] { TorBlockingWait::waitFor(f.client.sendCommand("GETINFO bigger", 5.0)); }),
+        QCOMPARE(clientErrorOf([&] { taviWaitFor(f.client.sendCommand("GETINFO bigger", 5.0)); }),
                  TorControlClientError::connectionFailed("Reply exceeded maximum safe buffer size"));
         QVERIFY(!f.client.isReady());
         QTRY_COMPARE(f.server.closedConnections(), 1);
@@ -259,10 +259,10 @@ private Q_SLOTS:
         f.server.enqueue(reply);
         // A late "250 OK" after the time-out must not answer the next command:
         // the connection is gone, so the next call is refused outright.
-        QCOMPARE(clientErrorOf([&] { TorBlockingWait::waitFor(f.client.sendCommand("SIGNAL NEWNYM", 0.3)); }), expected);
+        QCOMPARE(clientErrorOf([&] { taviWaitFor(f.client.sendCommand("SIGNAL NEWNYM", 0.3)); }), expected);
         QVERIFY(!f.client.isReady());
         QTRY_COMPARE(f.server.closedConnections(), 1);
-        QCOMPARE(clientErrorOf([&] { TorBlockingWait::waitFor(f.client.fetchStreams()); }), TorControlClientError::notConnected());
+        QCOMPARE(clientErrorOf([&] { taviWaitFor(f.client.fetchStreams()); }), TorControlClientError::notConnected());
     }
 
     void overlappingCallsRunOneExchangeAtATime()
@@ -279,10 +279,10 @@ private Q_SLOTS:
         auto streams = f.client.fetchStreams();
         auto traffic = f.client.fetchTrafficCounters();
         auto newnym = f.client.signalNewIdentity();
-        QCOMPARE(TorBlockingWait::waitFor(std::move(traffic)), (TorControlClient::TrafficCounters{3, 4}));
-        QCOMPARE(TorBlockingWait::waitFor(std::move(streams)), QList<TorStream>{TorStream("5", "NEW", "1", "a.example:80")});
-        QCOMPARE(TorBlockingWait::waitFor(std::move(circuits)).first().hops.size(), 3);
-        TorBlockingWait::waitFor(std::move(newnym));
+        QCOMPARE(taviWaitFor(std::move(traffic)), (TorControlClient::TrafficCounters{3, 4}));
+        QCOMPARE(taviWaitFor(std::move(streams)), QList<TorStream>{TorStream("5", "NEW", "1", "a.example:80")});
+        QCOMPARE(taviWaitFor(std::move(circuits)).first().hops.size(), 3);
+        taviWaitFor(std::move(newnym));
         QCOMPARE(f.server.mostPipelined(), 1);
     }
 
@@ -299,9 +299,9 @@ private Q_SLOTS:
         auto queued = f.client.fetchStreams();
         QTRY_COMPARE(f.server.commands().size(), 4);
         f.client.disconnect();
-        QCOMPARE(clientErrorOf([&] { TorBlockingWait::waitFor(std::move(pending)); }),
+        QCOMPARE(clientErrorOf([&] { taviWaitFor(std::move(pending)); }),
                  TorControlClientError::connectionFailed("Connection cancelled"));
-        QCOMPARE(clientErrorOf([&] { TorBlockingWait::waitFor(std::move(queued)); }), TorControlClientError::notConnected());
+        QCOMPARE(clientErrorOf([&] { taviWaitFor(std::move(queued)); }), TorControlClientError::notConnected());
         QVERIFY(!f.client.isReady());
 
         // The client attaches again afterwards.

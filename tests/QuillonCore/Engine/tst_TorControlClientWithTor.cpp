@@ -1,4 +1,4 @@
-#include "TorBlockingWait.h"
+#include "TaviWaitFor.h"
 #include "TorControlClient.h"
 #include "TorEngineTestDaemon.h"
 
@@ -19,7 +19,7 @@ class TestTorControlClientWithTor : public QObject
 
     QString getConf(const QString &key)
     {
-        const auto reply = TorBlockingWait::waitFor(m_client.sendCommand("GETCONF " + key, 4.0));
+        const auto reply = taviWaitFor(m_client.sendCommand("GETCONF " + key, 4.0));
         return reply.isSuccess() ? reply.lines.join('\n') : QString();
     }
 
@@ -32,49 +32,49 @@ private Q_SLOTS:
         QVERIFY2(m_tor->start(), qPrintable(m_tor->errorText()));
         // tor wrote its cookie where the quoted, escaped path points.
         QCOMPARE(QFile(m_tor->cookieFile()).size(), 32);
-        TorBlockingWait::waitFor(m_client.connect(int(m_tor->settings().controlPort), m_tor->cookieFile(), 3.0));
+        taviWaitFor(m_client.connect(int(m_tor->settings().controlPort), m_tor->cookieFile(), 3.0));
         QVERIFY(m_client.isReady());
     }
 
     void readsBootstrapCircuitsStreamsAndTraffic()
     {
-        const auto status = TorBlockingWait::waitFor(m_client.fetchBootstrapStatus());
+        const auto status = taviWaitFor(m_client.fetchBootstrapStatus());
         QVERIFY(status);
         QVERIFY(status->progress >= 0 && status->progress <= 100);
         QVERIFY(!status->tag.isEmpty());
         // With the network off tor builds nothing.
-        QCOMPARE(TorBlockingWait::waitFor(m_client.fetchCircuits()), QList<TorCircuit>());
-        QCOMPARE(TorBlockingWait::waitFor(m_client.fetchStreams()), QList<TorStream>());
-        const auto reply = TorBlockingWait::waitFor(m_client.sendCommand("GETINFO traffic/read traffic/written", 4.0));
-        const TorControlClient::TrafficCounters counters = TorBlockingWait::waitFor(m_client.fetchTrafficCounters());
+        QCOMPARE(taviWaitFor(m_client.fetchCircuits()), QList<TorCircuit>());
+        QCOMPARE(taviWaitFor(m_client.fetchStreams()), QList<TorStream>());
+        const auto reply = taviWaitFor(m_client.sendCommand("GETINFO traffic/read traffic/written", 4.0));
+        const TorControlClient::TrafficCounters counters = taviWaitFor(m_client.fetchTrafficCounters());
         QCOMPARE(counters.read, TorControlProtocol::parseTrafficCounter(reply.rawText, "traffic/read").value());
         QVERIFY(TorControlProtocol::parseTrafficCounter(reply.rawText, "traffic/written"));
     }
 
     void newIdentity()
     {
-        TorBlockingWait::waitFor(m_client.signalNewIdentity());
+        taviWaitFor(m_client.signalNewIdentity());
         QVERIFY(m_client.isReady());
     }
 
     void exitCountryAndBackToAutomatic()
     {
-        TorBlockingWait::waitFor(m_client.setExitCountry(" de ", true));
+        taviWaitFor(m_client.setExitCountry(" de ", true));
         QCOMPARE(getConf("ExitNodes").toUpper(), QString("250 EXITNODES={DE}"));
         QCOMPARE(getConf("StrictNodes"), QString("250 StrictNodes=1"));
-        TorBlockingWait::waitFor(m_client.setExitCountry("nl", false));
+        taviWaitFor(m_client.setExitCountry("nl", false));
         QCOMPARE(getConf("StrictNodes"), QString("250 StrictNodes=0"));
-        TorBlockingWait::waitFor(m_client.setExitCountry("AUTO", true));
+        taviWaitFor(m_client.setExitCountry("AUTO", true));
         QCOMPARE(getConf("ExitNodes").remove('='), QString("250 ExitNodes"));
         QCOMPARE(getConf("StrictNodes"), QString("250 StrictNodes=0"));
     }
 
     void refusedCommandKeepsTheConnection()
     {
-        const auto reply = TorBlockingWait::waitFor(m_client.sendCommand("GETINFO no-such-key", 4.0));
+        const auto reply = taviWaitFor(m_client.sendCommand("GETINFO no-such-key", 4.0));
         QCOMPARE(reply.statusCode, 552);
         QVERIFY(m_client.isReady());
-        QVERIFY(TorBlockingWait::waitFor(m_client.fetchBootstrapStatus()));
+        QVERIFY(taviWaitFor(m_client.fetchBootstrapStatus()));
     }
 
     void wrongCookieIsRefusedBeforeAuthenticating()
@@ -86,7 +86,7 @@ private Q_SLOTS:
         file.close();
         TorControlClient other;
         try {
-            TorBlockingWait::waitFor(other.connect(int(m_tor->settings().controlPort), wrong, 3.0));
+            taviWaitFor(other.connect(int(m_tor->settings().controlPort), wrong, 3.0));
             QFAIL("a wrong cookie was accepted");
         } catch (const TorControlClientError &e) {
             QCOMPARE(e, TorControlClientError::authenticationFailed(
