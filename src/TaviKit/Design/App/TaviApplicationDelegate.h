@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QList>
+#include <QUrl>
+
+// What a program hands the kit's launcher to hear about its own life cycle.
+// Every call arrives on the main thread.
+class TaviApplicationDelegate
+{
+public:
+    virtual ~TaviApplicationDelegate() = default;
+
+    // Once, when the main loop has started.
+    virtual void applicationDidFinishLaunching() {}
+    // The user started the program again while it runs (a second launch is
+    // forwarded to this instance). Return true to let the kit carry on.
+    virtual bool applicationShouldHandleReopen(bool hasVisibleWindows)
+    {
+        Q_UNUSED(hasVisibleWindows);
+        return true;
+    }
+    // URLs handed to a second launch (the quillon:// scheme) or to the first.
+    virtual void applicationOpenURLs(const QList<QUrl> &urls) { Q_UNUSED(urls); }
+    // Once, when the main loop is about to end.
+    virtual void applicationWillTerminate() {}
+};

@@ -1,0 +1,80 @@
+#include "TaviMenuElement.h"
+
+#include "TaviText.h"
+
+QKeySequence taviMenuShortcut(const QString &keyEquivalent, TaviMenuModifiers modifiers)
+{
+    if (keyEquivalent.isEmpty())
+        return {};
+    QStringList parts;
+    if (modifiers & TaviMenuModifier::Command)
+        parts << QStringLiteral("Ctrl");
+    if (modifiers & TaviMenuModifier::Control)
+        parts << QStringLiteral("Meta");
+    if (modifiers & TaviMenuModifier::Option)
+        parts << QStringLiteral("Alt");
+    if (modifiers & TaviMenuModifier::Shift)
+        parts << QStringLiteral("Shift");
+    parts << keyEquivalent.toUpper();
+    return QKeySequence(parts.join(QLatin1Char('+')), QKeySequence::PortableText);
+}
+
+TaviMenuElement TaviMenuElement::item(TextCallback title, const QString &keyEquivalent, TaviMenuModifiers modifiers,
+                                      Action action, FlagCallback isEnabled, FlagCallback isHidden,
+                                      bool skipWhenEditingText)
+{
+    TaviMenuElement e(Kind::Item);
+    e.m_title = std::move(title);
+    e.m_keyEquivalent = keyEquivalent;
+    e.m_modifiers = modifiers;
+    e.m_action = std::move(action);
+    e.m_isEnabled = std::move(isEnabled);
+    e.m_isHidden = std::move(isHidden);
+    e.m_skipWhenEditingText = skipWhenEditingText;
+    return e;
+}
+
+TaviMenuElement TaviMenuElement::divider(FlagCallback isHidden)
+{
+    TaviMenuElement e(Kind::Divider);
+    e.m_isHidden = std::move(isHidden);
+    return e;
+}
+
+TaviMenuElement TaviMenuElement::submenu(TextCallback title, ElementsCallback items)
+{
+    TaviMenuElement e(Kind::Submenu);
+    e.m_title = std::move(title);
+    e.m_items = std::move(items);
+    return e;
+}
+
+TaviMenuElement TaviMenuElement::languageSubmenu(std::function<TaviLanguage()> current,
+                                                 std::function<void(TaviLanguage)> onSelect)
+{
+    const QString check = QStringLiteral("\u2713 ");
+    auto title = [current] { return taviText(QStringLiteral("Language"), QStringLiteral("Dil"), current()); };
+    auto items = [current, onSelect, check]() {
+        const TaviLanguage cur = current();
+        const TaviLanguage system = TaviLanguage::systemResolved();
+        const bool following = TaviLanguage::isFollowingSystem();
+        QList<TaviMenuElement> list;
+
+        const QString systemTitle = (following ? check : QString())
+            + taviText(QStringLiteral("System Language"), QStringLiteral("Sistem Dili"), cur) + QStringLiteral(" (")
+            + system.nativeName() + QStringLiteral(")");
+        list << item([systemTitle] { return systemTitle; }, QString(), TaviMenuModifier::Command, [onSelect] {
+            TaviLanguage::applyFollowSystem([onSelect] { onSelect(TaviLanguage::systemResolved()); });
+        });
+        list << divider();
+        for (const TaviLanguage language : TaviLanguage::sortedCases()) {
+            const QString entry = (language == cur && !following ? check : QString()) + language.displayName();
+            list << item([entry] { return entry; }, QString(), TaviMenuModifier::Command, [language, onSelect] {
+                TaviLanguage::setCurrent(language);
+                onSelect(language);
+            });
+        }
+        return list;
+    };
+    return submenu(title, items);
+}
