@@ -26,8 +26,9 @@ public:
         // A client that has not sent its whole request head by then is dropped.
         std::chrono::milliseconds headTimeout{30'000};
         // Connecting to the SOCKS port and receiving its CONNECT reply must
-        // finish within this, or the client gets 502.
-        std::chrono::milliseconds upstreamTimeout{60'000};
+        // finish within this, or the client gets 502. Two minutes, as long as
+        // tor itself keeps trying a stream before it answers a failure.
+        std::chrono::milliseconds upstreamTimeout{120'000};
         // Simultaneous clients; past it the bridge stops accepting until one
         // ends (further clients wait in the listen queue). Also bounded by the
         // process's descriptor limit, so the control connection always has one.

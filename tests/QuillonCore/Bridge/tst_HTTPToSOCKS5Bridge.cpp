@@ -266,18 +266,24 @@ private slots:
         const int port = startOnFreePort(bridge, peer.port());
         QVERIFY(port > 0);
 
+        // Part of the body comes with the head; the rest, large enough to be
+        // moved by splice, follows once the tunnel stands.
+        QByteArray rest(1024 * 1024, Qt::Uninitialized);
+        for (qsizetype i = 0; i < rest.size(); ++i)
+            rest[i] = char((i * 13 + i / 1000) % 253);
+        const QByteArray length = QByteArray::number(5 + rest.size());
         const QByteArray target = "http://127.0.0.1:" + QByteArray::number(origin.port()) + "/form?q=1";
         const int fd = connectToLoopback(std::uint16_t(port));
         QVERIFY(sendAll(fd, "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nProxy-Connection: keep-alive\r\n"
-                            "Content-Length: 10\r\n\r\nfirst"));
+                            "Content-Length: " + length + "\r\n\r\nfirst"));
         QTRY_COMPARE(peer.connectRequests().size(), 1);
-        QVERIFY(sendAll(fd, "-rest"));
+        QVERIFY(sendAll(fd, rest));
         QCOMPARE(readUntilEnd(fd), origin.response());
         closeSocket(fd);
 
         QCOMPARE(origin.requests(),
-                 QList<QByteArray>{"POST /form?q=1 HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 10\r\n"
-                                   "Connection: close\r\n\r\nfirst-rest"});
+                 QList<QByteArray>{"POST /form?q=1 HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + length
+                                   + "\r\nConnection: close\r\n\r\nfirst" + rest});
         QCOMPARE(peer.connectRequests().value(0).left(5), hex("0501000309"));
     }
 
