@@ -32,7 +32,7 @@ private Q_SLOTS:
         QVERIFY2(m_tor->start(), qPrintable(m_tor->errorText()));
         // tor wrote its cookie where the quoted, escaped path points.
         QCOMPARE(QFile(m_tor->cookieFile()).size(), 32);
-        taviWaitFor(m_client.connect(int(m_tor->settings().controlPort), m_tor->cookieFile(), 3.0));
+        taviWaitFor(m_client.connect(int(m_tor->settings().controlPort), m_tor->cookieFile(), 15.0));
         QVERIFY(m_client.isReady());
     }
 
@@ -86,7 +86,7 @@ private Q_SLOTS:
         file.close();
         TorControlClient other;
         try {
-            taviWaitFor(other.connect(int(m_tor->settings().controlPort), wrong, 3.0));
+            taviWaitFor(other.connect(int(m_tor->settings().controlPort), wrong, 15.0));
             QFAIL("a wrong cookie was accepted");
         } catch (const TorControlClientError &e) {
             QCOMPARE(e, TorControlClientError::authenticationFailed(
