@@ -1,0 +1,268 @@
+#include "QuillonCLI.h"
+
+#include "CountryPayload.h"
+#include "Err.h"
+#include "NewIdentityPayload.h"
+#include "QuillonCLIExit.h"
+#include "QuillonCLIInvocation.h"
+#include "QuillonCLIJson.h"
+#include "QuillonCLIText.h"
+#include "StatusPayload.h"
+#include "VerifyPayload.h"
+
+#include "TaviAppVersion.h"
+#include "TaviBundle.h"
+#include "TaviLanguage.h"
+#include "TaviSuiteApp.h"
+#include "TaviDistributedNotificationCenter.h"
+#include "TorBridgeMode.h"
+#include "TorConfigGenerator.h"
+#include "TorConfigValidationError.h"
+#include "TorControlClient.h"
+#include "TorDaemonSupervisor.h"
+#include "TorExitCountry.h"
+#include "TorExitIPVerifier.h"
+#include "TorSettingsStore.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+void writeLine(FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+QString describe(const std::exception &error)
+{
+    return QString::fromUtf8(error.what());
+}
+
+QCoro::Task<void> runStatus(const TorSettingsStore &store, const TorDaemonSupervisor &supervisor, bool json)
+{
+    const TorSettings settings = store.load();
+    const bool torInstalled = TorDaemonSupervisor::locateTorBinary().has_value();
+    const QString cookie = supervisor.runtimePaths().cookieAuthFile;
+    TorControlClient client;
+
+    bool running = false;
+    qint64 progress = 0;
+    qint64 circuits = 0;
+    // Without a cookie there is no daemon to ask: answer at once.
+    if (QFileInfo::exists(cookie)) {
+        try {
+            co_await client.connect(int(settings.controlPort), cookie, 1.5);
+            running = true;
+        } catch (const std::exception &) {
+        }
+    }
+    if (running) {
+        try {
+            const auto phase = co_await client.fetchBootstrapStatus();
+            progress = phase ? phase->progress : 0;
+        } catch (const std::exception &) {
+        }
+        try {
+            const auto list = co_await client.fetchCircuits();
+            circuits = std::count_if(list.cbegin(), list.cend(), [](const TorCircuit &c) { return c.isBuilt(); });
+        } catch (const std::exception &) {
+        }
+        client.disconnect();
+    }
+
+    const QString summary = QuillonCLIText::statusSummary(QuillonCLIText::statusState(running, progress, circuits),
+                                                          settings.exitCountryCode, settings.socksPort, settings.controlPort);
+    if (!json) {
+        QuillonCLI::printLine(summary);
+        co_return;
+    }
+    StatusPayload payload;
+    payload.running = running;
+    payload.bootstrapProgress = progress;
+    payload.builtCircuits = circuits;
+    payload.torBinaryInstalled = torInstalled;
+    payload.socksPort = settings.socksPort;
+    payload.controlPort = settings.controlPort;
+    payload.httpBridgePort = settings.httpBridgePort;
+    payload.exitCountryCode = settings.exitCountryCode;
+    payload.bridgeMode = settings.bridgeMode.rawValue();
+    payload.summary = summary;
+    QuillonCLI::printJSON(payload.toJson());
+}
+
+QCoro::Task<void> runNewIdentity(const TorSettingsStore &store, const TorDaemonSupervisor &supervisor, bool json)
+{
+    const TorSettings settings = store.load();
+    const QString cookie = supervisor.runtimePaths().cookieAuthFile;
+    TorControlClient client;
+    QString failure;
+    try {
+        co_await client.connect(int(settings.controlPort), cookie, 3.0);
+        co_await client.signalNewIdentity();
+    } catch (const std::exception &e) {
+        failure = describe(e);
+    }
+    if (!failure.isNull())
+        QuillonCLI::emitError(QuillonCLIText::daemonNotReachable(settings.controlPort, failure), json, 1);
+    client.disconnect();
+
+    const QString summary = QuillonCLIText::newIdentitySummary(settings.controlPort);
+    if (json)
+        QuillonCLI::printJSON(NewIdentityPayload{true, settings.controlPort, summary}.toJson());
+    else
+        QuillonCLI::printLine(summary);
+}
+
+QCoro::Task<void> runVerify(const TorSettingsStore &store, bool json)
+{
+    const TorSettings settings = store.load();
+    std::optional<TorLeakCheckResult> result;
+    QString failure;
+    try {
+        result = co_await TorExitIPVerifier::verifyExitIP(int(settings.socksPort), int(settings.httpBridgePort), settings.enableHTTPBridge,
+                                                          settings.exitCountryCode, TaviLanguage::current());
+    } catch (const std::exception &e) {
+        failure = describe(e);
+    }
+    if (!result)
+        QuillonCLI::emitError(failure, json, 1);
+
+    const QString summary = QuillonCLIText::verifySummary(result->exitIP(), result->isUsingTor(), result->dnsLeakSuspected());
+    if (json) {
+        QuillonCLI::printJSON(VerifyPayload{true, result->isUsingTor(), result->exitIP(), result->exitCountry(), result->dnsLeakSuspected(),
+                                            result->note(), summary}
+                                  .toJson());
+        co_return;
+    }
+    QuillonCLI::printLine(summary);
+    if (!result->note().isEmpty())
+        QuillonCLI::printLine(QStringLiteral("  ") + result->note());
+}
+
+QCoro::Task<void> runCountry(const QuillonCLIInvocation &inv, const TorSettingsStore &store, const TorDaemonSupervisor &supervisor)
+{
+    const bool json = inv.jsonMode;
+    if (!inv.countryArgument)
+        QuillonCLI::emitError(QuillonCLIText::countryUsage(), json, 2);
+    const QString typed = *inv.countryArgument;
+    const QString code = typed.trimmed().toUpper();
+    if (!TorConfigGenerator::isValidExitCountryCode(code))
+        QuillonCLI::emitError(TorConfigValidationError::invalidExitCountryCode(typed).errorDescription(), json, 2);
+
+    TorSettings settings = store.load();
+    settings.exitCountryCode = code;
+    if (inv.strict)
+        settings.strictExitNodes = true;
+    QString saveFailure;
+    try {
+        store.save(settings);
+    } catch (const std::exception &e) {
+        saveFailure = describe(e);
+    }
+    if (!saveFailure.isNull())
+        QuillonCLI::emitError(saveFailure, json, 2);
+
+    bool live = false;
+    const QString cookie = supervisor.runtimePaths().cookieAuthFile;
+    if (QFileInfo::exists(cookie)) {
+        TorControlClient client;
+        bool connected = false;
+        try {
+            co_await client.connect(int(settings.controlPort), cookie, 1.5);
+            connected = true;
+        } catch (const std::exception &) {
+        }
+        if (connected) {
+            try {
+                co_await client.setExitCountry(code, settings.strictExitNodes);
+                live = true;
+            } catch (const std::exception &) {
+            }
+            client.disconnect();
+        }
+    }
+
+    // A running Quillon reloads its settings from disk on this signal.
+    TaviDistributedNotificationCenter::post(QStringLiteral("com.brimstead.suite.datachanged.") + TaviSuiteApp(TaviSuiteApp::quillon).lowercasedRawValue());
+    TaviDistributedNotificationCenter::flush();
+
+    const QString summary = QuillonCLIText::countrySummary(code, TorExitCountry::find(code).nameEN, live);
+    if (json)
+        QuillonCLI::printJSON(CountryPayload{true, code, live, summary}.toJson());
+    else
+        QuillonCLI::printLine(summary);
+}
+
+} // namespace
+
+void QuillonCLI::printLine(const QString &text)
+{
+    writeLine(stdout, text);
+}
+
+bool QuillonCLI::printJSON(const QJsonObject &record)
+{
+    const QByteArray text = QuillonCLIJson::encode(record);
+    if (text.isEmpty())
+        return false;
+    writeLine(stdout, QString::fromUtf8(text));
+    return true;
+}
+
+void QuillonCLI::emitError(const QString &message, bool jsonMode, int exitCode)
+{
+    if (jsonMode)
+        printJSON(Err{false, message, message}.toJson());
+    else
+        writeLine(stderr, QStringLiteral("Error: ") + message);
+    throw QuillonCLIExit{exitCode};
+}
+
+QCoro::Task<int> QuillonCLI::main(QStringList arguments)
+{
+    const QuillonCLIInvocation inv = QuillonCLIInvocation::parse(arguments);
+    if (inv.command == QuillonCLIInvocation::Command::usage) {
+        printLine(QuillonCLIText::usage());
+        co_return 0;
+    }
+
+    // Neither touches a file when it is created.
+    const TorSettingsStore store;
+    const TorDaemonSupervisor supervisor;
+
+    try {
+        switch (inv.command) {
+        case QuillonCLIInvocation::Command::usage:
+        case QuillonCLIInvocation::Command::help:
+            printLine(QuillonCLIText::usage());
+            break;
+        case QuillonCLIInvocation::Command::version:
+            printLine(QuillonCLIText::versionLine(
+                TaviAppVersion::current(TaviBundle::main(), QStringLiteral("1.0.0"), QStringLiteral("100")).detailedDisplay()));
+            break;
+        case QuillonCLIInvocation::Command::status:
+            co_await runStatus(store, supervisor, inv.jsonMode);
+            break;
+        case QuillonCLIInvocation::Command::newIdentity:
+            co_await runNewIdentity(store, supervisor, inv.jsonMode);
+            break;
+        case QuillonCLIInvocation::Command::verify:
+            co_await runVerify(store, inv.jsonMode);
+            break;
+        case QuillonCLIInvocation::Command::country:
+            co_await runCountry(inv, store, supervisor);
+            break;
+        case QuillonCLIInvocation::Command::unknown:
+            emitError(QuillonCLIText::unknownCommand(inv.commandWord), inv.jsonMode, 2);
+        }
+    } catch (const QuillonCLIExit &exit) {
+        co_return exit.code;
+    }
+    co_return 0;
+}
