@@ -106,14 +106,9 @@ bool makePrivatePath(const QString &path, int *error)
 
 } // namespace
 
-TaviAppLogger::VersionStamp TaviAppLogger::currentVersion()
+TaviAppVersion TaviAppLogger::currentVersion()
 {
-    VersionStamp stamp{QStringLiteral(QUILLON_VERSION_STRING), QStringLiteral(QUILLON_BUILD_NUMBER)};
-    if (stamp.shortVersion.isEmpty())
-        stamp.shortVersion = QStringLiteral("1.0.0");
-    if (stamp.buildNumber.isEmpty())
-        stamp.buildNumber = QStringLiteral("100");
-    return stamp;
+    return TaviAppVersion::current(TaviBundle::main(), QStringLiteral("1.0.0"), QStringLiteral("100"));
 }
 
 TaviAppLogger &TaviAppLogger::shared(const QString &appName, const VersionProvider &versionProvider)
@@ -172,7 +167,7 @@ void TaviAppLogger::error(const QString &message, const QString &category) { log
 void TaviAppLogger::log(TaviLogLevel level, const QString &category, const QString &message)
 {
     try {
-        const VersionStamp version = m_versionProvider();
+        const TaviAppVersion version = m_versionProvider();
         TaviLogEntry entry;
         entry.message = redactSecrets(message);
         entry.timestamp = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TaviAppVersion.h"
 #include "TaviLogEntry.h"
 #include "TaviLogLevel.h"
 
@@ -18,16 +19,11 @@
 class TaviAppLogger
 {
 public:
-    // The version and build stamped on every entry.
-    struct VersionStamp
-    {
-        QString shortVersion;
-        QString buildNumber;
-    };
-    using VersionProvider = std::function<VersionStamp()>;
+    // Gives the version and build stamped on every entry; called once per entry.
+    using VersionProvider = std::function<TaviAppVersion()>;
 
     // The running program's version and build ("1.0.0" and "100" when unknown).
-    static VersionStamp currentVersion();
+    static TaviAppVersion currentVersion();
 
     // The logger registered for this exact name (case matters), created on first
     // use with the default directory, 2 MiB files and five numbered files. A

@@ -103,9 +103,11 @@ TaviFeedbackScreenshot attachment(qsizetype size, const QString &filename = QStr
 std::optional<TaviFeedbackReceipt> send(const Form &form, QNetworkAccessManager *session,
                                         std::optional<TaviFeedbackError> *error)
 {
+    // Named, not a temporary: GCC 12 mishandles temporaries inside a co_await expression.
+    const QString version = QStringLiteral("1.2.0");
     auto task = [&]() -> QCoro::Task<std::optional<TaviFeedbackReceipt>> {
         try {
-            co_return co_await TaviFeedbackService::submit(form.appName, "1.2.0", form.kind, form.email, form.senderName,
+            co_return co_await TaviFeedbackService::submit(form.appName, version, form.kind, form.email, form.senderName,
                                                            form.subject, form.message, form.screenshots, form.language,
                                                            form.baseURL, session);
         } catch (const TaviFeedbackError &e) {

@@ -14,7 +14,7 @@
 
 namespace {
 
-TaviAppLogger::VersionStamp fixedVersion()
+TaviAppVersion fixedVersion()
 {
     return {QStringLiteral("2.3.4"), QStringLiteral("57")};
 }
