@@ -106,9 +106,9 @@ int TaviLanguagePickerModel::currentIndex() const
     return firstLanguageRow + int(m_languages.indexOf(m_language));
 }
 
-QString TaviLanguagePickerModel::systemEntryLabel() const
+QString TaviLanguagePickerModel::systemEntryLabel(TaviLanguage language)
 {
-    return taviText(QStringLiteral("System Language"), QStringLiteral("Sistem Dili"), m_language)
+    return taviText(QStringLiteral("System Language"), QStringLiteral("Sistem Dili"), language)
         + QStringLiteral(" (") + TaviLanguage::systemResolved().nativeName() + QStringLiteral(")");
 }
 

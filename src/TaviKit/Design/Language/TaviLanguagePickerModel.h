@@ -57,7 +57,9 @@ public:
     void setShowTitle(bool show);
     bool isFollowingSystem() const { return m_followingSystem; }
     int currentIndex() const;
-    QString systemEntryLabel() const;
+    QString systemEntryLabel() const { return systemEntryLabel(m_language); }
+    // "System Language (<native name of the system language now>)" in `language`.
+    static QString systemEntryLabel(TaviLanguage language);
     QString tooltip() const;
     QString chipCode() const { return m_language.shortCode(); }
     bool isRightToLeft() const { return m_language.isRTL(); }
