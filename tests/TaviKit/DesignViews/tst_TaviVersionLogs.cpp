@@ -75,7 +75,7 @@ private Q_SLOTS:
         m_logDir = std::make_unique<QTemporaryDir>();
         m_logger = std::make_unique<TaviAppLogger>(QStringLiteral("Quillon"), m_logDir->path() + QStringLiteral("/logs"),
                                                    2 * 1024 * 1024, 5, [] {
-                                                       return TaviAppLogger::VersionStamp{QStringLiteral("1.4.2"), QStringLiteral("42")};
+                                                       return TaviAppVersion{QStringLiteral("1.4.2"), QStringLiteral("42")};
                                                    });
         m_recorder.urls.clear();
         QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
