@@ -51,9 +51,16 @@ struct TorDaemonSupervisor::Core {
     std::function<void(const TorControlProtocol::BootstrapStatus &)> onBootstrapProgress;
     std::function<void(const QString &line)> onLogLine;
     std::function<void(int status)> onUnexpectedTermination;
+    // Held while a callback runs; once `released` is set (the supervisor is
+    // gone) nothing more is delivered.
+    std::mutex delivery;
+    bool released = false;
 
     void handleLine(const QString &line)
     {
+        std::lock_guard deliveryGuard(delivery);
+        if (released)
+            return;
         std::function<void(const QString &)> onLogLine;
         std::function<void(const TorControlProtocol::BootstrapStatus &)> onBootstrapProgress;
         {
@@ -76,6 +83,9 @@ struct TorDaemonSupervisor::Core {
 
     void handleExit(const TorChildProcess *ended, int status)
     {
+        std::lock_guard deliveryGuard(delivery);
+        if (released)
+            return;
         bool wasCurrent = false;
         bool intentional = false;
         std::function<void(int)> onUnexpectedTermination;
@@ -103,8 +113,14 @@ TorDaemonSupervisor::TorDaemonSupervisor(const QString &baseDirectory)
 }
 
 // The reader threads hold the core weakly: once the supervisor is gone they
-// stop delivering, and the daemon runs on until its owner process ends.
-TorDaemonSupervisor::~TorDaemonSupervisor() = default;
+// stop delivering, and the daemon runs on until its owner process ends. A
+// callback that is running finishes first, so no callback outlives the
+// supervisor (which must not be destroyed from inside its own callbacks).
+TorDaemonSupervisor::~TorDaemonSupervisor()
+{
+    std::lock_guard deliveryGuard(m_core->delivery);
+    m_core->released = true;
+}
 
 TorDaemonSupervisor::RuntimePaths TorDaemonSupervisor::runtimePaths() const
 {

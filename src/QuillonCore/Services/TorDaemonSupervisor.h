@@ -53,7 +53,8 @@ public:
 
     // Called on background threads (the output reader, the exit watcher);
     // receivers that touch the interface move to the main thread themselves.
-    // Set them before the first start.
+    // Set them before the first start. None runs once the supervisor is
+    // destroyed; do not destroy it from inside one of them.
     std::function<void(const TorControlProtocol::BootstrapStatus &)> onBootstrapProgress;
     std::function<void(const QString &line)> onLogLine;
     std::function<void(int status)> onUnexpectedTermination;
