@@ -184,7 +184,9 @@ QCoro::Task<TorLeakCheckResult> verifyExitIP(int socksPort, int httpBridgePort, 
     const QFileInfo curl(curlExecutable());
     if (!curl.isFile() || !curl.isExecutable())
         throw TorExitVerifierError::networkFailure(QStringLiteral("curl not found"));
-    const TaviProcessResult result = co_await runCurl(curlArguments(socksPort, endpoint));
+    // Named first: GCC 12 mishandles temporaries inside a co_await expression.
+    QFuture<TaviProcessResult> run = runCurl(curlArguments(socksPort, endpoint));
+    const TaviProcessResult result = co_await run;
     if (result.exitCode != 0 || result.terminatedBySignal)
         throw TorExitVerifierError::networkFailure(result.stderrString().trimmed());
     co_return makeResult(parseTorProjectResponse(result.stdoutData), expectedCountryCode, viaCurlRoad(), language);
