@@ -1,5 +1,6 @@
 #include "TaviSuiteApp.h"
 
+#include "TaviBinaryLocator.h"
 #include "TaviPlatformPaths.h"
 
 #include <QDBusConnection>
@@ -245,6 +246,29 @@ QStringList TaviSuiteApp::cliBinaryNames() const
     default:
         return {lower + QStringLiteral("-cli"), lower};
     }
+}
+
+std::optional<QString> TaviSuiteApp::cliExecutableURL(const QStringList &extraSearchDirectories) const
+{
+    QStringList places = extraSearchDirectories;
+    const auto installed = installedURL();
+    if (installed && isDirectory(*installed)) {
+        places << *installed + QStringLiteral("/Contents/MacOS") << *installed + QStringLiteral("/Contents/Helpers")
+               << *installed + QStringLiteral("/Contents/Resources/bin");
+    }
+    places << TaviPlatformPaths::homeDirectory() + QStringLiteral("/.local/bin");
+    const QStringList names = cliBinaryNames();
+    for (const QString &place : std::as_const(places)) {
+        for (const QString &name : names) {
+            const QFileInfo candidate(place + QLatin1Char('/') + name);
+            if (candidate.isFile() && candidate.isExecutable())
+                return candidate.absoluteFilePath();
+        }
+    }
+    for (const QString &name : names)
+        if (const auto found = TaviBinaryLocator::locate(name))
+            return found;
+    return std::nullopt;
 }
 
 size_t qHash(TaviSuiteApp app, size_t seed) noexcept

@@ -51,6 +51,12 @@ public:
 
     // Names of the tool's command-line program, in the order they are tried.
     QStringList cliBinaryNames() const;
+    // The tool's command-line program: the extra folders, then the installed
+    // application's "Contents/MacOS", "Contents/Helpers" and
+    // "Contents/Resources/bin", then "~/.local/bin", then the executable
+    // locator's places. Every call searches again.
+    std::optional<QString> cliExecutableURL(const QStringList &extraSearchDirectories = {}) const;
+    bool isCLIAvailable() const { return cliExecutableURL().has_value(); }
 
 private:
     Value m_value;
