@@ -1,8 +1,17 @@
 #pragma once
 
+#include "CassivelLiveStatus.h"
+#include "GallivorLiveStatus.h"
+#include "HarrowinLiveStatus.h"
+#include "OndrelLiveStatus.h"
+#include "PellucidLiveStatus.h"
+#include "StrakenLiveStatus.h"
 #include "TaviDistributedNotificationCenter.h"
+#include "TaviKernelMemoryFigures.h"
 #include "TaviLiveActivityTile.h"
 #include "TaviSuiteApp.h"
+#include "TaviVirtualMemorySummary.h"
+#include "VerrineLiveStatus.h"
 
 #include <QDateTime>
 #include <QList>
@@ -54,8 +63,57 @@ public:
                                                        const std::optional<QRectF> &miniTarget,
                                                        const std::optional<QRectF> &studioTarget);
 
+    // Sibling status files ("<app>-live.json" in the root). Readers return a
+    // record only while it is fresh; the window is the caller's.
+    void publishPellucidStatus(const PellucidLiveStatus &status, bool notifyPeers) const;
+    void publishVerrineStatus(const VerrineLiveStatus &status) const;
+    void publishStrakenStatus(const StrakenLiveStatus &status) const;
+    void publishCassivelStatus(const CassivelLiveStatus &status, bool notifyPeers) const;
+    void publishOndrelStatus(const OndrelLiveStatus &status, bool notifyPeers) const;
+    void publishHarrowinStatus(const HarrowinLiveStatus &status, bool notifyPeers) const;
+    void publishGallivorStatus(const GallivorLiveStatus &status, bool notifyPeers) const;
+    std::optional<PellucidLiveStatus> readPellucidStatus(const QDateTime &now, double maxAgeSeconds) const;
+    std::optional<VerrineLiveStatus> readVerrineStatus(const QDateTime &now, double maxAgeSeconds) const;
+    std::optional<StrakenLiveStatus> readStrakenStatus(const QDateTime &now, double maxAgeSeconds) const;
+    std::optional<CassivelLiveStatus> readCassivelStatus(const QDateTime &now, double maxAgeSeconds) const;
+    std::optional<OndrelLiveStatus> readOndrelStatus(const QDateTime &now, double maxAgeSeconds) const;
+    std::optional<HarrowinLiveStatus> readHarrowinStatus(const QDateTime &now, double maxAgeSeconds) const;
+    std::optional<GallivorLiveStatus> readGallivorStatus(const QDateTime &now, double maxAgeSeconds) const;
+    // Removes the status file of one of the seven siblings; other rows have none.
+    void clearStatus(TaviSuiteApp app) const;
+    // "<app>-live.json" for the seven siblings with a status file.
+    static std::optional<QString> statusFileName(TaviSuiteApp app);
+
+    // Memory summary: the kernel's figures, combined with the memory-offload
+    // sibling's status when it is at most 18 s old and its sender alive, else
+    // with the sparse disks found mounted.
+    TaviVirtualMemorySummary readVirtualMemorySummary(const QDateTime &now) const;
+
+    struct SparseDiskScan
+    {
+        qint64 count = 0;
+        qint64 totalBytes = 0;
+        qint64 usedBytes = 0;
+        QStringList names;
+    };
+    // The sibling's sparse bundles ("<name>.sparsebundle" in its pool folders)
+    // whose volume is mounted under one of the volume roots.
+    SparseDiskScan detectMountedPellucidSparseDisks() const;
+
+    // Seams for the memory summary; set them before the bus is shared.
+    // Without a source the figures come from /proc; the default volume roots
+    // are /Volumes, /run/media/<user> and /media/<user>.
+    void setKernelFiguresSource(std::function<TaviKernelMemoryFigures()> source);
+    void setVolumeRoots(const QStringList &roots);
+
 private:
     void postTelemetryUpdated() const;
+    template <typename Status>
+    void publishStatus(TaviSuiteApp app, const Status &status, bool notifyPeers) const;
+    template <typename Status>
+    std::optional<Status> readStatus(TaviSuiteApp app, const QDateTime &now, double maxAgeSeconds) const;
 
     QString m_baseDirectory;
+    std::function<TaviKernelMemoryFigures()> m_kernelFigures;
+    std::optional<QStringList> m_volumeRoots;
 };

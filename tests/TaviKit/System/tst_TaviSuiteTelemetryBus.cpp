@@ -202,6 +202,54 @@ private Q_SLOTS:
         TaviDistributedNotificationCenter::removeObserver(token);
     }
 
+    void statusFilesLiveInTheRoot()
+    {
+        QuillonTestEnvironment env;
+        const QDateTime now = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
+        const qint32 pid = qint32(QCoreApplication::applicationPid());
+        const VerrineLiveStatus verrine{now, pid, 1, 2, 3, 4, {}, {}, {}, {}, {}, 5, "nominal", {}};
+        TaviSuiteTelemetryBus().publishVerrineStatus(verrine);
+        QVERIFY(QFile::exists(env.dataHome() + "/Brimstead/SuiteTelemetry/verrine-live.json"));
+
+        QTemporaryDir dir;
+        TaviSuiteTelemetryBus bus(dir.path());
+        bus.publishVerrineStatus(verrine);
+        QVERIFY(QFile::exists(dir.path() + "/verrine-live.json"));
+        QCOMPARE(bus.readVerrineStatus(now, 10), std::optional(verrine));
+        QCOMPARE(bus.readVerrineStatus(now.addSecs(11), 10), std::nullopt);
+        QVERIFY(QFile::exists(dir.path() + "/verrine-live.json")); // a stale file stays
+
+        const HarrowinLiveStatus focus(now.addSecs(5), pid, true);
+        bus.publishHarrowinStatus(focus, false);
+        QCOMPARE(bus.readHarrowinStatus(now, 10), std::optional(focus));
+        QCOMPARE(bus.readGallivorStatus(now, 10), std::nullopt);
+
+        bus.clearStatus(TaviSuiteApp::quillon); // has no status file
+        bus.clearStatus(TaviSuiteApp::verrine);
+        QVERIFY(!QFile::exists(dir.path() + "/verrine-live.json"));
+    }
+
+    void statusPublishersNotifyAsSpecified()
+    {
+        QTemporaryDir dir;
+        int updates = 0;
+        const auto token = TaviSuiteTelemetryBus::observeTelemetryUpdates([&] { ++updates; });
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const qint32 pid = qint32(QCoreApplication::applicationPid());
+        TaviSuiteTelemetryBus bus(dir.path());
+        bus.publishVerrineStatus(VerrineLiveStatus{now, pid, 1, 2, 3, 4, {}, {}, {}, {}, {}, 5, "nominal", {}});
+        bus.publishStrakenStatus(StrakenLiveStatus{now, pid, 1, 0, 0, {}, 0, {}, {}, 0, 0});
+        bus.publishOndrelStatus(OndrelLiveStatus(now, pid, "t", "a", "b", "q", true, 1, 2, 0.5), false);
+        // Even a root that cannot be written posts when asked.
+        writeFile(dir.path() + "/not-a-dir", "x");
+        TaviSuiteTelemetryBus blocked(dir.path() + "/not-a-dir");
+        blocked.publishGallivorStatus(GallivorLiveStatus(now, pid), true);
+        QTRY_COMPARE(updates, 1);
+        bus.publishCassivelStatus(CassivelLiveStatus(now, pid, 0.5, "out", {}), true);
+        QTRY_COMPARE(updates, 2);
+        TaviDistributedNotificationCenter::removeObserver(token);
+    }
+
     void dockHover()
     {
         QList<std::optional<QString>> seen;
