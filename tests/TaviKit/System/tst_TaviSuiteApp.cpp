@@ -1,4 +1,5 @@
 #include "QuillonTestEnvironment.h"
+#include "TaviSuiteTestFiles.h"
 #include "TaviSuiteApp.h"
 
 #include <QDBusConnection>
@@ -8,19 +9,7 @@
 #include <QSet>
 #include <QTest>
 
-namespace {
-
-void writeExecutable(const QString &path, const QByteArray &script)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(script);
-    f.close();
-    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
-} // namespace
+using namespace TaviSuiteTestFiles;
 
 class TestTaviSuiteApp : public QObject
 {
@@ -142,7 +131,7 @@ private Q_SLOTS:
 
         const QString marker = env.root() + "/started";
         writeExecutable(bundle + "/Contents/MacOS/Pixamber",
-                        "#!/bin/sh\necho started > '" + marker.toUtf8() + "'\n");
+                        "echo started > '" + marker.toUtf8() + "'\n");
         QVERIFY(app.launch());
         QTRY_VERIFY(QFile::exists(marker));
         qunsetenv("XDG_DATA_DIRS");
@@ -155,7 +144,7 @@ private Q_SLOTS:
         const TaviSuiteApp app = TaviSuiteApp::cellwyn;
         const QString marker = env.root() + "/entry-started";
         const QString script = env.root() + "/cellwyn.sh";
-        writeExecutable(script, "#!/bin/sh\necho started > '" + marker.toUtf8() + "'\n");
+        writeExecutable(script, "echo started > '" + marker.toUtf8() + "'\n");
         const QString entry = env.dataHome() + "/applications/com.brimstead.cellwyn.desktop";
         QDir().mkpath(QFileInfo(entry).path());
         QFile f(entry);
@@ -183,3 +172,4 @@ private Q_SLOTS:
 
 QTEST_GUILESS_MAIN(TestTaviSuiteApp)
 #include "tst_TaviSuiteApp.moc"
+

@@ -1,4 +1,5 @@
 #include "QuillonTestEnvironment.h"
+#include "TaviSuiteTestFiles.h"
 #include "TaviProcessError.h"
 #include "TaviSuiteCLIBridge.h"
 #include "TaviSuiteCommandBus.h"
@@ -12,17 +13,9 @@
 
 #include <cstring>
 
-namespace {
+using namespace TaviSuiteTestFiles;
 
-void writeExecutable(const QString &path, const QByteArray &script)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("#!/bin/sh\n" + script);
-    f.close();
-    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
+namespace {
 
 TaviSuiteCommandEnvelope envelope(TaviSuiteCommandKind kind, std::optional<QString> payload = {},
                                   std::optional<QString> name = {}, std::optional<qint32> pid = {},
@@ -250,3 +243,4 @@ int main(int argc, char **argv)
 }
 
 #include "tst_TaviSuiteCLIBridge.moc"
+

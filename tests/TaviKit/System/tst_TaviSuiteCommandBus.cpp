@@ -1,4 +1,5 @@
 #include "QuillonTestEnvironment.h"
+#include "TaviSuiteTestFiles.h"
 #include "TaviSuiteCommandBus.h"
 
 #include <QCoroTask>
@@ -11,25 +12,11 @@
 #include <QTest>
 #include <QThread>
 
+using namespace TaviSuiteTestFiles;
+
 using K = TaviSuiteCommandKind;
 
 namespace {
-
-void writeExecutable(const QString &path, const QByteArray &script)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("#!/bin/sh\n" + script);
-    f.close();
-    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 TaviSuiteCommandEnvelope command(TaviSuiteApp target, K kind, const QDateTime &at,
                                  std::optional<QString> payload = {})
@@ -295,3 +282,4 @@ private Q_SLOTS:
 
 QTEST_GUILESS_MAIN(TestTaviSuiteCommandBus)
 #include "tst_TaviSuiteCommandBus.moc"
+

@@ -1,4 +1,5 @@
 #include "QuillonTestEnvironment.h"
+#include "TaviSuiteTestFiles.h"
 #include "TaviKernelMemoryReader.h"
 #include "TaviSuiteTelemetryBus.h"
 
@@ -12,15 +13,9 @@
 #include <limits>
 #include <sys/stat.h>
 
-namespace {
+using namespace TaviSuiteTestFiles;
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+namespace {
 
 PellucidLiveStatus pellucidStatus(const QDateTime &at)
 {
@@ -237,3 +232,4 @@ private Q_SLOTS:
 
 QTEST_GUILESS_MAIN(TestTaviSuiteMemorySummary)
 #include "tst_TaviSuiteMemorySummary.moc"
+

@@ -1,4 +1,5 @@
 #include "QuillonTestEnvironment.h"
+#include "TaviSuiteTestFiles.h"
 #include "TaviISO8601.h"
 #include "TaviJsonObjectReader.h"
 #include "TaviSuiteTelemetryBus.h"
@@ -13,6 +14,8 @@
 
 #include <unistd.h>
 
+using namespace TaviSuiteTestFiles;
+
 using Tone = TaviLiveActivityTile::Tone;
 
 namespace {
@@ -21,14 +24,6 @@ TaviLiveActivityTile tile(TaviSuiteApp app, const QDateTime &at, qint64 priority
 {
     return TaviLiveActivityTile(app, at, pid ? pid : qint32(QCoreApplication::applicationPid()), "Tor", "Tor",
                                 "Connected", std::nullopt, std::nullopt, std::nullopt, Tone::success, priority);
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
 }
 
 qint32 deadPid()
@@ -293,3 +288,4 @@ private Q_SLOTS:
 
 QTEST_GUILESS_MAIN(TestTaviSuiteTelemetryBus)
 #include "tst_TaviSuiteTelemetryBus.moc"
+
