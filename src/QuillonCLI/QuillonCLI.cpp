@@ -14,7 +14,7 @@
 #include "TaviBundle.h"
 #include "TaviLanguage.h"
 #include "TaviSuiteApp.h"
-#include "TaviDistributedNotificationCenter.h"
+#include "TaviSuiteCLIBridge.h"
 #include "TorBridgeMode.h"
 #include "TorConfigGenerator.h"
 #include "TorConfigValidationError.h"
@@ -189,8 +189,7 @@ QCoro::Task<void> runCountry(const QuillonCLIInvocation &inv, const TorSettingsS
     }
 
     // A running Quillon reloads its settings from disk on this signal.
-    TaviDistributedNotificationCenter::post(QStringLiteral("com.brimstead.suite.datachanged.") + TaviSuiteApp(TaviSuiteApp::quillon).lowercasedRawValue());
-    TaviDistributedNotificationCenter::flush();
+    TaviSuiteCLIBridge::postDataChanged(TaviSuiteApp::quillon);
 
     const QString summary = QuillonCLIText::countrySummary(code, TorExitCountry::find(code).nameEN, live);
     if (json)
