@@ -499,8 +499,8 @@ void SystemSOCKSProxyGuard::applyProxy(const QString &svc, int socksPort, std::o
                 optional({state, svc, QStringLiteral("on")});
         }
     }
-    optional({QStringLiteral("-setproxybypassdomains"), svc, QStringLiteral("localhost"), kLoopback,
-                  QStringLiteral("::1"), QStringLiteral("*.local")});
+    optional({QStringLiteral("-setproxybypassdomains"), svc, QStringLiteral("localhost"), kLoopback, QStringLiteral("::1"),
+              QStringLiteral("*.local")});
 }
 
 bool SystemSOCKSProxyGuard::restoreSnapshot(const TorProxyGuardSnapshot &snapshot) const

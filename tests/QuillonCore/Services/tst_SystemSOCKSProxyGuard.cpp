@@ -378,6 +378,52 @@ private slots:
         QVERIFY(!guard.hasActiveGuardMarker());
     }
 
+    void partialSwitchReportsOnlyTheServicesThatSwitched()
+    {
+        // Several network services exist only on the original platform; a scripted tool stands in
+        // for it there: Wi-Fi behind the default route, Ethernet refusing to be pointed at Tor,
+        // and no mode or bypass verbs, like networksetup itself.
+        const QString log = m_env->root() + QStringLiteral("/calls.log");
+        const QString path = m_env->root() + QStringLiteral("/networksetup");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("#!/bin/sh\n"
+                               "echo \"$*\" >> '%1'\n"
+                               "case \"$1\" in\n"
+                               "-listallnetworkservices) printf 'An asterisk (*) denotes that a network service is disabled.\\nWi-Fi\\nEthernet\\nThunderbolt Bridge\\n' ;;\n"
+                               "-listnetworkserviceorder) printf '(1) Wi-Fi\\n(Hardware Port: Wi-Fi, Device: en0)\\n\\n(2) Ethernet\\n(Hardware Port: Ethernet, Device: en1)\\n' ;;\n"
+                               "-n) printf 'interface: en0\\n' ;;\n"
+                               "-get*proxy) printf 'Enabled: No\\nServer: \\nPort: 0\\n' ;;\n"
+                               "-setsocksfirewallproxy) [ \"$2\" = Ethernet ] && { echo 'Ethernet is busy' >&2; exit 1; }; exit 0 ;;\n"
+                               "-set*) exit 0 ;;\n"
+                               "*) exit 1 ;;\n"
+                               "esac\n")
+                    .arg(log)
+                    .toUtf8());
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        SystemSOCKSProxyGuard::Options o;
+        o.networksetupPath = o.routePath = path;
+        SystemSOCKSProxyGuard guard(m_env->root() + QStringLiteral("/guard"), o);
+
+        const auto snapshot = guard.enableSystemProxy(9050);
+        QCOMPARE(snapshot.switchedServices, QStringList{QStringLiteral("Wi-Fi")});
+        const auto marker = guard.readGuardMarker();
+        QVERIFY(marker && marker->services);
+        QCOMPARE(marker->services->size(), 2);
+        QCOMPARE(marker->services->at(1).serviceName, QStringLiteral("Ethernet"));
+        QCOMPARE(marker->services->at(1).proxyMode, std::optional<QString>());
+
+        QFile::remove(log);
+        QVERIFY(guard.restoreIfNeeded());
+        QFile calls(log);
+        QVERIFY(calls.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(calls.readAll());
+        QVERIFY(text.contains(QStringLiteral("-setsocksfirewallproxystate Wi-Fi off\n")));
+        QVERIFY(text.contains(QStringLiteral("-setsocksfirewallproxystate Ethernet off\n")));
+        QVERIFY(!text.contains(QStringLiteral("-setproxymode")));
+    }
+
     void failedRestoreKeepsTheBackupForTheNextTry()
     {
         apply(dormantHosts());
