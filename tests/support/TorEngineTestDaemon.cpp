@@ -62,7 +62,11 @@ bool TorEngineTestDaemon::start(TorSettings settings)
             m_error = QString::fromUtf8(e.what());
             return false;
         }
-        torrc += QStringLiteral("DisableNetwork 1\n__OwningControllerProcess %1\n").arg(QCoreApplication::applicationPid());
+        if (m_networkLines.isEmpty())
+            torrc += QStringLiteral("DisableNetwork 1\n");
+        else
+            torrc += m_networkLines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+        torrc += QStringLiteral("__OwningControllerProcess %1\n").arg(QCoreApplication::applicationPid());
         QFile file(torrcFile());
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             m_error = QStringLiteral("cannot write torrc");

@@ -4,10 +4,12 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 // A real tor for tests: started from the torrc our generator writes, plus
-// "DisableNetwork 1" (it never leaves loopback) and "__OwningControllerProcess"
-// (it exits with the test), on free loopback ports in a directory the test owns.
+// "DisableNetwork 1" (it never leaves loopback) or the lines that join our
+// private Tor network on loopback, and "__OwningControllerProcess" (it exits
+// with the test), on free loopback ports in a directory the test owns.
 class TorEngineTestDaemon
 {
 public:
@@ -21,6 +23,10 @@ public:
 
     TorEngineTestDaemon(const TorEngineTestDaemon &) = delete;
     TorEngineTestDaemon &operator=(const TorEngineTestDaemon &) = delete;
+
+    // Joins the network these torrc lines describe (a private Tor network on
+    // loopback) instead of starting with the network disabled.
+    void joinNetwork(const QStringList &torrcLines) { m_networkLines = torrcLines; }
 
     // Starts tor with the given settings (its four ports replaced by free
     // ones) and waits until the control port listens and the cookie exists.
@@ -38,4 +44,5 @@ private:
     QProcess m_process;
     QByteArray m_output;
     QString m_error;
+    QStringList m_networkLines;
 };
