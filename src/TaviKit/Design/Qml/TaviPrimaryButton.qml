@@ -1,0 +1,40 @@
+import QtQuick
+import QtQuick.Controls.Basic
+
+// The filled white call-to-action button.
+Button {
+    id: control
+
+    leftPadding: 14
+    rightPadding: 14
+    topPadding: 7
+    bottomPadding: 7
+    font.pixelSize: 13
+    font.weight: Font.DemiBold
+    scale: control.down ? 0.98 : 1
+
+    Behavior on scale {
+        NumberAnimation { duration: 120; easing.type: Easing.OutQuad }
+    }
+
+    contentItem: Text {
+        objectName: "primaryButtonLabel"
+        text: control.text
+        font: control.font
+        color: Qt.rgba(0, 0, 0, 0.9)
+        maximumLineCount: 1
+        elide: Text.ElideRight
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+    }
+
+    background: Rectangle {
+        objectName: "primaryButtonBackground"
+        radius: 9
+        color: Qt.rgba(1, 1, 1, control.down ? 0.82 : 0.96)
+
+        Behavior on color {
+            ColorAnimation { duration: 120; easing.type: Easing.OutQuad }
+        }
+    }
+}

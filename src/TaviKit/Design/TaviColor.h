@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QColor>
+
+// Builders for the design system's fixed sRGB colours. They never follow the
+// system's appearance: a colour here is the same on every machine.
+namespace TaviColor {
+
+// Red from bits 16-23, green 8-15, blue 0-7, each divided by 255; bits 24-31 are
+// ignored. The opacity is taken as given.
+QColor fromHex(quint32 hex, double opacity = 1.0);
+
+// sRGB (r, g, b) given as components 0 to 255.
+QColor srgb(int r, int g, int b, double opacity = 1.0);
+
+// The standard white at the given opacity.
+QColor white(double opacity);
+
+} // namespace TaviColor

@@ -1,0 +1,85 @@
+#include "TaviDesign.h"
+
+#include "TaviAppIdentity.h"
+#include "TaviEmblemImageProvider.h"
+#include "TaviGlassTokens.h"
+#include "TaviProductPalette.h"
+
+#include <QLoggingCategory>
+#include <QQmlEngine>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcDesign, "tavi.design")
+
+TaviProductPalette paletteNamed(const QString &name)
+{
+    if (auto palette = TaviProductPalette::fromRaw(name))
+        return *palette;
+    qCWarning(lcDesign) << "unknown palette" << name << "- using deepCobalt";
+    return TaviProductPalette::deepCobalt;
+}
+
+} // namespace
+
+TaviDesign::TaviDesign(QQmlEngine *engine)
+{
+    if (engine)
+        TaviEmblemImageProvider::install(engine);
+}
+
+TaviDesign *TaviDesign::create(QQmlEngine *qmlEngine, QJSEngine *)
+{
+    return new TaviDesign(qmlEngine);
+}
+
+QColor TaviDesign::surface1() const { return TaviGlassTokens::surface1(); }
+QColor TaviDesign::surface2() const { return TaviGlassTokens::surface2(); }
+QColor TaviDesign::surface3() const { return TaviGlassTokens::surface3(); }
+QColor TaviDesign::borderSubtle() const { return TaviGlassTokens::borderSubtle(); }
+QColor TaviDesign::borderStrong() const { return TaviGlassTokens::borderStrong(); }
+QColor TaviDesign::textPrimary() const { return TaviGlassTokens::textPrimary(); }
+QColor TaviDesign::textSecondary() const { return TaviGlassTokens::textSecondary(); }
+QColor TaviDesign::textMuted() const { return TaviGlassTokens::textMuted(); }
+QColor TaviDesign::success() const { return TaviGlassTokens::success(); }
+QColor TaviDesign::warning() const { return TaviGlassTokens::warning(); }
+QColor TaviDesign::danger() const { return TaviGlassTokens::danger(); }
+QColor TaviDesign::accentViolet() const { return TaviGlassTokens::accentViolet(); }
+QColor TaviDesign::accentCyan() const { return TaviGlassTokens::accentCyan(); }
+
+QStringList TaviDesign::paletteNames() const
+{
+    QStringList names;
+    for (TaviProductPalette palette : TaviProductPalette::allCases())
+        names.append(palette.rawValue());
+    return names;
+}
+
+QColor TaviDesign::accentColor(const QString &palette) const
+{
+    return paletteNamed(palette).accentColor();
+}
+
+QVariantList TaviDesign::groundStops(const QString &palette) const
+{
+    const auto stops = paletteNamed(palette).groundStops();
+    return {stops.topLeft, stops.middle, stops.bottomRight};
+}
+
+QUrl TaviDesign::brandMarkSource(const QString &style, const QString &app, qreal size) const
+{
+    std::optional<TaviAppIdentity> identity;
+    if (style == QLatin1String("app"))
+        identity = TaviAppIdentity::fromRaw(app);
+    else if (style == QLatin1String("currentApp"))
+        identity = TaviAppIdentity::current();
+    else if (style != QLatin1String("lumbrelSuite"))
+        qCWarning(lcDesign) << "unknown brand mark style" << style;
+    return identity ? TaviEmblemImageProvider::emblemUrl(*identity, size)
+                    : TaviEmblemImageProvider::makerMarkUrl(size);
+}
+
+QUrl TaviDesign::symbolSource(const QString &symbol, const QColor &color, qreal size) const
+{
+    return TaviEmblemImageProvider::symbolUrl(symbol, color, size);
+}

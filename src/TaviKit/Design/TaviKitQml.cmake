@@ -1,0 +1,23 @@
+# The TaviKit QML module: the design system's components, compiled into the
+# library. Users link TaviKitplugin, write Q_IMPORT_QML_PLUGIN(TaviKitPlugin) and
+# give their engine addImportPath("qrc:/"); then `import TaviKit` works.
+file(GLOB _tavikit_qml_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/Qml/*.qml)
+set(_tavikit_qml_rel)
+foreach(_f IN LISTS _tavikit_qml_files)
+  get_filename_component(_name ${_f} NAME)
+  file(RELATIVE_PATH _rel ${CMAKE_CURRENT_SOURCE_DIR} ${_f})
+  set_source_files_properties(${_rel} PROPERTIES QT_RESOURCE_ALIAS ${_name})
+  list(APPEND _tavikit_qml_rel ${_rel})
+endforeach()
+
+qt_add_qml_module(TaviKit
+  URI TaviKit
+  VERSION 1.0
+  QML_FILES ${_tavikit_qml_rel})
+
+# Symbol icons, ":/TaviKit/symbols/<symbol name>.svg".
+file(GLOB _tavikit_symbols CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/Symbols/*.svg)
+qt_add_resources(TaviKit "TaviKitSymbols"
+  PREFIX "/TaviKit/symbols"
+  BASE ${CMAKE_CURRENT_LIST_DIR}/Symbols
+  FILES ${_tavikit_symbols})

@@ -1,0 +1,265 @@
+#include "TaviColor.h"
+#include "TaviGlassTokens.h"
+#include "TaviProductPalette.h"
+
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(TaviKitPlugin)
+
+namespace {
+
+// One component of the kit in a window of its own, loaded from QML text.
+class Scene
+{
+public:
+    explicit Scene(const QByteArray &qml, QSize size = {320, 160})
+    {
+        m_engine.addImportPath("qrc:/");
+        QQmlComponent component(&m_engine);
+        component.setData("import QtQuick\nimport TaviKit\n" + qml, QUrl("qrc:/scene.qml"));
+        m_root.reset(qobject_cast<QQuickItem *>(component.create()));
+        if (!m_root) {
+            m_error = component.errorString();
+            return;
+        }
+        m_window.resize(size);
+        m_root->setParentItem(m_window.contentItem());
+        m_window.show();
+    }
+
+    ~Scene()
+    {
+        // Items go before the window, and the window renders once without them so the
+        // scene graph releases their textures.
+        m_root.reset();
+        if (m_window.isExposed()) {
+            QSignalSpy swapped(&m_window, &QQuickWindow::frameSwapped);
+            m_window.update();
+            swapped.wait(2000);
+        }
+    }
+
+    bool ready() { return m_root && QTest::qWaitForWindowExposed(&m_window); }
+    QString error() const { return m_error; }
+    QQuickItem *root() const { return m_root.get(); }
+    QQuickWindow &window() { return m_window; }
+    template<typename T = QQuickItem>
+    T *find(const char *name) const { return m_root->findChild<T *>(name); }
+    QImage grab()
+    {
+        // Let the window render the current state once before grabbing it.
+        QSignalSpy swapped(&m_window, &QQuickWindow::frameSwapped);
+        m_window.update();
+        swapped.wait(2000);
+        return m_window.grabWindow();
+    }
+
+private:
+    QQmlEngine m_engine;
+    QQuickWindow m_window;
+    std::unique_ptr<QQuickItem> m_root;
+    QString m_error;
+};
+
+#define SCENE(var, qml)                                                                           \
+    Scene var(qml);                                                                               \
+    QVERIFY2(var.ready(), qPrintable(var.error()))
+
+QColor colorOf(const QQuickItem *item, const char *property = "color")
+{
+    return item->property(property).value<QColor>();
+}
+
+bool sameColor(const QColor &a, const QColor &b)
+{
+    return a.rgb() == b.rgb() && qAbs(a.alphaF() - b.alphaF()) < 0.005;
+}
+
+} // namespace
+
+class TestTaviDesignComponents : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        // Any QML warning fails the test.
+        QTest::failOnWarning(QRegularExpression(".*"));
+    }
+
+    void everyComponentLoads_data()
+    {
+        QTest::addColumn<QByteArray>("qml");
+        QTest::newRow("ground") << QByteArray("TaviGroundBackground { width: 200; height: 100; productPalette: \"deepViolet\" }");
+        QTest::newRow("card") << QByteArray("TaviGlassCard { padding: 12; cornerRadius: 14; Text { text: \"Card\" } }");
+        QTest::newRow("primary button") << QByteArray("TaviPrimaryButton { text: \"New identity\" }");
+        QTest::newRow("glass button") << QByteArray("TaviGlassButton { text: \"Bridges\"; isActive: true }");
+        QTest::newRow("toast") << QByteArray("TaviToastBanner { message: \"Saved\" }");
+        QTest::newRow("error toast") << QByteArray("TaviToastBanner { message: \"Failed\"; isError: true }");
+        QTest::newRow("input") << QByteArray("TaviGlassInputField { placeholderText: \"Token\"; echoMode: TextInput.Password }");
+        QTest::newRow("flow") << QByteArray("TaviFlowLayout { width: 100; Rectangle { implicitWidth: 30; implicitHeight: 10 } }");
+        QTest::newRow("brand app") << QByteArray("TaviBrandMark { size: 32; style: \"app\"; app: \"quillon\" }");
+        QTest::newRow("brand current") << QByteArray("TaviBrandMark { size: 32; style: \"currentApp\" }");
+        QTest::newRow("brand maker") << QByteArray("TaviBrandMark { size: 48; style: \"lumbrelSuite\" }");
+    }
+    void everyComponentLoads()
+    {
+        QFETCH(QByteArray, qml);
+        SCENE(scene, qml);
+        QVERIFY(scene.root()->width() > 0 && scene.root()->height() > 0);
+        const QImage shot = scene.grab();
+        QVERIFY(!shot.isNull());
+        if (auto *image = qobject_cast<QQuickItem *>(scene.root()); image && image->property("status").isValid())
+            QTRY_COMPARE(image->property("status").toInt(), 1); // Image.Ready
+    }
+
+    void primaryButtonPressState()
+    {
+        SCENE(scene, "TaviPrimaryButton { text: \"Connect\" }");
+        QQuickItem *button = scene.root();
+        QQuickItem *background = scene.find("primaryButtonBackground");
+        QVERIFY(sameColor(colorOf(background), TaviColor::white(0.96)));
+        const QPoint centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+        QTest::mousePress(&scene.window(), Qt::LeftButton, {}, centre);
+        QTRY_COMPARE(button->scale(), 0.98);
+        QTRY_VERIFY(sameColor(colorOf(background), TaviColor::white(0.82)));
+        QTest::mouseRelease(&scene.window(), Qt::LeftButton, {}, centre);
+        QTRY_COMPARE(button->scale(), 1.0);
+        QTRY_VERIFY(sameColor(colorOf(background), TaviColor::white(0.96)));
+        QCOMPARE(background->property("radius").toReal(), 9.0);
+    }
+
+    void glassButtonStates_data()
+    {
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<QColor>("fill");
+        QTest::addColumn<QColor>("border");
+        QTest::newRow("resting") << false << TaviGlassTokens::surface2() << TaviGlassTokens::borderSubtle();
+        QTest::newRow("active") << true << TaviGlassTokens::surface3() << TaviGlassTokens::borderStrong();
+    }
+    void glassButtonStates()
+    {
+        QFETCH(bool, active);
+        QFETCH(QColor, fill);
+        QFETCH(QColor, border);
+        SCENE(scene, QByteArray("TaviGlassButton { text: \"Exit country\"; isActive: ") + (active ? "true" : "false") + " }");
+        QQuickItem *background = scene.find("glassButtonBackground");
+        QVERIFY(sameColor(colorOf(background), fill));
+        QVERIFY(sameColor(background->property("border").value<QObject *>()->property("color").value<QColor>(), border));
+        QVERIFY(sameColor(colorOf(scene.find("glassButtonLabel")), TaviGlassTokens::textPrimary()));
+        QQuickItem *button = scene.root();
+        const QPoint centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+        QTest::mousePress(&scene.window(), Qt::LeftButton, {}, centre);
+        QTRY_COMPARE(button->opacity(), 0.78);
+        QTest::mouseRelease(&scene.window(), Qt::LeftButton, {}, centre);
+        QTRY_COMPARE(button->opacity(), 1.0);
+    }
+
+    void toastIcon_data()
+    {
+        QTest::addColumn<bool>("isError");
+        QTest::addColumn<QString>("symbol");
+        QTest::addColumn<QColor>("tint");
+        QTest::newRow("success") << false << "checkmark.circle.fill" << TaviGlassTokens::success();
+        QTest::newRow("error") << true << "exclamationmark.triangle.fill" << TaviGlassTokens::warning();
+    }
+    void toastIcon()
+    {
+        QFETCH(bool, isError);
+        QFETCH(QString, symbol);
+        QFETCH(QColor, tint);
+        SCENE(scene, QByteArray("TaviToastBanner { message: \"Identity renewed\"; isError: ") + (isError ? "true" : "false") + " }");
+        QQuickItem *icon = scene.find("toastIcon");
+        QCOMPARE(icon->property("symbol").toString(), symbol);
+        QCOMPARE(icon->property("tint").value<QColor>(), tint);
+        QTRY_COMPARE(icon->property("status").toInt(), 1);
+        // The icon shows the tint somewhere on screen.
+        const QImage shot = scene.grab();
+        const QRectF box = icon->mapRectToScene(QRectF(0, 0, icon->width(), icon->height()));
+        bool tinted = false;
+        for (int y = int(box.top()); y < int(box.bottom()) && !tinted; ++y)
+            for (int x = int(box.left()); x < int(box.right()) && !tinted; ++x)
+                tinted = QColor(shot.pixel(x, y)).rgb() == tint.rgb();
+        QVERIFY(tinted);
+        QCOMPARE(colorOf(scene.find("toastCapsule")).alphaF(), 0.84f);
+    }
+
+    void brandMarkFollowsTheApplication()
+    {
+        {
+            SCENE(scene, "TaviBrandMark { size: 32 }");
+            QVERIFY(scene.root()->property("source").toUrl().toString().endsWith("/mark/32"));
+        }
+        QGuiApplication::setDesktopFileName("com.brimstead.quillon");
+        SCENE(scene, "TaviBrandMark { size: 32 }");
+        QGuiApplication::setDesktopFileName(QString());
+        QCOMPARE(scene.root()->property("source").toUrl().toString(), QString("image://tavikit/app/quillon/32"));
+        QTRY_COMPARE(scene.root()->property("status").toInt(), 1);
+        QCOMPARE(scene.root()->width(), 32.0);
+        const QImage shot = scene.grab();
+        QCOMPARE(shot.pixel(16, 27) | 0xFF000000, qRgb(255, 255, 255)); // shield body below the rings
+    }
+
+    void groundBackgroundPaintsThePalette()
+    {
+        Scene scene("TaviGroundBackground { width: 800; height: 600; productPalette: \"deepCobalt\" }", QSize(800, 600));
+        QVERIFY(scene.ready());
+        const QImage shot = scene.grab().convertToFormat(QImage::Format_RGB32);
+        const auto stops = TaviProductPalette(TaviProductPalette::deepCobalt).groundStops();
+        const QColor corner = shot.pixelColor(shot.width() - 1, shot.height() - 1);
+        QVERIFY(qAbs(corner.red() - stops.bottomRight.red()) <= 2 && qAbs(corner.blue() - stops.bottomRight.blue()) <= 2);
+        // The glow lifts the top-left corner above the plain first stop.
+        const QColor lit = shot.pixelColor(2, 2);
+        QVERIFY(lit.red() > stops.topLeft.red() && lit.blue() > stops.topLeft.blue());
+    }
+
+    void contactSheet()
+    {
+        Scene scene(R"(
+            TaviGroundBackground {
+                width: 720; height: 420
+                Column {
+                    x: 24; y: 24; spacing: 16
+                    Row {
+                        spacing: 16
+                        TaviBrandMark { size: 48; style: "lumbrelSuite" }
+                        TaviBrandMark { size: 48; style: "app"; app: "quillon" }
+                        TaviBrandMark { size: 32; style: "app"; app: "felspar" }
+                    }
+                    TaviGlassCard {
+                        width: 420
+                        TaviFlowLayout {
+                            width: 380; spacing: 8; lineSpacing: 8
+                            TaviPrimaryButton { text: "New identity" }
+                            TaviGlassButton { text: "Bridges" }
+                            TaviGlassButton { text: "Exit: any"; isActive: true }
+                            TaviGlassButton { text: "Kill switch" }
+                            TaviGlassButton { text: "Check exit IP" }
+                        }
+                    }
+                    TaviGlassInputField { width: 300; placeholderText: "Paste a bridge line" }
+                    Row {
+                        spacing: 16
+                        TaviToastBanner { message: "Identity renewed" }
+                        TaviToastBanner { message: "Tor is not running"; isError: true }
+                    }
+                }
+            })", QSize(720, 420));
+        QVERIFY2(scene.ready(), qPrintable(scene.error()));
+        QTest::qWait(50);
+        const QString path = QCoreApplication::applicationDirPath() + "/components-contact-sheet.png";
+        QVERIFY(scene.grab().save(path));
+        qInfo("contact sheet: %s", qPrintable(path));
+    }
+};
+
+QTEST_MAIN(TestTaviDesignComponents)
+#include "tst_TaviDesignComponents.moc"

@@ -1,0 +1,131 @@
+#include "TaviColor.h"
+#include "TaviGlassTokens.h"
+#include "TaviProductPalette.h"
+
+#include <QJsonValue>
+#include <QTest>
+
+#include <thread>
+
+class TestTaviDesignTokens : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void rawValuesAreExactCaseNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("index");
+        QTest::newRow("exact") << "deepCobalt" << 4;
+        QTest::newRow("first") << "deepViolet" << 0;
+        QTest::newRow("last") << "deepCyan" << 8;
+        QTest::newRow("lower-case c") << "deepcobalt" << -1;
+        QTest::newRow("padded") << " deepCobalt" << -1;
+        QTest::newRow("empty") << "" << -1;
+    }
+    void rawValuesAreExactCaseNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, index);
+        const auto palette = TaviProductPalette::fromRaw(name);
+        QCOMPARE(palette ? int(palette->value()) : -1, index);
+        if (palette) {
+            QCOMPARE(palette->rawValue(), name);
+            QCOMPARE(TaviProductPalette::allCases().indexOf(*palette), index);
+        }
+    }
+
+    void paletteJsonRoundTrip()
+    {
+        const auto cases = TaviProductPalette::allCases();
+        QCOMPARE(cases.size(), 9);
+        for (TaviProductPalette palette : cases)
+            QCOMPARE(TaviProductPalette::fromJson(palette.toJson()), palette);
+        QCOMPARE(TaviProductPalette(TaviProductPalette::deepCobalt).toJson(), QJsonValue("deepCobalt"));
+        QVERIFY(!TaviProductPalette::fromJson(QJsonValue("DeepCobalt")));
+        QVERIFY(!TaviProductPalette::fromJson(QJsonValue(4)));
+    }
+
+    void deepCobaltColours()
+    {
+        const TaviProductPalette cobalt = TaviProductPalette::deepCobalt;
+        const auto stops = cobalt.groundStops();
+        QCOMPARE(stops.topLeft.rgba(), qRgba(0x1D, 0x4E, 0x89, 255));
+        QCOMPARE(stops.middle.rgba(), qRgba(0x16, 0x33, 0x5E, 255));
+        QCOMPARE(stops.bottomRight.rgba(), qRgba(0x0D, 0x1C, 0x38, 255));
+        QCOMPARE(cobalt.accentColor().rgba(), qRgba(0x5C, 0xC4, 0xFF, 255));
+        const auto rgb = cobalt.rgbStops();
+        QCOMPARE(rgb[0], (TaviProductPalette::Rgb{0.114, 0.306, 0.537}));
+        QCOMPARE(rgb[1], (TaviProductPalette::Rgb{0.086, 0.2, 0.369}));
+        QCOMPARE(rgb[2], (TaviProductPalette::Rgb{0.051, 0.11, 0.22}));
+    }
+
+    void everyGroundDarkensTowardsBottomRight()
+    {
+        for (TaviProductPalette palette : TaviProductPalette::allCases()) {
+            const auto stops = palette.groundStops();
+            QVERIFY2(stops.topLeft.lightnessF() > stops.middle.lightnessF()
+                         && stops.middle.lightnessF() > stops.bottomRight.lightnessF(),
+                     qPrintable(palette.rawValue()));
+        }
+    }
+
+    void tokens_data()
+    {
+        QTest::addColumn<QColor>("token");
+        QTest::addColumn<QRgb>("rgb");
+        QTest::addColumn<double>("opacity");
+        QTest::newRow("surface1") << TaviGlassTokens::surface1() << qRgb(255, 255, 255) << 0.06;
+        QTest::newRow("surface2") << TaviGlassTokens::surface2() << qRgb(255, 255, 255) << 0.10;
+        QTest::newRow("surface3") << TaviGlassTokens::surface3() << qRgb(255, 255, 255) << 0.16;
+        QTest::newRow("borderSubtle") << TaviGlassTokens::borderSubtle() << qRgb(255, 255, 255) << 0.14;
+        QTest::newRow("borderStrong") << TaviGlassTokens::borderStrong() << qRgb(255, 255, 255) << 0.28;
+        QTest::newRow("textPrimary") << TaviGlassTokens::textPrimary() << qRgb(255, 255, 255) << 0.96;
+        QTest::newRow("textSecondary") << TaviGlassTokens::textSecondary() << qRgb(255, 255, 255) << 0.72;
+        QTest::newRow("textMuted") << TaviGlassTokens::textMuted() << qRgb(255, 255, 255) << 0.50;
+        QTest::newRow("success") << TaviGlassTokens::success() << qRgb(0x3E, 0xE6, 0xA8) << 1.0;
+        QTest::newRow("warning") << TaviGlassTokens::warning() << qRgb(0xFF, 0xB8, 0x4D) << 1.0;
+        QTest::newRow("danger") << TaviGlassTokens::danger() << qRgb(0xFF, 0x64, 0x7C) << 1.0;
+        QTest::newRow("accentViolet") << TaviGlassTokens::accentViolet() << TaviProductPalette(TaviProductPalette::deepViolet).accentColor().rgb() << 1.0;
+        QTest::newRow("accentCyan") << TaviGlassTokens::accentCyan() << TaviProductPalette(TaviProductPalette::deepCyan).accentColor().rgb() << 1.0;
+    }
+    void tokens()
+    {
+        QFETCH(QColor, token);
+        QFETCH(QRgb, rgb);
+        QFETCH(double, opacity);
+        QCOMPARE(token.rgb(), rgb);
+        QVERIFY2(qAbs(token.alphaF() - opacity) < 1e-4, qPrintable(QString::number(token.alphaF())));
+    }
+
+    void tokenCreatedOnceAcrossThreads()
+    {
+        const QColor *seen[2] = {};
+        std::thread a([&] { seen[0] = &TaviGlassTokens::danger(); });
+        std::thread b([&] { seen[1] = &TaviGlassTokens::danger(); });
+        a.join();
+        b.join();
+        QCOMPARE(seen[0], seen[1]);
+        QCOMPARE(*seen[0], TaviGlassTokens::danger());
+    }
+
+    void colourFromHex_data()
+    {
+        QTest::addColumn<quint32>("hex");
+        QTest::addColumn<double>("opacity");
+        QTest::addColumn<QColor>("expected");
+        QTest::newRow("black half") << quint32(0) << 0.5 << QColor::fromRgbF(0, 0, 0, 0.5f);
+        QTest::newRow("all bits") << quint32(0xFFFFFFFF) << 1.0 << QColor(Qt::white);
+        QTest::newRow("top byte ignored") << quint32(0xAB3EE6A8) << 1.0 << TaviGlassTokens::success();
+        QTest::newRow("success") << quint32(0x3EE6A8) << 1.0 << TaviGlassTokens::success();
+    }
+    void colourFromHex()
+    {
+        QFETCH(quint32, hex);
+        QFETCH(double, opacity);
+        QFETCH(QColor, expected);
+        QCOMPARE(TaviColor::fromHex(hex, opacity), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTaviDesignTokens)
+#include "tst_TaviDesignTokens.moc"
