@@ -66,6 +66,14 @@ QVariantList TaviDesign::groundStops(const QString &palette) const
     return {stops.topLeft, stops.middle, stops.bottomRight};
 }
 
+QUrl TaviDesign::emblemSource(const QString &app, qreal size) const
+{
+    if (auto identity = TaviAppIdentity::fromRaw(app))
+        return TaviEmblemImageProvider::emblemUrl(*identity, size);
+    qCWarning(lcDesign) << "unknown app identity" << app;
+    return {};
+}
+
 QUrl TaviDesign::brandMarkSource(const QString &style, const QString &app, qreal size) const
 {
     std::optional<TaviAppIdentity> identity;

@@ -60,6 +60,9 @@ public:
     // [topLeft, middle, bottomRight] of the palette's ground.
     Q_INVOKABLE QVariantList groundStops(const QString &palette) const;
 
+    // Image of an identity's emblem (`app` a raw value) of `size` points; an unknown
+    // identity logs a warning and gives an empty URL.
+    Q_INVOKABLE QUrl emblemSource(const QString &app, qreal size) const;
     // Image of a brand mark of `size` points. `style` is "app" (with `app` a raw
     // identity value), "currentApp" or "lumbrelSuite"; an app or style that does not
     // resolve shows the maker's mark.

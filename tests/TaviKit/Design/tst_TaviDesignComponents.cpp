@@ -108,6 +108,7 @@ private Q_SLOTS:
         QTest::newRow("flow") << QByteArray("TaviFlowLayout { width: 100; Rectangle { implicitWidth: 30; implicitHeight: 10 } }");
         QTest::newRow("brand app") << QByteArray("TaviBrandMark { size: 32; style: \"app\"; app: \"quillon\" }");
         QTest::newRow("brand current") << QByteArray("TaviBrandMark { size: 32; style: \"currentApp\" }");
+        QTest::newRow("emblem") << QByteArray("TaviAppEmblem { size: 24; app: \"verrine\" }");
         QTest::newRow("brand maker") << QByteArray("TaviBrandMark { size: 48; style: \"lumbrelSuite\" }");
     }
     void everyComponentLoads()
@@ -204,6 +205,7 @@ private Q_SLOTS:
         QCOMPARE(scene.root()->property("source").toUrl().toString(), QString("image://tavikit/app/quillon/32"));
         QTRY_COMPARE(scene.root()->property("status").toInt(), 1);
         QCOMPARE(scene.root()->width(), 32.0);
+        QCOMPARE(scene.root()->property("sourceSize").toSize(), QSize(64, 64)); // two pixels per point
         const QImage shot = scene.grab();
         QCOMPARE(shot.pixel(16, 27) | 0xFF000000, qRgb(255, 255, 255)); // shield body below the rings
     }
