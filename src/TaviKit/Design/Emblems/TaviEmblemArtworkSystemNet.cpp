@@ -6,8 +6,6 @@
 
 #include <QPainter>
 
-#include <cmath>
-
 namespace TaviEmblemArtworkSystemNet {
 
 namespace {
@@ -56,17 +54,7 @@ void drawVerrine(QPainter &painter, const TaviEmblemTone &tone)
 // An octagonal stop sign with a cut-out X.
 void drawStraken(QPainter &painter, const TaviEmblemTone &tone)
 {
-    QPainterPath octagon;
-    for (int i = 0; i < 8; ++i) {
-        const qreal angle = (22.5 + 45 * i) * M_PI / 180.0;
-        const QPointF point(50 + 27 * std::cos(angle), 50 + 27 * std::sin(angle));
-        if (i == 0)
-            octagon.moveTo(point);
-        else
-            octagon.lineTo(point);
-    }
-    octagon.closeSubpath();
-    tone.primary().fill(painter, octagon);
+    tone.primary().fill(painter, regularPolygon({50, 50}, 27, 8, 22.5));
     tone.cutout(1).stroke(painter, polygon({{40.5, 40.5}, {59.5, 59.5}}, false), 6);
     tone.cutout(1).stroke(painter, polygon({{59.5, 40.5}, {40.5, 59.5}}, false), 6);
 }

@@ -5,8 +5,6 @@
 
 #include <QPainter>
 
-#include <cmath>
-
 namespace TaviEmblemGlyph {
 
 namespace {
@@ -18,21 +16,6 @@ struct Anchor {
     qreal radius;       // half extent available to the detail
     bool detailPainted; // the silhouette is faint: paint the detail instead of cutting it
 };
-
-QPainterPath regularPolygon(QPointF center, qreal radius, int sides, qreal startDegrees)
-{
-    QPainterPath path;
-    for (int i = 0; i < sides; ++i) {
-        const qreal angle = (startDegrees + 360.0 * i / sides) * M_PI / 180.0;
-        const QPointF point(center.x() + radius * std::cos(angle), center.y() + radius * std::sin(angle));
-        if (i == 0)
-            path.moveTo(point);
-        else
-            path.lineTo(point);
-    }
-    path.closeSubpath();
-    return path;
-}
 
 Anchor drawBase(QPainter &painter, const TaviEmblemTone &tone, Base base)
 {

@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 namespace TaviFlatDraw {
 
 QPainterPath ellipse(qreal x, qreal y, qreal width, qreal height)
@@ -38,6 +40,21 @@ QPainterPath polygon(std::initializer_list<QPointF> points, bool closed)
     }
     if (closed)
         path.closeSubpath();
+    return path;
+}
+
+QPainterPath regularPolygon(QPointF center, qreal radius, int sides, qreal startDegrees)
+{
+    QPainterPath path;
+    for (int i = 0; i < sides; ++i) {
+        const qreal angle = (startDegrees + 360.0 * i / sides) * M_PI / 180.0;
+        const QPointF point(center.x() + radius * std::cos(angle), center.y() + radius * std::sin(angle));
+        if (i == 0)
+            path.moveTo(point);
+        else
+            path.lineTo(point);
+    }
+    path.closeSubpath();
     return path;
 }
 

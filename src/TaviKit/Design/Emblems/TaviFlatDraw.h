@@ -20,5 +20,7 @@ QPainterPath ellipse(qreal x, qreal y, qreal width, qreal height);
 QPainterPath circle(qreal centerX, qreal centerY, qreal radius);
 QPainterPath roundedRect(qreal x, qreal y, qreal width, qreal height, qreal radius);
 QPainterPath polygon(std::initializer_list<QPointF> points, bool closed = true);
+// `sides` corners on a circle, the first at `startDegrees` (0 = right, clockwise on screen).
+QPainterPath regularPolygon(QPointF center, qreal radius, int sides, qreal startDegrees);
 
 } // namespace TaviFlatDraw
