@@ -8,6 +8,18 @@ TaviFeedbackButtonModel::TaviFeedbackButtonModel(QObject *parent)
 {
 }
 
+TaviFeedbackButtonModel::TaviFeedbackButtonModel(const QString &appName, const TaviAppVersion &version,
+                                                 TaviFeedbackKind kind, TaviLanguage language, Style style,
+                                                 QObject *parent)
+    : QObject(parent)
+    , m_appName(appName)
+    , m_version(version)
+    , m_kind(kind)
+    , m_language(language)
+    , m_style(style)
+{
+}
+
 void TaviFeedbackButtonModel::setAppName(const QString &name)
 {
     if (m_appName == name)

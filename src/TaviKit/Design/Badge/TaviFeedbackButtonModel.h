@@ -32,6 +32,9 @@ public:
     Q_ENUM(Style)
 
     explicit TaviFeedbackButtonModel(QObject *parent = nullptr);
+    // A button for this application and version, with the kit's site.
+    TaviFeedbackButtonModel(const QString &appName, const TaviAppVersion &version, TaviFeedbackKind kind,
+                            TaviLanguage language, Style style, QObject *parent = nullptr);
 
     QString appName() const { return m_appName; }
     void setAppName(const QString &name);

@@ -14,13 +14,9 @@ TaviVersionBadgeButtonModel::TaviVersionBadgeButtonModel(const QString &appName,
     , m_language(language)
     , m_showBuild(showBuild)
     , m_showFeedbackButton(showFeedbackButton)
-    , m_feedback(new TaviFeedbackButtonModel(this))
+    , m_feedback(new TaviFeedbackButtonModel(appName, version, TaviFeedbackKind::feature, language,
+                                             TaviFeedbackButtonModel::CompactIcon, this))
 {
-    m_feedback->setAppName(appName);
-    m_feedback->setVersion(version);
-    m_feedback->setKind(TaviFeedbackKind::feature);
-    m_feedback->setLanguage(language);
-    m_feedback->setStyle(TaviFeedbackButtonModel::CompactIcon);
 }
 
 QString TaviVersionBadgeButtonModel::badgeText() const

@@ -58,7 +58,7 @@ QVariant TaviLanguagePickerModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> TaviLanguagePickerModel::roleNames() const
 {
-    return {{LabelRole, "label"}, {KindRole, "kind"}, {CodeRole, "code"}, {CheckedRole, "checked"}};
+    return {{LabelRole, "label"}, {KindRole, "kind"}, {CodeRole, "code"}, {CheckedRole, "isChecked"}};
 }
 
 void TaviLanguagePickerModel::setLanguage(TaviLanguage language)

@@ -1,5 +1,6 @@
 #include "TaviVersionLogsViewModel.h"
 
+#include "TaviAppIdentity.h"
 #include "TaviGraphemes.h"
 #include "TaviReleaseLogReader.h"
 #include "TaviText.h"
@@ -24,7 +25,15 @@ TaviVersionLogsViewModel::TaviVersionLogsViewModel(const QString &appName, const
     , m_fallbackReleases(fallbackReleases)
     , m_hasClose(hasClose)
     , m_bundle(TaviBundle::main())
+    , m_feedback(new TaviFeedbackButtonModel(appName, version, TaviFeedbackKind::feature, language,
+                                             TaviFeedbackButtonModel::LabeledPill, this))
 {
+}
+
+QString TaviVersionLogsViewModel::emblemApp() const
+{
+    const std::optional<TaviAppIdentity> identity = TaviAppIdentity::resolve(m_appName);
+    return identity ? identity->rawValue() : QString();
 }
 
 QString TaviVersionLogsViewModel::text(const char *en, const char *tr) const

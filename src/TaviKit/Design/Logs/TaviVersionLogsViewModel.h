@@ -3,6 +3,7 @@
 #include "TaviAppLogger.h"
 #include "TaviAppVersion.h"
 #include "TaviBundle.h"
+#include "TaviFeedbackButtonModel.h"
 #include "TaviLanguage.h"
 #include "TaviLogLevel.h"
 #include "TaviReleaseLogRecord.h"
@@ -27,6 +28,10 @@ class TaviVersionLogsViewModel : public QObject
     Q_PROPERTY(QString paletteName READ paletteName CONSTANT)
     Q_PROPERTY(QString language READ languageCode CONSTANT)
     Q_PROPERTY(bool hasClose READ hasClose CONSTANT)
+    // The identity whose emblem the header shows; empty: the running program's mark.
+    Q_PROPERTY(QString emblemApp READ emblemApp CONSTANT)
+    // The labelled feedback button of the version card.
+    Q_PROPERTY(TaviFeedbackButtonModel *feedback READ feedback CONSTANT)
 
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QString versionCardTitle READ versionCardTitle CONSTANT)
@@ -72,6 +77,8 @@ public:
     QString languageCode() const { return m_language.rawValue(); }
     bool hasClose() const { return m_hasClose; }
     TaviAppLogger &logger() const { return m_logger; }
+    QString emblemApp() const;
+    TaviFeedbackButtonModel *feedback() const { return m_feedback; }
 
     QString title() const;
     QString versionCardTitle() const;
@@ -138,6 +145,7 @@ private:
     QList<TaviReleaseLogRecord> m_fallbackReleases;
     bool m_hasClose;
     TaviBundle m_bundle;
+    TaviFeedbackButtonModel *m_feedback;
 
     TaviLogLevel m_selectedMinLevel = TaviLogLevel::debug;
     QList<TaviLogEntry> m_entries;

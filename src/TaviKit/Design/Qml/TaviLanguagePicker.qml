@@ -1,0 +1,69 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import TaviKit
+
+// A menu-style picker of the interface language: the system language first, then
+// every language. Set `language` to the owner's language and handle
+// `model.languageSelected(code)`; the choice is already stored by then.
+RowLayout {
+    id: root
+
+    property alias language: choices.language
+    property alias title: choices.title
+    property alias showTitle: choices.showTitle
+    readonly property TaviLanguagePickerModel model: choices
+
+    signal languageSelected(string code)
+
+    spacing: 8
+
+    TaviLanguagePickerModel {
+        id: choices
+        onLanguageSelected: code => root.languageSelected(code)
+    }
+
+    onVisibleChanged: if (visible) choices.syncFromDefaults()
+    Component.onCompleted: choices.syncFromDefaults()
+
+    Text {
+        objectName: "languagePickerTitle"
+        visible: choices.showTitle
+        text: choices.title
+        color: TaviDesign.textPrimary
+        font.pixelSize: 13
+    }
+
+    ComboBox {
+        id: combo
+        objectName: "languagePickerBox"
+        Layout.minimumWidth: choices.showTitle ? -1 : 190
+        Layout.maximumWidth: choices.showTitle ? Number.POSITIVE_INFINITY : 260
+        Layout.fillWidth: !choices.showTitle
+        model: choices
+        textRole: "label"
+        currentIndex: choices.currentIndex
+        onActivated: index => choices.chooseRow(index)
+
+        delegate: ItemDelegate {
+            required property int index
+            required property string label
+            required property int kind
+            width: combo.width
+            enabled: kind !== TaviLanguagePickerModel.Divider
+            height: kind === TaviLanguagePickerModel.Divider ? 9 : implicitHeight
+            text: kind === TaviLanguagePickerModel.Divider ? "" : label
+            highlighted: combo.highlightedIndex === index
+            background: Rectangle {
+                color: highlighted ? TaviDesign.surface2 : "transparent"
+                Rectangle {
+                    visible: kind === TaviLanguagePickerModel.Divider
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width
+                    height: 1
+                    color: TaviDesign.borderSubtle
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,59 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import TaviKit
+
+// The version badge that opens the version and logs screen in a sheet, with a
+// compact feedback button beside it when the model asks for one.
+Row {
+    id: root
+
+    property TaviVersionBadgeButtonModel model
+
+    spacing: 5
+
+    TaviVersionBadge {
+        id: badge
+        objectName: "versionBadge"
+        anchors.verticalCenter: parent.verticalCenter
+        text: root.model ? root.model.badgeText : ""
+
+        Accessible.role: Accessible.Button
+        Accessible.name: root.model ? root.model.tooltip : ""
+        Accessible.onPressAction: root.model.present()
+
+        HoverHandler { id: badgeHover }
+        TapHandler { onTapped: root.model.present() }
+        ToolTip.visible: badgeHover.hovered
+        ToolTip.text: root.model ? root.model.tooltip : ""
+    }
+
+    TaviFeedbackButton {
+        objectName: "badgeFeedbackButton"
+        anchors.verticalCenter: parent.verticalCenter
+        visible: root.model !== null && root.model.showFeedbackButton
+        model: root.model ? root.model.feedback : null
+    }
+
+    Loader {
+        objectName: "versionSheetLoader"
+        active: root.model !== null && root.model.isPresented
+        sourceComponent: Window {
+            objectName: "versionSheet"
+            transientParent: root.Window.window
+            modality: Qt.WindowModal
+            minimumWidth: root.model.sheetMinimumWidth
+            minimumHeight: root.model.sheetMinimumHeight
+            width: minimumWidth
+            height: minimumHeight
+            title: root.model.sheet ? root.model.sheet.title : ""
+            color: "black"
+            visible: true
+            onClosing: root.model.dismiss()
+
+            TaviVersionAndLogsView {
+                anchors.fill: parent
+                model: root.model.sheet
+            }
+        }
+    }
+}

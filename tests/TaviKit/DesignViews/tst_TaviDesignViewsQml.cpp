@@ -1,0 +1,258 @@
+#include "QuillonTestEnvironment.h"
+#include "TaviAppLogger.h"
+#include "TaviVersionBadgeButtonModel.h"
+#include "TaviVersionLogsViewModel.h"
+
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(TaviKitPlugin)
+
+namespace {
+
+QStringList g_warnings;
+
+void recordWarnings(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    // The machine's fonts lack shaping tables for some scripts of the language list.
+    if (message.trimmed().startsWith(QLatin1String("OpenType support missing")))
+        return;
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        g_warnings << message;
+}
+
+} // namespace
+
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void open(const QUrl &url) { urls << url; }
+};
+
+// A component of the kit loaded from QML text over real view models, in a window
+// of its own; every warning while it lives fails the test.
+class Scene
+{
+public:
+    Scene(const QByteArray &qml, const QVariantMap &properties, QSize size = {760, 600})
+    {
+        g_warnings.clear();
+        m_engine.addImportPath("qrc:/");
+        QQmlComponent component(&m_engine);
+        component.setData("import QtQuick\nimport TaviKit\n" + qml, QUrl("qrc:/scene.qml"));
+        if (component.isError()) {
+            m_error = component.errorString();
+            return;
+        }
+        m_root.reset(qobject_cast<QQuickItem *>(component.createWithInitialProperties(properties)));
+        if (!m_root) {
+            m_error = component.errorString();
+            return;
+        }
+        m_window.resize(size);
+        m_root->setParentItem(m_window.contentItem());
+        m_root->setSize(QSizeF(size));
+        m_window.show();
+    }
+
+    ~Scene()
+    {
+        m_root.reset();
+        if (m_window.isExposed()) {
+            QSignalSpy swapped(&m_window, &QQuickWindow::frameSwapped);
+            m_window.update();
+            swapped.wait(2000);
+        }
+    }
+
+    bool ready() { return m_root && QTest::qWaitForWindowExposed(&m_window); }
+    QString error() const { return m_error; }
+    QQuickItem *root() const { return m_root.get(); }
+    QQuickWindow &window() { return m_window; }
+    // An item by its objectName, through the item tree (a Repeater's items are not
+    // QObject children of their row).
+    QQuickItem *find(const char *name) const { return findIn(m_root.get(), QString::fromLatin1(name)); }
+
+    void click(const char *name)
+    {
+        QQuickItem *item = find(name);
+        QVERIFY2(item, name);
+        QVERIFY2(item->isVisible(), name);
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(&m_window, Qt::LeftButton, {}, centre.toPoint());
+    }
+
+private:
+    static QQuickItem *findIn(QQuickItem *item, const QString &name)
+    {
+        if (!item)
+            return nullptr;
+        if (item->objectName() == name)
+            return item;
+        if (auto *child = item->findChild<QQuickItem *>(name))
+            return child;
+        const QList<QQuickItem *> children = item->childItems();
+        for (QQuickItem *child : children) {
+            if (QQuickItem *found = findIn(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+
+    QQmlEngine m_engine;
+    QQuickWindow m_window;
+    std::unique_ptr<QQuickItem> m_root;
+    QString m_error;
+};
+
+#define SCENE(var, qml, props)                                                                     \
+    Scene var(qml, props);                                                                         \
+    QVERIFY2(var.ready(), qPrintable(var.error()))
+
+class tst_TaviDesignViewsQml : public QObject
+{
+    Q_OBJECT
+
+    QuillonTestEnvironment m_env;
+    QTemporaryDir m_dir;
+    std::unique_ptr<TaviAppLogger> m_logger;
+    UrlRecorder m_recorder;
+
+    std::unique_ptr<TaviVersionLogsViewModel> logsModel(bool hasClose)
+    {
+        auto model = std::make_unique<TaviVersionLogsViewModel>(
+            QStringLiteral("Quillon"), TaviAppVersion{QStringLiteral("1.4.2"), QStringLiteral("42")}, *m_logger,
+            QStringLiteral("deepCobalt"), TaviLanguage::en, QList<TaviReleaseLogRecord>{}, hasClose);
+        model->setReleaseBundle(TaviBundle(m_dir.path(), m_dir.path() + QStringLiteral("/none")));
+        return model;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qInstallMessageHandler(recordWarnings);
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_recorder, "open");
+    }
+
+    void cleanupTestCase()
+    {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        qInstallMessageHandler(nullptr);
+    }
+
+    void init()
+    {
+        m_logger = std::make_unique<TaviAppLogger>(QStringLiteral("Quillon"), m_dir.path() + QStringLiteral("/logs"),
+                                                   2 * 1024 * 1024, 5, TaviAppLogger::VersionProvider{});
+        m_logger->clear();
+        m_recorder.urls.clear();
+    }
+
+    void cleanup()
+    {
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(QLatin1Char('\n'))));
+    }
+
+    void embeddedLogsViewFiltersCopiesAndClears()
+    {
+        m_logger->info(QStringLiteral("started"), QStringLiteral("lifecycle"));
+        m_logger->warn(QStringLiteral("slow bootstrap"), QStringLiteral("bootstrap"));
+        auto model = logsModel(false);
+        SCENE(scene, "TaviVersionAndLogsView {}", (QVariantMap{{"model", QVariant::fromValue(model.get())}}));
+        QCOMPARE(model->entries().size(), 2);
+        QVERIFY(!scene.find("logsHeader")->isVisible());
+        QVERIFY(scene.find("releasesEmptyText")->isVisible());
+        QVERIFY(!scene.find("logsEmptyText")->isVisible());
+
+        scene.click("levelSegment2");
+        QCOMPARE(model->selectedLevelIndex(), 2);
+        QCOMPARE(model->entries().size(), 1);
+
+        scene.click("copyButton");
+        QVERIFY(QGuiApplication::clipboard()->text().endsWith(QStringLiteral("[bootstrap] slow bootstrap")));
+        QCOMPARE(model->copyLabel(), QStringLiteral("Copied"));
+
+        scene.click("clearButton");
+        QVERIFY(model->entries().isEmpty());
+        QTRY_VERIFY(scene.find("logsEmptyText")->isVisible());
+
+        scene.click("logsFeedbackButton");
+        QCOMPARE(m_recorder.urls.size(), 1);
+    }
+
+    void sheetHeaderClosesOnEscape()
+    {
+        auto model = logsModel(true);
+        SCENE(scene, "TaviVersionAndLogsView {}", (QVariantMap{{"model", QVariant::fromValue(model.get())}}));
+        QVERIFY(scene.find("logsHeader")->isVisible());
+        QSignalSpy closed(model.get(), &TaviVersionLogsViewModel::closeRequested);
+        scene.window().requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&scene.window()));
+        QTest::keyClick(&scene.window(), Qt::Key_Escape);
+        QCOMPARE(closed.count(), 1);
+        scene.click("logsCloseButton");
+        QCOMPARE(closed.count(), 2);
+    }
+
+    void badgeButtonOpensSheetAndFeedback()
+    {
+        TaviVersionBadgeButtonModel model(QStringLiteral("Quillon"), {QStringLiteral("1.4.2"), QStringLiteral("42")},
+                                          m_logger.get(), QStringLiteral("deepCobalt"), TaviLanguage::tr, false, true);
+        SCENE(scene, "TaviVersionBadgeButton {}", (QVariantMap{{"model", QVariant::fromValue(&model)}}));
+        QCOMPARE(scene.find("versionBadgeLabel")->property("text").toString(), QStringLiteral("v1.4.2"));
+
+        scene.click("badgeFeedbackButton");
+        QCOMPARE(m_recorder.urls.size(), 1);
+        QCOMPARE(m_recorder.urls.first().path(), QStringLiteral("/tr/geri-bildirim"));
+
+        scene.click("versionBadge");
+        QVERIFY(model.isPresented());
+        auto *sheet = scene.root()->findChild<QQuickWindow *>("versionSheet");
+        QVERIFY(sheet);
+        QVERIFY(sheet->width() >= 720 && sheet->height() >= 560);
+        sheet->close();
+        QTRY_VERIFY(!model.isPresented());
+    }
+
+    void languageControls()
+    {
+        SCENE(picker, "TaviLanguagePicker { language: \"tr\"; showTitle: false }", QVariantMap{});
+        QQuickItem *box = picker.find("languagePickerBox");
+        QCOMPARE(box->property("currentIndex").toInt(), 0);
+        QVERIFY(box->width() >= 190 && box->width() <= 260);
+        QVERIFY(!picker.find("languagePickerTitle")->isVisible());
+
+        SCENE(button, "TaviLanguageMenuButton { language: \"pt-PT\" }", QVariantMap{});
+        QCOMPARE(button.find("languageChipCode")->property("text").toString(), QStringLiteral("PT-PT"));
+    }
+
+    void headerBarKeepsLeadingClearance()
+    {
+        SCENE(scene,
+              "Item { TaviTitlebarMetricsStore { id: store; window: Window.window }\n"
+              "  TaviUnifiedHeaderBar { objectName: \"bar\"; width: 400; metrics: store\n"
+              "    Text { objectName: \"headerTitle\"; text: \"Quillon\" } } }",
+              QVariantMap{});
+        QQuickItem *title = scene.find("headerTitle");
+        QCOMPARE(title->mapToScene(QPointF()).x(), 93.0);
+        QCOMPARE(scene.find("bar")->height(), 52.0);
+    }
+};
+
+QTEST_MAIN(tst_TaviDesignViewsQml)
+#include "tst_TaviDesignViewsQml.moc"
