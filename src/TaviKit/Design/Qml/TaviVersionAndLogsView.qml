@@ -273,6 +273,8 @@ Item {
                                     required property string modelData
                                     objectName: "levelSegment" + index
                                     width: 230 / 4
+                                    leftPadding: 2
+                                    rightPadding: 2
                                     text: modelData
                                     font.pixelSize: 10
                                     isActive: root.model.selectedLevelIndex === index
