@@ -1,3 +1,4 @@
+#include "DesignViewsUrlRecorder.h"
 #include "QuillonTestEnvironment.h"
 #include "TaviAppLogger.h"
 #include "TaviVersionBadgeButtonModel.h"
@@ -34,15 +35,6 @@ void recordWarnings(QtMsgType type, const QMessageLogContext &, const QString &m
 }
 
 } // namespace
-
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public Q_SLOTS:
-    void open(const QUrl &url) { urls << url; }
-};
 
 // A component of the kit loaded from QML text over real view models, in a window
 // of its own; every warning while it lives fails the test.
@@ -131,7 +123,7 @@ class tst_TaviDesignViewsQml : public QObject
     QuillonTestEnvironment m_env;
     QTemporaryDir m_dir;
     std::unique_ptr<TaviAppLogger> m_logger;
-    UrlRecorder m_recorder;
+    DesignViewsUrlRecorder m_recorder;
 
     std::unique_ptr<TaviVersionLogsViewModel> logsModel(bool hasClose)
     {

@@ -1,3 +1,4 @@
+#include "DesignViewsUrlRecorder.h"
 #include "QuillonTestEnvironment.h"
 #include "TaviAppLogger.h"
 #include "TaviFeedbackButtonModel.h"
@@ -17,16 +18,6 @@
 
 #include <memory>
 
-// Receives the URLs the code under test asks the desktop to open.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public Q_SLOTS:
-    void open(const QUrl &url) { urls << url; }
-};
-
 class tst_TaviVersionLogs : public QObject
 {
     Q_OBJECT
@@ -34,7 +25,7 @@ class tst_TaviVersionLogs : public QObject
     QuillonTestEnvironment m_env;
     std::unique_ptr<QTemporaryDir> m_logDir;
     std::unique_ptr<TaviAppLogger> m_logger;
-    UrlRecorder m_recorder;
+    DesignViewsUrlRecorder m_recorder;
 
     TaviAppLogger &logger() { return *m_logger; }
 
