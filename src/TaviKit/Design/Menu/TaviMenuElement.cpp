@@ -1,5 +1,6 @@
 #include "TaviMenuElement.h"
 
+#include "TaviLanguagePickerModel.h"
 #include "TaviText.h"
 
 QKeySequence taviMenuShortcut(const QString &keyEquivalent, TaviMenuModifiers modifiers)
@@ -56,13 +57,11 @@ TaviMenuElement TaviMenuElement::languageSubmenu(std::function<TaviLanguage()> c
     auto title = [current] { return taviText(QStringLiteral("Language"), QStringLiteral("Dil"), current()); };
     auto items = [current, onSelect, check]() {
         const TaviLanguage cur = current();
-        const TaviLanguage system = TaviLanguage::systemResolved();
         const bool following = TaviLanguage::isFollowingSystem();
         QList<TaviMenuElement> list;
 
-        const QString systemTitle = (following ? check : QString())
-            + taviText(QStringLiteral("System Language"), QStringLiteral("Sistem Dili"), cur) + QStringLiteral(" (")
-            + system.nativeName() + QStringLiteral(")");
+        const QString systemTitle =
+            (following ? check : QString()) + TaviLanguagePickerModel::systemEntryLabel(cur);
         list << item([systemTitle] { return systemTitle; }, QString(), TaviMenuModifier::Command, [onSelect] {
             TaviLanguage::applyFollowSystem([onSelect] { onSelect(TaviLanguage::systemResolved()); });
         });
