@@ -9,7 +9,7 @@ namespace {
 
 QString fixture(const QString &name)
 {
-    return QStringLiteral(QUILLON_SHARED_FIXTURES "/lzfse/") + name;
+    return QStringLiteral(QUILLON_TEST_FIXTURES "/lzfse/") + name;
 }
 
 QByteArray readFixture(const QString &name)

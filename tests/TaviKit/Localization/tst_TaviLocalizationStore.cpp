@@ -9,9 +9,9 @@
 
 namespace {
 
-QString sharedFixture(const QString &name)
+QString lzfseFixture(const QString &name)
 {
-    return QStringLiteral(QUILLON_SHARED_FIXTURES "/lzfse/") + name;
+    return QStringLiteral(QUILLON_TEST_FIXTURES "/lzfse/") + name;
 }
 
 void write(const QString &path, const QByteArray &content)
@@ -26,7 +26,7 @@ void copyFixture(const QString &name, const QString &to)
 {
     QDir().mkpath(QFileInfo(to).absolutePath());
     QFile::remove(to);
-    if (!QFile::copy(sharedFixture(name), to))
+    if (!QFile::copy(lzfseFixture(name), to))
         qFatal("cannot copy %s", qPrintable(name));
 }
 
@@ -193,7 +193,7 @@ private Q_SLOTS:
             TaviLocalizationError::Kind kind;
         } failures[] = {
             {dir + "/missing.json", TaviLocalizationError::Kind::readFailed},
-            {sharedFixture("damaged-flipped.lzfse"), TaviLocalizationError::Kind::decompressionFailed},
+            {lzfseFixture("damaged-flipped.lzfse"), TaviLocalizationError::Kind::decompressionFailed},
             {dir + "/de.json.bad", TaviLocalizationError::Kind::decodingFailed},
         };
         write(dir + "/de.json.bad", R"({"strings": ["not", "a", "map"]})");
