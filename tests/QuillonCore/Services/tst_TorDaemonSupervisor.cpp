@@ -11,9 +11,13 @@
 #include <QTest>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <memory>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 namespace {
 quint16 freePort()
@@ -47,6 +51,7 @@ bool processExists(qint64 pid)
 // What the supervisor's callbacks saw; they run on background threads.
 struct Recorder {
     std::mutex lock;
+    std::condition_variable exitReported;
     QStringList lines;
     QList<int> progress;
     QList<int> exits;
@@ -64,7 +69,14 @@ struct Recorder {
         s.onUnexpectedTermination = [this](int status) {
             std::lock_guard g(lock);
             exits << status;
+            exitReported.notify_all();
         };
+    }
+    // Waits (up to a generous limit) until `count` exits have been reported.
+    bool waitForExits(qsizetype count)
+    {
+        std::unique_lock g(lock);
+        return exitReported.wait_for(g, std::chrono::seconds(30), [&] { return exits.size() >= count; });
     }
     int lineCount() { std::lock_guard g(lock); return int(lines.size()); }
     int progressCount() { std::lock_guard g(lock); return int(progress.size()); }
@@ -210,6 +222,52 @@ private Q_SLOTS:
         QVERIFY(recorder.lines.contains("first"));
         QVERIFY(recorder.lines.contains("to stderr"));
         QVERIFY(recorder.lines.contains("last words"));
+    }
+
+    // A tor that ends at once (its port taken, a bad torrc) may be reported
+    // on its reader thread while start() is still recording it; every such
+    // exit must still be reported, exactly once. Eight supervisors start side
+    // by side (as many threads as most machines have cores, or more), so a
+    // start is often interrupted at any point of the hand-over.
+    void daemonEndingAtOnceIsAlwaysReported()
+    {
+        const QString folder = writeTor("instant", "exit 7\n");
+        constexpr int supervisors = 8;
+        constexpr int starts = 250;
+        const TorSettings settings = settingsOnFreePorts();
+        QStringList failures;
+        std::mutex failuresLock;
+        std::vector<std::thread> threads;
+        for (int n = 0; n < supervisors; ++n) {
+            threads.emplace_back([&, n] {
+                TorDaemonSupervisor s(m_env->root() + "/instant-" + QString::number(n));
+                s.setExtraSearchDirectories({folder});
+                Recorder recorder;
+                recorder.attach(s);
+                QString failure;
+                for (int i = 1; i <= starts && failure.isEmpty(); ++i) {
+                    try {
+                        s.start(settings);
+                    } catch (const std::exception &e) {
+                        failure = QStringLiteral("supervisor %1: start %2 failed: %3").arg(n).arg(i).arg(e.what());
+                        break;
+                    }
+                    if (!recorder.waitForExits(i))
+                        failure = QStringLiteral("supervisor %1: exit of start %2 not reported").arg(n).arg(i);
+                }
+                if (failure.isEmpty() && recorder.exitList() != QList<int>(starts, 7))
+                    failure = QStringLiteral("supervisor %1: exits reported more than once or with the wrong status").arg(n);
+                if (failure.isEmpty() && s.isRunning())
+                    failure = QStringLiteral("supervisor %1: still running").arg(n);
+                if (!failure.isEmpty()) {
+                    std::lock_guard g(failuresLock);
+                    failures << failure;
+                }
+            });
+        }
+        for (std::thread &thread : threads)
+            thread.join();
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join("; ")));
     }
 
     void rejectedSettingsLaunchNothing()
