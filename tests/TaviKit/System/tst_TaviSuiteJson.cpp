@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <limits>
 
 // JSON text written with single quotes, to keep the tables readable.
 static QByteArray j(const char *text)
@@ -62,6 +63,30 @@ private Q_SLOTS:
         QTest::newRow("number for bool") << j("{'n':3,'w':1,'d':1,'b':1,'s':'x'}") << false;
         QTest::newRow("null required") << j("{'n':3,'w':1,'d':1,'b':true,'s':null}") << false;
         QTest::newRow("missing") << j("{'n':3,'w':1,'d':1,'b':true}") << false;
+        QTest::newRow("largest 64-bit") << j("{'n':9223372036854775807,'w':1,'d':1,'b':true,'s':''}") << true;
+        QTest::newRow("smallest 64-bit") << j("{'n':-9223372036854775808,'w':1,'d':1,'b':true,'s':''}") << true;
+        QTest::newRow("past 64 bits") << j("{'n':9223372036854775808,'w':1,'d':1,'b':true,'s':''}") << false;
+        QTest::newRow("largest written as a decimal") << j("{'n':9223372036854775807.0,'w':1,'d':1,'b':true,'s':''}") << false;
+        QTest::newRow("huge exponent") << j("{'n':1e300,'w':1,'d':1,'b':true,'s':''}") << false;
+    }
+
+    // Integers come back exactly, also beyond the 53 bits a double holds.
+    void readsIntegersExactly_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<qint64>("value");
+        QTest::newRow("largest") << j("{'n':9223372036854775807}") << std::numeric_limits<qint64>::max();
+        QTest::newRow("smallest") << j("{'n':-9223372036854775808}") << std::numeric_limits<qint64>::min();
+        QTest::newRow("2^53 + 1") << j("{'n':9007199254740993}") << qint64(9007199254740993);
+        QTest::newRow("whole double") << j("{'n':-4.0e3}") << qint64(-4000);
+    }
+    void readsIntegersExactly()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(qint64, value);
+        TaviJsonObjectReader r(*TaviJsonObjectReader::parseObject(json));
+        QCOMPARE(r.int64("n"), value);
+        QVERIFY(r.ok());
     }
     void readerIsStrictAboutTypes()
     {
