@@ -283,22 +283,20 @@ ControlReply parseReply(const QString &text)
     reply.rawText = text;
     reply.lines = nonEmptyLines(text);
 
-    std::optional<int> code;
+    // 0 stands for "no status code found".
+    int code = 0;
     for (auto it = reply.lines.crbegin(); it != reply.lines.crend(); ++it) {
         if (it->size() < 4 || it->at(3) != QLatin1Char(' '))
             continue;
         const std::optional<int> value = signedInteger(it->left(3));
         if (!value)
             continue;
-        code = value;
+        code = *value;
         break;
     }
-    if (!code || *code == 0) {
-        code = std::nullopt;
-        if (!reply.lines.isEmpty() && reply.lines.first().size() >= 3)
-            code = signedInteger(reply.lines.first().left(3));
-    }
-    reply.statusCode = code.value_or(0);
+    if (code == 0 && !reply.lines.isEmpty() && reply.lines.first().size() >= 3)
+        code = signedInteger(reply.lines.first().left(3)).value_or(0);
+    reply.statusCode = code;
     return reply;
 }
 

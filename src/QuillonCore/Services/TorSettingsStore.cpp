@@ -41,11 +41,13 @@ TorSettings TorSettingsStore::load() const
     if (!decoded) {
         if (!m_reportedUnreadable) {
             m_reportedUnreadable = true;
-            TaviAppLogger::shared(QStringLiteral("Quillon"))
-                .log(TaviLogLevel::warn, QStringLiteral("settings"),
-                      QStringLiteral("Could not read %1; using the default settings. The file is kept "
-                                     "and copied to %2 before it is next saved.")
-                          .arg(m_settingsPath, backupURL()));
+            const QString warning = QStringLiteral("Could not read %1; using the default settings. The file is kept "
+                                                   "and copied to %2 before it is next saved.")
+                                        .arg(m_settingsPath, backupURL());
+            if (m_warningHandler)
+                m_warningHandler(warning);
+            else
+                TaviAppLogger::shared(QStringLiteral("Quillon")).log(TaviLogLevel::warn, QStringLiteral("settings"), warning);
         }
         return TorSettings();
     }

@@ -312,11 +312,41 @@ private Q_SLOTS:
         QVERIFY(logText().contains("Tor installed successfully at " + tor));
     }
 
+    void errorTexts_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("turkish");
+        QTest::newRow("launch failed") << int(TorDaemonError::LaunchFailed) << "Failed to start Tor daemon: x"
+                                       << "Tor servisi başlatılamadı: x";
+        QTest::newRow("install failed") << int(TorDaemonError::HomebrewInstallFailed)
+                                        << "Homebrew Tor installation failed: x"
+                                        << "Homebrew Tor kurulumu başarısız oldu: x";
+        // On Linux the usual way to get tor is apt-get; Homebrew stays as the second way.
+        QTest::newRow("no tor") << int(TorDaemonError::BinaryNotFound)
+                                << "Tor executable was not found. Install it with `sudo apt-get install tor` or with "
+                                   "Homebrew (`brew install tor`)."
+                                << "Tor çalıştırılabilir dosyası bulunamadı. `sudo apt-get install tor` ile ya da "
+                                   "Homebrew ile kurun (`brew install tor`).";
+        QTest::newRow("no brew") << int(TorDaemonError::HomebrewNotFound)
+                                 << "Homebrew (`brew`) was not found on this computer. Visit https://brew.sh to install "
+                                    "it first, or install Tor with `sudo apt-get install tor`."
+                                 << "Bu bilgisayarda Homebrew (`brew`) bulunamadı. Önce https://brew.sh adresinden "
+                                    "Homebrew kurun ya da Tor'u `sudo apt-get install tor` ile kurun.";
+    }
+
     void errorTexts()
     {
-        QCOMPARE(TorDaemonError::launchFailed("x").description(TaviLanguage::en), QString("Failed to start Tor daemon: x"));
-        QCOMPARE(TorDaemonError::homebrewInstallFailed("exit 1").description(TaviLanguage::tr),
-                 QString("Homebrew Tor kurulumu başarısız oldu: exit 1"));
+        QFETCH(int, kind);
+        QFETCH(QString, english);
+        QFETCH(QString, turkish);
+        const TorDaemonError error = kind == TorDaemonError::LaunchFailed ? TorDaemonError::launchFailed("x")
+            : kind == TorDaemonError::HomebrewInstallFailed               ? TorDaemonError::homebrewInstallFailed("x")
+            : kind == TorDaemonError::BinaryNotFound                      ? TorDaemonError::binaryNotFound()
+                                                                          : TorDaemonError::homebrewNotFound();
+        QCOMPARE(error.kind(), TorDaemonError::Kind(kind));
+        QCOMPARE(error.description(TaviLanguage::en), english);
+        QCOMPARE(error.description(TaviLanguage::tr), turkish);
     }
 
     void cleanupTestCase() { m_env.reset(); }
