@@ -11,7 +11,7 @@ if(QUILLON_WERROR)
 endif()
 
 if(QUILLON_SANITIZE)
-  set(QUILLON_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize=vptr
+  set(QUILLON_SANITIZER_FLAGS -fsanitize=address,undefined,float-cast-overflow -fno-sanitize=vptr
       -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_compile_options(${QUILLON_SANITIZER_FLAGS})
   add_link_options(${QUILLON_SANITIZER_FLAGS})
