@@ -1,4 +1,4 @@
-#include "QuillonCLIText.h"
+#include "QuillonCLI/QuillonCLIText.h"
 
 #include <QStringList>
 

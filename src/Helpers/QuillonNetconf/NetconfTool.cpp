@@ -1,7 +1,7 @@
-#include "NetconfTool.h"
+#include "Helpers/QuillonNetconf/NetconfTool.h"
 
-#include "NetconfGSettings.h"
-#include "NetconfRouteTable.h"
+#include "Helpers/QuillonNetconf/NetconfGSettings.h"
+#include "Helpers/QuillonNetconf/NetconfRouteTable.h"
 
 #include <QRegularExpression>
 

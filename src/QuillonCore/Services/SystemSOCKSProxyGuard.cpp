@@ -1,13 +1,13 @@
-#include "SystemSOCKSProxyGuard.h"
+#include "QuillonCore/Services/SystemSOCKSProxyGuard.h"
 
-#include "SystemSOCKSProxyError.h"
-#include "TaviAppLogger.h"
-#include "TaviProcessRunner.h"
-#include "TaviSuiteTelemetryBus.h"
-#include "TaviText.h"
-#include "TorDesktopNotifier.h"
-#include "TorProcessStartTime.h"
-#include "TorProductDirectory.h"
+#include "QuillonCore/Services/SystemSOCKSProxyError.h"
+#include "TaviKit/Utilities/TaviAppLogger.h"
+#include "TaviKit/Utilities/TaviProcessRunner.h"
+#include "TaviKit/Suite/TaviSuiteTelemetryBus.h"
+#include "TaviKit/Localization/TaviText.h"
+#include "QuillonCore/Platform/TorDesktopNotifier.h"
+#include "QuillonCore/Platform/TorProcessStartTime.h"
+#include "QuillonCore/Services/TorProductDirectory.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "SystemSOCKSProxyStatus.h"
-#include "TaviLanguage.h"
-#include "TorProxyGuardSnapshot.h"
+#include "QuillonCore/Services/SystemSOCKSProxyStatus.h"
+#include "TaviKit/Localization/TaviLanguage.h"
+#include "QuillonCore/Services/TorProxyGuardSnapshot.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

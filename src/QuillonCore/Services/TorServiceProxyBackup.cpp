@@ -1,6 +1,6 @@
-#include "TorServiceProxyBackup.h"
+#include "QuillonCore/Services/TorServiceProxyBackup.h"
 
-#include "TaviJsonObjectReader.h"
+#include "TaviKit/Utilities/TaviJsonObjectReader.h"
 
 #include <QHostAddress>
 #include <QJsonArray>

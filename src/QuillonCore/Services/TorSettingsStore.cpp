@@ -1,7 +1,7 @@
-#include "TorSettingsStore.h"
+#include "QuillonCore/Services/TorSettingsStore.h"
 
-#include "TaviAppLogger.h"
-#include "TorProductDirectory.h"
+#include "TaviKit/Utilities/TaviAppLogger.h"
+#include "QuillonCore/Services/TorProductDirectory.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "TaviFeedbackService.h"
+#include "TaviKit/Cloud/TaviFeedbackService.h"
 
-#include "TaviText.h"
-#include "TaviUserDefaults.h"
+#include "TaviKit/Localization/TaviText.h"
+#include "TaviKit/Platform/TaviUserDefaults.h"
 
 #include <QBuffer>
 #include <QClipboard>

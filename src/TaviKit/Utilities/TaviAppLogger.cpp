@@ -1,6 +1,6 @@
-#include "TaviAppLogger.h"
+#include "TaviKit/Utilities/TaviAppLogger.h"
 
-#include "TaviPlatformPaths.h"
+#include "TaviKit/Platform/TaviPlatformPaths.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "TaviAppVersion.h"
-#include "TaviLogEntry.h"
-#include "TaviLogLevel.h"
+#include "TaviKit/Utilities/TaviAppVersion.h"
+#include "TaviKit/Utilities/TaviLogEntry.h"
+#include "TaviKit/Utilities/TaviLogLevel.h"
 
 #include <QList>
 #include <QString>

@@ -1,10 +1,10 @@
 // The guard against real GNOME proxy settings: quillon-netconf drives the real gsettings
 // command on the keyfile backend inside a private XDG_CONFIG_HOME.
 #include "QuillonTestEnvironment.h"
-#include "SystemSOCKSProxyError.h"
-#include "SystemSOCKSProxyGuard.h"
-#include "TaviWaitFor.h"
-#include "TorProcessStartTime.h"
+#include "QuillonCore/Services/SystemSOCKSProxyError.h"
+#include "QuillonCore/Services/SystemSOCKSProxyGuard.h"
+#include "TaviKit/Utilities/TaviWaitFor.h"
+#include "QuillonCore/Platform/TorProcessStartTime.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

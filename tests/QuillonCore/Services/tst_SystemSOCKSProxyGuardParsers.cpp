@@ -1,6 +1,6 @@
-#include "SystemSOCKSProxyGuard.h"
-#include "TorProcessStartTime.h"
-#include "TorProxyGuardSnapshot.h"
+#include "QuillonCore/Services/SystemSOCKSProxyGuard.h"
+#include "QuillonCore/Platform/TorProcessStartTime.h"
+#include "QuillonCore/Services/TorProxyGuardSnapshot.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
