@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QHash>
 #include <QPromise>
 #include <QSaveFile>
@@ -146,6 +145,7 @@ SystemSOCKSProxyGuard::SystemSOCKSProxyGuard(const std::optional<QString> &baseD
     , m_toolTimeoutMs(options.toolTimeoutMs > 0 ? options.toolTimeoutMs : kDefaultToolTimeoutMs)
     , m_notificationService(options.notificationService.isEmpty() ? TorDesktopNotifier::defaultService
                                                                   : options.notificationService)
+    , m_desktopEntry(options.desktopEntry)
     , m_worker(std::make_unique<QThreadPool>())
 {
     m_worker->setMaxThreadCount(1);
@@ -685,8 +685,7 @@ SystemSOCKSProxyGuard::LiveState SystemSOCKSProxyGuard::verifySystemProxyLive(in
 void SystemSOCKSProxyGuard::postKillSwitchAlert(const QString &reason, TaviLanguage language) const
 {
     logLine(TaviLogLevel::error, QStringLiteral("kill-switch"), QStringLiteral("Kill-Switch alert triggered: ") + reason);
-    const QString desktopEntry = QGuiApplication::desktopFileName();
-    if (desktopEntry.isEmpty())
+    if (m_desktopEntry.isEmpty())
         return;
     TorDesktopNotifier::Notification n;
     n.appName = QStringLiteral("Quillon");
@@ -697,7 +696,7 @@ void SystemSOCKSProxyGuard::postKillSwitchAlert(const QString &reason, TaviLangu
                           + QStringLiteral("). Sızıntıyı önlemek için sistem proxy ayarı geri yüklendi."),
                       language);
     n.identifier = QStringLiteral("com.brimstead.quillon.killswitch.") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    n.desktopEntry = desktopEntry;
+    n.desktopEntry = m_desktopEntry;
     n.critical = true;
     TorDesktopNotifier(m_notificationService).post(n);
 }

@@ -2,7 +2,7 @@
 
 #include "TaviKit/Utilities/TaviJsonObjectReader.h"
 #include "TaviKit/Utilities/TaviJsonObjectWriter.h"
-#include "TaviKit/Suite/TaviSuiteTelemetryBus.h"
+#include "TaviKit/Suite/Records/TaviSuiteFreshness.h"
 
 #include <cmath>
 
@@ -43,7 +43,7 @@ TaviLiveActivityTile::TaviLiveActivityTile(TaviSuiteApp app_, const QDateTime &t
 
 bool TaviLiveActivityTile::isFresh(const QDateTime &now, double maxAgeSeconds) const
 {
-    return TaviSuiteTelemetryBus::isFresh(timestamp, senderPID, now, maxAgeSeconds);
+    return TaviSuiteFreshness::isFresh(timestamp, senderPID, now, maxAgeSeconds);
 }
 
 std::optional<QByteArray> TaviLiveActivityTile::toJson() const

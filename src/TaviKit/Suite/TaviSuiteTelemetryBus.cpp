@@ -5,6 +5,7 @@
 #include "TaviKit/Platform/TaviPlatformPaths.h"
 #include "TaviKit/Platform/TaviSaturatingMath.h"
 #include "TaviKit/Platform/TaviSuiteFileIO.h"
+#include "TaviKit/Suite/Records/TaviSuiteFreshness.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,22 +39,13 @@ TaviSuiteTelemetryBus::TaviSuiteTelemetryBus(const std::optional<QString> &baseD
 
 bool TaviSuiteTelemetryBus::isPIDAlive(qint32 pid)
 {
-    if (pid <= 0)
-        return false;
-    if (::kill(static_cast<pid_t>(pid), 0) == 0)
-        return true;
-    return errno == EPERM;
+    return TaviSuiteFreshness::isPIDAlive(pid);
 }
 
 bool TaviSuiteTelemetryBus::isFresh(const QDateTime &timestamp, qint32 senderPID, const QDateTime &now,
                                     double maxAgeSeconds)
 {
-    if (!timestamp.isValid() || !now.isValid())
-        return false;
-    const double age = std::abs(static_cast<double>(now.msecsTo(timestamp))) / 1000.0;
-    if (!(age <= maxAgeSeconds))
-        return false;
-    return isPIDAlive(senderPID);
+    return TaviSuiteFreshness::isFresh(timestamp, senderPID, now, maxAgeSeconds);
 }
 
 void TaviSuiteTelemetryBus::postTelemetryUpdated() const

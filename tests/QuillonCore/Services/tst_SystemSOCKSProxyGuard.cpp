@@ -9,7 +9,6 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QFile>
-#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -496,12 +495,12 @@ private slots:
 
         SystemSOCKSProxyGuard::Options o = toolOptions();
         o.notificationService = name;
-        SystemSOCKSProxyGuard guard(m_env->root() + QStringLiteral("/guard"), o);
 
         // Without a desktop identity (a command-line process) only the log line is written.
-        QGuiApplication::setDesktopFileName(QString());
-        guard.postKillSwitchAlert(QStringLiteral("exit code 1"), TaviLanguage::en);
-        QGuiApplication::setDesktopFileName(QStringLiteral("com.brimstead.quillon"));
+        SystemSOCKSProxyGuard headless(m_env->root() + QStringLiteral("/guard"), o);
+        headless.postKillSwitchAlert(QStringLiteral("exit code 1"), TaviLanguage::en);
+        o.desktopEntry = QStringLiteral("com.brimstead.quillon");
+        SystemSOCKSProxyGuard guard(m_env->root() + QStringLiteral("/guard"), o);
         guard.postKillSwitchAlert(QStringLiteral("exit code 9"), TaviLanguage::tr);
 
         QTRY_COMPARE(server.calls.size(), 1);
@@ -515,7 +514,6 @@ private slots:
         QVERIFY(call.hints.value(QStringLiteral("x-brimstead-identifier")).toString().startsWith(
             QStringLiteral("com.brimstead.quillon.killswitch.")));
 
-        QGuiApplication::setDesktopFileName(QString());
         bus.unregisterService(name);
         QDBusConnection::disconnectFromBus(QStringLiteral("fake-notifications"));
     }

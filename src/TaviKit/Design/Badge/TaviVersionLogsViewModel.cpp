@@ -1,5 +1,6 @@
 #include "TaviKit/Design/Badge/TaviVersionLogsViewModel.h"
 
+#include "TaviKit/Design/Badge/TaviAppLoggerReveal.h"
 #include "TaviKit/Design/Emblems/TaviAppIdentity.h"
 #include "TaviKit/Localization/TaviGraphemes.h"
 #include "TaviKit/Utilities/TaviReleaseLogReader.h"
@@ -233,7 +234,7 @@ void TaviVersionLogsViewModel::copy()
 
 void TaviVersionLogsViewModel::revealFolder()
 {
-    m_logger.revealInFinder();
+    TaviAppLoggerReveal::revealInFinder(m_logger);
 }
 
 void TaviVersionLogsViewModel::clearLogs()

@@ -2,7 +2,7 @@
 
 #include "TaviKit/Utilities/TaviJsonObjectReader.h"
 #include "TaviKit/Utilities/TaviJsonObjectWriter.h"
-#include "TaviKit/Suite/TaviSuiteTelemetryBus.h"
+#include "TaviKit/Suite/Records/TaviSuiteFreshness.h"
 
 #include <algorithm>
 
@@ -16,7 +16,7 @@ CassivelLiveStatus::CassivelLiveStatus(const QDateTime &timestamp_, qint32 sende
 
 bool CassivelLiveStatus::isFresh(const QDateTime &now, double maxAgeSeconds) const
 {
-    return TaviSuiteTelemetryBus::isFresh(timestamp, senderPID, now, maxAgeSeconds);
+    return TaviSuiteFreshness::isFresh(timestamp, senderPID, now, maxAgeSeconds);
 }
 
 qint64 CassivelLiveStatus::activePlayingCount() const

@@ -2,7 +2,7 @@
 
 #include "TaviKit/Utilities/TaviJsonObjectReader.h"
 #include "TaviKit/Utilities/TaviJsonObjectWriter.h"
-#include "TaviKit/Suite/TaviSuiteTelemetryBus.h"
+#include "TaviKit/Suite/Records/TaviSuiteFreshness.h"
 
 #include <algorithm>
 
@@ -26,7 +26,7 @@ GallivorLiveStatus::GallivorLiveStatus(const QDateTime &timestamp_, qint32 sende
 
 bool GallivorLiveStatus::isFresh(const QDateTime &now, double maxAgeSeconds) const
 {
-    return TaviSuiteTelemetryBus::isFresh(timestamp, senderPID, now, maxAgeSeconds);
+    return TaviSuiteFreshness::isFresh(timestamp, senderPID, now, maxAgeSeconds);
 }
 
 std::optional<QByteArray> GallivorLiveStatus::toJson() const

@@ -2,7 +2,7 @@
 
 #include "TaviKit/Utilities/TaviJsonObjectReader.h"
 #include "TaviKit/Utilities/TaviJsonObjectWriter.h"
-#include "TaviKit/Suite/TaviSuiteTelemetryBus.h"
+#include "TaviKit/Suite/Records/TaviSuiteFreshness.h"
 
 #include <algorithm>
 
@@ -24,7 +24,7 @@ OndrelLiveStatus::OndrelLiveStatus(const QDateTime &timestamp_, qint32 senderPID
 
 bool OndrelLiveStatus::isFresh(const QDateTime &now, double maxAgeSeconds) const
 {
-    return TaviSuiteTelemetryBus::isFresh(timestamp, senderPID, now, maxAgeSeconds);
+    return TaviSuiteFreshness::isFresh(timestamp, senderPID, now, maxAgeSeconds);
 }
 
 double OndrelLiveStatus::progress() const

@@ -2,11 +2,11 @@
 
 #include "TaviKit/Utilities/TaviJsonObjectReader.h"
 #include "TaviKit/Utilities/TaviJsonObjectWriter.h"
-#include "TaviKit/Suite/TaviSuiteTelemetryBus.h"
+#include "TaviKit/Suite/Records/TaviSuiteFreshness.h"
 
 bool VerrineLiveStatus::isFresh(const QDateTime &now, double maxAgeSeconds) const
 {
-    return TaviSuiteTelemetryBus::isFresh(timestamp, senderPID, now, maxAgeSeconds);
+    return TaviSuiteFreshness::isFresh(timestamp, senderPID, now, maxAgeSeconds);
 }
 
 std::optional<double> VerrineLiveStatus::headlineTempCelsius() const
