@@ -13,9 +13,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <cerrno>
-#include <cmath>
-#include <csignal>
 #include <limits>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
