@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the LZFSE decoder: it must either decode or throw
 // its own error, never crash or touch memory outside its buffers.
-#include "TaviLZFSEDecoder.h"
-#include "TaviLZFSEError.h"
+#include "TaviKit/Localization/TaviLZFSEDecoder.h"
+#include "TaviKit/Localization/TaviLZFSEError.h"
 
 #include <cstddef>
 #include <cstdint>

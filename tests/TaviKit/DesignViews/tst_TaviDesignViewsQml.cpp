@@ -1,8 +1,8 @@
 #include "DesignViewsUrlRecorder.h"
 #include "QuillonTestEnvironment.h"
-#include "TaviAppLogger.h"
-#include "TaviVersionBadgeButtonModel.h"
-#include "TaviVersionLogsViewModel.h"
+#include "TaviKit/Utilities/TaviAppLogger.h"
+#include "TaviKit/Design/Badge/TaviVersionBadgeButtonModel.h"
+#include "TaviKit/Design/Badge/TaviVersionLogsViewModel.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
