@@ -33,6 +33,7 @@ QuillonCore    QuillonCore/Models
 QuillonCore    QuillonCore/Engine
 QuillonCore    QuillonCore/Services
 QuillonCLI     QuillonCLI
+QuillonPresenters QuillonApp/Presenters
 QuillonNetconf Helpers/QuillonNetconf
 '
 
@@ -44,6 +45,7 @@ TaviKitDesktop TaviKitCore
 QuillonCore    TaviKitCore
 QuillonCLI     QuillonCore TaviKitCore
 QuillonNetconf QuillonCore
+QuillonPresenters QuillonCore TaviKitCore
 '
 
 sources() { find . -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.cc' \) -printf '%P\n' | LC_ALL=C sort; }
