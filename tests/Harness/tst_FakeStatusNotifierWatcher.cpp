@@ -104,6 +104,7 @@ private Q_SLOTS:
         QCOMPARE(m_watcher.status(item), QStringLiteral("Active"));
         QCOMPARE(m_watcher.itemProperty(item, QStringLiteral("Category")).toString(), QStringLiteral("ApplicationStatus"));
 
+        QCOMPARE(m_watcher.menuPath(item), QStringLiteral("/MenuBar"));
         const auto layout = m_watcher.menuLayout(item);
         QVERIFY2(layout, qPrintable(m_watcher.lastError()));
         QCOMPARE(layout->childLabels(),

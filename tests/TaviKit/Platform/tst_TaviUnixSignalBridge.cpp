@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <array>
 #include <csignal>
 #include <cstdio>
 #include <thread>
@@ -212,9 +213,21 @@ private Q_SLOTS:
         QProcess child;
         // The child starts from default actions whatever this process inherited, then
         // ignores what the row asks for, as nohup would.
-        child.setChildProcessModifier([ignoredAtStart] {
-            for (int number : TaviUnixSignalBridge::quitSignals())
-                ::signal(number, ignoredAtStart.contains(number) ? SIG_IGN : SIG_DFL);
+        // (Worked out before the fork: the modifier runs in the forked child, where only
+        // async-signal-safe calls belong.)
+        struct Disposition
+        {
+            int number;
+            void (*action)(int);
+        };
+        std::array<Disposition, 3> dispositions{};
+        for (int i = 0; i < 3; ++i) {
+            const int number = TaviUnixSignalBridge::quitSignals().at(i);
+            dispositions[i] = {number, ignoredAtStart.contains(number) ? SIG_IGN : SIG_DFL};
+        }
+        child.setChildProcessModifier([dispositions] {
+            for (const Disposition &d : dispositions)
+                ::signal(d.number, d.action);
         });
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--signal-child")});
         QVERIFY(child.waitForStarted());
