@@ -12,6 +12,7 @@
 
 #include "TaviKit/Utilities/TaviAppVersion.h"
 #include "TaviKit/Platform/TaviBundle.h"
+#include "TaviKit/Localization/TaviError.h"
 #include "TaviKit/Localization/TaviLanguage.h"
 #include "TaviKit/Suite/TaviSuiteApp.h"
 #include "TaviKit/Suite/TaviSuiteCLIBridge.h"
@@ -39,8 +40,11 @@ void writeLine(FILE *stream, const QString &text)
     std::fflush(stream);
 }
 
+// Our own errors in the interface language; anything else as the platform words it.
 QString describe(const std::exception &error)
 {
+    if (const auto *ours = dynamic_cast<const TaviError *>(&error))
+        return ours->description();
     return QString::fromUtf8(error.what());
 }
 
@@ -174,7 +178,7 @@ QCoro::Task<void> runCountry(const QuillonCLIInvocation &inv, const TorSettingsS
     const QString typed = *inv.countryArgument;
     const QString code = typed.trimmed().toUpper();
     if (!TorConfigGenerator::isValidExitCountryCode(code))
-        QuillonCLI::emitError(TorConfigValidationError::invalidExitCountryCode(typed).errorDescription(), json, 2);
+        QuillonCLI::emitError(TorConfigValidationError::invalidExitCountryCode(typed).description(), json, 2);
 
     TorSettings settings = store.load();
     const int controlPort = usableControlPort(store, settings, json);

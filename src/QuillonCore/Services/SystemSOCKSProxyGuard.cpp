@@ -71,7 +71,7 @@ QString describe(const std::exception_ptr &error)
 {
     try {
         std::rethrow_exception(error);
-    } catch (const SystemSOCKSProxyError &e) {
+    } catch (const TaviError &e) {
         return e.description();
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());

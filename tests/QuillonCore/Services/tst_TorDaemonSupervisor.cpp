@@ -301,7 +301,7 @@ private Q_SLOTS:
             s.installTorViaHomebrew();
             QFAIL("brew failure not reported");
         } catch (const TorDaemonError &e) {
-            QCOMPARE(e.kind(), TorDaemonError::HomebrewInstallFailed);
+            QCOMPARE(e.kind(), TorDaemonError::Kind::homebrewInstallFailed);
             QCOMPARE(e.detail(), QString("exit 1"));
         }
         QFile(folder + "/ok").open(QIODevice::WriteOnly);
@@ -317,18 +317,18 @@ private Q_SLOTS:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("english");
         QTest::addColumn<QString>("turkish");
-        QTest::newRow("launch failed") << int(TorDaemonError::LaunchFailed) << "Failed to start Tor daemon: x"
+        QTest::newRow("launch failed") << int(TorDaemonError::Kind::launchFailed) << "Failed to start Tor daemon: x"
                                        << "Tor servisi başlatılamadı: x";
-        QTest::newRow("install failed") << int(TorDaemonError::HomebrewInstallFailed)
+        QTest::newRow("install failed") << int(TorDaemonError::Kind::homebrewInstallFailed)
                                         << "Homebrew Tor installation failed: x"
                                         << "Homebrew Tor kurulumu başarısız oldu: x";
         // On Linux the usual way to get tor is apt-get; Homebrew stays as the second way.
-        QTest::newRow("no tor") << int(TorDaemonError::BinaryNotFound)
+        QTest::newRow("no tor") << int(TorDaemonError::Kind::binaryNotFound)
                                 << "Tor executable was not found. Install it with `sudo apt-get install tor` or with "
                                    "Homebrew (`brew install tor`)."
                                 << "Tor çalıştırılabilir dosyası bulunamadı. `sudo apt-get install tor` ile ya da "
                                    "Homebrew ile kurun (`brew install tor`).";
-        QTest::newRow("no brew") << int(TorDaemonError::HomebrewNotFound)
+        QTest::newRow("no brew") << int(TorDaemonError::Kind::homebrewNotFound)
                                  << "Homebrew (`brew`) was not found on this computer. Visit https://brew.sh to install "
                                     "it first, or install Tor with `sudo apt-get install tor`."
                                  << "Bu bilgisayarda Homebrew (`brew`) bulunamadı. Önce https://brew.sh adresinden "
@@ -340,11 +340,12 @@ private Q_SLOTS:
         QFETCH(int, kind);
         QFETCH(QString, english);
         QFETCH(QString, turkish);
-        const TorDaemonError error = kind == TorDaemonError::LaunchFailed ? TorDaemonError::launchFailed("x")
-            : kind == TorDaemonError::HomebrewInstallFailed               ? TorDaemonError::homebrewInstallFailed("x")
-            : kind == TorDaemonError::BinaryNotFound                      ? TorDaemonError::binaryNotFound()
-                                                                          : TorDaemonError::homebrewNotFound();
-        QCOMPARE(error.kind(), TorDaemonError::Kind(kind));
+        const auto errorKind = TorDaemonError::Kind(kind);
+        const TorDaemonError error = errorKind == TorDaemonError::Kind::launchFailed ? TorDaemonError::launchFailed("x")
+            : errorKind == TorDaemonError::Kind::homebrewInstallFailed ? TorDaemonError::homebrewInstallFailed("x")
+            : errorKind == TorDaemonError::Kind::binaryNotFound        ? TorDaemonError::binaryNotFound()
+                                                                       : TorDaemonError::homebrewNotFound();
+        QCOMPARE(error.kind(), errorKind);
         QCOMPARE(error.description(TaviLanguage::en), english);
         QCOMPARE(error.description(TaviLanguage::tr), turkish);
     }

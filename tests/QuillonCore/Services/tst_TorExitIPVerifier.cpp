@@ -135,10 +135,10 @@ private Q_SLOTS:
         qputenv("BRIMSTEAD_TOR_CHECK_URL", service.endpoint().toUtf8());
         const quint16 port = service.serverPort();
         expectFailure([&] { return verifyExitIP(0, port, true, "AUTO", TaviLanguage::en); },
-                      TorExitVerifierError::NetworkFailure, "HTTP 503");
+                      TorExitVerifierError::Kind::networkFailure, "HTTP 503");
         const quint16 nobody = closedPort();
         expectFailure([&] { return verifyExitIP(0, nobody, true, "AUTO", TaviLanguage::en); },
-                      TorExitVerifierError::NetworkFailure, QString(), true);
+                      TorExitVerifierError::Kind::networkFailure, QString(), true);
     }
 
     // Both roads end to end through a real SOCKS5 server: curl with remote
@@ -174,7 +174,7 @@ private Q_SLOTS:
         service.status = 503;
         service.body = "<html>busy</html>";
         expectFailure([&] { return verifyExitIP(socks.port(), 0, false, "AUTO", TaviLanguage::en); },
-                      TorExitVerifierError::InvalidResponse);
+                      TorExitVerifierError::Kind::invalidResponse);
     }
 
     void curlRoadWithoutSocksServerFails()
@@ -184,7 +184,7 @@ private Q_SLOTS:
             taviWaitFor(verifyExitIP(nobody, 0, false, "AUTO", TaviLanguage::en));
             QFAIL("the check did not fail");
         } catch (const TorExitVerifierError &e) {
-            QCOMPARE(e.kind(), TorExitVerifierError::NetworkFailure);
+            QCOMPARE(e.kind(), TorExitVerifierError::Kind::networkFailure);
             QVERIFY(e.description(TaviLanguage::en).startsWith("Tor exit check failed: curl: "));
         }
     }
