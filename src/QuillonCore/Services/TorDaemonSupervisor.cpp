@@ -299,9 +299,13 @@ QString TorDaemonSupervisor::installTorViaHomebrew(const std::shared_ptr<TaviPro
     logger().log(TaviLogLevel::info, QStringLiteral("installer"),
                  QStringLiteral("Starting guided Homebrew Tor installation via ") + *brew);
 
-    const TaviProcessResult result = TaviProcessRunner::run(
-        *brew, {QStringLiteral("install"), QStringLiteral("tor")}, QString(),
-        {{QStringLiteral("HOMEBREW_NO_AUTO_UPDATE"), QStringLiteral("1")}}, false, cancellation, onOutput);
+    const TaviProcessResult result = TaviProcessRunner::run({
+        .executable = *brew,
+        .arguments = {QStringLiteral("install"), QStringLiteral("tor")},
+        .environment = {{QStringLiteral("HOMEBREW_NO_AUTO_UPDATE"), QStringLiteral("1")}},
+        .cancellation = cancellation,
+        .onOutput = onOutput,
+    });
     if (result.exitCode != 0 || result.terminatedBySignal) {
         const QString text = result.stderrString().trimmed();
         logger().log(TaviLogLevel::error, QStringLiteral("installer"),

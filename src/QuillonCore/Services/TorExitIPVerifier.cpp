@@ -90,7 +90,8 @@ QFuture<TaviProcessResult> runCurl(QStringList arguments)
     promise->start();
     QThreadPool::globalInstance()->start([promise, arguments]() {
         try {
-            promise->addResult(TaviProcessRunner::run(curlExecutable(), arguments, QString(), {}, true));
+            promise->addResult(TaviProcessRunner::run(
+                {.executable = curlExecutable(), .arguments = arguments, .captureFullStdout = true}));
         } catch (...) {
             promise->setException(std::current_exception());
         }
