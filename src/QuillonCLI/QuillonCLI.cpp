@@ -147,11 +147,15 @@ QCoro::Task<void> runVerify(const TorSettingsStore &store, bool json)
     const int socksPort = settings.enableHTTPBridge ? 0 : usablePort(store, QStringLiteral("SOCKS"), settings.socksPort, json);
     const int bridgePort =
         settings.enableHTTPBridge ? usablePort(store, QStringLiteral("HTTP Bridge"), settings.httpBridgePort, json) : 0;
+    const TorExitIPVerifier::Check check{.socksPort = socksPort,
+                                         .httpBridgePort = bridgePort,
+                                         .useHTTPBridge = settings.enableHTTPBridge,
+                                         .expectedCountryCode = settings.exitCountryCode,
+                                         .language = TaviLanguage::current()};
     std::optional<TorLeakCheckResult> result;
     QString failure;
     try {
-        result = co_await TorExitIPVerifier::verifyExitIP(socksPort, bridgePort, settings.enableHTTPBridge,
-                                                          settings.exitCountryCode, TaviLanguage::current());
+        result = co_await TorExitIPVerifier::verifyExitIP(check);
     } catch (const std::exception &e) {
         failure = describe(e);
     }
