@@ -12,6 +12,7 @@
 
 #include "TaviKit/Utilities/TaviAppVersion.h"
 #include "TaviKit/Platform/TaviBundle.h"
+#include "TaviKit/Localization/TaviError.h"
 #include "TaviKit/Localization/TaviLanguage.h"
 #include "TaviKit/Suite/TaviSuiteApp.h"
 #include "TaviKit/Suite/TaviSuiteCLIBridge.h"
@@ -39,8 +40,11 @@ void writeLine(FILE *stream, const QString &text)
     std::fflush(stream);
 }
 
+// Our own errors in the interface language; anything else as the platform words it.
 QString describe(const std::exception &error)
 {
+    if (const auto *ours = dynamic_cast<const TaviError *>(&error))
+        return ours->description();
     return QString::fromUtf8(error.what());
 }
 
@@ -143,11 +147,15 @@ QCoro::Task<void> runVerify(const TorSettingsStore &store, bool json)
     const int socksPort = settings.enableHTTPBridge ? 0 : usablePort(store, QStringLiteral("SOCKS"), settings.socksPort, json);
     const int bridgePort =
         settings.enableHTTPBridge ? usablePort(store, QStringLiteral("HTTP Bridge"), settings.httpBridgePort, json) : 0;
+    const TorExitIPVerifier::Check check{.socksPort = socksPort,
+                                         .httpBridgePort = bridgePort,
+                                         .useHTTPBridge = settings.enableHTTPBridge,
+                                         .expectedCountryCode = settings.exitCountryCode,
+                                         .language = TaviLanguage::current()};
     std::optional<TorLeakCheckResult> result;
     QString failure;
     try {
-        result = co_await TorExitIPVerifier::verifyExitIP(socksPort, bridgePort, settings.enableHTTPBridge,
-                                                          settings.exitCountryCode, TaviLanguage::current());
+        result = co_await TorExitIPVerifier::verifyExitIP(check);
     } catch (const std::exception &e) {
         failure = describe(e);
     }
@@ -174,7 +182,7 @@ QCoro::Task<void> runCountry(const QuillonCLIInvocation &inv, const TorSettingsS
     const QString typed = *inv.countryArgument;
     const QString code = typed.trimmed().toUpper();
     if (!TorConfigGenerator::isValidExitCountryCode(code))
-        QuillonCLI::emitError(TorConfigValidationError::invalidExitCountryCode(typed).errorDescription(), json, 2);
+        QuillonCLI::emitError(TorConfigValidationError::invalidExitCountryCode(typed).description(), json, 2);
 
     TorSettings settings = store.load();
     const int controlPort = usableControlPort(store, settings, json);

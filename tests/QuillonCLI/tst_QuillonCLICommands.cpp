@@ -70,7 +70,7 @@ private slots:
         QTest::newRow("country alone") << QStringList{"country"} << 2 << QString() << countryUsage;
         QTest::newRow("country only options") << QStringList{"country", "--strict", "-x"} << 2 << QString() << countryUsage;
         QTest::newRow("country deu") << QStringList{"country", "deu"} << 2 << QString()
-                                     << QStringLiteral("Error: ") + TorConfigValidationError::invalidExitCountryCode("deu").errorDescription()
+                                     << QStringLiteral("Error: ") + TorConfigValidationError::invalidExitCountryCode("deu").description()
                                             + QLatin1Char('\n');
         QTest::newRow("country AUTO") << QStringList{"country", "AUTO"} << 0
                                       << QStringLiteral("Tor exit country set to AUTO (Automatic (Fastest)).\n") << QString();

@@ -1,48 +1,19 @@
 #include "QuillonCore/Engine/TorControlClientError.h"
 
-TorControlClientError::TorControlClientError(Kind kind, int value, const QString &text)
-    : m_kind(kind), m_value(value), m_text(text)
+QString TorControlClientError::describe(Kind kind, const Payload &payload)
 {
-    m_what = description().toUtf8();
-}
-
-TorControlClientError TorControlClientError::invalidPort(int port) { return {Kind::invalidPort, port, {}}; }
-TorControlClientError TorControlClientError::missingCookieFile(const QString &path)
-{
-    return {Kind::missingCookieFile, 0, path};
-}
-TorControlClientError TorControlClientError::connectionFailed(const QString &detail)
-{
-    return {Kind::connectionFailed, 0, detail};
-}
-TorControlClientError TorControlClientError::authenticationFailed(const QString &detail)
-{
-    return {Kind::authenticationFailed, 0, detail};
-}
-TorControlClientError TorControlClientError::commandFailed(int code, const QString &message)
-{
-    return {Kind::commandFailed, code, message};
-}
-TorControlClientError TorControlClientError::notConnected() { return {Kind::notConnected, 0, {}}; }
-TorControlClientError TorControlClientError::timeout() { return {Kind::timeout, 0, {}}; }
-TorControlClientError TorControlClientError::invalidCommand(const QString &command)
-{
-    return {Kind::invalidCommand, 0, command};
-}
-
-QString TorControlClientError::description() const
-{
-    switch (m_kind) {
+    switch (kind) {
     case Kind::invalidPort:
-        return QStringLiteral("Invalid Tor ControlPort: ") + QString::number(m_value);
+        return QStringLiteral("Invalid Tor ControlPort: ") + QString::number(payload.value);
     case Kind::missingCookieFile:
-        return QStringLiteral("Tor control cookie file not found at ") + m_text;
+        return QStringLiteral("Tor control cookie file not found at ") + payload.text;
     case Kind::connectionFailed:
-        return QStringLiteral("Tor ControlPort connection failed: ") + m_text;
+        return QStringLiteral("Tor ControlPort connection failed: ") + payload.text;
     case Kind::authenticationFailed:
-        return QStringLiteral("Tor ControlPort authentication failed: ") + m_text;
+        return QStringLiteral("Tor ControlPort authentication failed: ") + payload.text;
     case Kind::commandFailed:
-        return QStringLiteral("Tor ControlPort error ") + QString::number(m_value) + QStringLiteral(": ") + m_text;
+        return QStringLiteral("Tor ControlPort error ") + QString::number(payload.value) + QStringLiteral(": ")
+            + payload.text;
     case Kind::notConnected:
         return QStringLiteral("Not connected to Tor ControlPort.");
     case Kind::timeout:

@@ -1,39 +1,29 @@
 #pragma once
 
-#include "TaviKit/Localization/TaviLanguage.h"
+#include "TaviKit/Localization/TaviError.h"
 
-#include <QByteArray>
 #include <QString>
 
-#include <exception>
+enum class HTTPBridgeErrorKind { invalidPort, listenerFailed };
 
-// Why the HTTP-to-SOCKS5 bridge could not start.
-class HTTPBridgeError : public std::exception
+struct HTTPBridgeErrorPayload {
+    int port = 0;     // invalidPort
+    QString detail{}; // listenerFailed
+    bool operator==(const HTTPBridgeErrorPayload &) const = default;
+};
+
+// Why the HTTP-to-SOCKS5 bridge could not start. English or Turkish, chosen when read.
+class HTTPBridgeError : public TaviErrorOf<HTTPBridgeError, HTTPBridgeErrorKind, HTTPBridgeErrorPayload>
 {
 public:
-    enum class Kind { invalidPort, listenerFailed };
+    static HTTPBridgeError invalidPort(int port) { return {Kind::invalidPort, {.port = port}}; }
+    static HTTPBridgeError listenerFailed(const QString &detail) { return {Kind::listenerFailed, {.detail = detail}}; }
 
-    static HTTPBridgeError invalidPort(int port);
-    static HTTPBridgeError listenerFailed(const QString &detail);
-
-    Kind kind() const { return m_kind; }
-    int port() const { return m_port; }
-    QString detail() const { return m_detail; }
-
-    // English or Turkish, chosen when read.
-    QString description(TaviLanguage language = TaviLanguage::current()) const;
-    const char *what() const noexcept override { return m_what.constData(); }
-
-    friend bool operator==(const HTTPBridgeError &a, const HTTPBridgeError &b)
-    {
-        return a.m_kind == b.m_kind && a.m_port == b.m_port && a.m_detail == b.m_detail;
-    }
+    int port() const { return payload().port; }
+    QString detail() const { return payload().detail; }
 
 private:
-    HTTPBridgeError(Kind kind, int port, QString detail);
-
-    Kind m_kind;
-    int m_port = 0;
-    QString m_detail;
-    QByteArray m_what;
+    HTTPBridgeError(Kind kind, Payload payload) : TaviErrorOf(kind, std::move(payload)) {}
+    friend TaviErrorOf;
+    static QString describe(Kind kind, const Payload &payload, TaviLanguage language);
 };

@@ -764,8 +764,7 @@ HTTPToSOCKS5Bridge::HTTPToSOCKS5Bridge(QObject *parent)
 
 HTTPToSOCKS5Bridge::~HTTPToSOCKS5Bridge()
 {
-    // Stop quietly: whoever installed the callback may already be gone.
-    m_onStatsChanged = nullptr;
+    // Stop quietly: whoever listens may already be gone.
     blockSignals(true);
     stop();
     m_runtime->shutdownWorkers();
@@ -891,11 +890,6 @@ int HTTPToSOCKS5Bridge::socksPort() const
     return m_runtime->socksPort;
 }
 
-void HTTPToSOCKS5Bridge::setOnStatsChanged(StatsCallback callback)
-{
-    m_onStatsChanged = std::move(callback);
-}
-
 void HTTPToSOCKS5Bridge::setLimits(const Limits &limits)
 {
     std::lock_guard lock(m_runtime->mutex);
@@ -919,7 +913,5 @@ void HTTPToSOCKS5Bridge::publishStats()
         active = m_runtime->activeConnections;
         total = m_runtime->totalHandledConnections;
     }
-    if (m_onStatsChanged)
-        m_onStatsChanged(running, active, total);
     Q_EMIT statsChanged(running, active, total);
 }

@@ -5,22 +5,18 @@
 #include <QObject>
 
 #include <chrono>
-#include <functional>
 #include <memory>
 
 // A local HTTP proxy on 127.0.0.1 that carries HTTP and CONNECT requests into
 // tor's SOCKS port, always naming the destination as a domain name so tor, not
 // this machine, resolves it. The data plane runs on worker threads of its own
 // (standalone Asio); statistics reach the object's own thread through queued
-// invocations only.
+// invocations only. Use it from the thread it lives in.
 class HTTPToSOCKS5Bridge final : public QObject
 {
     Q_OBJECT
 
 public:
-    // (running, active connections, total handled connections)
-    using StatsCallback = std::function<void(bool, int, int)>;
-
     struct Limits
     {
         // A client that has not sent its whole request head by then is dropped.
@@ -51,14 +47,13 @@ public:
     int listenPort() const;
     int socksPort() const;
 
-    // Called on this object's thread after every change (start and stop call it
-    // directly; relay events arrive queued and may be coalesced).
-    void setOnStatsChanged(StatsCallback callback);
-
     void setLimits(const Limits &limits);
     Limits limits() const;
 
 Q_SIGNALS:
+    // On this object's thread after every change: start() and stop() emit it
+    // before they return; changes on the relay threads are merged into at most
+    // one pending emission.
     void statsChanged(bool running, int activeConnections, int totalHandledConnections);
 
 private:
@@ -69,5 +64,4 @@ private:
     void publishStats();
 
     std::shared_ptr<Runtime> m_runtime;
-    StatsCallback m_onStatsChanged;
 };

@@ -1,40 +1,30 @@
 #pragma once
 
-#include "TaviKit/Localization/TaviLanguage.h"
+#include "TaviKit/Localization/TaviError.h"
 
-#include <QByteArray>
 #include <QString>
 
-#include <exception>
+enum class SystemSOCKSProxyErrorKind { commandFailed, noActiveNetworkService };
+
+struct SystemSOCKSProxyErrorPayload {
+    // The detail of `commandFailed`: the tool's standard error text, or what the guard found.
+    QString detail{};
+    bool operator==(const SystemSOCKSProxyErrorPayload &) const = default;
+};
 
 // A failure of the system proxy guard. The description is chosen in the interface language
 // when it is read.
-class SystemSOCKSProxyError : public std::exception
+class SystemSOCKSProxyError
+    : public TaviErrorOf<SystemSOCKSProxyError, SystemSOCKSProxyErrorKind, SystemSOCKSProxyErrorPayload>
 {
 public:
-    enum class Kind { commandFailed, noActiveNetworkService };
+    static SystemSOCKSProxyError commandFailed(const QString &detail) { return {Kind::commandFailed, {detail}}; }
+    static SystemSOCKSProxyError noActiveNetworkService() { return {Kind::noActiveNetworkService, {}}; }
 
-    static SystemSOCKSProxyError commandFailed(const QString &detail);
-    static SystemSOCKSProxyError noActiveNetworkService();
-
-    Kind kind() const { return m_kind; }
-    // The detail of `commandFailed`: the tool's standard error text, or what the guard found.
-    QString detail() const { return m_detail; }
-
-    QString description(TaviLanguage language) const;
-    QString description() const;
-    // English, for logs and crash reports.
-    const char *what() const noexcept override { return m_what.constData(); }
-
-    friend bool operator==(const SystemSOCKSProxyError &a, const SystemSOCKSProxyError &b)
-    {
-        return a.m_kind == b.m_kind && a.m_detail == b.m_detail;
-    }
+    QString detail() const { return payload().detail; }
 
 private:
-    SystemSOCKSProxyError(Kind kind, QString detail);
-
-    Kind m_kind;
-    QString m_detail;
-    QByteArray m_what;
+    SystemSOCKSProxyError(Kind kind, Payload payload) : TaviErrorOf(kind, std::move(payload)) {}
+    friend TaviErrorOf;
+    static QString describe(Kind kind, const Payload &payload, TaviLanguage language);
 };

@@ -71,7 +71,7 @@ QString describe(const std::exception_ptr &error)
 {
     try {
         std::rethrow_exception(error);
-    } catch (const SystemSOCKSProxyError &e) {
+    } catch (const TaviError &e) {
         return e.description();
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
@@ -227,8 +227,11 @@ SystemSOCKSProxyGuard::ToolRun SystemSOCKSProxyGuard::runTool(const QString &pat
     const auto cancellation = TaviProcessCancellation::create();
     ToolWatchdog watchdog(cancellation, std::chrono::milliseconds(m_toolTimeoutMs));
     try {
-        const TaviProcessResult result = TaviProcessRunner::run(path, arguments, {}, {}, true, cancellation, {},
-                                                                std::chrono::milliseconds(1000));
+        const TaviProcessResult result = TaviProcessRunner::run({.executable = path,
+                                                                 .arguments = arguments,
+                                                                 .captureFullStdout = true,
+                                                                 .cancellation = cancellation,
+                                                                 .terminationGrace = std::chrono::milliseconds(1000)});
         run.exitCode = result.terminatedBySignal && result.exitCode == 0 ? -1 : result.exitCode;
         run.out = result.stdoutString();
         run.err = result.stderrString();

@@ -1,33 +1,30 @@
 #pragma once
 
-#include "TaviKit/Localization/TaviLanguage.h"
+#include "TaviKit/Localization/TaviError.h"
 
 #include <QString>
 
-#include <exception>
-#include <string>
+enum class TorDaemonErrorKind { launchFailed, homebrewInstallFailed, binaryNotFound, homebrewNotFound };
+
+struct TorDaemonErrorPayload {
+    QString detail{}; // launchFailed, homebrewInstallFailed
+    bool operator==(const TorDaemonErrorPayload &) const = default;
+};
 
 // Errors of the daemon supervisor; descriptions follow the interface language
 // at the moment they are asked for.
-class TorDaemonError : public std::exception
+class TorDaemonError : public TaviErrorOf<TorDaemonError, TorDaemonErrorKind, TorDaemonErrorPayload>
 {
 public:
-    enum Kind { LaunchFailed, HomebrewInstallFailed, BinaryNotFound, HomebrewNotFound };
+    static TorDaemonError launchFailed(const QString &text) { return {Kind::launchFailed, {text}}; }
+    static TorDaemonError homebrewInstallFailed(const QString &text) { return {Kind::homebrewInstallFailed, {text}}; }
+    static TorDaemonError binaryNotFound() { return {Kind::binaryNotFound, {}}; }
+    static TorDaemonError homebrewNotFound() { return {Kind::homebrewNotFound, {}}; }
 
-    static TorDaemonError launchFailed(const QString &text) { return {LaunchFailed, text}; }
-    static TorDaemonError homebrewInstallFailed(const QString &text) { return {HomebrewInstallFailed, text}; }
-    static TorDaemonError binaryNotFound() { return {BinaryNotFound, {}}; }
-    static TorDaemonError homebrewNotFound() { return {HomebrewNotFound, {}}; }
-
-    Kind kind() const { return m_kind; }
-    QString detail() const { return m_detail; }
-    QString description(TaviLanguage language) const;
-    QString description() const { return description(TaviLanguage::current()); }
-    const char *what() const noexcept override;
+    QString detail() const { return payload().detail; }
 
 private:
-    TorDaemonError(Kind kind, const QString &detail) : m_kind(kind), m_detail(detail) {}
-    Kind m_kind;
-    QString m_detail;
-    mutable std::string m_what;
+    TorDaemonError(Kind kind, Payload payload) : TaviErrorOf(kind, std::move(payload)) {}
+    friend TaviErrorOf;
+    static QString describe(Kind kind, const Payload &payload, TaviLanguage language);
 };

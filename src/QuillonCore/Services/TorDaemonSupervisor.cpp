@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMetaObject>
+#include <QPointer>
 #include <QSaveFile>
 
 #include <csignal>
@@ -42,43 +44,54 @@ std::optional<QString> locateIn(const QStringList &names, const QStringList &fol
 } // namespace
 
 // The part of the supervisor that the reader threads reach; they hold it
-// weakly, so a released supervisor simply stops receiving.
+// weakly and hand what they read to the owner's thread as queued calls.
 struct TorDaemonSupervisor::Core {
+    explicit Core(TorDaemonSupervisor *owner) : owner(owner) {}
+
+    TorDaemonSupervisor *const owner;
     mutable std::mutex lock;
     std::shared_ptr<TorChildProcess> process;
     bool intentionalStop = false;
-    // Copies of the owner's callbacks, taken at each start.
-    std::function<void(const TorControlProtocol::BootstrapStatus &)> onBootstrapProgress;
-    std::function<void(const QString &line)> onLogLine;
-    std::function<void(int status)> onUnexpectedTermination;
-    // Held while a callback runs; once `released` is set (the supervisor is
-    // gone) nothing more is delivered.
+    // Counts the launches; an exit queued for an earlier one is not reported.
+    quint64 launches = 0;
+    // Held while a reader thread queues a call to the owner; once `released`
+    // is set (the owner is being destroyed) nothing more is queued, and what
+    // was queued is discarded with the owner.
     std::mutex delivery;
     bool released = false;
+
+    template <typename Call>
+    void queue(Call call)
+    {
+        QMetaObject::invokeMethod(owner, std::move(call), Qt::QueuedConnection);
+    }
+
+    quint64 launchCount() const
+    {
+        std::lock_guard guard(lock);
+        return launches;
+    }
 
     void handleLine(const QString &line)
     {
         std::lock_guard deliveryGuard(delivery);
         if (released)
             return;
-        std::function<void(const QString &)> onLogLine;
-        std::function<void(const TorControlProtocol::BootstrapStatus &)> onBootstrapProgress;
-        {
-            std::lock_guard guard(lock);
-            onLogLine = this->onLogLine;
-            onBootstrapProgress = this->onBootstrapProgress;
-        }
-        if (onLogLine)
-            onLogLine(line);
-        if (const auto status = TorControlProtocol::parseBootstrapPhase(line)) {
+        const std::optional<TorControlProtocol::BootstrapStatus> status = TorControlProtocol::parseBootstrapPhase(line);
+        if (status) {
             logger().log(TaviLogLevel::info, QStringLiteral("bootstrap"),
                          QStringLiteral("Tor bootstrap %1% (%2): %3")
                              .arg(QString::number(status->progress), status->tag, status->summary));
-            if (onBootstrapProgress)
-                onBootstrapProgress(*status);
         } else if (line.contains(QLatin1String("[err]")) || line.contains(QLatin1String("[warn]"))) {
             logger().log(TaviLogLevel::warn, QStringLiteral("daemon"), line);
         }
+        queue([owner = owner, line, status] {
+            // A receiver may delete the supervisor from its slot.
+            const QPointer<TorDaemonSupervisor> alive(owner);
+            Q_EMIT owner->logLine(line);
+            if (status && alive)
+                Q_EMIT owner->bootstrapProgress(*status);
+        });
     }
 
     // `ended` comes from the process itself and is compared under the lock
@@ -91,34 +104,37 @@ struct TorDaemonSupervisor::Core {
             return;
         bool wasCurrent = false;
         bool intentional = false;
-        std::function<void(int)> onUnexpectedTermination;
+        quint64 launch = 0;
         {
             std::lock_guard guard(lock);
-            onUnexpectedTermination = this->onUnexpectedTermination;
             wasCurrent = process.get() == ended;
             if (wasCurrent)
                 process.reset();
             intentional = intentionalStop;
+            launch = launches;
         }
         if (!wasCurrent || intentional)
             return;
         logger().log(TaviLogLevel::error, QStringLiteral("daemon"),
                      QStringLiteral("Tor daemon exited unexpectedly with status ") + QString::number(status));
-        if (onUnexpectedTermination)
-            onUnexpectedTermination(status);
+        queue([owner = owner, launch, status] {
+            if (owner->m_core->launchCount() == launch)
+                Q_EMIT owner->unexpectedTermination(status);
+        });
     }
 };
 
-TorDaemonSupervisor::TorDaemonSupervisor(const QString &baseDirectory)
-    : m_baseDirectory(baseDirectory.isEmpty() ? TorProductDirectory::path() : baseDirectory)
-    , m_core(std::make_shared<Core>())
+TorDaemonSupervisor::TorDaemonSupervisor(const QString &baseDirectory, QObject *parent)
+    : QObject(parent)
+    , m_baseDirectory(baseDirectory.isEmpty() ? TorProductDirectory::path() : baseDirectory)
+    , m_core(std::make_shared<Core>(this))
 {
 }
 
 // The reader threads hold the core weakly: once the supervisor is gone they
 // stop delivering, and the daemon runs on until its owner process ends. A
-// callback that is running finishes first, so no callback outlives the
-// supervisor (which must not be destroyed from inside its own callbacks).
+// reader that is queueing a call finishes first; QObject's destructor then
+// drops every call still queued, so no signal follows the supervisor's end.
 TorDaemonSupervisor::~TorDaemonSupervisor()
 {
     std::lock_guard deliveryGuard(m_core->delivery);
@@ -217,9 +233,6 @@ TorDaemonSupervisor::RuntimePaths TorDaemonSupervisor::start(const TorSettings &
         // reported on its reader thread, possibly before launch() returns, and
         // that report must find the process already recorded.
         std::lock_guard guard(m_core->lock);
-        m_core->onBootstrapProgress = onBootstrapProgress;
-        m_core->onLogLine = onLogLine;
-        m_core->onUnexpectedTermination = onUnexpectedTermination;
         auto process = TorChildProcess::launch(*tor, arguments, paths.runtimeDirectory, std::move(handlers), &launchError);
         if (!process) {
             m_core->process.reset();
@@ -228,6 +241,7 @@ TorDaemonSupervisor::RuntimePaths TorDaemonSupervisor::start(const TorSettings &
         pid = process->pid();
         m_core->process = process;
         m_core->intentionalStop = false;
+        ++m_core->launches;
     }
 
     logger().log(TaviLogLevel::info, QStringLiteral("daemon"),
@@ -285,9 +299,13 @@ QString TorDaemonSupervisor::installTorViaHomebrew(const std::shared_ptr<TaviPro
     logger().log(TaviLogLevel::info, QStringLiteral("installer"),
                  QStringLiteral("Starting guided Homebrew Tor installation via ") + *brew);
 
-    const TaviProcessResult result = TaviProcessRunner::run(
-        *brew, {QStringLiteral("install"), QStringLiteral("tor")}, QString(),
-        {{QStringLiteral("HOMEBREW_NO_AUTO_UPDATE"), QStringLiteral("1")}}, false, cancellation, onOutput);
+    const TaviProcessResult result = TaviProcessRunner::run({
+        .executable = *brew,
+        .arguments = {QStringLiteral("install"), QStringLiteral("tor")},
+        .environment = {{QStringLiteral("HOMEBREW_NO_AUTO_UPDATE"), QStringLiteral("1")}},
+        .cancellation = cancellation,
+        .onOutput = onOutput,
+    });
     if (result.exitCode != 0 || result.terminatedBySignal) {
         const QString text = result.stderrString().trimmed();
         logger().log(TaviLogLevel::error, QStringLiteral("installer"),

@@ -4,6 +4,7 @@
 #include "QuillonCore/Engine/TorControlProtocol.h"
 #include "QuillonCore/Models/TorSettings.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -20,8 +21,14 @@ class TorChildProcess;
 //
 // tor is started with __OwningControllerProcess set to this process, so it
 // ends by itself when this process is gone, even after a crash.
-class TorDaemonSupervisor
+//
+// tor's output and its end are read on background threads; the signals carry
+// them to the thread this object lives in, in the order they happened, and
+// none is emitted once the object is destroyed.
+class TorDaemonSupervisor : public QObject
 {
+    Q_OBJECT
+
 public:
     struct RuntimePaths {
         QString runtimeDirectory;
@@ -32,10 +39,9 @@ public:
     };
 
     // Without a folder, the product's folder (TorProductDirectory). Creates nothing.
-    explicit TorDaemonSupervisor(const QString &baseDirectory = {});
-    ~TorDaemonSupervisor();
-    TorDaemonSupervisor(const TorDaemonSupervisor &) = delete;
-    TorDaemonSupervisor &operator=(const TorDaemonSupervisor &) = delete;
+    explicit TorDaemonSupervisor(const QString &baseDirectory = {}, QObject *parent = nullptr);
+    // Leaves a running daemon running (it ends with this process).
+    ~TorDaemonSupervisor() override;
 
     QString baseDirectory() const { return m_baseDirectory; }
     RuntimePaths runtimePaths() const;
@@ -51,14 +57,6 @@ public:
     bool isRunning() const;
     std::optional<qint64> runningPID() const;
 
-    // Called on background threads (the output reader, the exit watcher);
-    // receivers that touch the interface move to the main thread themselves.
-    // Set them before the first start. None runs once the supervisor is
-    // destroyed; do not destroy it from inside one of them.
-    std::function<void(const TorControlProtocol::BootstrapStatus &)> onBootstrapProgress;
-    std::function<void(const QString &line)> onLogLine;
-    std::function<void(int status)> onUnexpectedTermination;
-
     // Folders searched for the executables before the usual ones (tests, a
     // private tor build).
     void setExtraSearchDirectories(const QStringList &directories);
@@ -71,6 +69,16 @@ public:
     // Runs "brew install tor" (blocking); returns the installed tor.
     QString installTorViaHomebrew(const std::shared_ptr<TaviProcessCancellation> &cancellation = {},
                                   const std::function<void(const QString &)> &onOutput = {});
+
+Q_SIGNALS:
+    // Every non-blank line tor writes, standard output and standard error.
+    void logLine(const QString &line);
+    // A "Bootstrapped N% (tag): summary" line, right after its logLine.
+    void bootstrapProgress(const TorControlProtocol::BootstrapStatus &status);
+    // The daemon ended by itself, after its last logLine: its exit code, or the
+    // number of the signal that killed it. Not emitted for a daemon that stop()
+    // or a later start() ended, nor once a later start() has launched another.
+    void unexpectedTermination(int status);
 
 private:
     struct Core;

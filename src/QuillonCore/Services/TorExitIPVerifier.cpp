@@ -90,7 +90,8 @@ QFuture<TaviProcessResult> runCurl(QStringList arguments)
     promise->start();
     QThreadPool::globalInstance()->start([promise, arguments]() {
         try {
-            promise->addResult(TaviProcessRunner::run(curlExecutable(), arguments, QString(), {}, true));
+            promise->addResult(TaviProcessRunner::run(
+                {.executable = curlExecutable(), .arguments = arguments, .captureFullStdout = true}));
         } catch (...) {
             promise->setException(std::current_exception());
         }
@@ -170,26 +171,26 @@ TorLeakCheckResult makeResult(const TorCheckPayload &payload, const QString &exp
                               note);
 }
 
-QCoro::Task<TorLeakCheckResult> verifyExitIP(int socksPort, int httpBridgePort, bool useHTTPBridge,
-                                             QString expectedCountryCode, TaviLanguage language)
+QCoro::Task<TorLeakCheckResult> verifyExitIP(Check check)
 {
     const QUrl endpoint = checkEndpoint();
-    if (useHTTPBridge) {
+    if (check.useHTTPBridge) {
         if (!endpoint.isValid())
             throw TorExitVerifierError::invalidResponse();
-        const QByteArray body = co_await fetchThroughBridge(httpBridgePort, endpoint);
-        co_return makeResult(parseTorProjectResponse(body), expectedCountryCode, viaBridgeRoad(), language);
+        const QByteArray body = co_await fetchThroughBridge(check.httpBridgePort, endpoint);
+        co_return makeResult(parseTorProjectResponse(body), check.expectedCountryCode, viaBridgeRoad(), check.language);
     }
 
     const QFileInfo curl(curlExecutable());
     if (!curl.isFile() || !curl.isExecutable())
         throw TorExitVerifierError::networkFailure(QStringLiteral("curl not found"));
     // Named first: GCC 12 mishandles temporaries inside a co_await expression.
-    QFuture<TaviProcessResult> run = runCurl(curlArguments(socksPort, endpoint));
+    QFuture<TaviProcessResult> run = runCurl(curlArguments(check.socksPort, endpoint));
     const TaviProcessResult result = co_await run;
     if (result.exitCode != 0 || result.terminatedBySignal)
         throw TorExitVerifierError::networkFailure(result.stderrString().trimmed());
-    co_return makeResult(parseTorProjectResponse(result.stdoutData), expectedCountryCode, viaCurlRoad(), language);
+    co_return makeResult(parseTorProjectResponse(result.stdoutData), check.expectedCountryCode, viaCurlRoad(),
+                         check.language);
 }
 
 } // namespace TorExitIPVerifier

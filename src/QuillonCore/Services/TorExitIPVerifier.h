@@ -41,9 +41,21 @@ QStringList curlArguments(int socksPort, const QUrl &endpoint);
 TorLeakCheckResult makeResult(const TorCheckPayload &payload, const QString &expectedCountryCode,
                               const QString &roadText, TaviLanguage language);
 
+// One check: its road and what the answer is compared with.
+struct Check {
+    // tor's SOCKS port, for the curl road.
+    int socksPort = 0;
+    // The local HTTP bridge's port, for the bridge road.
+    int httpBridgePort = 0;
+    bool useHTTPBridge = false;
+    QString expectedCountryCode;
+    // The language of the result's note.
+    TaviLanguage language;
+};
+
 // Runs one road (never falls back to the other). Throws TorExitVerifierError,
-// or the process runner's launch error on the curl road.
-QCoro::Task<TorLeakCheckResult> verifyExitIP(int socksPort, int httpBridgePort, bool useHTTPBridge,
-                                             QString expectedCountryCode, TaviLanguage language);
+// or the process runner's launch error on the curl road. Inside a co_await
+// pass a named Check, not a temporary (GCC 12 mishandles those).
+QCoro::Task<TorLeakCheckResult> verifyExitIP(Check check);
 
 } // namespace TorExitIPVerifier

@@ -2,22 +2,16 @@
 
 #include "TaviKit/Localization/TaviText.h"
 
-QString TorExitVerifierError::description(TaviLanguage language) const
+QString TorExitVerifierError::describe(Kind kind, const Payload &payload, TaviLanguage language)
 {
-    switch (m_kind) {
-    case NetworkFailure:
+    switch (kind) {
+    case Kind::networkFailure:
         return taviText(QStringLiteral("Tor exit check failed: "), QStringLiteral("Tor çıkış doğrulaması başarısız oldu: "),
                         language)
-            + m_detail;
-    case InvalidResponse:
+            + payload.detail;
+    case Kind::invalidResponse:
         return taviText(QStringLiteral("Could not parse Tor exit check response."),
                         QStringLiteral("Tor çıkış doğrulama yanıtı okunamadı."), language);
     }
     return {};
-}
-
-const char *TorExitVerifierError::what() const noexcept
-{
-    m_what = description().toStdString();
-    return m_what.c_str();
 }

@@ -1,31 +1,29 @@
 #pragma once
 
-#include "TaviKit/Localization/TaviLanguage.h"
+#include "TaviKit/Localization/TaviError.h"
 
 #include <QString>
 
-#include <exception>
-#include <string>
+enum class TorExitVerifierErrorKind { networkFailure, invalidResponse };
+
+struct TorExitVerifierErrorPayload {
+    QString detail{}; // networkFailure
+    bool operator==(const TorExitVerifierErrorPayload &) const = default;
+};
 
 // Errors of the exit check; the description follows the interface language at
 // the moment it is asked for.
-class TorExitVerifierError : public std::exception
+class TorExitVerifierError
+    : public TaviErrorOf<TorExitVerifierError, TorExitVerifierErrorKind, TorExitVerifierErrorPayload>
 {
 public:
-    enum Kind { NetworkFailure, InvalidResponse };
+    static TorExitVerifierError networkFailure(const QString &detail) { return {Kind::networkFailure, {detail}}; }
+    static TorExitVerifierError invalidResponse() { return {Kind::invalidResponse, {}}; }
 
-    static TorExitVerifierError networkFailure(const QString &detail) { return {NetworkFailure, detail}; }
-    static TorExitVerifierError invalidResponse() { return {InvalidResponse, {}}; }
-
-    Kind kind() const { return m_kind; }
-    QString detail() const { return m_detail; }
-    QString description(TaviLanguage language) const;
-    QString description() const { return description(TaviLanguage::current()); }
-    const char *what() const noexcept override;
+    QString detail() const { return payload().detail; }
 
 private:
-    TorExitVerifierError(Kind kind, const QString &detail) : m_kind(kind), m_detail(detail) {}
-    Kind m_kind;
-    QString m_detail;
-    mutable std::string m_what;
+    TorExitVerifierError(Kind kind, Payload payload) : TaviErrorOf(kind, std::move(payload)) {}
+    friend TaviErrorOf;
+    static QString describe(Kind kind, const Payload &payload, TaviLanguage language);
 };

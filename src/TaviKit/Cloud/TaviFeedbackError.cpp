@@ -3,40 +3,13 @@
 #include "TaviKit/Cloud/TaviFeedbackService.h"
 #include "TaviKit/Localization/TaviText.h"
 
-TaviFeedbackError TaviFeedbackError::tooManyScreenshots(int max)
+QString TaviFeedbackError::describe(Kind kind, const Payload &payload, TaviLanguage language)
 {
-    TaviFeedbackError error(Kind::tooManyScreenshots);
-    error.m_number = max;
-    return error;
-}
-
-TaviFeedbackError TaviFeedbackError::screenshotTooLarge(int maxMB)
-{
-    TaviFeedbackError error(Kind::screenshotTooLarge);
-    error.m_number = maxMB;
-    return error;
-}
-
-TaviFeedbackError TaviFeedbackError::serverRejected(const QString &detail)
-{
-    TaviFeedbackError error(Kind::serverRejected);
-    error.m_detail = detail;
-    return error;
-}
-
-TaviFeedbackError TaviFeedbackError::networkFailure(const QString &detail)
-{
-    TaviFeedbackError error(Kind::networkFailure);
-    error.m_detail = detail;
-    return error;
-}
-
-QString TaviFeedbackError::description(TaviLanguage language) const
-{
-    const QString n = QString::number(m_number);
+    const QString n = QString::number(payload.number);
+    const QString &detail = payload.detail;
     // Always the maker's own site, whichever base URL was in use.
     const QString host = TaviFeedbackService::defaultHost();
-    switch (m_kind) {
+    switch (kind) {
     case Kind::tooManyScreenshots:
         return taviText(QStringLiteral("You can attach up to ") + n + QStringLiteral(" screenshots."),
                         QStringLiteral("En fazla ") + n + QStringLiteral(" ekran görüntüsü ekleyebilirsiniz."), language);
@@ -44,11 +17,11 @@ QString TaviFeedbackError::description(TaviLanguage language) const
         return taviText(QStringLiteral("Each screenshot must be smaller than ") + n + QStringLiteral(" MB."),
                         QStringLiteral("Her ekran görüntüsü en fazla ") + n + QStringLiteral(" MB olabilir."), language);
     case Kind::serverRejected:
-        return m_detail;
+        return detail;
     case Kind::networkFailure:
-        return taviText(QStringLiteral("Could not reach ") + host + QStringLiteral(" (") + m_detail
+        return taviText(QStringLiteral("Could not reach ") + host + QStringLiteral(" (") + detail
                             + QStringLiteral("). You can open the feedback page in your browser instead."),
-                        host + QStringLiteral(" adresine ulaşılamadı (") + m_detail
+                        host + QStringLiteral(" adresine ulaşılamadı (") + detail
                             + QStringLiteral("). Dilerseniz tarayıcıdan göndermeyi deneyebilirsiniz."),
                         language);
     case Kind::invalidEndpoint:
@@ -62,14 +35,4 @@ QString TaviFeedbackError::description(TaviLanguage language) const
                         QStringLiteral("Lütfen en az 10 karakterlik kısa bir açıklama yazın."), language);
     }
     return {};
-}
-
-const char *TaviFeedbackError::what() const noexcept
-{
-    try {
-        m_what = description(TaviLanguage::en).toStdString();
-    } catch (...) {
-        return "TaviFeedbackError";
-    }
-    return m_what.c_str();
 }

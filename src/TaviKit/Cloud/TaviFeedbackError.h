@@ -1,42 +1,43 @@
 #pragma once
 
-#include "TaviKit/Localization/TaviLanguage.h"
+#include "TaviKit/Localization/TaviError.h"
 
 #include <QString>
 
-#include <exception>
-#include <string>
+enum class TaviFeedbackErrorKind {
+    tooManyScreenshots,
+    screenshotTooLarge,
+    serverRejected,
+    networkFailure,
+    invalidEndpoint,
+    invalidEmail,
+    messageTooShort,
+};
+
+struct TaviFeedbackErrorPayload {
+    int number = 0; // max or maxMB
+    QString detail{}; // serverRejected, networkFailure
+    bool operator==(const TaviFeedbackErrorPayload &) const = default;
+};
 
 // Why a feedback could not be sent. Form checks fail before anything is sent;
 // `networkFailure` and `serverRejected` come after.
-class TaviFeedbackError : public std::exception
+class TaviFeedbackError : public TaviErrorOf<TaviFeedbackError, TaviFeedbackErrorKind, TaviFeedbackErrorPayload>
 {
 public:
-    enum class Kind { tooManyScreenshots, screenshotTooLarge, serverRejected, networkFailure, invalidEndpoint,
-                      invalidEmail, messageTooShort };
+    static TaviFeedbackError tooManyScreenshots(int max) { return {Kind::tooManyScreenshots, {.number = max}}; }
+    static TaviFeedbackError screenshotTooLarge(int maxMB) { return {Kind::screenshotTooLarge, {.number = maxMB}}; }
+    static TaviFeedbackError serverRejected(const QString &detail) { return {Kind::serverRejected, {.detail = detail}}; }
+    static TaviFeedbackError networkFailure(const QString &detail) { return {Kind::networkFailure, {.detail = detail}}; }
+    static TaviFeedbackError invalidEndpoint() { return {Kind::invalidEndpoint, {}}; }
+    static TaviFeedbackError invalidEmail() { return {Kind::invalidEmail, {}}; }
+    static TaviFeedbackError messageTooShort() { return {Kind::messageTooShort, {}}; }
 
-    static TaviFeedbackError tooManyScreenshots(int max);
-    static TaviFeedbackError screenshotTooLarge(int maxMB);
-    static TaviFeedbackError serverRejected(const QString &detail);
-    static TaviFeedbackError networkFailure(const QString &detail);
-    static TaviFeedbackError invalidEndpoint() { return TaviFeedbackError(Kind::invalidEndpoint); }
-    static TaviFeedbackError invalidEmail() { return TaviFeedbackError(Kind::invalidEmail); }
-    static TaviFeedbackError messageTooShort() { return TaviFeedbackError(Kind::messageTooShort); }
-
-    Kind kind() const { return m_kind; }
-    int number() const { return m_number; }        // max or maxMB
-    const QString &detail() const { return m_detail; }
-
-    QString description(TaviLanguage language) const;
-    // In the current interface language, read when asked.
-    QString description() const { return description(TaviLanguage::current()); }
-    const char *what() const noexcept override;
+    int number() const { return payload().number; }
+    const QString &detail() const { return payload().detail; }
 
 private:
-    explicit TaviFeedbackError(Kind kind) : m_kind(kind) {}
-
-    Kind m_kind;
-    int m_number = 0;
-    QString m_detail;
-    mutable std::string m_what;
+    TaviFeedbackError(Kind kind, Payload payload) : TaviErrorOf(kind, std::move(payload)) {}
+    friend TaviErrorOf;
+    static QString describe(Kind kind, const Payload &payload, TaviLanguage language);
 };

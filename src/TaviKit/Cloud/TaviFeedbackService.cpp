@@ -246,15 +246,16 @@ QByteArray buildMultipartBody(const QString &boundary, const QList<std::pair<QSt
     return body;
 }
 
-QCoro::Task<TaviFeedbackReceipt> submit(QString appName, QString shortVersion, TaviFeedbackKind kind, QString email,
-                                        QString senderName, QString subject, QString message,
-                                        QList<TaviFeedbackScreenshot> screenshots, TaviLanguage language,
-                                        std::optional<QString> baseURL, QNetworkAccessManager *session)
+QCoro::Task<TaviFeedbackReceipt> submit(Form form, QNetworkAccessManager *session)
 {
-    email = email.trimmed();
+    const QString &appName = form.appName;
+    const TaviFeedbackKind kind = form.kind;
+    const TaviLanguage language = form.language;
+    const QList<TaviFeedbackScreenshot> &screenshots = form.screenshots;
+    const QString email = form.email.trimmed();
     if (!email.contains(QLatin1Char('@')) || !email.contains(QLatin1Char('.')) || graphemeCount(email) < 5)
         throw TaviFeedbackError::invalidEmail();
-    message = message.trimmed();
+    const QString message = form.message.trimmed();
     if (graphemeCount(message) < 10)
         throw TaviFeedbackError::messageTooShort();
     if (screenshots.size() > maxScreenshots)
@@ -264,12 +265,12 @@ QCoro::Task<TaviFeedbackReceipt> submit(QString appName, QString shortVersion, T
             throw TaviFeedbackError::screenshotTooLarge(int(maxScreenshotBytes / (1024 * 1024)));
     }
     // The form carries an e-mail address: only https, or http to this machine.
-    const QUrl endpoint(resolvedBaseURL(baseURL) + QStringLiteral("/api/v1/feedback"), QUrl::StrictMode);
+    const QUrl endpoint(resolvedBaseURL(form.baseURL) + QStringLiteral("/api/v1/feedback"), QUrl::StrictMode);
     if (!isSafeServerURL(endpoint))
         throw TaviFeedbackError::invalidEndpoint();
 
     const QString boundary = QStringLiteral("TaviFeedback-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    subject = subject.trimmed();
+    QString subject = form.subject.trimmed();
     if (graphemeCount(subject) < 3)
         subject = appName + QStringLiteral(" \u2014 ") + kind.title(language);
 
@@ -278,10 +279,10 @@ QCoro::Task<TaviFeedbackReceipt> submit(QString appName, QString shortVersion, T
         {QStringLiteral("program_slug"), kind == TaviFeedbackKind::newApp ? QStringLiteral("new_app") : normalizedAppSlug(appName)},
         {QStringLiteral("program_name"), appName},
         {QStringLiteral("email"), email},
-        {QStringLiteral("sender_name"), senderName.trimmed()},
+        {QStringLiteral("sender_name"), form.senderName.trimmed()},
         {QStringLiteral("subject"), subject},
         {QStringLiteral("message"), message},
-        {QStringLiteral("app_version"), shortVersion},
+        {QStringLiteral("app_version"), form.shortVersion},
         {QStringLiteral("os_info"), currentOSDescription()},
         {QStringLiteral("locale"), language.rawValue()},
         {QStringLiteral("source"), QStringLiteral("desktop_app")},

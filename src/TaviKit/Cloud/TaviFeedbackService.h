@@ -58,11 +58,26 @@ std::optional<TaviFeedbackScreenshot> readScreenshotFromPasteboard();
 QByteArray buildMultipartBody(const QString &boundary, const QList<std::pair<QString, QString>> &fields,
                               const QList<TaviFeedbackScreenshot> &screenshots);
 
+// The feedback form as the user filled it in.
+struct Form {
+    QString appName;
+    QString shortVersion;
+    TaviFeedbackKind kind;
+    QString email;
+    QString senderName{};
+    // Shorter than three characters: the app's name and the kind's title.
+    QString subject{};
+    QString message;
+    QList<TaviFeedbackScreenshot> screenshots{};
+    // Of the subject made up for an empty one, the "locale" field and the receipt.
+    TaviLanguage language;
+    // Overrides the server's base URL.
+    std::optional<QString> baseURL{};
+};
+
 // Checks the form, posts it to <base>/api/v1/feedback through `session` and
-// returns the server's receipt. Throws TaviFeedbackError only.
-QCoro::Task<TaviFeedbackReceipt> submit(QString appName, QString shortVersion, TaviFeedbackKind kind, QString email,
-                                        QString senderName, QString subject, QString message,
-                                        QList<TaviFeedbackScreenshot> screenshots, TaviLanguage language,
-                                        std::optional<QString> baseURL, QNetworkAccessManager *session);
+// returns the server's receipt. Throws TaviFeedbackError only. Inside a
+// co_await pass a named Form, not a temporary (GCC 12 mishandles those).
+QCoro::Task<TaviFeedbackReceipt> submit(Form form, QNetworkAccessManager *session);
 
 } // namespace TaviFeedbackService

@@ -1,29 +1,28 @@
 #pragma once
 
-#include "TaviKit/Localization/TaviLanguage.h"
+#include "TaviKit/Localization/TaviError.h"
 
-#include <QByteArray>
 #include <QString>
 
-#include <exception>
+enum class TaviLocalizationErrorKind { readFailed, decompressionFailed, decodingFailed };
+
+struct TaviLocalizationErrorPayload {
+    QString path{};
+    QString detail{};
+    bool operator==(const TaviLocalizationErrorPayload &) const = default;
+};
 
 // Why an override pack could not be loaded.
-class TaviLocalizationError : public std::exception
+class TaviLocalizationError
+    : public TaviErrorOf<TaviLocalizationError, TaviLocalizationErrorKind, TaviLocalizationErrorPayload>
 {
 public:
-    enum class Kind { readFailed, decompressionFailed, decodingFailed };
+    TaviLocalizationError(Kind kind, const QString &path, const QString &detail) : TaviErrorOf(kind, {path, detail}) {}
 
-    TaviLocalizationError(Kind kind, const QString &path, const QString &detail);
-
-    Kind kind() const { return m_kind; }
-    QString path() const { return m_path; }
-    QString detail() const { return m_detail; }
-    QString description(TaviLanguage language) const;
-    const char *what() const noexcept override { return m_what.constData(); }
+    QString path() const { return payload().path; }
+    QString detail() const { return payload().detail; }
 
 private:
-    Kind m_kind;
-    QString m_path;
-    QString m_detail;
-    QByteArray m_what;
+    friend TaviErrorOf;
+    static QString describe(Kind kind, const Payload &payload, TaviLanguage language);
 };

@@ -373,7 +373,8 @@ TaviSuiteCommandResult runToolBlocking(const QString &executable, const QStringL
     std::optional<TaviProcessResult> result;
     QString error;
     try {
-        result = TaviProcessRunner::run(executable, arguments, {}, {}, true, cancellation);
+        result = TaviProcessRunner::run(
+            {.executable = executable, .arguments = arguments, .captureFullStdout = true, .cancellation = cancellation});
     } catch (const TaviProcessError &e) {
         error = e.description();
     } catch (const std::exception &e) {

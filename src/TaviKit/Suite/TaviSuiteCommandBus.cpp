@@ -129,25 +129,22 @@ TaviSuiteCommandBus::ObserverToken TaviSuiteCommandBus::observeDataChanged(TaviS
         [handler = std::move(handler)](const std::optional<QString> &) { handler(); });
 }
 
-TaviSuiteCommandEnvelope TaviSuiteCommandBus::makeEnvelope(TaviSuiteCommandKind kind, TaviSuiteApp from,
-                                                           TaviSuiteApp to, std::optional<qint32> targetPID,
-                                                           const std::optional<QString> &targetName,
-                                                           const std::optional<QString> &payload) const
+TaviSuiteCommandEnvelope TaviSuiteCommandBus::makeEnvelope(const Command &command)
 {
-    return TaviSuiteCommandEnvelope{QUuid::createUuid(), QDateTime::currentDateTimeUtc(), from, to, kind,
-                                    targetPID, targetName, payload};
+    return TaviSuiteCommandEnvelope{QUuid::createUuid(), QDateTime::currentDateTimeUtc(), command.from, command.to,
+                                    command.kind, command.targetPID, command.targetName, command.payload};
 }
 
-bool TaviSuiteCommandBus::send(TaviSuiteCommandKind kind, TaviSuiteApp from, TaviSuiteApp to,
-                               std::optional<qint32> targetPID, const std::optional<QString> &targetName,
-                               const std::optional<QString> &payload, bool launchIfNeeded, bool bringToFront) const
+bool TaviSuiteCommandBus::send(const Command &command) const
 {
-    if (targetPID && *targetPID < 2)
+    const TaviSuiteCommandKind kind = command.kind;
+    const TaviSuiteApp to = command.to;
+    if (command.targetPID && *command.targetPID < 2)
         return false;
-    const TaviSuiteCommandEnvelope envelope = makeEnvelope(kind, from, to, targetPID, targetName, payload);
+    const TaviSuiteCommandEnvelope envelope = makeEnvelope(command);
 
     if (!kind.isHeadlessFeature()) {
-        const bool activate = kind.executionStyle() == TaviSuiteCommandExecutionStyle::openUI && bringToFront;
+        const bool activate = kind.executionStyle() == TaviSuiteCommandExecutionStyle::openUI && command.bringToFront;
         if (to.isRunning()) {
             if (!enqueue(envelope))
                 return false;
@@ -158,7 +155,7 @@ bool TaviSuiteCommandBus::send(TaviSuiteCommandKind kind, TaviSuiteApp from, Tav
         }
         // The launched target finds the file through its initial read; a
         // start that fails is reported as such.
-        if (launchIfNeeded && to.isInstalled() && enqueue(envelope))
+        if (command.launchIfNeeded && to.isInstalled() && enqueue(envelope))
             return to.installedURL() && to.launch();
         return false;
     }
@@ -179,17 +176,16 @@ bool TaviSuiteCommandBus::send(TaviSuiteCommandKind kind, TaviSuiteApp from, Tav
 }
 
 QCoro::Task<TaviSuiteCommandResult>
-TaviSuiteCommandBus::execute(TaviSuiteCommandKind kind, TaviSuiteApp from, TaviSuiteApp to,
-                             std::optional<qint32> targetPID, std::optional<QString> targetName,
-                             std::optional<QString> payload, bool launchIfNeeded, bool bringToFront,
-                             QStringList extraCLISearchDirectories, double timeoutSeconds) const
+TaviSuiteCommandBus::execute(Command command, QStringList extraCLISearchDirectories, double timeoutSeconds) const
 {
-    if (targetPID && *targetPID <= 1) {
+    const TaviSuiteCommandKind kind = command.kind;
+    const TaviSuiteApp to = command.to;
+    if (command.targetPID && *command.targetPID <= 1) {
         co_return busResult(false, 2, QStringLiteral("Invalid target PID."), TaviSuiteCommandTransport::unavailable(),
                             QStringLiteral("Invalid target process ID."),
                             QStringLiteral("Geçersiz hedef süreç kimliği."));
     }
-    const TaviSuiteCommandEnvelope envelope = makeEnvelope(kind, from, to, targetPID, targetName, payload);
+    const TaviSuiteCommandEnvelope envelope = makeEnvelope(command);
     const QString app = to.rawValue();
     const QString kindName = kind.rawValue();
 
@@ -217,7 +213,7 @@ TaviSuiteCommandBus::execute(TaviSuiteCommandKind kind, TaviSuiteApp from, TaviS
                             app + QStringLiteral(" CLI bulunamadı ve arka planda çalışmıyor."));
     }
 
-    const bool activate = kind.executionStyle() == TaviSuiteCommandExecutionStyle::openUI && bringToFront;
+    const bool activate = kind.executionStyle() == TaviSuiteCommandExecutionStyle::openUI && command.bringToFront;
     const QString dispatchedEN = QStringLiteral("Dispatched ") + kindName + QStringLiteral(" to ") + app
         + QLatin1Char('.');
     const QString dispatchedTR = app + QStringLiteral(" uygulamasına iletildi.");
@@ -229,7 +225,7 @@ TaviSuiteCommandBus::execute(TaviSuiteCommandKind kind, TaviSuiteApp from, TaviS
             co_return busResult(true, 0, QString(), TaviSuiteCommandTransport::liveDaemonSilentIPC(), dispatchedEN,
                                 dispatchedTR);
         }
-    } else if (launchIfNeeded && to.isInstalled() && enqueue(envelope) && to.installedURL() && to.launch()) {
+    } else if (command.launchIfNeeded && to.isInstalled() && enqueue(envelope) && to.installedURL() && to.launch()) {
         co_return busResult(true, 0, QString(), TaviSuiteCommandTransport::guiLaunch(), dispatchedEN, dispatchedTR);
     }
     co_return busResult(false, 1, app + QStringLiteral(" is not installed or unavailable."),

@@ -28,6 +28,22 @@ public:
     using CommandHandler = std::function<void(const TaviSuiteCommandEnvelope &)>;
     using ObserverToken = TaviDistributedNotificationCenter::ObserverToken;
 
+    // One command for send() and execute():
+    //     bus.send({.kind = kind, .from = me, .to = target, .payload = path, .launchIfNeeded = true});
+    struct Command {
+        TaviSuiteCommandKind kind;
+        TaviSuiteApp from;
+        TaviSuiteApp to;
+        // A target process below 2 is refused.
+        std::optional<qint32> targetPID{};
+        std::optional<QString> targetName{};
+        std::optional<QString> payload{};
+        // Start a target that is installed but not running (commands that open its window).
+        bool launchIfNeeded = false;
+        // Bring the target to the front for a command that opens its window.
+        bool bringToFront = false;
+    };
+
     static TaviSuiteCommandBus &shared();
 
     // With a base directory the files go to its "Commands" folder; without
@@ -59,21 +75,16 @@ public:
     ObserverToken observeDataChanged(TaviSuiteApp app, std::function<void()> handler) const;
 
     // Sends without waiting; false when nothing could carry the command.
-    bool send(TaviSuiteCommandKind kind, TaviSuiteApp from, TaviSuiteApp to, std::optional<qint32> targetPID,
-              const std::optional<QString> &targetName, const std::optional<QString> &payload, bool launchIfNeeded,
-              bool bringToFront) const;
+    bool send(const Command &command) const;
 
-    // Sends and reports how the command was carried.
-    QCoro::Task<TaviSuiteCommandResult> execute(TaviSuiteCommandKind kind, TaviSuiteApp from, TaviSuiteApp to,
-                                                std::optional<qint32> targetPID, std::optional<QString> targetName,
-                                                std::optional<QString> payload, bool launchIfNeeded,
-                                                bool bringToFront, QStringList extraCLISearchDirectories,
+    // Sends and reports how the command was carried. A headless command first
+    // tries the target's command-line tool (also looked for in
+    // `extraCLISearchDirectories`), waiting at most `timeoutSeconds` for it.
+    QCoro::Task<TaviSuiteCommandResult> execute(Command command, QStringList extraCLISearchDirectories,
                                                 double timeoutSeconds) const;
 
 private:
-    TaviSuiteCommandEnvelope makeEnvelope(TaviSuiteCommandKind kind, TaviSuiteApp from, TaviSuiteApp to,
-                                          std::optional<qint32> targetPID, const std::optional<QString> &targetName,
-                                          const std::optional<QString> &payload) const;
+    static TaviSuiteCommandEnvelope makeEnvelope(const Command &command);
 
     // Shared with the listeners, which hold it weakly.
     std::shared_ptr<const QString> m_directory;

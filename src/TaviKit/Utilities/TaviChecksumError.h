@@ -1,28 +1,26 @@
 #pragma once
 
-#include "TaviKit/Localization/TaviLanguage.h"
+#include "TaviKit/Localization/TaviError.h"
 
-#include <QByteArray>
 #include <QString>
 
-#include <exception>
+enum class TaviChecksumErrorKind { attributesUnreadable, openFailed, readFailed };
+
+struct TaviChecksumErrorPayload {
+    QString path{};
+    QString detail{};
+    bool operator==(const TaviChecksumErrorPayload &) const = default;
+};
 
 // A file that could not be checksummed.
-class TaviChecksumError : public std::exception
+class TaviChecksumError : public TaviErrorOf<TaviChecksumError, TaviChecksumErrorKind, TaviChecksumErrorPayload>
 {
 public:
-    enum class Kind { attributesUnreadable, openFailed, readFailed };
+    TaviChecksumError(Kind kind, const QString &path, const QString &detail) : TaviErrorOf(kind, {path, detail}) {}
 
-    TaviChecksumError(Kind kind, const QString &path, const QString &detail);
-
-    Kind kind() const { return m_kind; }
-    QString path() const { return m_path; }
-    QString description(TaviLanguage language) const;
-    const char *what() const noexcept override { return m_what.constData(); }
+    QString path() const { return payload().path; }
 
 private:
-    Kind m_kind;
-    QString m_path;
-    QString m_detail;
-    QByteArray m_what;
+    friend TaviErrorOf;
+    static QString describe(Kind kind, const Payload &payload, TaviLanguage language);
 };

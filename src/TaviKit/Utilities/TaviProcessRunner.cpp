@@ -141,24 +141,21 @@ bool hasExited(pid_t pid)
 
 namespace TaviProcessRunner {
 
-TaviProcessResult run(const QString &executable,
-                      const QStringList &arguments,
-                      const QString &workingDirectory,
-                      const QMap<QString, QString> &environment,
-                      bool captureFullStdout,
-                      const std::shared_ptr<TaviProcessCancellation> &cancellation,
-                      const OutputHandler &onOutput,
-                      std::chrono::milliseconds terminationGrace)
+TaviProcessResult run(const Options &options)
 {
+    const QString &executable = options.executable;
+    const QString &workingDirectory = options.workingDirectory;
+    const std::shared_ptr<TaviProcessCancellation> &cancellation = options.cancellation;
+    const OutputHandler &onOutput = options.onOutput;
     if (cancellation && cancellation->isCancelled())
         throw TaviProcessError::cancelled();
 
     const QByteArray path = QFile::encodeName(executable);
     std::vector<QByteArray> argStrings{path};
-    for (const QString &argument : arguments)
+    for (const QString &argument : options.arguments)
         argStrings.push_back(argument.toLocal8Bit());
     std::vector<char *> argv = pointers(argStrings);
-    std::vector<QByteArray> envStrings = childEnvironment(environment);
+    std::vector<QByteArray> envStrings = childEnvironment(options.environment);
     std::vector<char *> envp = pointers(envStrings);
 
     int outPipe[2];
@@ -205,7 +202,7 @@ TaviProcessResult run(const QString &executable,
     if (cancellation)
         cancellation->attach(pid);
 
-    BoundedBuffer buffer(captureFullStdout);
+    BoundedBuffer buffer(options.captureFullStdout);
     ::fcntl(outRead.get(), F_SETFL, ::fcntl(outRead.get(), F_GETFL) | O_NONBLOCK);
     ::fcntl(errRead.get(), F_SETFL, ::fcntl(errRead.get(), F_GETFL) | O_NONBLOCK);
 
@@ -270,7 +267,7 @@ TaviProcessResult run(const QString &executable,
         if (cancellation && cancellation->isCancelled() && !killed) {
             const auto now = Clock::now();
             if (!killAt) {
-                killAt = now + terminationGrace;
+                killAt = now + options.terminationGrace;
             } else if (now >= *killAt) {
                 ::kill(pid, SIGKILL);
                 killed = true;

@@ -25,6 +25,8 @@
 // the start or during the run (after the program has ended and its pipes were
 // drained), and std::system_error when the program cannot be launched. A
 // non-zero exit status is a normal result.
+//
+//     TaviProcessRunner::run({.executable = curl, .arguments = {"-s", url}, .captureFullStdout = true});
 namespace TaviProcessRunner {
 
 using OutputHandler = std::function<void(const QString &chunk)>;
@@ -33,13 +35,18 @@ inline constexpr qsizetype tailLimit = 32768;
 // How long a cancelled program may take to honour SIGTERM before SIGKILL.
 inline constexpr std::chrono::milliseconds defaultTerminationGrace{3000};
 
-TaviProcessResult run(const QString &executable,
-                      const QStringList &arguments = {},
-                      const QString &workingDirectory = {},
-                      const QMap<QString, QString> &environment = {},
-                      bool captureFullStdout = false,
-                      const std::shared_ptr<TaviProcessCancellation> &cancellation = {},
-                      const OutputHandler &onOutput = {},
-                      std::chrono::milliseconds terminationGrace = defaultTerminationGrace);
+struct Options {
+    QString executable{};
+    QStringList arguments{};
+    // Empty: this process's current folder.
+    QString workingDirectory{};
+    QMap<QString, QString> environment{};
+    bool captureFullStdout = false;
+    std::shared_ptr<TaviProcessCancellation> cancellation{};
+    OutputHandler onOutput{};
+    std::chrono::milliseconds terminationGrace = defaultTerminationGrace;
+};
+
+TaviProcessResult run(const Options &options);
 
 } // namespace TaviProcessRunner

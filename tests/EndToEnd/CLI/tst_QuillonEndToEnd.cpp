@@ -24,7 +24,6 @@
 #include <QTest>
 
 #include <algorithm>
-#include <atomic>
 #include <memory>
 
 // Quillon's daemon supervisor, control client, HTTP bridge, exit check and
@@ -52,12 +51,16 @@ private slots:
         TorSettingsStore().save(m_settings);
 
         m_supervisor.setExtraSearchDirectories({m_wrapperDir.path()});
-        m_supervisor.onLogLine = [](const QString &l) { if (qEnvironmentVariableIsSet("E2E_DEBUG")) qInfo("tor: %s", qPrintable(l)); };
-        m_supervisor.onBootstrapProgress = [this](const TorControlProtocol::BootstrapStatus &s) { m_progress = s.progress; };
+        connect(&m_supervisor, &TorDaemonSupervisor::logLine, this, [](const QString &l) {
+            if (qEnvironmentVariableIsSet("E2E_DEBUG"))
+                qInfo("tor: %s", qPrintable(l));
+        });
+        connect(&m_supervisor, &TorDaemonSupervisor::bootstrapProgress, this,
+                [this](const TorControlProtocol::BootstrapStatus &s) { m_progress = s.progress; });
         QElapsedTimer clock;
         clock.start();
         m_supervisor.start(m_settings);
-        QTRY_VERIFY_WITH_TIMEOUT(m_progress.load() == 100, 90000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_progress == 100, 90000);
         qInfo("daemon bootstrapped to 100%% in %lld ms", clock.elapsed());
 
         m_processEnv = QProcessEnvironment::systemEnvironment();
@@ -302,7 +305,7 @@ private:
     QTemporaryDir m_wrapperDir;
     TorSettings m_settings;
     TorDaemonSupervisor m_supervisor;
-    std::atomic<int> m_progress{0};
+    int m_progress = 0;
     QProcessEnvironment m_processEnv;
 };
 

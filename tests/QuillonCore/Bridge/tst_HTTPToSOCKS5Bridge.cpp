@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <mutex>
 #include <optional>
 
 using namespace BridgeLoopbackSockets;
@@ -59,19 +60,46 @@ QByteArray exchange(int bridgePort, const QByteArray &request, bool halfClose = 
     return answer;
 }
 
+// The statistics signal as the bridge emitted it, and whether it ever came
+// on another thread than the one the bridge lives in.
 struct StatsRecorder
 {
-    QList<std::tuple<bool, int, int>> calls;
-    bool offThread = false;
+    using Stats = std::tuple<bool, int, int>;
 
-    HTTPToSOCKS5Bridge::StatsCallback callback()
+    void attach(HTTPToSOCKS5Bridge &bridge)
     {
-        return [this](bool running, int active, int total) {
-            if (QThread::currentThread() != QCoreApplication::instance()->thread())
-                offThread = true;
-            calls << std::tuple(running, active, total);
-        };
+        // Direct: the receiver runs on whichever thread emits.
+        QObject::connect(
+            &bridge, &HTTPToSOCKS5Bridge::statsChanged, &m_context,
+            [this, owner = bridge.thread()](bool running, int active, int total) {
+                std::lock_guard lock(m_lock);
+                if (QThread::currentThread() != owner)
+                    m_offThread = true;
+                m_calls << Stats(running, active, total);
+            },
+            Qt::DirectConnection);
     }
+    QList<Stats> calls() const
+    {
+        std::lock_guard lock(m_lock);
+        return m_calls;
+    }
+    Stats last() const
+    {
+        const QList<Stats> all = calls();
+        return all.isEmpty() ? Stats() : all.last();
+    }
+    bool offThread() const
+    {
+        std::lock_guard lock(m_lock);
+        return m_offThread;
+    }
+
+private:
+    QObject m_context;
+    mutable std::mutex m_lock;
+    QList<Stats> m_calls;
+    bool m_offThread = false;
 };
 
 } // namespace
@@ -88,14 +116,14 @@ private slots:
     {
         HTTPToSOCKS5Bridge bridge;
         StatsRecorder stats;
-        bridge.setOnStatsChanged(stats.callback());
+        stats.attach(bridge);
         QCOMPARE(bridge.isRunning(), false);
         QCOMPARE(bridge.activeConnectionCount(), 0);
         QCOMPARE(bridge.totalHandledConnections(), 0);
         QCOMPARE(bridge.listenPort(), 8118);
         QCOMPARE(bridge.socksPort(), 9150);
         bridge.stop();
-        QCOMPARE(stats.calls, (QList<std::tuple<bool, int, int>>{{false, 0, 0}}));
+        QCOMPARE(stats.calls(), (QList<StatsRecorder::Stats>{{false, 0, 0}}));
     }
 
     void startRejectsPorts_data()
@@ -323,7 +351,7 @@ private slots:
         QTRY_COMPARE(bridge.activeConnectionCount(), 0);
     }
 
-    // Counters and the statistics callback, which only ever runs on the
+    // Counters and the statistics signal, which only ever comes on the
     // bridge's own (here: the main) thread.
     void counters()
     {
@@ -331,8 +359,7 @@ private slots:
         Socks5ScriptedPeer peer;
         HTTPToSOCKS5Bridge bridge;
         StatsRecorder stats;
-        bridge.setOnStatsChanged(stats.callback());
-        QSignalSpy signalSpy(&bridge, &HTTPToSOCKS5Bridge::statsChanged);
+        stats.attach(bridge);
         const int port = startOnFreePort(bridge, peer.port());
         QVERIFY(port > 0);
 
@@ -344,13 +371,42 @@ private slots:
 
         QTRY_COMPARE(bridge.activeConnectionCount(), 0);
         QCOMPARE(bridge.totalHandledConnections(), 5);
-        QTRY_COMPARE(stats.calls.last(), std::tuple(true, 0, 5));
-        QCOMPARE(signalSpy.last(), (QList<QVariant>{true, 0, 5}));
-        QVERIFY(!stats.offThread);
+        QTRY_COMPARE(stats.last(), std::tuple(true, 0, 5));
+        QVERIFY(!stats.offThread());
 
         bridge.stop();
-        QCOMPARE(stats.calls.last(), std::tuple(false, 0, 5));
+        QCOMPARE(stats.last(), std::tuple(false, 0, 5));
         QCOMPARE(bridge.totalHandledConnections(), 5);
+    }
+
+    // A bridge that lives in a worker thread reports there, also for the
+    // changes its relay threads make.
+    void statisticsOnTheOwnersThread()
+    {
+        BridgeLoopbackOrigin origin;
+        Socks5ScriptedPeer peer;
+        QThread owner;
+        owner.start();
+        auto *bridge = new HTTPToSOCKS5Bridge;
+        bridge->moveToThread(&owner);
+        StatsRecorder stats;
+        stats.attach(*bridge);
+        auto onOwner = [bridge](auto call) { QMetaObject::invokeMethod(bridge, call, Qt::BlockingQueuedConnection); };
+
+        int port = 0;
+        onOwner([&] { port = startOnFreePort(*bridge, peer.port()); });
+        QVERIFY(port > 0);
+        const QByteArray request = "GET http://127.0.0.1:" + QByteArray::number(origin.port())
+                                   + "/ HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        QCOMPARE(exchange(port, request), origin.response());
+        QTRY_COMPARE(stats.last(), std::tuple(true, 0, 1));
+        onOwner([&] { bridge->stop(); });
+        QCOMPARE(stats.last(), std::tuple(false, 0, 1));
+        QVERIFY(!stats.offThread());
+
+        bridge->deleteLater();
+        owner.quit();
+        owner.wait();
     }
 
     void headTimeLimit()

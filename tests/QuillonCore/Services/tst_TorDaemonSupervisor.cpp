@@ -4,15 +4,18 @@
 #include "QuillonCore/Services/TorDaemonError.h"
 #include "QuillonCore/Services/TorDaemonSupervisor.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QEventLoop>
 #include <QTcpServer>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <csignal>
 #include <memory>
 #include <mutex>
@@ -48,39 +51,44 @@ bool processExists(qint64 pid)
     return close > 0 && text.size() > close + 2 && text.at(close + 2) != 'Z';
 }
 
-// What the supervisor's callbacks saw; they run on background threads.
+// What the supervisor's signals brought to the thread it lives in.
 struct Recorder {
-    std::mutex lock;
-    std::condition_variable exitReported;
+    QObject context;
     QStringList lines;
     QList<int> progress;
     QList<int> exits;
+    // While waitForExits() runs: the loop to end once enough exits came.
+    QEventLoop *waiting = nullptr;
+    qsizetype waitingFor = 0;
 
     void attach(TorDaemonSupervisor &s)
     {
-        s.onLogLine = [this](const QString &line) {
-            std::lock_guard g(lock);
-            lines << line;
-        };
-        s.onBootstrapProgress = [this](const TorControlProtocol::BootstrapStatus &status) {
-            std::lock_guard g(lock);
-            progress << status.progress;
-        };
-        s.onUnexpectedTermination = [this](int status) {
-            std::lock_guard g(lock);
+        QObject::connect(&s, &TorDaemonSupervisor::logLine, &context, [this](const QString &line) { lines << line; });
+        QObject::connect(&s, &TorDaemonSupervisor::bootstrapProgress, &context,
+                         [this](const TorControlProtocol::BootstrapStatus &status) { progress << status.progress; });
+        QObject::connect(&s, &TorDaemonSupervisor::unexpectedTermination, &context, [this](int status) {
             exits << status;
-            exitReported.notify_all();
-        };
+            if (waiting && exits.size() >= waitingFor)
+                waiting->quit();
+        });
     }
-    // Waits (up to a generous limit) until `count` exits have been reported.
+    // Runs this thread's events until `count` exits have been reported (or a
+    // generous limit has passed).
     bool waitForExits(qsizetype count)
     {
-        std::unique_lock g(lock);
-        return exitReported.wait_for(g, std::chrono::seconds(30), [&] { return exits.size() >= count; });
+        if (exits.size() < count) {
+            QEventLoop loop;
+            QTimer::singleShot(std::chrono::seconds(30), &loop, &QEventLoop::quit);
+            waiting = &loop;
+            waitingFor = count;
+            loop.exec();
+            waiting = nullptr;
+        }
+        return exits.size() >= count;
     }
-    int lineCount() { std::lock_guard g(lock); return int(lines.size()); }
-    int progressCount() { std::lock_guard g(lock); return int(progress.size()); }
-    QList<int> exitList() { std::lock_guard g(lock); return exits; }
+    int lineCount() const { return int(lines.size()); }
+    int progressCount() const { return int(progress.size()); }
+    QList<int> exitList() const { return exits; }
 };
 } // namespace
 
@@ -192,6 +200,30 @@ private Q_SLOTS:
         s.stop();
     }
 
+    // A daemon that ended by itself while its owner was busy, and that the
+    // owner replaced before it saw the report, is not reported afterwards:
+    // the report would speak of a daemon that is no longer the current one.
+    void exitOfAReplacedDaemonIsNotReported()
+    {
+        const QString folder = writeTor("brief", "exit 5\n");
+        TorDaemonSupervisor s(m_env->root() + "/brief");
+        s.setExtraSearchDirectories({folder});
+        Recorder recorder;
+        recorder.attach(s);
+        s.start(settingsOnFreePorts());
+        // Without running the event loop, so the report stays queued.
+        QDeadlineTimer limit(std::chrono::seconds(30));
+        while (s.isRunning() && !limit.hasExpired())
+            QThread::msleep(5);
+        QVERIFY(!s.isRunning());
+
+        s.setExtraSearchDirectories({m_wrappers + "/real"});
+        s.start(settingsOnFreePorts());
+        QTest::qWait(200);
+        QCOMPARE(recorder.exitList(), QList<int>());
+        s.stop();
+    }
+
     void stopKillsADaemonThatIgnoresTerm()
     {
         // Ignores SIGTERM, and leaves a child holding its output pipes open.
@@ -218,10 +250,71 @@ private Q_SLOTS:
         recorder.attach(s);
         s.start(settingsOnFreePorts());
         QTRY_COMPARE(recorder.exitList(), QList<int>{3});
-        std::lock_guard g(recorder.lock);
         QVERIFY(recorder.lines.contains("first"));
         QVERIFY(recorder.lines.contains("to stderr"));
         QVERIFY(recorder.lines.contains("last words"));
+    }
+
+    // The signals come on the thread the supervisor lives in (here a worker
+    // thread, neither the test's nor a reader's), in the order tor wrote its
+    // lines, with each bootstrap phase right after its line and the exit last.
+    void signalsArriveOnTheOwnersThreadInOrder()
+    {
+        const QString folder = writeTor("chatty", "printf 'one\\ntwo\\n'\n"
+                                                  "printf 'Dec 12 [notice] Bootstrapped 5%% (conn): Connecting\\n'\n"
+                                                  "printf 'three\\n'\nexit 4\n");
+        QThread owner;
+        owner.start();
+        auto *s = new TorDaemonSupervisor(m_env->root() + "/chatty");
+        s->setExtraSearchDirectories({folder});
+        s->moveToThread(&owner);
+
+        std::mutex lock;
+        QStringList events;
+        QStringList threads;
+        auto record = [&](const QString &event) {
+            std::lock_guard g(lock);
+            events << event;
+            if (QThread::currentThread() != &owner)
+                threads << event;
+        };
+        connect(s, &TorDaemonSupervisor::logLine, s, [&](const QString &line) { record("line " + line); });
+        connect(s, &TorDaemonSupervisor::bootstrapProgress, s,
+                [&](const TorControlProtocol::BootstrapStatus &status) { record("progress " + QString::number(status.progress)); });
+        connect(s, &TorDaemonSupervisor::unexpectedTermination, s, [&](int status) { record("exit " + QString::number(status)); });
+
+        s->start(settingsOnFreePorts());
+        QTRY_VERIFY([&] { std::lock_guard g(lock); return events.contains("exit 4"); }());
+        s->deleteLater();
+        owner.quit();
+        owner.wait();
+        QCOMPARE(events, (QStringList{"line one", "line two", "line Dec 12 [notice] Bootstrapped 5% (conn): Connecting",
+                                      "progress 5", "line three", "exit 4"}));
+        QCOMPARE(threads, QStringList());
+    }
+
+    // Destroying the supervisor while its reader is still handing lines over
+    // ends the signals at once: nothing queued before reaches anyone after.
+    void noSignalAfterTheSupervisorIsGone()
+    {
+        const QString folder = writeTor("endless", "while :; do echo 'a line'; done\n");
+        auto s = std::make_unique<TorDaemonSupervisor>(m_env->root() + "/endless");
+        s->setExtraSearchDirectories({folder});
+        QObject receiver;
+        int lines = 0;
+        bool ended = false;
+        connect(s.get(), &TorDaemonSupervisor::logLine, &receiver, [&] { QVERIFY(!ended); ++lines; });
+        s->start(settingsOnFreePorts());
+        const qint64 pid = *s->runningPID();
+        QTRY_VERIFY(lines > 100);
+
+        s.reset();
+        ended = true;
+        const int seen = lines;
+        QTest::qWait(200);
+        QCOMPARE(lines, seen);
+        ::kill(pid, SIGKILL);
+        QTRY_VERIFY(!processExists(pid));
     }
 
     // A tor that ends at once (its port taken, a bad torrc) may be reported
@@ -301,7 +394,7 @@ private Q_SLOTS:
             s.installTorViaHomebrew();
             QFAIL("brew failure not reported");
         } catch (const TorDaemonError &e) {
-            QCOMPARE(e.kind(), TorDaemonError::HomebrewInstallFailed);
+            QCOMPARE(e.kind(), TorDaemonError::Kind::homebrewInstallFailed);
             QCOMPARE(e.detail(), QString("exit 1"));
         }
         QFile(folder + "/ok").open(QIODevice::WriteOnly);
@@ -317,18 +410,18 @@ private Q_SLOTS:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("english");
         QTest::addColumn<QString>("turkish");
-        QTest::newRow("launch failed") << int(TorDaemonError::LaunchFailed) << "Failed to start Tor daemon: x"
+        QTest::newRow("launch failed") << int(TorDaemonError::Kind::launchFailed) << "Failed to start Tor daemon: x"
                                        << "Tor servisi başlatılamadı: x";
-        QTest::newRow("install failed") << int(TorDaemonError::HomebrewInstallFailed)
+        QTest::newRow("install failed") << int(TorDaemonError::Kind::homebrewInstallFailed)
                                         << "Homebrew Tor installation failed: x"
                                         << "Homebrew Tor kurulumu başarısız oldu: x";
         // On Linux the usual way to get tor is apt-get; Homebrew stays as the second way.
-        QTest::newRow("no tor") << int(TorDaemonError::BinaryNotFound)
+        QTest::newRow("no tor") << int(TorDaemonError::Kind::binaryNotFound)
                                 << "Tor executable was not found. Install it with `sudo apt-get install tor` or with "
                                    "Homebrew (`brew install tor`)."
                                 << "Tor çalıştırılabilir dosyası bulunamadı. `sudo apt-get install tor` ile ya da "
                                    "Homebrew ile kurun (`brew install tor`).";
-        QTest::newRow("no brew") << int(TorDaemonError::HomebrewNotFound)
+        QTest::newRow("no brew") << int(TorDaemonError::Kind::homebrewNotFound)
                                  << "Homebrew (`brew`) was not found on this computer. Visit https://brew.sh to install "
                                     "it first, or install Tor with `sudo apt-get install tor`."
                                  << "Bu bilgisayarda Homebrew (`brew`) bulunamadı. Önce https://brew.sh adresinden "
@@ -340,11 +433,12 @@ private Q_SLOTS:
         QFETCH(int, kind);
         QFETCH(QString, english);
         QFETCH(QString, turkish);
-        const TorDaemonError error = kind == TorDaemonError::LaunchFailed ? TorDaemonError::launchFailed("x")
-            : kind == TorDaemonError::HomebrewInstallFailed               ? TorDaemonError::homebrewInstallFailed("x")
-            : kind == TorDaemonError::BinaryNotFound                      ? TorDaemonError::binaryNotFound()
-                                                                          : TorDaemonError::homebrewNotFound();
-        QCOMPARE(error.kind(), TorDaemonError::Kind(kind));
+        const auto errorKind = TorDaemonError::Kind(kind);
+        const TorDaemonError error = errorKind == TorDaemonError::Kind::launchFailed ? TorDaemonError::launchFailed("x")
+            : errorKind == TorDaemonError::Kind::homebrewInstallFailed ? TorDaemonError::homebrewInstallFailed("x")
+            : errorKind == TorDaemonError::Kind::binaryNotFound        ? TorDaemonError::binaryNotFound()
+                                                                       : TorDaemonError::homebrewNotFound();
+        QCOMPARE(error.kind(), errorKind);
         QCOMPARE(error.description(TaviLanguage::en), english);
         QCOMPARE(error.description(TaviLanguage::tr), turkish);
     }

@@ -19,6 +19,18 @@ quint16 closedPort()
     return s.serverPort();
 }
 
+// The two roads; English notes, and no country expected unless given.
+Check bridgeRoad(int httpBridgePort, const QString &country = QStringLiteral("AUTO"),
+                 TaviLanguage language = TaviLanguage::en)
+{
+    return {.httpBridgePort = httpBridgePort, .useHTTPBridge = true, .expectedCountryCode = country, .language = language};
+}
+
+Check curlRoad(int socksPort, const QString &country = QStringLiteral("AUTO"))
+{
+    return {.socksPort = socksPort, .expectedCountryCode = country, .language = TaviLanguage::en};
+}
+
 // Runs one check to its end on a nested event loop.
 template<typename Fn>
 void expectFailure(Fn &&check, TorExitVerifierError::Kind kind, const QString &detail = QString(), bool anyDetail = false)
@@ -101,7 +113,7 @@ private Q_SLOTS:
         QVERIFY(service.start());
         qputenv("BRIMSTEAD_TOR_CHECK_URL", service.endpoint().toUtf8());
         const TorLeakCheckResult r =
-            taviWaitFor(verifyExitIP(0, service.serverPort(), true, QStringLiteral("DE"), TaviLanguage::tr));
+            taviWaitFor(verifyExitIP(bridgeRoad(service.serverPort(), "DE", TaviLanguage::tr)));
         QVERIFY(r.isUsingTor());
         QCOMPARE(r.exitIP(), QString("203.0.113.9"));
         QCOMPARE(r.exitCountry(), std::optional<QString>("DE"));
@@ -119,7 +131,7 @@ private Q_SLOTS:
         QVERIFY(service.start());
         service.body = R"({"IsTor":false,"IP":"198.51.100.1"})";
         qputenv("BRIMSTEAD_TOR_CHECK_URL", service.endpoint().toUtf8());
-        const auto r = taviWaitFor(verifyExitIP(0, service.serverPort(), true, QStringLiteral("AUTO"), TaviLanguage::en));
+        const auto r = taviWaitFor(verifyExitIP(bridgeRoad(service.serverPort())));
         QVERIFY(!r.isUsingTor());
         QVERIFY(r.dnsLeakSuspected());
         QVERIFY(!r.exitCountry());
@@ -134,11 +146,11 @@ private Q_SLOTS:
         service.body = "<html>busy</html>";
         qputenv("BRIMSTEAD_TOR_CHECK_URL", service.endpoint().toUtf8());
         const quint16 port = service.serverPort();
-        expectFailure([&] { return verifyExitIP(0, port, true, "AUTO", TaviLanguage::en); },
-                      TorExitVerifierError::NetworkFailure, "HTTP 503");
+        expectFailure([&] { return verifyExitIP(bridgeRoad(port)); },
+                      TorExitVerifierError::Kind::networkFailure, "HTTP 503");
         const quint16 nobody = closedPort();
-        expectFailure([&] { return verifyExitIP(0, nobody, true, "AUTO", TaviLanguage::en); },
-                      TorExitVerifierError::NetworkFailure, QString(), true);
+        expectFailure([&] { return verifyExitIP(bridgeRoad(nobody)); },
+                      TorExitVerifierError::Kind::networkFailure, QString(), true);
     }
 
     // Both roads end to end through a real SOCKS5 server: curl with remote
@@ -152,7 +164,7 @@ private Q_SLOTS:
         QVERIFY(service.start());
         qputenv("BRIMSTEAD_TOR_CHECK_URL", service.endpoint().toUtf8());
 
-        const auto viaCurl = taviWaitFor(verifyExitIP(socks.port(), 0, false, "NL", TaviLanguage::en));
+        const auto viaCurl = taviWaitFor(verifyExitIP(curlRoad(socks.port(), "NL")));
         QVERIFY(viaCurl.isUsingTor());
         QCOMPARE(viaCurl.note(), QString("Verified Tor Exit via SOCKS5h (0x03). Remote DNS active — zero local DNS leak."));
         QCOMPARE(viaCurl.exitCountry(), std::optional<QString>("NL"));
@@ -164,7 +176,7 @@ private Q_SLOTS:
         probe.close();
         bridge.start(httpPort, socks.port());
         QTRY_VERIFY(bridge.isRunning());
-        const auto viaBridge = taviWaitFor(verifyExitIP(0, httpPort, true, "AUTO", TaviLanguage::en));
+        const auto viaBridge = taviWaitFor(verifyExitIP(bridgeRoad(httpPort)));
         QVERIFY(viaBridge.isUsingTor());
         QCOMPARE(viaBridge.exitIP(), QString("203.0.113.9"));
         QCOMPARE(service.requestHeads.size(), 2);
@@ -173,18 +185,18 @@ private Q_SLOTS:
         // curl reads an error page as an unusable answer.
         service.status = 503;
         service.body = "<html>busy</html>";
-        expectFailure([&] { return verifyExitIP(socks.port(), 0, false, "AUTO", TaviLanguage::en); },
-                      TorExitVerifierError::InvalidResponse);
+        expectFailure([&] { return verifyExitIP(curlRoad(socks.port())); },
+                      TorExitVerifierError::Kind::invalidResponse);
     }
 
     void curlRoadWithoutSocksServerFails()
     {
         const quint16 nobody = closedPort();
         try {
-            taviWaitFor(verifyExitIP(nobody, 0, false, "AUTO", TaviLanguage::en));
+            taviWaitFor(verifyExitIP(curlRoad(nobody)));
             QFAIL("the check did not fail");
         } catch (const TorExitVerifierError &e) {
-            QCOMPARE(e.kind(), TorExitVerifierError::NetworkFailure);
+            QCOMPARE(e.kind(), TorExitVerifierError::Kind::networkFailure);
             QVERIFY(e.description(TaviLanguage::en).startsWith("Tor exit check failed: curl: "));
         }
     }

@@ -81,18 +81,18 @@ private:
     QList<RecordedRequest> m_requests;
 };
 
-struct Form
+// A form that passes every check.
+TaviFeedbackService::Form filledForm()
 {
-    QString appName = QStringLiteral("Quillon");
-    TaviFeedbackKind kind = TaviFeedbackKind::bug;
-    QString email = QStringLiteral("me@example.org");
-    QString senderName = QStringLiteral("Ada");
-    QString subject = QStringLiteral("Circuit map");
-    QString message = QStringLiteral("The map stays empty after connecting.");
-    QList<TaviFeedbackScreenshot> screenshots;
-    TaviLanguage language = TaviLanguage::en;
-    std::optional<QString> baseURL;
-};
+    return {.appName = QStringLiteral("Quillon"),
+            .shortVersion = QStringLiteral("1.2.0"),
+            .kind = TaviFeedbackKind::bug,
+            .email = QStringLiteral("me@example.org"),
+            .senderName = QStringLiteral("Ada"),
+            .subject = QStringLiteral("Circuit map"),
+            .message = QStringLiteral("The map stays empty after connecting."),
+            .language = TaviLanguage::en};
+}
 
 TaviFeedbackScreenshot attachment(qsizetype size, const QString &filename = QStringLiteral("shot.png"))
 {
@@ -100,16 +100,14 @@ TaviFeedbackScreenshot attachment(qsizetype size, const QString &filename = QStr
 }
 
 // Runs the submission to its end; the error, if any, lands in `error`.
-std::optional<TaviFeedbackReceipt> send(const Form &form, QNetworkAccessManager *session,
+std::optional<TaviFeedbackReceipt> send(const TaviFeedbackService::Form &form, QNetworkAccessManager *session,
                                         std::optional<TaviFeedbackError> *error)
 {
-    // Named, not a temporary: GCC 12 mishandles temporaries inside a co_await expression.
-    const QString version = QStringLiteral("1.2.0");
+    // The form goes in by name, never as a temporary: GCC 12 mishandles
+    // temporaries inside a co_await expression.
     auto task = [&]() -> QCoro::Task<std::optional<TaviFeedbackReceipt>> {
         try {
-            co_return co_await TaviFeedbackService::submit(form.appName, version, form.kind, form.email, form.senderName,
-                                                           form.subject, form.message, form.screenshots, form.language,
-                                                           form.baseURL, session);
+            co_return co_await TaviFeedbackService::submit(form, session);
         } catch (const TaviFeedbackError &e) {
             *error = e;
         }
@@ -134,7 +132,7 @@ private Q_SLOTS:
         LoopbackFeedbackServer server;
         server.answer(200, "{\"reference_code\":\"FB-42\",\"attachments_count\":1,\"message\":\"Thanks\"}");
         QNetworkAccessManager session;
-        Form form;
+        TaviFeedbackService::Form form = filledForm();
         form.appName = "Quillon Studio";
         form.email = "  me@x.io \n";
         form.senderName = "  ";
@@ -176,7 +174,7 @@ private Q_SLOTS:
     {
         LoopbackFeedbackServer server;
         QNetworkAccessManager session;
-        Form form;
+        TaviFeedbackService::Form form = filledForm();
         form.kind = TaviFeedbackKind::newApp;
         form.subject = "Ide";
         form.language = TaviLanguage::tr;
@@ -226,7 +224,7 @@ private Q_SLOTS:
         QFETCH(int, error);
         LoopbackFeedbackServer server;
         QNetworkAccessManager session;
-        Form form;
+        TaviFeedbackService::Form form = filledForm();
         form.email = email;
         form.message = message;
         for (qsizetype size : attachments)
@@ -282,7 +280,7 @@ private Q_SLOTS:
         LoopbackFeedbackServer server;
         server.answer(status, body);
         QNetworkAccessManager session;
-        Form form;
+        TaviFeedbackService::Form form = filledForm();
         form.language = TaviLanguage::Value(language);
         form.screenshots = {attachment(3), attachment(4)};
         form.baseURL = server.baseURL();
@@ -307,7 +305,7 @@ private Q_SLOTS:
             port = closed.serverPort();
         }
         QNetworkAccessManager session;
-        Form form;
+        TaviFeedbackService::Form form = filledForm();
         form.baseURL = QStringLiteral("http://127.0.0.1:%1").arg(port);
         std::optional<TaviFeedbackError> error;
         send(form, &session, &error);

@@ -75,15 +75,29 @@ class TestTaviAppMenuController : public QObject
         auto connected = [this] { return m_connected; };
         o.customMenus << TaviCustomMenu(
             "Quillon",
-            {TaviMenuElement::item(t("Connect", "Bağlan"), "t", TaviMenuModifier::Option | TaviMenuModifier::Command,
-                                   [this] { ++m_toggles; }),
-             TaviMenuElement::item(t("New Identity", "Yeni Kimlik"), "n", TaviMenuModifier::Shift | TaviMenuModifier::Command,
-                                   [] {}, connected),
-             TaviMenuElement::item(t("Verify Exit", "Çıkışı Doğrula"), "k", TaviMenuModifier::Shift | TaviMenuModifier::Command,
-                                   [] {}, connected),
+            {TaviMenuElement::item({.title = t("Connect", "Bağlan"),
+                                    .keyEquivalent = "t",
+                                    .modifiers = TaviMenuModifier::Option | TaviMenuModifier::Command,
+                                    .action = [this] { ++m_toggles; }}),
+             TaviMenuElement::item({.title = t("New Identity", "Yeni Kimlik"),
+                                    .keyEquivalent = "n",
+                                    .modifiers = TaviMenuModifier::Shift | TaviMenuModifier::Command,
+                                    .isEnabled = connected,
+                                    .action = [] {}}),
+             TaviMenuElement::item({.title = t("Verify Exit", "Çıkışı Doğrula"),
+                                    .keyEquivalent = "k",
+                                    .modifiers = TaviMenuModifier::Shift | TaviMenuModifier::Command,
+                                    .isEnabled = connected,
+                                    .action = [] {}}),
              TaviMenuElement::divider(),
-             TaviMenuElement::item(t("Open Studio", "Stüdyoyu Aç"), "s", TaviMenuModifier::Option | TaviMenuModifier::Command, [] {}),
-             TaviMenuElement::item(t("Refresh", "Yenile"), "r", TaviMenuModifier::Command, [] {})});
+             TaviMenuElement::item({.title = t("Open Studio", "Stüdyoyu Aç"),
+                                    .keyEquivalent = "s",
+                                    .modifiers = TaviMenuModifier::Option | TaviMenuModifier::Command,
+                                    .action = [] {}}),
+             TaviMenuElement::item({.title = t("Refresh", "Yenile"),
+                                    .keyEquivalent = "r",
+                                    .modifiers = TaviMenuModifier::Command,
+                                    .action = [] {}})});
         return o;
     }
 
@@ -168,10 +182,15 @@ private Q_SLOTS:
         TaviAppMenuController::Options o;
         o.appName = "Tool";
         o.language = [] { return TaviLanguage::en; };
-        o.fileMenuItems << TaviMenuElement::item([] { return QString("Export"); }, "", TaviMenuModifier::Command, [] {},
-                                                 [] { return true; }, [&hidden] { return hidden; })
+        o.fileMenuItems << TaviMenuElement::item({.title = [] { return QString("Export"); },
+                                                  .modifiers = TaviMenuModifier::Command,
+                                                  .isEnabled = [] { return true; },
+                                                  .isHidden = [&hidden] { return hidden; },
+                                                  .action = [] {}})
                         << TaviMenuElement::divider([&hidden] { return hidden; })
-                        << TaviMenuElement::item([] { return QString("Print"); }, "", TaviMenuModifier::Shift, [] {});
+                        << TaviMenuElement::item({.title = [] { return QString("Print"); },
+                                                  .modifiers = TaviMenuModifier::Shift,
+                                                  .action = [] {}});
         TaviAppMenuController c(o);
         QMenu *file = barMenus(c)[1];
         QCOMPARE(file->title(), QString("File"));
@@ -195,8 +214,11 @@ private Q_SLOTS:
         overrides.canUndo = [] { return false; };
         overrides.duplicate = [&duplicates] { ++duplicates; };
         o.editOverrides = overrides;
-        o.customMenus << TaviCustomMenu("Tools", {TaviMenuElement::item([] { return QString("Rename"); }, "e",
-                                                                         TaviMenuModifier::Command, [] {}, {}, {}, true)});
+        o.customMenus << TaviCustomMenu("Tools", {TaviMenuElement::item({.title = [] { return QString("Rename"); },
+                                                                          .keyEquivalent = "e",
+                                                                          .modifiers = TaviMenuModifier::Command,
+                                                                          .skipWhenEditingText = true,
+                                                                          .action = [] {}})});
         TaviAppMenuController c(o);
         QMenu *edit = barMenus(c)[1];
         QMenu *tools = barMenus(c)[2];

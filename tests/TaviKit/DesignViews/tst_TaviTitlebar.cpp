@@ -65,7 +65,13 @@ private Q_SLOTS:
         QFETCH(qreal, bottomY);
         QFETCH(bool, fullScreen);
         QFETCH(Metrics, expected);
-        const Metrics metrics = Metrics::calculate(maxX, centerY, bottomY, fullScreen, 16, 14, 14);
+        const Metrics metrics = Metrics::calculate({.trafficLightMaxX = maxX,
+                                                    .trafficLightCenterY = centerY,
+                                                    .trafficLightBottomY = bottomY,
+                                                    .isFullScreen = fullScreen,
+                                                    .fullscreenLeading = 16,
+                                                    .gap = 14,
+                                                    .sidebarVerticalGap = 14});
         QCOMPARE(metrics.leadingClearance, expected.leadingClearance);
         QCOMPARE(metrics.trafficLightCenterY, expected.trafficLightCenterY);
         QCOMPARE(metrics.trafficLightBottomY, expected.trafficLightBottomY);

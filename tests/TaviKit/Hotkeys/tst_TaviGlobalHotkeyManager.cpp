@@ -17,7 +17,8 @@ constexpr quint32 kControlOption = 0x1800;
 
 void press(const QString &keys)
 {
-    const auto result = TaviProcessRunner::run("/usr/bin/xdotool", QStringList{"key", "--delay", "20"} + keys.split(' '));
+    const auto result = TaviProcessRunner::run(
+        {.executable = "/usr/bin/xdotool", .arguments = QStringList{"key", "--delay", "20"} + keys.split(' ')});
     QCOMPARE(result.exitCode, 0);
 }
 

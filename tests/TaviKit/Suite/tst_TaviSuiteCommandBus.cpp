@@ -175,15 +175,16 @@ private Q_SLOTS:
         QFETCH(bool, refused);
         QTemporaryDir dir;
         const TaviSuiteCommandBus bus(dir.path());
-        const auto result = QCoro::waitFor(bus.execute(K::memoryFreezeApp, TaviSuiteApp::gallivor,
-                                                       TaviSuiteApp::pellucid, pid, {}, {}, false, false, {}, 5));
+        const auto result = QCoro::waitFor(bus.execute(
+            {.kind = K::memoryFreezeApp, .from = TaviSuiteApp::gallivor, .to = TaviSuiteApp::pellucid,
+             .targetPID = pid}, {}, 5));
         QCOMPARE(result.exitCode == 2, refused);
         if (refused) {
             QCOMPARE(result.stderrText, QStringLiteral("Invalid target PID."));
             QCOMPARE(result.summary, QStringLiteral("Invalid target process ID."));
         }
-        QCOMPARE(bus.send(K::memoryFreezeApp, TaviSuiteApp::gallivor, TaviSuiteApp::pellucid, pid, {}, {}, false,
-                          false),
+        QCOMPARE(bus.send({.kind = K::memoryFreezeApp, .from = TaviSuiteApp::gallivor, .to = TaviSuiteApp::pellucid,
+                           .targetPID = pid}),
                  false); // refused, or no tool and not running
     }
 
@@ -195,21 +196,22 @@ private Q_SLOTS:
         NotificationCount notified(TaviSuiteApp::ondrel);
 
         // Not running: nothing written, nothing launched.
-        const auto offline = QCoro::waitFor(bus.execute(K::musicPlayPause, TaviSuiteApp::gallivor, TaviSuiteApp::ondrel,
-                                                        {}, {}, {}, true, true, {}, 5));
+        const auto offline = QCoro::waitFor(bus.execute(
+            {.kind = K::musicPlayPause, .from = TaviSuiteApp::gallivor, .to = TaviSuiteApp::ondrel,
+             .launchIfNeeded = true, .bringToFront = true}, {}, 5));
         QCOMPARE(offline, (TaviSuiteCommandResult{false, 127, "", "Ondrel CLI is unavailable and Ondrel is not running.",
                                                   TaviSuiteCommandTransport::unavailable(),
                                                   "Ondrel CLI not found and app is not running in background."}));
         QVERIFY(!QFile::exists(dir.path() + "/Commands/ondrel-cmd.json"));
 
         RunningSibling running(TaviSuiteApp::ondrel);
-        const auto online = QCoro::waitFor(bus.execute(K::musicPlayPause, TaviSuiteApp::gallivor, TaviSuiteApp::ondrel,
-                                                       {}, {}, {}, false, false, {}, 5));
+        const auto online = QCoro::waitFor(bus.execute(
+            {.kind = K::musicPlayPause, .from = TaviSuiteApp::gallivor, .to = TaviSuiteApp::ondrel}, {}, 5));
         QCOMPARE(online, (TaviSuiteCommandResult{true, 0, "", "", TaviSuiteCommandTransport::liveDaemonSilentIPC(),
                                                  "Sent musicPlayPause silently to running Ondrel."}));
         QVERIFY(bus.peekPendingCommand(TaviSuiteApp::ondrel, QDateTime::currentDateTimeUtc(), 25));
         QTRY_COMPARE(notified.count, 1);
-        QVERIFY(bus.send(K::musicNextTrack, TaviSuiteApp::gallivor, TaviSuiteApp::ondrel, {}, {}, {}, false, false));
+        QVERIFY(bus.send({.kind = K::musicNextTrack, .from = TaviSuiteApp::gallivor, .to = TaviSuiteApp::ondrel}));
         QTRY_COMPARE(notified.count, 2);
         QCOMPARE(bus.peekPendingCommand(TaviSuiteApp::ondrel, QDateTime::currentDateTimeUtc(), 25)->kind,
                  TaviSuiteCommandKind(K::musicNextTrack));
@@ -222,8 +224,8 @@ private Q_SLOTS:
         const TaviSuiteCommandBus bus(dir.path());
         const QString extra = env.root() + "/bin";
         writeExecutable(extra + "/quillon-cli", "echo '{\"summary\":\"New identity requested.\"}'\n");
-        const auto result = QCoro::waitFor(bus.execute(K::torNewIdentity, TaviSuiteApp::gallivor,
-                                                       TaviSuiteApp::quillon, {}, {}, {}, false, false, {extra}, 10));
+        const auto result = QCoro::waitFor(bus.execute(
+            {.kind = K::torNewIdentity, .from = TaviSuiteApp::gallivor, .to = TaviSuiteApp::quillon}, {extra}, 10));
         QCOMPARE(result.transport, TaviSuiteCommandTransport::cli("quillon-cli"));
         QCOMPARE(result.summary, QStringLiteral("New identity requested."));
         QVERIFY(!QFile::exists(dir.path() + "/Commands/quillon-cmd.json"));
@@ -231,12 +233,13 @@ private Q_SLOTS:
         // send starts the tool found in ~/.local/bin and returns at once.
         const QString marker = env.root() + "/ran";
         writeExecutable(env.home() + "/.local/bin/quillon-cli", "echo \"$*\" > '" + marker.toUtf8() + "'\n");
-        QVERIFY(bus.send(K::torNewIdentity, TaviSuiteApp::gallivor, TaviSuiteApp::quillon, {}, {}, {}, false, false));
+        QVERIFY(bus.send({.kind = K::torNewIdentity, .from = TaviSuiteApp::gallivor, .to = TaviSuiteApp::quillon}));
         QTRY_COMPARE(readFile(marker), QByteArray("newnym --json\n"));
 
         // The toggle has no command line: offline it is unavailable.
-        const auto toggle = QCoro::waitFor(bus.execute(K::torToggleConnection, TaviSuiteApp::gallivor,
-                                                       TaviSuiteApp::quillon, {}, {}, {}, true, true, {extra}, 10));
+        const auto toggle = QCoro::waitFor(bus.execute(
+            {.kind = K::torToggleConnection, .from = TaviSuiteApp::gallivor, .to = TaviSuiteApp::quillon,
+             .launchIfNeeded = true, .bringToFront = true}, {extra}, 10));
         QCOMPARE(toggle.exitCode, 127);
     }
 
@@ -248,8 +251,9 @@ private Q_SLOTS:
         const TaviSuiteCommandBus bus(dir.path());
         NotificationCount notified(TaviSuiteApp::foldwright);
 
-        const auto missing = QCoro::waitFor(bus.execute(K::filesOpenFolder, TaviSuiteApp::gallivor,
-                                                        TaviSuiteApp::foldwright, {}, {}, "/tmp", true, true, {}, 5));
+        const auto missing = QCoro::waitFor(bus.execute(
+            {.kind = K::filesOpenFolder, .from = TaviSuiteApp::gallivor, .to = TaviSuiteApp::foldwright,
+             .payload = "/tmp", .launchIfNeeded = true, .bringToFront = true}, {}, 5));
         QCOMPARE(missing, (TaviSuiteCommandResult{false, 1, "", "Foldwright is not installed or unavailable.",
                                                   TaviSuiteCommandTransport::unavailable(),
                                                   "Foldwright is not installed."}));
@@ -257,13 +261,15 @@ private Q_SLOTS:
         const QString marker = env.root() + "/launched";
         writeExecutable(env.home() + "/Applications/Foldwright.app/Contents/MacOS/Foldwright",
                         "touch '" + marker.toUtf8() + "'\n");
-        const auto notAllowed = QCoro::waitFor(bus.execute(K::filesOpenFolder, TaviSuiteApp::gallivor,
-                                                           TaviSuiteApp::foldwright, {}, {}, "/tmp", false, true, {}, 5));
+        const auto notAllowed = QCoro::waitFor(bus.execute(
+            {.kind = K::filesOpenFolder, .from = TaviSuiteApp::gallivor, .to = TaviSuiteApp::foldwright,
+             .payload = "/tmp", .bringToFront = true}, {}, 5));
         QCOMPARE(notAllowed.exitCode, 1);
         QVERIFY(!QFile::exists(marker));
 
-        const auto launched = QCoro::waitFor(bus.execute(K::filesOpenFolder, TaviSuiteApp::gallivor,
-                                                         TaviSuiteApp::foldwright, {}, {}, "/tmp", true, true, {}, 5));
+        const auto launched = QCoro::waitFor(bus.execute(
+            {.kind = K::filesOpenFolder, .from = TaviSuiteApp::gallivor, .to = TaviSuiteApp::foldwright,
+             .payload = "/tmp", .launchIfNeeded = true, .bringToFront = true}, {}, 5));
         QCOMPARE(launched, (TaviSuiteCommandResult{true, 0, "", "", TaviSuiteCommandTransport::guiLaunch(),
                                                    "Dispatched filesOpenFolder to Foldwright."}));
         QTRY_VERIFY(QFile::exists(marker));
@@ -272,8 +278,9 @@ private Q_SLOTS:
 
         // Running: delivered by file and notification.
         RunningSibling running(TaviSuiteApp::foldwright);
-        QVERIFY(bus.send(K::filesShowQuickLook, TaviSuiteApp::gallivor, TaviSuiteApp::foldwright, {}, {}, {}, false,
-                         true));
+        QVERIFY(bus.send(
+            {.kind = K::filesShowQuickLook, .from = TaviSuiteApp::gallivor, .to = TaviSuiteApp::foldwright,
+             .bringToFront = true}));
         QTRY_COMPARE(notified.count, 1);
         QCOMPARE(notified.count, 1); // the launch above posted nothing
         qunsetenv("XDG_DATA_DIRS");

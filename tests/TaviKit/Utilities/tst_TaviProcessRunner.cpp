@@ -16,8 +16,11 @@ const QString kShell = QStringLiteral("/bin/sh");
 TaviProcessResult sh(const QString &script, const TaviProcessRunner::OutputHandler &onOutput = {},
                      const std::shared_ptr<TaviProcessCancellation> &cancellation = {})
 {
-    return TaviProcessRunner::run(kShell, {QStringLiteral("-c"), script}, {}, {}, false, cancellation, onOutput,
-                                  std::chrono::milliseconds(300));
+    return TaviProcessRunner::run({.executable = kShell,
+                                   .arguments = {QStringLiteral("-c"), script},
+                                   .cancellation = cancellation,
+                                   .onOutput = onOutput,
+                                   .terminationGrace = std::chrono::milliseconds(300)});
 }
 
 QByteArray numbers(int last)
@@ -50,7 +53,8 @@ private Q_SLOTS:
         QFETCH(bool, stdoutFull);
         const QByteArray all = numbers(20000);
         QVERIFY(all.size() > 100000);
-        const auto result = TaviProcessRunner::run(kShell, {"-c", script}, {}, {}, captureFull);
+        const auto result = TaviProcessRunner::run(
+            {.executable = kShell, .arguments = {"-c", script}, .captureFullStdout = captureFull});
         QCOMPARE(result.exitCode, 0);
         const bool toStderr = script.contains(">&2");
         const QByteArray &captured = toStderr ? result.stderrData : result.stdoutData;
@@ -74,14 +78,14 @@ private Q_SLOTS:
     void argumentsReachTheProgramUnchangedWithoutAShell()
     {
         const QString tricky = QStringLiteral("$HOME; echo injected `id` \"q\" 'x' *");
-        const auto result = TaviProcessRunner::run("/usr/bin/printf", {"%s|%s", tricky, ""});
+        const auto result = TaviProcessRunner::run({.executable = "/usr/bin/printf", .arguments = {"%s|%s", tricky, ""}});
         QCOMPARE(result.stdoutString(), tricky + "|");
     }
 
     void standardInputIsAtEndOfFile()
     {
         // cat would wait for ever on an inherited terminal or pipe.
-        const auto result = TaviProcessRunner::run("/bin/cat");
+        const auto result = TaviProcessRunner::run({.executable = "/bin/cat"});
         QCOMPARE(result.exitCode, 0);
         QVERIFY(result.stdoutData.isEmpty());
     }
@@ -90,7 +94,8 @@ private Q_SLOTS:
     {
         qputenv("QUILLON_PARENT_MARK", "kept");
         qputenv("LANG", "tr_TR.UTF-8");
-        const auto result = TaviProcessRunner::run("/usr/bin/env", {}, {}, {{"LANG", "C"}, {"QUILLON_NEW", "a b"}});
+        const auto result = TaviProcessRunner::run(
+            {.executable = "/usr/bin/env", .environment = {{"LANG", "C"}, {"QUILLON_NEW", "a b"}}});
         const QStringList lines = result.stdoutString().split('\n');
         QVERIFY(lines.contains("LANG=C"));
         QVERIFY(!lines.contains("LANG=tr_TR.UTF-8"));
@@ -102,7 +107,7 @@ private Q_SLOTS:
     void runsInTheWorkingDirectory()
     {
         QTemporaryDir dir;
-        const auto result = TaviProcessRunner::run("/bin/pwd", {}, dir.path());
+        const auto result = TaviProcessRunner::run({.executable = "/bin/pwd", .workingDirectory = dir.path()});
         QCOMPARE(result.stdoutString().trimmed(), QDir(dir.path()).canonicalPath());
     }
 
@@ -119,7 +124,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, executable);
         QFETCH(QString, workingDirectory);
-        QVERIFY_THROWS_EXCEPTION(std::system_error, TaviProcessRunner::run(executable, {}, workingDirectory));
+        QVERIFY_THROWS_EXCEPTION(std::system_error, TaviProcessRunner::run({.executable = executable, .workingDirectory = workingDirectory}));
     }
 
     void outputReachesTheHandler()

@@ -20,18 +20,16 @@ QKeySequence taviMenuShortcut(const QString &keyEquivalent, TaviMenuModifiers mo
     return QKeySequence(parts.join(QLatin1Char('+')), QKeySequence::PortableText);
 }
 
-TaviMenuElement TaviMenuElement::item(TextCallback title, const QString &keyEquivalent, TaviMenuModifiers modifiers,
-                                      Action action, FlagCallback isEnabled, FlagCallback isHidden,
-                                      bool skipWhenEditingText)
+TaviMenuElement TaviMenuElement::item(ItemOptions options)
 {
     TaviMenuElement e(Kind::Item);
-    e.m_title = std::move(title);
-    e.m_keyEquivalent = keyEquivalent;
-    e.m_modifiers = modifiers;
-    e.m_action = std::move(action);
-    e.m_isEnabled = std::move(isEnabled);
-    e.m_isHidden = std::move(isHidden);
-    e.m_skipWhenEditingText = skipWhenEditingText;
+    e.m_title = std::move(options.title);
+    e.m_keyEquivalent = options.keyEquivalent;
+    e.m_modifiers = options.modifiers;
+    e.m_action = std::move(options.action);
+    e.m_isEnabled = std::move(options.isEnabled);
+    e.m_isHidden = std::move(options.isHidden);
+    e.m_skipWhenEditingText = options.skipWhenEditingText;
     return e;
 }
 
@@ -62,16 +60,20 @@ TaviMenuElement TaviMenuElement::languageSubmenu(std::function<TaviLanguage()> c
 
         const QString systemTitle =
             (following ? check : QString()) + TaviLanguagePickerModel::systemEntryLabel(cur);
-        list << item([systemTitle] { return systemTitle; }, QString(), TaviMenuModifier::Command, [onSelect] {
-            TaviLanguage::applyFollowSystem([onSelect] { onSelect(TaviLanguage::systemResolved()); });
-        });
+        list << item({.title = [systemTitle] { return systemTitle; },
+                      .modifiers = TaviMenuModifier::Command,
+                      .action = [onSelect] {
+                          TaviLanguage::applyFollowSystem([onSelect] { onSelect(TaviLanguage::systemResolved()); });
+                      }});
         list << divider();
         for (const TaviLanguage language : TaviLanguage::sortedCases()) {
             const QString entry = (language == cur && !following ? check : QString()) + language.displayName();
-            list << item([entry] { return entry; }, QString(), TaviMenuModifier::Command, [language, onSelect] {
-                TaviLanguage::setCurrent(language);
-                onSelect(language);
-            });
+            list << item({.title = [entry] { return entry; },
+                          .modifiers = TaviMenuModifier::Command,
+                          .action = [language, onSelect] {
+                              TaviLanguage::setCurrent(language);
+                              onSelect(language);
+                          }});
         }
         return list;
     };

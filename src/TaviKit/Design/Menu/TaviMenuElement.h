@@ -28,9 +28,22 @@ public:
     using Action = std::function<void()>;
     using ElementsCallback = std::function<QList<TaviMenuElement>()>;
 
-    static TaviMenuElement item(TextCallback title, const QString &keyEquivalent, TaviMenuModifiers modifiers,
-                                Action action, FlagCallback isEnabled = {}, FlagCallback isHidden = {},
-                                bool skipWhenEditingText = false);
+    struct ItemOptions {
+        TextCallback title;
+        // Empty for none; the modifiers apply only with a key.
+        QString keyEquivalent{};
+        TaviMenuModifiers modifiers{};
+        // Absent: always enabled, never hidden.
+        FlagCallback isEnabled{};
+        FlagCallback isHidden{};
+        // Disabled while a text field has the focus.
+        bool skipWhenEditingText = false;
+        Action action;
+    };
+
+    //     TaviMenuElement::item({.title = title, .keyEquivalent = "n", .modifiers = TaviMenuModifier::Command,
+    //                            .isEnabled = connected, .action = newIdentity});
+    static TaviMenuElement item(ItemOptions options);
     static TaviMenuElement divider(FlagCallback isHidden = {});
     static TaviMenuElement submenu(TextCallback title, ElementsCallback items);
 

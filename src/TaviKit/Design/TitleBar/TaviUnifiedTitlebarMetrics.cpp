@@ -14,25 +14,23 @@ bool isPositive(qreal value)
 
 } // namespace
 
-TaviUnifiedTitlebarMetrics TaviUnifiedTitlebarMetrics::calculate(qreal trafficLightMaxX, qreal trafficLightCenterY,
-                                                                 qreal trafficLightBottomY, bool isFullScreen,
-                                                                 qreal fullscreenLeading, qreal gap,
-                                                                 qreal sidebarVerticalGap)
+TaviUnifiedTitlebarMetrics TaviUnifiedTitlebarMetrics::calculate(const Measurements &measured)
 {
     TaviUnifiedTitlebarMetrics metrics;
-    if (isFullScreen) {
-        metrics.leadingClearance = fullscreenLeading;
+    if (measured.isFullScreen) {
+        metrics.leadingClearance = measured.fullscreenLeading;
         metrics.trafficLightCenterY = 26;
         metrics.trafficLightBottomY = 0;
-        metrics.sidebarTopClearance = fullscreenLeading;
+        metrics.sidebarTopClearance = measured.fullscreenLeading;
         metrics.isFullScreen = true;
         return metrics;
     }
-    metrics.leadingClearance = isPositive(trafficLightMaxX) ? std::ceil(trafficLightMaxX + gap)
-                                                            : fallbackLeadingClearance;
-    metrics.trafficLightCenterY = isPositive(trafficLightCenterY) ? trafficLightCenterY : 26;
-    metrics.trafficLightBottomY = isPositive(trafficLightBottomY) ? trafficLightBottomY : 23;
-    metrics.sidebarTopClearance = std::ceil(metrics.trafficLightBottomY + sidebarVerticalGap);
+    metrics.leadingClearance = isPositive(measured.trafficLightMaxX)
+        ? std::ceil(measured.trafficLightMaxX + measured.gap)
+        : fallbackLeadingClearance;
+    metrics.trafficLightCenterY = isPositive(measured.trafficLightCenterY) ? measured.trafficLightCenterY : 26;
+    metrics.trafficLightBottomY = isPositive(measured.trafficLightBottomY) ? measured.trafficLightBottomY : 23;
+    metrics.sidebarTopClearance = std::ceil(metrics.trafficLightBottomY + measured.sidebarVerticalGap);
     metrics.isFullScreen = false;
     return metrics;
 }
@@ -41,5 +39,5 @@ TaviUnifiedTitlebarMetrics TaviUnifiedTitlebarMetrics::measure(const QWindow *wi
                                                                qreal gap)
 {
     const bool fullScreen = window && window->windowStates().testFlag(Qt::WindowFullScreen);
-    return calculate(0, 0, 0, fullScreen, fullscreenLeading, gap, sidebarTrafficLightVerticalGap);
+    return calculate({.isFullScreen = fullScreen, .fullscreenLeading = fullscreenLeading, .gap = gap});
 }

@@ -23,14 +23,21 @@ struct TaviUnifiedTitlebarMetrics
 
     bool operator==(const TaviUnifiedTitlebarMetrics &other) const = default;
 
+    // Where the window buttons were measured, and the spacing kept around them.
+    struct Measurements {
+        qreal trafficLightMaxX = 0;
+        qreal trafficLightCenterY = 0;
+        qreal trafficLightBottomY = 0;
+        bool isFullScreen = false;
+        qreal fullscreenLeading = fullscreenLeadingMargin;
+        qreal gap = trafficLightGap;
+        qreal sidebarVerticalGap = sidebarTrafficLightVerticalGap;
+    };
+
     // The metrics for buttons measured at these places. A measurement that is
     // not above zero (NaN included) takes its fallback; in full screen the
     // measurements are ignored.
-    static TaviUnifiedTitlebarMetrics calculate(qreal trafficLightMaxX, qreal trafficLightCenterY,
-                                                qreal trafficLightBottomY, bool isFullScreen,
-                                                qreal fullscreenLeading = fullscreenLeadingMargin,
-                                                qreal gap = trafficLightGap,
-                                                qreal sidebarVerticalGap = sidebarTrafficLightVerticalGap);
+    static TaviUnifiedTitlebarMetrics calculate(const Measurements &measured);
 
     // The metrics of a window. Our windows keep the desktop's own decorations,
     // so no window buttons lie inside the content: only full screen is read,
