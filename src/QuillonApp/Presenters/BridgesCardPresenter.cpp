@@ -1,5 +1,7 @@
 #include "QuillonApp/Presenters/BridgesCardPresenter.h"
 
+#include "QuillonApp/Presenters/StudioAdaptiveGrid.h"
+
 #include "TaviKit/Localization/TaviText.h"
 
 #include <algorithm>
@@ -31,12 +33,8 @@ QList<BinaryChip> binaryChips(const std::optional<QString> &torBinaryPath, const
 
 TileGrid tileGrid(double width)
 {
-    // An adaptive grid column rule: n columns need n × minimum + (n − 1) × spacing.
-    if (!std::isfinite(width) || width <= 0)
-        return {1, 0};
-    const double fit = std::floor((width + tileSpacing) / (tileMinimumWidth + tileSpacing));
-    const int columns = fit < 1 ? 1 : fit > 1'000'000 ? 1'000'000 : static_cast<int>(fit);
-    return {columns, (width - (columns - 1) * tileSpacing) / columns};
+    const int columns = StudioAdaptiveGrid::columnCount(width, tileMinimumWidth, tileSpacing);
+    return {columns, StudioAdaptiveGrid::columnWidth(width, columns, tileSpacing)};
 }
 
 Texts texts(TaviLanguage language)

@@ -33,9 +33,9 @@ QString serviceName(const std::optional<QString> &activeNetworkServiceName)
 
 QList<ShieldSwitchRow> switchRows(const ShieldState &state, TaviLanguage language)
 {
-    const LoopbackPorts ports = LoopbackPorts::inEffect(state.connectionState, state.settings, state.appliedPorts);
-    const QString socks = QString::number(ports.socks);
-    const QString bridge = QString::number(ports.httpBridge);
+    const StudioPorts ports = StudioPorts::shown(state.connectionState, state.settings, state.appliedPorts);
+    const QString socks = QString::number(ports.socksPort);
+    const QString bridge = QString::number(ports.httpBridgePort);
     const QString service = serviceName(state.activeNetworkServiceName);
 
     auto row = [](ShieldSwitch kind, QString title, QString subtitle, bool isOn) {

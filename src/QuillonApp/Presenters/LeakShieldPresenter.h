@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TaviKit/Localization/TaviLanguage.h"
-#include "QuillonApp/Presenters/LoopbackPorts.h"
+#include "QuillonApp/Presenters/StudioPorts.h"
 #include "QuillonApp/Presenters/StudioClipboardRequest.h"
 #include "QuillonApp/Presenters/StudioTone.h"
 #include "QuillonCore/Models/TorConnectionState.h"
@@ -46,7 +46,7 @@ struct ShieldState
     TorSettings settings;
     TorConnectionState connectionState;
     // The ports the running connection was started with (absent when none was captured).
-    std::optional<LoopbackPorts> appliedPorts;
+    std::optional<StudioPorts> appliedPorts;
     bool isSystemSOCKSActive = false;
     std::optional<QString> activeNetworkServiceName;
 };

@@ -70,7 +70,7 @@ PortSubmission submit(const std::array<QString, 4> &texts, const TorSettings &cu
         }
         ports[i] = *port;
     }
-    const TorSettings candidate = LoopbackPorts{ports[0], ports[1], ports[2], ports[3]}.appliedTo(current);
+    const TorSettings candidate = StudioPorts{ports[0], ports[1], ports[2], ports[3]}.appliedTo(current);
     try {
         TorConfigGenerator::validatePorts(candidate);
     } catch (const TorConfigValidationError &error) {
@@ -80,9 +80,9 @@ PortSubmission submit(const std::array<QString, 4> &texts, const TorSettings &cu
 }
 
 std::optional<QString> reconnectNote(const TorConnectionState &state, const TorSettings &saved,
-                                     const std::optional<LoopbackPorts> &applied, TaviLanguage language)
+                                     const std::optional<StudioPorts> &applied, TaviLanguage language)
 {
-    if (!state.isActive() || !applied || *applied == LoopbackPorts::of(saved))
+    if (!state.isActive() || !applied || *applied == StudioPorts::fromSettings(saved))
         return std::nullopt;
     return taviText(QStringLiteral("Reconnect Tor to apply"), QStringLiteral("Uygulamak için Tor'u yeniden bağlayın"),
                     language);

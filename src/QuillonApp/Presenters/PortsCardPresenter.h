@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TaviKit/Localization/TaviLanguage.h"
-#include "QuillonApp/Presenters/LoopbackPorts.h"
+#include "QuillonApp/Presenters/StudioPorts.h"
 #include "QuillonCore/Models/TorConnectionState.h"
 #include "QuillonCore/Models/TorSettings.h"
 
@@ -45,7 +45,7 @@ PortSubmission submit(const std::array<QString, 4> &texts, const TorSettings &cu
 // "Reconnect Tor to apply" while a connection is active on other ports than the saved ones;
 // nothing otherwise.
 std::optional<QString> reconnectNote(const TorConnectionState &state, const TorSettings &saved,
-                                     const std::optional<LoopbackPorts> &applied, TaviLanguage language);
+                                     const std::optional<StudioPorts> &applied, TaviLanguage language);
 
 struct Texts
 {

@@ -7,18 +7,18 @@
 
 const QString TorExitCountry::autoCode = QStringLiteral("AUTO");
 
-namespace {
-
-// The pair of regional-indicator symbols of a two-letter code.
-QString flagFor(const char *code)
+QString TorExitCountry::regionalFlag(const QString &code)
 {
+    // The pair of regional-indicator symbols of the code's two letters.
     QString flag;
-    for (int i = 0; i < 2; ++i) {
-        const char32_t symbol = 0x1F1E6 + static_cast<char32_t>(code[i] - 'A');
+    for (const QChar letter : code) {
+        const char32_t symbol = 0x1F1E6 + static_cast<char32_t>(letter.unicode() - u'A');
         flag += QString::fromUcs4(&symbol, 1);
     }
     return flag;
 }
+
+namespace {
 
 struct Row {
     const char *code;
@@ -66,7 +66,7 @@ const QList<TorExitCountry> &TorExitCountry::catalog()
         list.append(TorExitCountry(autoCode, QString::fromUcs4(&globe, 1), QStringLiteral("Automatic (Fastest)"),
                                    QStringLiteral("Otomatik (En Hızlı)")));
         for (const Row &row : kRows) {
-            list.append(TorExitCountry(QString::fromLatin1(row.code), flagFor(row.code),
+            list.append(TorExitCountry(QString::fromLatin1(row.code), regionalFlag(QString::fromLatin1(row.code)),
                                        QString::fromUtf8(row.nameEN), QString::fromUtf8(row.nameTR)));
         }
         return list;

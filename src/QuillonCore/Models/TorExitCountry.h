@@ -34,6 +34,10 @@ struct TorExitCountry
     // made up from the code with the white flag. Never fails.
     static TorExitCountry find(const QString &code);
 
+    // The flag emoji of a code of two letters A-Z (upper case): its pair of regional-indicator
+    // symbols.
+    static QString regionalFlag(const QString &code);
+
     // JSON: "code", "flag", "nameEN", "nameTR", all required on reading.
     QJsonObject toJson() const;
     static std::optional<TorExitCountry> fromJson(const QJsonValue &value);

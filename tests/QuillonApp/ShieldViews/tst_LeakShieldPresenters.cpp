@@ -14,7 +14,7 @@ namespace {
 
 TorSettings withPorts(qint64 socks, qint64 control, qint64 http, qint64 dns)
 {
-    return LoopbackPorts{socks, control, http, dns}.appliedTo(TorSettings());
+    return StudioPorts{socks, control, http, dns}.appliedTo(TorSettings());
 }
 
 TorLeakCheckResult leakResult(bool tor)
@@ -117,7 +117,7 @@ private Q_SLOTS:
         QCOMPARE(result.errorText, error);
         QCOMPARE(result.isValid(), !saved.isEmpty());
         if (result.isValid()) {
-            QCOMPARE(*result.settings, (LoopbackPorts{saved[0], saved[1], saved[2], saved[3]}.appliedTo(current)));
+            QCOMPARE(*result.settings, (StudioPorts{saved[0], saved[1], saved[2], saved[3]}.appliedTo(current)));
             QCOMPARE(result.settings->exitCountryCode, QStringLiteral("DE"));
         }
         // The texts stay as typed either way.
@@ -170,8 +170,8 @@ private Q_SLOTS:
         QFETCH(qint64, appliedSocks);
         QFETCH(TaviLanguage, language);
         QFETCH(QString, note);
-        const std::optional<LoopbackPorts> appliedPorts =
-            applied ? std::optional(LoopbackPorts{appliedSocks, 9151, 8118, 9153}) : std::nullopt;
+        const std::optional<StudioPorts> appliedPorts =
+            applied ? std::optional(StudioPorts{appliedSocks, 9151, 8118, 9153}) : std::nullopt;
         const auto shown = PortsCardPresenter::reconnectNote(state, TorSettings(), appliedPorts, language);
         QCOMPARE(shown.value_or(QString()), note);
     }
@@ -212,7 +212,7 @@ private Q_SLOTS:
         LeakShieldPresenter::ShieldState shield;
         shield.settings = withPorts(9350, 9351, 8318, 9353);
         shield.connectionState = state;
-        shield.appliedPorts = LoopbackPorts{9250, 9251, 8218, 9253};
+        shield.appliedPorts = StudioPorts{9250, 9251, 8218, 9253};
         if (!service.isEmpty())
             shield.activeNetworkServiceName = service;
         const auto rows = LeakShieldPresenter::switchRows(shield, language);

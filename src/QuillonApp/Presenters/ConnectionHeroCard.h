@@ -1,0 +1,76 @@
+#pragma once
+
+#include "QuillonApp/Presenters/StudioPorts.h"
+#include "QuillonApp/Presenters/StudioTone.h"
+#include "QuillonCore/Models/TorConnectionState.h"
+#include "QuillonCore/Models/TorLeakCheckResult.h"
+#include "QuillonCore/Models/TorSettings.h"
+#include "TaviKit/Localization/TaviLanguage.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// What the connection hero card of the circuit map shows: the status orb, title, exit-country
+// pill and sub-line, the bootstrap progress, the three metric badges and the system-route row
+// with its control.
+struct ConnectionHeroCard
+{
+    struct Inputs
+    {
+        TorConnectionState state;
+        TorSettings settings;
+        std::optional<StudioPorts> appliedPorts; // the ports captured at connect
+        double downloadBytesPerSec = 0;
+        double uploadBytesPerSec = 0;
+        bool isHTTPBridgeRunning = false;
+        bool isSystemSOCKSActive = false;
+        std::optional<QString> activeNetworkServiceName;
+        std::optional<TorLeakCheckResult> leakCheckResult;
+        TaviLanguage language = TaviLanguage::en;
+    };
+
+    struct Badge
+    {
+        QString title;
+        QString value;
+        bool active = false;
+        StudioTone valueTone = StudioTone::neutral; // success when active
+    };
+
+    // connected: a button that switches the system proxy now; otherwise a switch bound to the
+    // saved "route on connect" setting.
+    enum class RouteControl { button, toggle };
+
+    StudioTone orbTone = StudioTone::neutral;
+    QString orbSymbol;
+    QString title;
+    QString pillText; // flag, a blank, the chosen exit country's name
+
+    QString subtitle;
+
+    bool showsProgress = false; // bootstrapping only
+    double progressValue = 0;   // 0...100
+    QString progressSummary;
+    QString progressPercentText; // "42%"
+
+    QList<Badge> badges; // SOCKS5h, HTTP Bridge, Exit IP
+
+    QString routeSymbol;
+    StudioTone routeSymbolTone = StudioTone::muted;
+    QString routeText;
+    StudioTone routeTextTone = StudioTone::neutral;
+    bool routeTextEmphasized = false; // medium weight; regular otherwise
+
+    RouteControl routeControl = RouteControl::toggle;
+    QString routeButtonTitle;
+    bool routeButtonHighlighted = false;
+    bool routeButtonEnables = false; // the value the button hands to the proxy switch
+    bool routeToggleOn = false;
+
+    static ConnectionHeroCard build(const Inputs &inputs);
+
+    // The network service the route text names: the detected one, else "Wi-Fi".
+    static QString serviceName(const std::optional<QString> &activeNetworkServiceName);
+};

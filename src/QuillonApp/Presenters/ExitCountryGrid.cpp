@@ -1,0 +1,32 @@
+#include "QuillonApp/Presenters/ExitCountryGrid.h"
+
+#include "QuillonApp/Presenters/StudioAdaptiveGrid.h"
+#include "QuillonCore/Models/TorExitCountry.h"
+#include "TaviKit/Localization/TaviText.h"
+
+ExitCountryGrid ExitCountryGrid::build(const TorSettings &settings, TaviLanguage lang)
+{
+    ExitCountryGrid grid;
+    grid.title = taviText(QStringLiteral("Exit Country Selector"), QStringLiteral("Çıkış Ülkesi Seçici"), lang);
+    grid.symbol = QStringLiteral("globe.europe.africa.fill");
+    grid.strictTitle = taviText(QStringLiteral("Strict Exit Nodes (`StrictNodes 1`)"),
+                                QStringLiteral("Katı Çıkış Düğümü (`StrictNodes 1`)"), lang);
+    grid.strictOn = settings.strictExitNodes;
+    grid.note = taviText(QStringLiteral("Selecting a country applies live via ControlPort (`SETCONF ExitNodes={XX}` + "
+                                        "`NEWNYM`) without restarting Tor."),
+                         QStringLiteral("Bir ülke seçtiğinizde Tor yeniden başlatılmadan ControlPort üzerinden anlık "
+                                        "uygulanır (`SETCONF ExitNodes={XX}` + `NEWNYM`)."),
+                         lang);
+    for (const TorExitCountry &country : TorExitCountry::catalog()) {
+        // Exact comparison: a stored code outside the catalogue selects no tile.
+        const bool selected = settings.exitCountryCode == country.code;
+        grid.tiles.append(Tile{country.code, country.flag, country.displayName(lang), selected,
+                               selected ? QStringLiteral("checkmark.circle.fill") : QString()});
+    }
+    return grid;
+}
+
+int ExitCountryGrid::columns(double width)
+{
+    return StudioAdaptiveGrid::columnCount(width, minimumTileWidth, tileSpacing);
+}

@@ -1,0 +1,85 @@
+#include "QuillonApp/Presenters/MenuBarPopover.h"
+
+#include "QuillonApp/Presenters/StudioAdaptiveGrid.h"
+#include "QuillonCore/Models/TorExitCountry.h"
+#include "TaviKit/Localization/TaviText.h"
+#include "TaviKit/Utilities/TaviByteFormatter.h"
+
+#include <algorithm>
+
+namespace {
+
+QString compactRate(double bytesPerSecond)
+{
+    QString text = TaviByteFormatter::formatRate(bytesPerSecond);
+    text.remove(QStringLiteral("/s"));
+    text.remove(QLatin1Char(' '));
+    return text;
+}
+
+} // namespace
+
+MenuBarPopover::MainAction MenuBarPopover::mainActionFor(const TorConnectionState &state)
+{
+    return state.isActive() ? MainAction::disconnect : MainAction::connect;
+}
+
+int MenuBarPopover::quickTileColumns(double width)
+{
+    return StudioAdaptiveGrid::columnCount(width, minimumQuickTileWidth, quickTileSpacing);
+}
+
+QString MenuBarPopover::bothRatesText(double downloadBytesPerSec, double uploadBytesPerSec)
+{
+    return compactRate(downloadBytesPerSec) + QLatin1Char('/') + compactRate(uploadBytesPerSec);
+}
+
+MenuBarPopover MenuBarPopover::build(const Inputs &in)
+{
+    const TaviLanguage lang = in.language;
+    const bool connected = in.state.isConnected();
+    const StudioPorts ports = StudioPorts::shown(in.state, in.settings, in.appliedPorts);
+
+    MenuBarPopover popover;
+    popover.title = QStringLiteral("Quillon");
+    popover.statusLine = in.state.statusTitle(lang);
+    popover.statusTone = connected ? StudioTone::success : StudioTone::neutral;
+    const TorExitCountry exit = TorExitCountry::find(in.settings.exitCountryCode);
+    popover.exitBadge = exit.flag + QLatin1Char(' ') + exit.code;
+
+    if (in.state.isBootstrapping()) {
+        popover.showsBootstrap = true;
+        popover.bootstrapValue = double(std::clamp(in.state.progress(), 0, 100));
+        popover.bootstrapSummary = in.state.summary();
+    }
+
+    popover.mainAction = mainActionFor(in.state);
+    if (popover.mainAction == MainAction::disconnect) {
+        popover.mainTitle = taviText(QStringLiteral("Disconnect"), QStringLiteral("Kes"), lang);
+        popover.mainSymbol = QStringLiteral("stop.fill");
+    } else {
+        popover.mainTitle = taviText(QStringLiteral("Connect"), QStringLiteral("Bağlan"), lang);
+        popover.mainSymbol = QStringLiteral("shield.lefthalf.filled");
+    }
+    popover.newIdentityTitle = taviText(QStringLiteral("New ID"), QStringLiteral("Yeni ID"), lang);
+    popover.newIdentitySymbol = QStringLiteral("arrow.triangle.2.circlepath");
+    popover.newIdentityEnabled = connected;
+
+    popover.metrics = {
+        Metric{QStringLiteral("↓ / ↑"), bothRatesText(in.downloadBytesPerSec, in.uploadBytesPerSec)},
+        Metric{QStringLiteral("SOCKS5"), StudioPorts::colonPort(ports.socksPort)},
+        Metric{QStringLiteral("HTTP"),
+               in.isHTTPBridgeRunning ? StudioPorts::colonPort(ports.httpBridgePort) : QStringLiteral("—")},
+    };
+
+    popover.quickExitHeading = taviText(QStringLiteral("Quick Exit Country"), QStringLiteral("Hızlı Çıkış Ülkesi"), lang);
+    for (const TorExitCountry &country : TorExitCountry::catalog().mid(0, quickTileCount)) {
+        popover.quickTiles.append(QuickTile{country.code, country.flag + QLatin1Char(' ') + country.code,
+                                            in.settings.exitCountryCode == country.code});
+    }
+
+    popover.openStudioTitle = taviText(QStringLiteral("Open Studio"), QStringLiteral("Stüdyoyu Aç"), lang);
+    popover.openStudioSymbol = QStringLiteral("macwindow");
+    popover.quitTitle = taviText(QStringLiteral("Quit"), QStringLiteral("Çıkış"), lang);
+    return popover;
+}
