@@ -9,6 +9,8 @@
 #   bash scripts/fuzz.sh --target NAME ...   only the named targets (the option may repeat)
 #   bash scripts/fuzz.sh --runs N            N runs per target instead of the default
 #   bash scripts/fuzz.sh --jobs N            at most N targets at once, and N build jobs
+#   bash scripts/fuzz.sh --keep-going        go on after a finding (libFuzzer's fork mode);
+#                                            every finding is kept in build/fuzz/runs/<target>/
 #   bash scripts/fuzz.sh --crashes           replay the kept reproducers in fuzz/crashes/<target>/
 #                                            and list which still fail
 set -euo pipefail
@@ -18,10 +20,11 @@ runs=20000
 seconds=""
 jobs=$(nproc)
 replay=0
+keep_going=0
 targets=()
 
 usage() {
-  sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 }
 
@@ -32,6 +35,7 @@ while [ $# -gt 0 ]; do
     --target) targets+=("${2:?--target needs a name}"); shift 2 ;;
     --jobs) jobs="${2:?--jobs needs a number}"; shift 2 ;;
     --crashes) replay=1; shift ;;
+    --keep-going) keep_going=1; shift ;;
     -h|--help) usage ;;
     *) echo "fuzz.sh: unknown option $1" >&2; usage ;;
   esac
@@ -101,6 +105,9 @@ run_target() {
     rm -rf "$work/corpus"
     options+=("-runs=$runs" -seed=1)
   fi
+  if [ "$keep_going" = 1 ]; then
+    options+=(-fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1)
+  fi
   mkdir -p "$work/corpus"
   if [ "$t" = fuzz_lzfse ]; then
     mkdir -p "$work/fixtures"
@@ -115,6 +122,9 @@ summary() {
   local t="$1" log="$build/runs/$1.log"
   local executed coverage
   executed=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  if [ -z "$executed" ]; then # fork mode reports "#<runs>: cov: ..."
+    executed=$(sed -n 's/^#\([0-9]*\):* .*cov: .*/\1/p' "$log" | tail -1)
+  fi
   coverage=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
   echo "${executed:-?} runs, coverage ${coverage:-?}"
 }
@@ -139,11 +149,26 @@ for t in "${targets[@]}"; do
   fi
 done
 
+# What a kept input shows: the first line of the report it causes.
+signature() {
+  "$build/fuzz/$1" -timeout=10 "$2" 2>&1 \
+    | grep -m1 -E 'invariant broken|runtime error|ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer: (timeout|out-of-memory))' \
+    | sed -e 's/^==[0-9]*==//' -e "s|$PWD/||"
+}
+
 for t in "${failed[@]}"; do
   echo
-  echo "== $t (last lines of $build/runs/$t.log)"
-  tail -n 40 "$build/runs/$t.log"
-  ls "$build/runs/$t"/crash-* "$build/runs/$t"/leak-* "$build/runs/$t"/timeout-* "$build/runs/$t"/oom-* 2>/dev/null || true
+  if [ "$keep_going" = 1 ]; then
+    echo "== $t: findings (count, first input, report)"
+    for input in "$build/runs/$t"/crash-* "$build/runs/$t"/leak-* "$build/runs/$t"/timeout-* "$build/runs/$t"/oom-*; do
+      [ -f "$input" ] || continue
+      printf '%s\t%s\n' "$(signature "$t" "$input")" "$input"
+    done | sort | awk -F'\t' '{ n[$1]++; if (!($1 in first)) first[$1] = $2 } END { for (s in n) print n[s] "\t" first[s] "\t" s }'
+  else
+    echo "== $t (last lines of $build/runs/$t.log)"
+    tail -n 40 "$build/runs/$t.log"
+    ls "$build/runs/$t"/crash-* "$build/runs/$t"/leak-* "$build/runs/$t"/timeout-* "$build/runs/$t"/oom-* 2>/dev/null || true
+  fi
 done
 
 if [ ${#failed[@]} -gt 0 ]; then
