@@ -44,9 +44,25 @@ QString describe(const std::exception &error)
     return QString::fromUtf8(error.what());
 }
 
+// A stored port is a 64-bit number: one that tor cannot use is reported as it
+// stands (exit code 3) before anything narrows it into some other port.
+int usablePort(const TorSettingsStore &store, const QString &name, qint64 port, bool json)
+{
+    if (!TorConfigGenerator::validPortRange().contains(port))
+        QuillonCLI::emitError(QuillonCLIText::invalidStoredPort(name, port, store.settingsURL()), json,
+                              QuillonCLI::invalidSettingsExitCode);
+    return int(port);
+}
+
+int usableControlPort(const TorSettingsStore &store, const TorSettings &settings, bool json)
+{
+    return usablePort(store, QStringLiteral("Control"), settings.controlPort, json);
+}
+
 QCoro::Task<void> runStatus(const TorSettingsStore &store, const TorDaemonSupervisor &supervisor, bool json)
 {
     const TorSettings settings = store.load();
+    const int controlPort = usableControlPort(store, settings, json);
     const bool torInstalled = TorDaemonSupervisor::locateTorBinary().has_value();
     const QString cookie = supervisor.runtimePaths().cookieAuthFile;
     TorControlClient client;
@@ -57,7 +73,7 @@ QCoro::Task<void> runStatus(const TorSettingsStore &store, const TorDaemonSuperv
     // Without a cookie there is no daemon to ask: answer at once.
     if (QFileInfo::exists(cookie)) {
         try {
-            co_await client.connect(int(settings.controlPort), cookie, 1.5);
+            co_await client.connect(controlPort, cookie, 1.5);
             running = true;
         } catch (const std::exception &) {
         }
@@ -99,11 +115,12 @@ QCoro::Task<void> runStatus(const TorSettingsStore &store, const TorDaemonSuperv
 QCoro::Task<void> runNewIdentity(const TorSettingsStore &store, const TorDaemonSupervisor &supervisor, bool json)
 {
     const TorSettings settings = store.load();
+    const int controlPort = usableControlPort(store, settings, json);
     const QString cookie = supervisor.runtimePaths().cookieAuthFile;
     TorControlClient client;
     QString failure;
     try {
-        co_await client.connect(int(settings.controlPort), cookie, 3.0);
+        co_await client.connect(controlPort, cookie, 3.0);
         co_await client.signalNewIdentity();
     } catch (const std::exception &e) {
         failure = describe(e);
@@ -122,10 +139,14 @@ QCoro::Task<void> runNewIdentity(const TorSettingsStore &store, const TorDaemonS
 QCoro::Task<void> runVerify(const TorSettingsStore &store, bool json)
 {
     const TorSettings settings = store.load();
+    // Only the port of the road taken is checked; the other one is not used.
+    const int socksPort = settings.enableHTTPBridge ? 0 : usablePort(store, QStringLiteral("SOCKS"), settings.socksPort, json);
+    const int bridgePort =
+        settings.enableHTTPBridge ? usablePort(store, QStringLiteral("HTTP Bridge"), settings.httpBridgePort, json) : 0;
     std::optional<TorLeakCheckResult> result;
     QString failure;
     try {
-        result = co_await TorExitIPVerifier::verifyExitIP(int(settings.socksPort), int(settings.httpBridgePort), settings.enableHTTPBridge,
+        result = co_await TorExitIPVerifier::verifyExitIP(socksPort, bridgePort, settings.enableHTTPBridge,
                                                           settings.exitCountryCode, TaviLanguage::current());
     } catch (const std::exception &e) {
         failure = describe(e);
@@ -156,6 +177,7 @@ QCoro::Task<void> runCountry(const QuillonCLIInvocation &inv, const TorSettingsS
         QuillonCLI::emitError(TorConfigValidationError::invalidExitCountryCode(typed).errorDescription(), json, 2);
 
     TorSettings settings = store.load();
+    const int controlPort = usableControlPort(store, settings, json);
     settings.exitCountryCode = code;
     if (inv.strict)
         settings.strictExitNodes = true;
@@ -174,7 +196,7 @@ QCoro::Task<void> runCountry(const QuillonCLIInvocation &inv, const TorSettingsS
         TorControlClient client;
         bool connected = false;
         try {
-            co_await client.connect(int(settings.controlPort), cookie, 1.5);
+            co_await client.connect(controlPort, cookie, 1.5);
             connected = true;
         } catch (const std::exception &) {
         }
@@ -231,8 +253,10 @@ QCoro::Task<int> QuillonCLI::main(QStringList arguments)
         co_return 0;
     }
 
-    // Neither touches a file when it is created.
-    const TorSettingsStore store;
+    // Neither touches a file when it is created. The tool writes no log: the
+    // store's warning about an unreadable settings file goes to standard error.
+    TorSettingsStore store;
+    store.setWarningHandler([](const QString &warning) { writeLine(stderr, QStringLiteral("Warning: ") + warning); });
     const TorDaemonSupervisor supervisor;
 
     try {

@@ -9,12 +9,14 @@
 // `quillon`: reports on and steers the Tor daemon that Quillon started. It
 // never starts or stops tor; it reads Quillon's settings and control-port
 // cookie from the product's folder. Texts are English; exit codes are 0
-// (success), 1 (the daemon or the exit check failed) and 2 (a command-line or
-// save error).
+// (success), 1 (the daemon or the exit check failed), 2 (a command-line or
+// save error) and 3 (the settings hold a port the command cannot use).
 class QuillonCLI
 {
 public:
     QuillonCLI() = delete;
+
+    static constexpr int invalidSettingsExitCode = 3;
 
     // Runs one command line (the process arguments without the program path)
     // and returns the process's exit code.

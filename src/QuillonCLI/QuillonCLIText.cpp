@@ -1,5 +1,7 @@
 #include "QuillonCLIText.h"
 
+#include "TorConfigGenerator.h"
+
 #include <QStringList>
 
 namespace {
@@ -74,6 +76,15 @@ QString countrySummary(const QString &code, const QString &englishName, bool app
 QString unknownCommand(const QString &lowercasedCommand)
 {
     return QStringLiteral("Unknown command '") + lowercasedCommand + QStringLiteral("'. Run `quillon --help`.");
+}
+
+QString invalidStoredPort(const QString &name, qint64 port, const QString &settingsPath)
+{
+    const TorConfigGenerator::PortRange range = TorConfigGenerator::validPortRange();
+    return QStringLiteral("The settings file ") + settingsPath + QStringLiteral(" holds an invalid ") + name
+           + QStringLiteral(" port (") + QString::number(port) + QStringLiteral("). Ports must be between ")
+           + QString::number(range.lowerBound) + QStringLiteral(" and ") + QString::number(range.upperBound)
+           + QLatin1Char('.');
 }
 
 } // namespace QuillonCLIText

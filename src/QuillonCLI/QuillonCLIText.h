@@ -27,4 +27,7 @@ QString countrySummary(const QString &code, const QString &englishName, bool app
 
 QString unknownCommand(const QString &lowercasedCommand);
 
+// A port of the settings file (e.g. "Control") outside the range tor accepts.
+QString invalidStoredPort(const QString &name, qint64 port, const QString &settingsPath);
+
 } // namespace QuillonCLIText

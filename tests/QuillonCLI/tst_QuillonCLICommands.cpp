@@ -14,9 +14,11 @@
 #include "TorSettingsStore.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
 #include <QScopeGuard>
+#include <QTcpServer>
 #include <QTest>
 
 #include <memory>
@@ -202,6 +204,118 @@ private slots:
         const QJsonObject o = QJsonDocument::fromJson(run.out).object();
         QCOMPARE(o.value("ok").toBool(true), false);
         QVERIFY(!o.value("error").toString().isEmpty());
+    }
+
+    // A stored port is a 64-bit number. One that tor cannot use is reported as
+    // it stands, with its own exit code, and nothing connects to or saves
+    // anything: 2^32 + p would otherwise be narrowed into port p, where a
+    // listener here waits to see whether anything arrives.
+    void invalidStoredPortIsReported_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("viaBridge");
+        QTest::addColumn<bool>("wrapsAround"); // 2^32 + a listening port, else just out of range
+
+        const QStringList status{"status"}, newnym{"newnym", "--json"}, country{"country", "de"}, verify{"verify"};
+        QTest::newRow("status, control 2^32+p") << status << "controlPort" << "Control" << false << true;
+        QTest::newRow("newnym, control 2^32+p") << newnym << "controlPort" << "Control" << false << true;
+        QTest::newRow("country, control 2^32+p") << country << "controlPort" << "Control" << false << true;
+        QTest::newRow("newnym, control 65536") << newnym << "controlPort" << "Control" << false << false;
+        QTest::newRow("verify, socks 2^32+p") << verify << "socksPort" << "SOCKS" << false << true;
+        QTest::newRow("verify, bridge 2^32+p") << verify << "httpBridgePort" << "HTTP Bridge" << true << true;
+    }
+
+    void invalidStoredPortIsReported()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, key);
+        QFETCH(QString, name);
+        QFETCH(bool, viaBridge);
+        QFETCH(bool, wrapsAround);
+
+        QTcpServer listener;
+        QVERIFY(listener.listen(QHostAddress::LocalHost));
+        const qint64 port = wrapsAround ? (qint64(1) << 32) + listener.serverPort() : 65536;
+
+        // A cookie is in place, so a daemon would be tried if the port passed.
+        const QString cookie = TorDaemonSupervisor().runtimePaths().cookieAuthFile;
+        QVERIFY(QDir().mkpath(QFileInfo(cookie).path()));
+        QFile cookieFile(cookie);
+        QVERIFY(cookieFile.open(QIODevice::WriteOnly));
+        cookieFile.write(QByteArray(32, 'x'));
+        cookieFile.close();
+
+        const TorSettingsStore store;
+        TorSettings settings;
+        settings.enableHTTPBridge = viaBridge;
+        store.save(settings);
+        QFile file(store.settingsURL());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QJsonObject stored = QJsonDocument::fromJson(file.readAll()).object();
+        file.close();
+        QVERIFY(stored.contains(key));
+        stored.insert(key, double(port)); // exact: far below 2^53
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QJsonDocument(stored).toJson());
+        file.close();
+        const TorSettings before = store.load();
+
+        const auto run = QuillonCLIProcess::quillon(args, m_processEnv);
+        QVERIFY(run.finished);
+        const QString message = QuillonCLIText::invalidStoredPort(name, port, store.settingsURL());
+        QVERIFY(message.contains(QString::number(port)));
+        QCOMPARE(run.exitCode, 3);
+        if (args.contains(QStringLiteral("--json"))) {
+            QCOMPARE(run.out, QuillonCLIJson::encode(Err{false, message, message}.toJson()) + '\n');
+            QVERIFY(run.err.isEmpty());
+        } else {
+            QCOMPARE(run.errText(), QStringLiteral("Error: ") + message + QLatin1Char('\n'));
+            QVERIFY(run.out.isEmpty());
+        }
+        // The process has ended: a connection it made would be waiting here.
+        QVERIFY(!listener.waitForNewConnection(0));
+        QVERIFY(store.load() == before);
+    }
+
+    // The command-line tool writes no log: the warning about a settings file
+    // that does not decode goes to standard error, and the run goes on with the
+    // default settings.
+    void unreadableSettingsWarnOnStandardError_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("status") << QStringList{"status"};
+        QTest::newRow("status --json") << QStringList{"status", "--json"};
+        QTest::newRow("country") << QStringList{"country", "nl"};
+    }
+
+    void unreadableSettingsWarnOnStandardError()
+    {
+        QFETCH(QStringList, args);
+        const TorSettingsStore store;
+        QVERIFY(QDir().mkpath(QFileInfo(store.settingsURL()).path()));
+        QFile file(store.settingsURL());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{\"socksPort\": \"not a number\"");
+        file.close();
+
+        const auto run = QuillonCLIProcess::quillon(args, m_processEnv);
+        QVERIFY(run.finished);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.errText(), QStringLiteral("Warning: Could not read %1; using the default settings. The file is kept "
+                                               "and copied to %2 before it is next saved.\n")
+                                    .arg(store.settingsURL(), store.backupURL()));
+        QVERIFY(!run.out.isEmpty());
+
+        QStringList logs;
+        QDirIterator it(m_env->root(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (it.fileName() == QLatin1String("logs") || path.endsWith(QLatin1String(".log")))
+                logs << path;
+        }
+        QVERIFY2(logs.isEmpty(), qPrintable(logs.join(QLatin1Char(' '))));
     }
 
 private:

@@ -121,6 +121,13 @@ NetconfGSettings::State NetconfGSettings::read() const
 void NetconfGSettings::set(const QString &schema, const QString &key, const QString &gvariantText) const
 {
     run({QStringLiteral("set"), schema, key, gvariantText});
+    // gsettings exits 0 even when the settings store does not take the change (dconf without
+    // a session bus, or one that cannot write its database, only warns), so every value is
+    // read back before the change counts.
+    const QString stored = run({QStringLiteral("get"), schema, key}).trimmed();
+    if (!NetconfGVariantText::sameValue(stored, gvariantText))
+        fail(kExitCommandFailed, QStringLiteral("the GNOME settings did not take the change of %1 %2 to %3 (it still reads %4)")
+                                     .arg(schema, key, gvariantText, stored));
 }
 
 void NetconfGSettings::setMode(const QString &mode) const

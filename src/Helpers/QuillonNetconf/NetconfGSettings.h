@@ -4,8 +4,8 @@
 #include <QStringList>
 
 // GNOME's proxy settings (schema org.gnome.system.proxy and its children), read and written
-// through the gsettings command. Every failure is thrown as a Failure carrying the exit code
-// the tool reports and a message for standard error.
+// through the gsettings command; every value written is read back. Every failure is thrown as
+// a Failure carrying the exit code the tool reports and a message for standard error.
 class NetconfGSettings
 {
 public:
@@ -36,7 +36,7 @@ public:
 
     // Exit codes shared by the whole tool.
     static constexpr int kExitUnavailable = 3; // no gsettings, no schema or no settings backend
-    static constexpr int kExitCommandFailed = 5; // gsettings failed or ran out of time
+    static constexpr int kExitCommandFailed = 5; // gsettings failed, ran out of time or did not store a change
 
     explicit NetconfGSettings(int timeoutMs = 10000);
 

@@ -157,4 +157,21 @@ std::optional<qint64> parseInteger(const QString &text)
     return v;
 }
 
+bool sameValue(const QString &a, const QString &b)
+{
+    if (const auto x = parseString(a)) {
+        const auto y = parseString(b);
+        return y && *x == *y;
+    }
+    if (const auto x = parseStringArray(a)) {
+        const auto y = parseStringArray(b);
+        return y && *x == *y;
+    }
+    if (const auto x = parseInteger(a)) {
+        const auto y = parseInteger(b);
+        return y && *x == *y;
+    }
+    return a.trimmed() == b.trimmed();
+}
+
 } // namespace NetconfGVariantText

@@ -24,4 +24,8 @@ std::optional<QStringList> parseStringArray(const QString &text);
 // Reads a decimal integer, optionally with a GVariant type prefix such as "int32" or "uint32".
 std::optional<qint64> parseInteger(const QString &text);
 
+// Whether two texts of one of the forms above stand for the same value ("'a'" and "\"a\"",
+// "['a']" and "@as ['a']", "5" and "int32 5").
+bool sameValue(const QString &a, const QString &b);
+
 } // namespace NetconfGVariantText

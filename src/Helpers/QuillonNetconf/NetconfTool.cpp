@@ -1,7 +1,9 @@
 #include "NetconfTool.h"
 
 #include "NetconfGSettings.h"
+#include "NetconfGVariantText.h"
 #include "NetconfRouteTable.h"
+#include "SystemSOCKSProxyArguments.h"
 
 #include <QRegularExpression>
 
@@ -16,13 +18,15 @@ struct ProxyVerbs
     const char *get;
     const char *set;
     const char *state;
+    const char *name;
     Kind kind;
 };
 
 constexpr ProxyVerbs kProxyVerbs[] = {
-    {"-getsocksfirewallproxy", "-setsocksfirewallproxy", "-setsocksfirewallproxystate", Kind::Socks},
-    {"-getwebproxy", "-setwebproxy", "-setwebproxystate", Kind::Http},
-    {"-getsecurewebproxy", "-setsecurewebproxy", "-setsecurewebproxystate", Kind::Https},
+    {"-getsocksfirewallproxy", "-setsocksfirewallproxy", "-setsocksfirewallproxystate", "SOCKS proxy", Kind::Socks},
+    {"-getwebproxy", "-setwebproxy", "-setwebproxystate", "web proxy", Kind::Http},
+    {"-getsecurewebproxy", "-setsecurewebproxy", "-setsecurewebproxystate", "secure web proxy", Kind::Https},
+    {"-getftpproxy", "-setftpproxy", "-setftpproxystate", "FTP proxy", Kind::Ftp},
 };
 
 const QString kService = QString::fromLatin1(NetconfTool::kServiceName);
@@ -33,18 +37,10 @@ bool isEnabled(const NetconfGSettings::State &state, Kind kind)
     return state.mode == QLatin1String("manual") && !e.host.isEmpty() && e.port > 0;
 }
 
-// A proxy server: a host name or an IPv4/IPv6 address, never an option-looking or spaced text.
-bool isValidServer(const QString &server)
+// Whether a stored value fits one output line as it is: the caller reads a line trimmed.
+bool isListable(const QString &value)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_.:%\\[\\]](?:[A-Za-z0-9_.:%\\[\\]-]{0,252})$"));
-    return pattern.match(server).hasMatch();
-}
-
-// A bypass entry: a host, a wildcard domain or an address range, without spaces or controls.
-bool isValidBypassEntry(const QString &entry)
-{
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_.:%*/\\[\\]<>](?:[A-Za-z0-9_.:%*/\\[\\]<>-]{0,252})$"));
-    return pattern.match(entry).hasMatch();
+    return SystemSOCKSProxyArguments::isPlainText(value) && value == value.trimmed();
 }
 
 std::optional<int> parsePort(const QString &text)
@@ -75,7 +71,7 @@ int NetconfTool::usage(const QString &problem)
     std::fprintf(m_err, "quillon-netconf: %s\n", problem.toUtf8().constData());
     std::fprintf(m_err, "usage: quillon-netconf -listallnetworkservices | -listnetworkserviceorder\n"
                         "       quillon-netconf -get<kind> <service> | -set<kind> <service> <server> <port>\n"
-                        "       quillon-netconf -set<kind>state <service> on|off   (kind: socksfirewallproxy, webproxy, securewebproxy)\n"
+                        "       quillon-netconf -set<kind>state <service> on|off   (kind: socksfirewallproxy, webproxy, securewebproxy, ftpproxy)\n"
                         "       quillon-netconf -getproxybypassdomains <service> | -setproxybypassdomains <service> <domain>...\n"
                         "       quillon-netconf -getproxymode <service> | -setproxymode <service> none|manual|auto\n"
                         "       quillon-netconf -n get default\n");
@@ -154,6 +150,11 @@ int NetconfTool::run(const QStringList &arguments)
             if (verb == QLatin1String(v.get) && args.isEmpty()) {
                 const auto state = settings.read();
                 const auto &e = state.endpoint(v.kind);
+                if (!isListable(e.host)) {
+                    std::fprintf(m_err, "quillon-netconf: the %s host of %s cannot be listed as it is: %s\n", v.name,
+                                 NetconfTool::kServiceName, NetconfGVariantText::quoteString(e.host).toUtf8().constData());
+                    return kExitUnlistable;
+                }
                 print(QStringLiteral("Enabled: %1\nServer: %2\nPort: %3\nAuthenticated Proxy Enabled: 0\n")
                           .arg(isEnabled(state, v.kind) ? QStringLiteral("Yes") : QStringLiteral("No"), e.host)
                           .arg(e.port));
@@ -164,7 +165,7 @@ int NetconfTool::run(const QStringList &arguments)
                     return usage(verb + QStringLiteral(" needs a server and a port"));
                 const auto port = parsePort(args.at(1));
                 // An empty server clears the host (used to put back a kind that had none).
-                if (!args.at(0).isEmpty() && !isValidServer(args.at(0)))
+                if (!args.at(0).isEmpty() && !SystemSOCKSProxyArguments::isValidServer(args.at(0)))
                     return usage(QStringLiteral("not a host name or address: ") + args.at(0));
                 if (!port)
                     return usage(QStringLiteral("not a port: ") + args.at(1));
@@ -192,6 +193,13 @@ int NetconfTool::run(const QStringList &arguments)
         }
         if (verb == QLatin1String("-getproxybypassdomains") && args.isEmpty()) {
             const auto state = settings.read();
+            for (const QString &h : state.ignoreHosts) {
+                if (h.isEmpty() || !isListable(h)) {
+                    std::fprintf(m_err, "quillon-netconf: the bypass entry %s of %s cannot be listed as it is\n",
+                                 NetconfGVariantText::quoteString(h).toUtf8().constData(), NetconfTool::kServiceName);
+                    return kExitUnlistable;
+                }
+            }
             if (state.ignoreHosts.isEmpty())
                 print(QStringLiteral("There aren't any bypass domains set on ") + kService + QStringLiteral(".\n"));
             else
@@ -205,7 +213,7 @@ int NetconfTool::run(const QStringList &arguments)
             if (hosts == QStringList{QStringLiteral("Empty")})
                 hosts.clear();
             for (const QString &h : std::as_const(hosts)) {
-                if (!isValidBypassEntry(h))
+                if (!SystemSOCKSProxyArguments::isValidBypassDomain(h))
                     return usage(QStringLiteral("not a bypass domain: ") + h);
             }
             settings.setIgnoreHosts(hosts);

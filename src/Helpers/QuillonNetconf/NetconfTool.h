@@ -9,9 +9,9 @@
 // settings, and the route query "-n get default":
 //
 //   -listallnetworkservices | -listnetworkserviceorder
-//   -getsocksfirewallproxy | -getwebproxy | -getsecurewebproxy  <service>
-//   -setsocksfirewallproxy | -setwebproxy | -setsecurewebproxy  <service> <server> <port>
-//   -setsocksfirewallproxystate | -setwebproxystate | -setsecurewebproxystate  <service> on|off
+//   -getsocksfirewallproxy | -getwebproxy | -getsecurewebproxy | -getftpproxy  <service>
+//   -setsocksfirewallproxy | -setwebproxy | -setsecurewebproxy | -setftpproxy  <service> <server> <port>
+//   -setsocksfirewallproxystate | -setwebproxystate | -setsecurewebproxystate | -setftpproxystate  <service> on|off
 //   -getproxybypassdomains <service>
 //   -setproxybypassdomains <service> <domain>... ("Empty" alone clears the list)
 //   -getproxymode <service>                      prints "Mode: none|manual|auto"
@@ -29,8 +29,15 @@
 // enabled in manual mode and leaves it alone otherwise. Setting a kind with an empty server clears
 // its host and keeps the port.
 //
+// Servers and bypass entries given as arguments follow the guard's rules (SystemSOCKSProxyArguments):
+// host names in any script and every bypass form are accepted, option-looking or control text is
+// not. Every value written is read back. A stored host or bypass entry that one output line
+// cannot carry as it is (control characters, white space at an end, an empty entry) makes the
+// read fail rather than reach the caller changed.
+//
 // Exit codes: 0 done; 1 no default route; 2 bad command line; 3 GNOME proxy settings unavailable
-// (no gsettings, schema or settings backend); 4 unknown network service; 5 gsettings failed.
+// (no gsettings, schema or settings backend); 4 unknown network service; 5 gsettings failed or did
+// not store a change; 6 a stored value cannot be listed as it is.
 class NetconfTool
 {
 public:
@@ -39,6 +46,7 @@ public:
     static constexpr int kExitNoRoute = 1;
     static constexpr int kExitUsage = 2;
     static constexpr int kExitUnknownService = 4;
+    static constexpr int kExitUnlistable = 6;
 
     NetconfTool(FILE *out, FILE *err);
 

@@ -98,9 +98,12 @@ std::optional<std::pair<QString, std::uint16_t>> parseHostAndPort(const QString 
             return std::nullopt;
         const QString host = trimmed.mid(1, close - 1);
         const QStringView rest = QStringView(trimmed).mid(close + 1);
+        // An explicit port must be valid, as for any other host.
         if (rest.startsWith(u':')) {
-            if (const auto port = parsePortText(rest.mid(1)))
-                return std::pair{host, *port};
+            const auto port = parsePortText(rest.mid(1));
+            if (!port)
+                return std::nullopt;
+            return std::pair{host, *port};
         }
         if (host.isEmpty())
             return std::nullopt;

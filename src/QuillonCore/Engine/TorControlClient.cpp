@@ -232,20 +232,19 @@ QCoro::Task<ControlReply> TorControlClient::exchange(QString command, double tim
             throw TorControlClientError::connectionFailed(QStringLiteral("Connection cancelled"));
     }
 
-    QByteArray buffer;
+    // Looks at each line once, and decodes the text once, when the reply is
+    // whole: a line ending or a character split between reads is joined.
+    TorControlProtocol::ReplyBuffer buffer;
     const QDeadlineTimer readDeadline(limit);
     while (true) {
         if (socket->bytesAvailable() > 0) {
             // Never hold more than one byte past the cap.
-            buffer += socket->read(maximumReplyBytes + 1 - buffer.size());
+            const bool complete = buffer.append(socket->read(maximumReplyBytes + 1 - buffer.size()));
             if (buffer.size() > maximumReplyBytes)
                 failAndDrop(TorControlClientError::connectionFailed(
                     QStringLiteral("Reply exceeded maximum safe buffer size")));
-            // Decoding the whole buffer each time joins a line ending or a
-            // character split between reads.
-            const QString text = QString::fromUtf8(buffer);
-            if (TorControlProtocol::isCompleteReplyBuffer(text))
-                co_return TorControlProtocol::parseReply(text);
+            if (complete)
+                co_return buffer.reply();
             continue;
         }
         if (socket->state() != QAbstractSocket::ConnectedState)

@@ -42,6 +42,25 @@ std::optional<int> signedInteger(const QString &text)
     return text.toInt();
 }
 
+// One reply line, its line ending removed, as UTF-8: true for an end line
+// (status code and a space) outside a data block. Opens a data block at a
+// status code and "+", closes it at a line of a single ".".
+bool isEndLine(QByteArrayView line, bool &inDataBlock)
+{
+    if (inDataBlock) {
+        if (line == QByteArrayView("."))
+            inDataBlock = false;
+        return false;
+    }
+    // A status code is ASCII (signedInteger takes nothing else), so the first
+    // four bytes are the first four characters.
+    if (line.size() < 4 || !signedInteger(QString::fromLatin1(line.first(3))))
+        return false;
+    if (line.at(3) == '+')
+        inDataBlock = true;
+    return line.at(3) == ' ';
+}
+
 // The run of numeric characters at `from`.
 QString numericRun(const QString &text, qsizetype from)
 {
@@ -264,22 +283,20 @@ ControlReply parseReply(const QString &text)
     reply.rawText = text;
     reply.lines = nonEmptyLines(text);
 
-    std::optional<int> code;
+    // 0 stands for "no status code found".
+    int code = 0;
     for (auto it = reply.lines.crbegin(); it != reply.lines.crend(); ++it) {
         if (it->size() < 4 || it->at(3) != QLatin1Char(' '))
             continue;
         const std::optional<int> value = signedInteger(it->left(3));
         if (!value)
             continue;
-        code = value;
+        code = *value;
         break;
     }
-    if (!code || *code == 0) {
-        code = std::nullopt;
-        if (!reply.lines.isEmpty() && reply.lines.first().size() >= 3)
-            code = signedInteger(reply.lines.first().left(3));
-    }
-    reply.statusCode = code.value_or(0);
+    if (code == 0 && !reply.lines.isEmpty() && reply.lines.first().size() >= 3)
+        code = signedInteger(reply.lines.first().left(3)).value_or(0);
+    reply.statusCode = code;
     return reply;
 }
 
@@ -291,19 +308,39 @@ bool isCompleteReplyBuffer(const QString &text)
         return false;
     bool inDataBlock = false;
     for (const QString &line : normalized.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        if (inDataBlock) {
-            if (line == QLatin1String("."))
-                inDataBlock = false;
-            continue;
-        }
-        if (line.size() < 4 || !signedInteger(line.left(3)))
-            continue;
-        if (line.at(3) == QLatin1Char('+'))
-            inDataBlock = true;
-        else if (line.at(3) == QLatin1Char(' '))
+        if (isEndLine(line.toUtf8(), inDataBlock))
             return true;
     }
     return false;
+}
+
+bool ReplyBuffer::append(const QByteArray &bytes)
+{
+    const qsizetype searchFrom = m_bytes.size();
+    m_bytes += bytes;
+    // Lines before the first end line are looked at once, when their line
+    // feed arrives; after it, only the end of the buffer matters.
+    qsizetype lineFeed = m_sawEndLine ? -1 : m_bytes.indexOf('\n', searchFrom);
+    while (lineFeed >= 0) {
+        QByteArrayView line(m_bytes.constData() + m_lineStart, lineFeed - m_lineStart);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        // Decoding the text drops a byte order mark at its very start.
+        if (m_lineStart == 0 && line.startsWith("\xEF\xBB\xBF"))
+            line = line.sliced(3);
+        m_lineStart = lineFeed + 1;
+        if (isEndLine(line, m_inDataBlock)) {
+            m_sawEndLine = true;
+            break;
+        }
+        lineFeed = m_bytes.indexOf('\n', m_lineStart);
+    }
+    return m_sawEndLine && m_bytes.endsWith('\n');
+}
+
+ControlReply ReplyBuffer::reply() const
+{
+    return parseReply(QString::fromUtf8(m_bytes));
 }
 
 std::optional<BootstrapStatus> parseBootstrapPhase(const QString &text)

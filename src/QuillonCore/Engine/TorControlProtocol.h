@@ -85,6 +85,26 @@ ControlReply parseReply(const QString &text);
 // True when the text holds a whole reply: its last line is ended, and an end
 // line (code and a space) occurs outside any data block.
 bool isCompleteReplyBuffer(const QString &text);
+
+// The bytes of one reply as they arrive. Tells whether they hold a whole
+// reply, exactly as isCompleteReplyBuffer() does for their text, looking at
+// each line once however the bytes are split between reads.
+class ReplyBuffer
+{
+public:
+    // Adds the bytes; true once everything added so far is a whole reply.
+    bool append(const QByteArray &bytes);
+    qsizetype size() const { return m_bytes.size(); }
+    // The reply parsed from the text of everything added.
+    ControlReply reply() const;
+
+private:
+    QByteArray m_bytes;
+    qsizetype m_lineStart = 0; // first byte of the line not yet ended
+    bool m_inDataBlock = false;
+    bool m_sawEndLine = false;
+};
+
 // Reads a GETINFO/status-event text (PROGRESS=, TAG=, SUMMARY=) or a tor log
 // line ("Bootstrapped 45% (loading): Loading data").
 std::optional<BootstrapStatus> parseBootstrapPhase(const QString &text);

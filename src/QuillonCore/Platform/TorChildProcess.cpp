@@ -216,5 +216,5 @@ void TorChildProcess::readLoop(Handlers handlers)
     if (::waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(m_pidfd), &info, WEXITED) == 0)
         status = info.si_status;
     if (handlers.onExit)
-        handlers.onExit(status);
+        handlers.onExit(*this, status);
 }

@@ -19,9 +19,10 @@ public:
     struct Handlers {
         // Complete non-blank lines, on the reader thread.
         std::function<void(Stream, const QString &line)> onLine;
-        // Once, after the last line, with the exit code (or the signal number
-        // when the process was killed by one), on the reader thread.
-        std::function<void(int status)> onExit;
+        // Once, after the last line, with the process that ended and its exit
+        // code (or the signal number when it was killed by one), on the reader
+        // thread. It may run before launch() has returned.
+        std::function<void(const TorChildProcess &ended, int status)> onExit;
     };
 
     // Starts `executable` with `arguments`, standard input from /dev/null and

@@ -23,11 +23,11 @@ QString SystemSOCKSProxyError::description(TaviLanguage language) const
 {
     switch (m_kind) {
     case Kind::commandFailed:
-        return taviText(QStringLiteral("macOS networksetup failed: ") + m_detail,
-                        QStringLiteral("macOS networksetup işlemi başarısız oldu: ") + m_detail, language);
+        return taviText(QStringLiteral("System proxy settings failed: ") + m_detail,
+                        QStringLiteral("Sistem proxy ayarları işlemi başarısız oldu: ") + m_detail, language);
     case Kind::noActiveNetworkService:
-        return taviText(QStringLiteral("No active macOS network service (Wi-Fi / Ethernet) was detected."),
-                        QStringLiteral("Aktif bir macOS ağ servisi (Wi-Fi / Ethernet) bulunamadı."), language);
+        return taviText(QStringLiteral("No active system proxy service (GNOME proxy settings) was detected."),
+                        QStringLiteral("Aktif bir sistem proxy servisi (GNOME proxy ayarları) bulunamadı."), language);
     }
     return {};
 }

@@ -18,7 +18,7 @@ public:
     static SystemSOCKSProxyError noActiveNetworkService();
 
     Kind kind() const { return m_kind; }
-    // The tool's standard error text of `commandFailed`.
+    // The detail of `commandFailed`: the tool's standard error text, or what the guard found.
     QString detail() const { return m_detail; }
 
     QString description(TaviLanguage language) const;

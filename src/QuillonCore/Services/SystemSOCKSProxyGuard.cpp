@@ -84,6 +84,44 @@ QString describe(const std::exception_ptr &error)
 const QString kLoopback = QStringLiteral("127.0.0.1");
 const QString kCategory = QStringLiteral("proxy-guard");
 
+// The tool's verbs for one kind of proxy, and its name in messages.
+struct ProxyVerbs
+{
+    const char *get;
+    const char *set;
+    const char *state;
+    const char *name;
+};
+
+constexpr ProxyVerbs kSocksVerbs{"-getsocksfirewallproxy", "-setsocksfirewallproxy", "-setsocksfirewallproxystate", "SOCKS proxy"};
+constexpr ProxyVerbs kWebVerbs{"-getwebproxy", "-setwebproxy", "-setwebproxystate", "web proxy"};
+constexpr ProxyVerbs kSecureWebVerbs{"-getsecurewebproxy", "-setsecurewebproxy", "-setsecurewebproxystate", "secure web proxy"};
+constexpr ProxyVerbs kFtpVerbs{"-getftpproxy", "-setftpproxy", "-setftpproxystate", "FTP proxy"};
+
+// One proxy setting of a backup with the verbs that put it back.
+struct RecordedProxy
+{
+    const ProxyVerbs *verbs;
+    bool enabled;
+    QString server;
+    int port;
+
+    // Switched on only with a server and a port to point at.
+    bool on() const { return enabled && !server.isEmpty() && port > 0; }
+};
+
+QList<RecordedProxy> recordedProxies(const TorServiceProxyBackup &b)
+{
+    QList<RecordedProxy> proxies{
+        {&kSocksVerbs, b.socksEnabled, b.socksServer, b.socksPort},
+        {&kWebVerbs, b.webEnabled, b.webServer, b.webPort},
+        {&kSecureWebVerbs, b.secureWebEnabled, b.secureWebServer, b.secureWebPort},
+    };
+    if (b.ftpProxy)
+        proxies.append({&kFtpVerbs, b.ftpProxy->enabled, b.ftpProxy->server, b.ftpProxy->port});
+    return proxies;
+}
+
 // Runs one piece of work on the given single-thread pool and resumes the awaiting coroutine
 // on its own thread when it is done; an exception crosses over unchanged. (The outcome travels
 // as a value: a QFuture that carries an exception counts as cancelled, which its watchers do
@@ -127,6 +165,16 @@ struct SystemSOCKSProxyGuard::ToolRun
     QString err;
 
     bool ok() const { return !launchError && exitCode == 0; }
+
+    // Throws the launch error unchanged, or for a non-zero exit `commandFailed` with the tool's
+    // standard error text (`fallback` when the tool said nothing).
+    void throwIfFailed(const QString &fallback = QString()) const
+    {
+        if (launchError)
+            std::rethrow_exception(launchError);
+        if (exitCode != 0)
+            throw SystemSOCKSProxyError::commandFailed(err.trimmed().isEmpty() && !fallback.isEmpty() ? fallback : err);
+    }
 };
 
 SystemSOCKSProxyGuard::SystemSOCKSProxyGuard()
@@ -401,16 +449,36 @@ std::optional<SystemSOCKSProxyStatus> SystemSOCKSProxyGuard::readCurrentSecureWe
 
 TorServiceProxyBackup SystemSOCKSProxyGuard::readBackup(const QString &serviceName) const
 {
-    // A value that could not be read, or that would be unsafe to hand back to the tool later,
-    // is recorded as "off, no server".
-    auto sanitize = [](std::optional<SystemSOCKSProxyStatus> s) {
-        if (!s || !TorServiceProxyBackup::isValidServer(s->server) || !TorServiceProxyBackup::isValidPort(s->port))
-            return SystemSOCKSProxyStatus();
-        return *s;
+    // The backup must hold every setting exactly as it is, or a restore would change what the
+    // user had. A setting that cannot be read, or whose value cannot be handed back to the tool
+    // safely, stops the switch before anything is changed.
+    auto query = [&](const QStringList &arguments) {
+        const ToolRun run = networksetup(arguments);
+        try {
+            run.throwIfFailed(QStringLiteral("could not read ") + arguments.first() + QStringLiteral(" of '") + serviceName
+                              + QLatin1Char('\''));
+        } catch (const SystemSOCKSProxyError &) {
+            throw;
+        } catch (...) {
+            throw SystemSOCKSProxyError::commandFailed(describe(std::current_exception()));
+        }
+        return run.out;
     };
-    const auto socks = sanitize(readCurrentSystemSOCKS(serviceName));
-    const auto web = sanitize(readCurrentWebProxy(serviceName));
-    const auto secure = sanitize(readCurrentSecureWebProxy(serviceName));
+    auto cannotKeep = [&serviceName](const QString &what) {
+        return SystemSOCKSProxyError::commandFailed(what + QStringLiteral(" of '") + serviceName
+                                                    + QStringLiteral("' cannot be kept for a later restore; nothing was changed"));
+    };
+    auto read = [&](const ProxyVerbs &verbs) {
+        const SystemSOCKSProxyStatus status = parseNetworkSetupSOCKSStatus(query({QLatin1String(verbs.get), serviceName}));
+        if (!TorServiceProxyBackup::isValidServer(status.server))
+            throw cannotKeep(QStringLiteral("the %1 server '%2'").arg(QLatin1String(verbs.name), status.server));
+        if (!TorServiceProxyBackup::isValidPort(status.port))
+            throw cannotKeep(QStringLiteral("the %1 port %2").arg(QLatin1String(verbs.name)).arg(status.port));
+        return status;
+    };
+    const SystemSOCKSProxyStatus socks = read(kSocksVerbs);
+    const SystemSOCKSProxyStatus web = read(kWebVerbs);
+    const SystemSOCKSProxyStatus secure = read(kSecureWebVerbs);
 
     TorServiceProxyBackup b;
     b.serviceName = serviceName;
@@ -423,17 +491,45 @@ TorServiceProxyBackup SystemSOCKSProxyGuard::readBackup(const QString &serviceNa
     b.secureWebEnabled = secure.enabled;
     b.secureWebServer = secure.server;
     b.secureWebPort = secure.port;
+    // Switching GNOME into manual mode clears a dormant FTP proxy host, so it is kept too.
+    b.ftpProxy = read(kFtpVerbs);
 
-    const ToolRun bypass = networksetup({QStringLiteral("-getproxybypassdomains"), serviceName});
-    if (bypass.ok()) {
-        const QStringList domains = parseBypassDomains(bypass.out);
-        if (std::all_of(domains.cbegin(), domains.cend(), TorServiceProxyBackup::isValidBypassDomain))
-            b.bypassDomains = domains;
+    const QStringList domains = parseBypassDomains(query({QStringLiteral("-getproxybypassdomains"), serviceName}));
+    for (const QString &domain : domains) {
+        if (!TorServiceProxyBackup::isValidBypassDomain(domain))
+            throw cannotKeep(QStringLiteral("the bypass entry '%1'").arg(domain));
     }
+    b.bypassDomains = domains;
+    // networksetup has no proxy mode; a tool without the verb leaves it unrecorded.
     const ToolRun mode = networksetup({QStringLiteral("-getproxymode"), serviceName});
     if (mode.ok())
         b.proxyMode = parseProxyMode(mode.out);
     return b;
+}
+
+bool SystemSOCKSProxyGuard::readsBackAsRecorded(const TorServiceProxyBackup &b) const
+{
+    // Outside manual mode a proxy that is off keeps its server and port; in manual mode the
+    // tool clears the server of a proxy it switches off, so only its state can be compared.
+    const bool offKeepsValues = b.proxyMode && *b.proxyMode != QLatin1String("manual");
+    for (const RecordedProxy &p : recordedProxies(b)) {
+        const auto now = readProxyStatus(QLatin1String(p.verbs->get), b.serviceName);
+        if (!now || now->enabled != p.on())
+            return false;
+        if ((p.on() || offKeepsValues) && (now->server != p.server || now->port != p.port))
+            return false;
+    }
+    if (b.proxyMode) {
+        const ToolRun run = networksetup({QStringLiteral("-getproxymode"), b.serviceName});
+        if (!run.ok() || parseProxyMode(run.out) != b.proxyMode)
+            return false;
+    }
+    if (b.bypassDomains) {
+        const ToolRun run = networksetup({QStringLiteral("-getproxybypassdomains"), b.serviceName});
+        if (!run.ok() || parseBypassDomains(run.out) != *b.bypassDomains)
+            return false;
+    }
+    return true;
 }
 
 // MARK: - Marker
@@ -469,6 +565,22 @@ void SystemSOCKSProxyGuard::removeMarker() const
     QFile::remove(m_markerPath);
 }
 
+void SystemSOCKSProxyGuard::moveUnreadableMarkerAside() const
+{
+    // The file may be the only record of the settings from before Tor: it is kept, never
+    // overwritten, and never replaces an earlier one kept the same way.
+    QString aside = m_markerPath + QStringLiteral(".bak");
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+        aside = m_markerPath + QStringLiteral(".bak.") + QString::number(n);
+    if (!QFile::rename(m_markerPath, aside))
+        throw std::runtime_error((QStringLiteral("Could not move the unreadable proxy backup ") + m_markerPath
+                                  + QStringLiteral(" aside to ") + aside)
+                                     .toStdString());
+    logLine(TaviLogLevel::warn, kCategory,
+            QStringLiteral("The proxy backup ") + m_markerPath + QStringLiteral(" could not be read; moved it to ") + aside
+                + QStringLiteral(" and backing up the current settings anew."));
+}
+
 // MARK: - Switching
 
 void SystemSOCKSProxyGuard::applyProxy(const QString &svc, int socksPort, std::optional<int> httpPort, bool &changed) const
@@ -478,13 +590,7 @@ void SystemSOCKSProxyGuard::applyProxy(const QString &svc, int socksPort, std::o
         changed = changed || run.ok();
         return run;
     };
-    auto required = [&optional](const QStringList &arguments) {
-        const ToolRun run = optional(arguments);
-        if (run.launchError)
-            std::rethrow_exception(run.launchError);
-        if (run.exitCode != 0)
-            throw SystemSOCKSProxyError::commandFailed(run.err);
-    };
+    auto required = [&optional](const QStringList &arguments) { optional(arguments).throwIfFailed(); };
     required({QStringLiteral("-setsocksfirewallproxy"), svc, kLoopback, QString::number(socksPort)});
     required({QStringLiteral("-setsocksfirewallproxystate"), svc, QStringLiteral("on")});
 
@@ -505,6 +611,8 @@ void SystemSOCKSProxyGuard::applyProxy(const QString &svc, int socksPort, std::o
 
 bool SystemSOCKSProxyGuard::restoreSnapshot(const TorProxyGuardSnapshot &snapshot) const
 {
+    // Every backup is processed whatever failed before; any refused or failed step, and any
+    // setting that does not read back as recorded, makes the restore count as failed.
     bool ok = true;
     for (const TorServiceProxyBackup &b : snapshot.effectiveBackups()) {
         const QString &svc = b.serviceName;
@@ -512,33 +620,29 @@ bool SystemSOCKSProxyGuard::restoreSnapshot(const TorProxyGuardSnapshot &snapsho
             ok = false;
             continue;
         }
+        bool serviceOk = true;
+        auto step = [&](const QStringList &arguments) {
+            if (!networksetup(arguments).ok())
+                serviceOk = false;
+        };
         // The mode goes back first, so that the switches below land in the user's own mode
         // (in GNOME's settings a kind switched off outside manual mode keeps its host and port).
-        if (b.proxyMode && !networksetup({QStringLiteral("-setproxymode"), svc, *b.proxyMode}).ok())
-            ok = false;
+        if (b.proxyMode)
+            step({QStringLiteral("-setproxymode"), svc, *b.proxyMode});
 
-        struct Kind
-        {
-            const char *set;
-            const char *state;
-            bool enabled;
-            const QString &server;
-            int port;
-        };
-        const Kind kinds[] = {
-            {"-setsocksfirewallproxy", "-setsocksfirewallproxystate", b.socksEnabled, b.socksServer, b.socksPort},
-            {"-setwebproxy", "-setwebproxystate", b.webEnabled, b.webServer, b.webPort},
-            {"-setsecurewebproxy", "-setsecurewebproxystate", b.secureWebEnabled, b.secureWebServer, b.secureWebPort},
-        };
-        for (const Kind &k : kinds) {
-            const bool on = k.enabled && !k.server.isEmpty() && k.port > 0;
+        for (const RecordedProxy &p : recordedProxies(b)) {
+            const QString set = QLatin1String(p.verbs->set);
+            const QString state = QLatin1String(p.verbs->state);
+            if (!TorServiceProxyBackup::isValidServer(p.server) || !TorServiceProxyBackup::isValidPort(p.port)) {
+                serviceOk = false;
+                step({state, svc, QStringLiteral("off")});
+                continue;
+            }
             // The server and port go back even for a proxy that was off, so that a setting the
-            // user kept switched off is not lost; the tool's answer to that is not decisive.
-            if (TorServiceProxyBackup::isValidServer(k.server) && TorServiceProxyBackup::isValidPort(k.port)
-                && (on || !k.server.isEmpty() || k.port > 0 || b.proxyMode))
-                networksetup({QLatin1String(k.set), svc, k.server, QString::number(k.port)});
-            if (!networksetup({QLatin1String(k.state), svc, on ? QStringLiteral("on") : QStringLiteral("off")}).ok())
-                ok = false;
+            // user kept switched off is not lost.
+            if (p.on() || !p.server.isEmpty() || p.port > 0 || b.proxyMode)
+                step({set, svc, p.server, QString::number(p.port)});
+            step({state, svc, p.on() ? QStringLiteral("on") : QStringLiteral("off")});
         }
         if (b.bypassDomains) {
             QStringList arguments{QStringLiteral("-setproxybypassdomains"), svc};
@@ -546,9 +650,12 @@ bool SystemSOCKSProxyGuard::restoreSnapshot(const TorProxyGuardSnapshot &snapsho
                 arguments << QStringLiteral("Empty");
             else
                 arguments << *b.bypassDomains;
-            if (!networksetup(arguments).ok())
-                ok = false;
+            step(arguments);
         }
+        // Only what the tool reports back counts as restored: a settings store may accept a
+        // change without keeping it.
+        if (!serviceOk || !readsBackAsRecorded(b))
+            ok = false;
     }
     return ok;
 }
@@ -561,10 +668,12 @@ TorProxyGuardSnapshot SystemSOCKSProxyGuard::enableSystemProxy(int socksPort, st
 
     // Backups carried over from an earlier enable keep the settings from before Tor.
     QHash<QString, TorServiceProxyBackup> carried;
-    if (const auto previous = readGuardMarker()) {
+    const auto previous = readGuardMarker();
+    if (previous) {
         for (const auto &b : previous->effectiveBackups())
             carried.insert(b.serviceName, b);
     }
+    const bool previousUnreadable = !previous && hasActiveGuardMarker();
     QList<TorServiceProxyBackup> backups;
     for (const QString &svc : services)
         backups << (carried.contains(svc) ? carried.value(svc) : readBackup(svc));
@@ -580,6 +689,8 @@ TorProxyGuardSnapshot SystemSOCKSProxyGuard::enableSystemProxy(int socksPort, st
     snapshot.ownerPID = qint32(::getpid());
     snapshot.appliedAt = QDateTime::currentDateTimeUtc();
     snapshot.ownerStartTime = TorProcessStartTime::ofCurrentProcess();
+    if (previousUnreadable)
+        moveUnreadableMarkerAside();
     writeMarker(snapshot);
 
     std::exception_ptr lastError;
@@ -611,11 +722,11 @@ TorProxyGuardSnapshot SystemSOCKSProxyGuard::enableSystemProxy(int socksPort, st
         } catch (...) {
         }
         if (detail.isEmpty())
-            detail = QStringLiteral("networksetup failed on ") + services.first();
+            detail = QStringLiteral("the system proxy could not be switched on ") + services.first();
         throw SystemSOCKSProxyError::commandFailed(detail);
     }
 
-    QString line = QStringLiteral("Enabled macOS System Proxy on ") + snapshot.switchedServices.join(QStringLiteral(", "))
+    QString line = QStringLiteral("Enabled System Proxy on ") + snapshot.switchedServices.join(QStringLiteral(", "))
         + QStringLiteral(" -> SOCKS5 127.0.0.1:") + QString::number(socksPort);
     if (httpPort)
         line += QStringLiteral(" + HTTP/HTTPS :") + QString::number(*httpPort);
@@ -635,13 +746,13 @@ bool SystemSOCKSProxyGuard::restoreIfNeeded()
         return false;
     if (!restoreSnapshot(*snapshot)) {
         logLine(TaviLogLevel::warn, kCategory,
-                QStringLiteral("Could not fully restore macOS System Proxy on '") + snapshot->serviceName
+                QStringLiteral("Could not fully restore System Proxy on '") + snapshot->serviceName
                     + QStringLiteral("'; keeping the backup for the next attempt."));
         return false;
     }
     removeMarker();
     logLine(TaviLogLevel::info, kCategory,
-            QStringLiteral("Restored macOS System Proxy on '") + snapshot->serviceName + QStringLiteral("' (wasEnabled=")
+            QStringLiteral("Restored System Proxy on '") + snapshot->serviceName + QStringLiteral("' (wasEnabled=")
                 + (snapshot->wasEnabled ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(")"));
     return true;
 }

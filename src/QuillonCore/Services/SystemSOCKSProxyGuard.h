@@ -49,14 +49,17 @@ public:
     SystemSOCKSProxyGuard(const SystemSOCKSProxyGuard &) = delete;
     SystemSOCKSProxyGuard &operator=(const SystemSOCKSProxyGuard &) = delete;
 
-    // Writes the marker, then points every active service at 127.0.0.1 (SOCKS, and web and
-    // secure web when an HTTP port in 1024...65535 is given). Throws SystemSOCKSProxyError or
-    // a file error (std::runtime_error); the returned snapshot's `switchedServices` names the
-    // services whose switch worked.
+    // Backs up every active service's settings exactly (a setting that cannot be read or kept
+    // stops the switch before anything changes), writes the marker (an unreadable earlier one
+    // is moved aside to "tor-proxy-guard.json.bak"), then points every active service at
+    // 127.0.0.1 (SOCKS, and web and secure web when an HTTP port in 1024...65535 is given).
+    // Throws SystemSOCKSProxyError or a file error (std::runtime_error); the returned
+    // snapshot's `switchedServices` names the services whose switch worked.
     TorProxyGuardSnapshot enableSystemProxy(int socksPort, std::optional<int> httpPort = std::nullopt);
     TorProxyGuardSnapshot enableSystemSOCKS(int port);
 
-    // Restores from the marker; the marker is removed only when the restore worked.
+    // Restores from the marker; the marker is removed only when the restore worked and the
+    // settings read back as recorded.
     bool restoreIfNeeded();
     // Restores only when the marker's writer is gone (or is this very process).
     bool restoreStaleGuardOnLaunch();
@@ -117,12 +120,15 @@ private:
     ToolRun networksetup(const QStringList &arguments) const;
 
     std::optional<SystemSOCKSProxyStatus> readProxyStatus(const QString &flag, const QString &serviceName) const;
+    // Throws when a setting cannot be read or kept exactly.
     TorServiceProxyBackup readBackup(const QString &serviceName) const;
+    bool readsBackAsRecorded(const TorServiceProxyBackup &backup) const;
     // `changed` turns true once any command of the switch went through.
     void applyProxy(const QString &serviceName, int socksPort, std::optional<int> httpPort, bool &changed) const;
     bool restoreSnapshot(const TorProxyGuardSnapshot &snapshot) const;
     void writeMarker(const TorProxyGuardSnapshot &snapshot) const;
     void removeMarker() const;
+    void moveUnreadableMarkerAside() const;
     bool isExecutable(const QString &path) const;
 
     QString m_markerPath;

@@ -15,14 +15,17 @@ QString TorDaemonError::description(TaviLanguage language) const
                         QStringLiteral("Homebrew Tor kurulumu başarısız oldu: "), language)
             + m_detail;
     case BinaryNotFound:
-        return taviText(QStringLiteral("Tor executable was not found. Install it with Homebrew (`brew install tor`)."),
-                        QStringLiteral("Tor çalıştırılabilir dosyası bulunamadı. Homebrew ile kurun (`brew install tor`)."),
+        return taviText(QStringLiteral("Tor executable was not found. Install it with `sudo apt-get install tor` or with "
+                                       "Homebrew (`brew install tor`)."),
+                        QStringLiteral("Tor çalıştırılabilir dosyası bulunamadı. `sudo apt-get install tor` ile ya da "
+                                       "Homebrew ile kurun (`brew install tor`)."),
                         language);
     case HomebrewNotFound:
-        return taviText(QStringLiteral("Homebrew (`brew`) was not found on this Mac. Visit ") + homebrewSite
-                            + QStringLiteral(" to install it first."),
-                        QStringLiteral("Bu Mac'te Homebrew (`brew`) bulunamadı. Önce ") + homebrewSite
-                            + QStringLiteral(" adresinden Homebrew kurun."),
+        return taviText(QStringLiteral("Homebrew (`brew`) was not found on this computer. Visit ") + homebrewSite
+                            + QStringLiteral(" to install it first, or install Tor with `sudo apt-get install tor`."),
+                        QStringLiteral("Bu bilgisayarda Homebrew (`brew`) bulunamadı. Önce ") + homebrewSite
+                            + QStringLiteral(" adresinden Homebrew kurun ya da Tor'u `sudo apt-get install tor` ile "
+                                             "kurun."),
                         language);
     }
     return {};

@@ -81,6 +81,9 @@ struct TorDaemonSupervisor::Core {
         }
     }
 
+    // `ended` comes from the process itself and is compared under the lock
+    // that start() holds until it has recorded the process, so an exit
+    // reported while launch() is still returning finds its process.
     void handleExit(const TorChildProcess *ended, int status)
     {
         std::lock_guard deliveryGuard(delivery);
@@ -197,22 +200,22 @@ TorDaemonSupervisor::RuntimePaths TorDaemonSupervisor::start(const TorSettings &
                                    QString::number(::getpid())};
 
     std::weak_ptr<Core> weakCore = m_core;
-    auto ended = std::make_shared<const TorChildProcess *>(nullptr);
     TorChildProcess::Handlers handlers;
     handlers.onLine = [weakCore](TorChildProcess::Stream, const QString &line) {
         if (auto core = weakCore.lock())
             core->handleLine(line);
     };
-    handlers.onExit = [weakCore, ended](int status) {
+    handlers.onExit = [weakCore](const TorChildProcess &ended, int status) {
         if (auto core = weakCore.lock())
-            core->handleExit(*ended, status);
+            core->handleExit(&ended, status);
     };
 
     QString launchError;
     qint64 pid = 0;
     {
-        // Hold the lock across the launch, so a very short-lived daemon's exit
-        // is matched against the process we are about to record.
+        // Hold the lock across the launch: a daemon that ends at once is
+        // reported on its reader thread, possibly before launch() returns, and
+        // that report must find the process already recorded.
         std::lock_guard guard(m_core->lock);
         m_core->onBootstrapProgress = onBootstrapProgress;
         m_core->onLogLine = onLogLine;
@@ -222,7 +225,6 @@ TorDaemonSupervisor::RuntimePaths TorDaemonSupervisor::start(const TorSettings &
             m_core->process.reset();
             throw TorDaemonError::launchFailed(launchError);
         }
-        *ended = process.get();
         pid = process->pid();
         m_core->process = process;
         m_core->intentionalStop = false;

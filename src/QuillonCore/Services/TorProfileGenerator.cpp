@@ -27,8 +27,8 @@ QList<TorAppProfile> generateProfiles(const TorSettings &settings)
          false},
         {QStringLiteral("ssh"), QStringLiteral("SSH"), QStringLiteral("lock.shield.fill"), QStringLiteral("Remote Shell"),
          QStringLiteral("Uzak Terminal"),
-         QStringLiteral("Tunnels SSH sessions (including .onion hosts) over Tor SOCKS5 via macOS nc."),
-         QStringLiteral("SSH oturumlarını (.onion dahil) macOS nc üzerinden Tor SOCKS5 tüneline bağlar."),
+         QStringLiteral("Tunnels SSH sessions (including .onion hosts) over Tor SOCKS5 via OpenBSD nc."),
+         QStringLiteral("SSH oturumlarını (.onion dahil) OpenBSD nc üzerinden Tor SOCKS5 tüneline bağlar."),
          QStringLiteral("ssh -o ProxyCommand=\"nc -X 5 -x 127.0.0.1:") + s + QStringLiteral(" %h %p\" user@host"), false},
         // A fresh profile folder: a browser that is already running would
         // otherwise take the window over and ignore the proxy flags.

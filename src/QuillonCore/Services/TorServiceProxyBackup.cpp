@@ -1,59 +1,35 @@
 #include "TorServiceProxyBackup.h"
 
+#include "SystemSOCKSProxyArguments.h"
 #include "TaviJsonObjectReader.h"
 
-#include <QHostAddress>
 #include <QJsonArray>
-#include <QRegularExpression>
 
 #include <algorithm>
 
-namespace {
-
-bool hasControlCharacters(const QString &text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
 bool TorServiceProxyBackup::isValidServiceName(const QString &name)
 {
-    return !name.isEmpty() && !name.startsWith(QLatin1Char('-')) && !hasControlCharacters(name);
+    return SystemSOCKSProxyArguments::isValidServiceName(name);
 }
 
 bool TorServiceProxyBackup::isValidServer(const QString &server)
 {
-    if (server.isEmpty())
-        return true;
-    QString address = server;
-    if (address.startsWith(QLatin1Char('[')) && address.endsWith(QLatin1Char(']')))
-        address = address.mid(1, address.size() - 2);
-    if (!address.startsWith(QLatin1Char('-')) && !QHostAddress(address).isNull())
-        return true;
-    static const QRegularExpression hostName(QStringLiteral(
-        "^(?=.{1,253}$)[A-Za-z0-9_](?:[A-Za-z0-9_-]{0,62})(?:\\.[A-Za-z0-9_](?:[A-Za-z0-9_-]{0,62}))*\\.?$"));
-    return hostName.match(server).hasMatch();
+    return SystemSOCKSProxyArguments::isValidServer(server);
 }
 
 bool TorServiceProxyBackup::isValidPort(qint64 port)
 {
-    return port >= 0 && port <= 65535;
+    return SystemSOCKSProxyArguments::isValidPort(port);
 }
 
 bool TorServiceProxyBackup::isValidBypassDomain(const QString &domain)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_.:%*/\\[\\]<>][A-Za-z0-9_.:%*/\\[\\]<>-]{0,252}$"));
-    return pattern.match(domain).hasMatch();
+    return SystemSOCKSProxyArguments::isValidBypassDomain(domain);
 }
 
 bool TorServiceProxyBackup::isValidProxyMode(const QString &mode)
 {
-    return mode == QLatin1String("none") || mode == QLatin1String("manual") || mode == QLatin1String("auto");
+    return SystemSOCKSProxyArguments::isValidProxyMode(mode);
 }
 
 QJsonObject TorServiceProxyBackup::toJson() const
@@ -74,6 +50,11 @@ QJsonObject TorServiceProxyBackup::toJson() const
         o.insert(QStringLiteral("bypassDomains"), QJsonArray::fromStringList(*bypassDomains));
     if (proxyMode)
         o.insert(QStringLiteral("proxyMode"), *proxyMode);
+    if (ftpProxy) {
+        o.insert(QStringLiteral("ftpEnabled"), ftpProxy->enabled);
+        o.insert(QStringLiteral("ftpServer"), ftpProxy->server);
+        o.insert(QStringLiteral("ftpPort"), ftpProxy->port);
+    }
     return o;
 }
 
@@ -94,6 +75,14 @@ std::optional<TorServiceProxyBackup> TorServiceProxyBackup::fromJson(const QJson
     if (r.has("bypassDomains"))
         b.bypassDomains = r.strings("bypassDomains");
     b.proxyMode = r.optionalString("proxyMode");
+    qint64 ftpPort = 0;
+    if (r.has("ftpEnabled") || r.has("ftpServer") || r.has("ftpPort")) {
+        SystemSOCKSProxyStatus ftp;
+        ftp.enabled = r.boolean("ftpEnabled");
+        ftp.server = r.string("ftpServer");
+        ftpPort = r.int64("ftpPort");
+        b.ftpProxy = ftp;
+    }
     if (!r.ok())
         return std::nullopt;
 
@@ -104,6 +93,10 @@ std::optional<TorServiceProxyBackup> TorServiceProxyBackup::fromJson(const QJson
         return std::nullopt;
     if (b.proxyMode && !isValidProxyMode(*b.proxyMode))
         return std::nullopt;
+    if (b.ftpProxy && (!isValidServer(b.ftpProxy->server) || !isValidPort(ftpPort)))
+        return std::nullopt;
+    if (b.ftpProxy)
+        b.ftpProxy->port = int(ftpPort);
     b.socksPort = int(socksPort);
     b.webPort = int(webPort);
     b.secureWebPort = int(securePort);

@@ -1,12 +1,12 @@
 #include "TorSettingsStore.h"
 
 #include "TaviAppLogger.h"
+#include "TaviJsonObjectReader.h"
 #include "TorProductDirectory.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
 
@@ -41,26 +41,28 @@ TorSettings TorSettingsStore::load() const
     if (!decoded) {
         if (!m_reportedUnreadable) {
             m_reportedUnreadable = true;
-            TaviAppLogger::shared(QStringLiteral("Quillon"))
-                .log(TaviLogLevel::warn, QStringLiteral("settings"),
-                      QStringLiteral("Could not read %1; using the default settings. The file is kept "
-                                     "and copied to %2 before it is next saved.")
-                          .arg(m_settingsPath, backupURL()));
+            const QString warning = QStringLiteral("Could not read %1; using the default settings. The file is kept "
+                                                   "and copied to %2 before it is next saved.")
+                                        .arg(m_settingsPath, backupURL());
+            if (m_warningHandler)
+                m_warningHandler(warning);
+            else
+                TaviAppLogger::shared(QStringLiteral("Quillon")).log(TaviLogLevel::warn, QStringLiteral("settings"), warning);
         }
         return TorSettings();
     }
 
     // Rewrite a file of an older layout once (also when the command-line tool
     // is the first to read it).
-    const QJsonDocument document = QJsonDocument::fromJson(data);
-    if (!document.isObject())
+    const std::optional<QJsonObject> object = TaviJsonObjectReader::parseObject(data);
+    if (!object)
         return *decoded;
-    const QJsonValue version = document.object().value(QStringLiteral("settingsSchemaVersion"));
-    if (version.isDouble()) {
-        const double v = version.toDouble();
-        if (v == static_cast<double>(static_cast<qint64>(v)) && v > 1)
-            return *decoded;
-    }
+    // Compared as an integer: the largest versions do not survive a round
+    // trip through a double.
+    const std::optional<qint64> version =
+        TaviJsonObjectReader::toInt64(object->value(QStringLiteral("settingsSchemaVersion")));
+    if (version && *version > 1)
+        return *decoded;
     if (!QDir().mkpath(QFileInfo(m_settingsPath).absolutePath()))
         return *decoded;
     writeAtomically(m_settingsPath, decoded->toJsonData(), nullptr);

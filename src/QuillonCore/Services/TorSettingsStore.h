@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // Keeps TorSettings in "settings.json" in the product's folder. Both programs
 // read and write the same file; every load reads it anew.
 class TorSettingsStore
@@ -19,9 +21,16 @@ public:
     QString backupURL() const { return m_settingsPath + QStringLiteral(".bak"); }
 
     // Never throws. No file, or a file that does not decode: the default
-    // settings (an undecodable file is left in place and reported once in the
-    // log). A file of an older layout is rewritten once in the current one.
+    // settings (an undecodable file is left in place and reported once, see
+    // setWarningHandler()). A file of an older layout is rewritten once in the
+    // current one.
     TorSettings load() const;
+
+    // Receives the warning about a file that cannot be decoded. Without a
+    // handler it goes to the product's log; the command-line tool, which
+    // writes no log, shows it on standard error instead.
+    using WarningHandler = std::function<void(const QString &message)>;
+    void setWarningHandler(WarningHandler handler) { m_warningHandler = std::move(handler); }
 
     // Writes the settings atomically, creating the folder first. A file that
     // cannot be decoded is copied to backupURL() before it is replaced.
@@ -33,4 +42,5 @@ private:
 
     QString m_settingsPath;
     mutable bool m_reportedUnreadable = false;
+    WarningHandler m_warningHandler;
 };

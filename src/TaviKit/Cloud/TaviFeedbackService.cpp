@@ -1,5 +1,6 @@
 #include "TaviFeedbackService.h"
 
+#include "TaviJsonObjectReader.h"
 #include "TaviText.h"
 #include "TaviUserDefaults.h"
 
@@ -23,7 +24,6 @@
 #include <QUrlQuery>
 #include <QUuid>
 
-#include <cmath>
 #include <memory>
 
 namespace {
@@ -82,16 +82,6 @@ QString cleanHeaderText(QString text, bool dropQuotes)
     if (dropQuotes)
         text.remove(QLatin1Char('"'));
     return text;
-}
-
-std::optional<qint64> integerValue(const QJsonValue &value)
-{
-    if (!value.isDouble())
-        return std::nullopt;
-    const double number = value.toDouble();
-    if (std::floor(number) != number || std::abs(number) > 9007199254740992.0)
-        return std::nullopt;
-    return qint64(number);
 }
 
 TaviFeedbackScreenshot pngScreenshot(const QByteArray &png)
@@ -328,7 +318,7 @@ QCoro::Task<TaviFeedbackReceipt> submit(QString appName, QString shortVersion, T
         const QJsonValue reference = object.value(QStringLiteral("reference_code"));
         if (reference.isString())
             receipt.referenceCode = reference.toString();
-        if (const auto count = integerValue(object.value(QStringLiteral("attachments_count"))))
+        if (const auto count = TaviJsonObjectReader::toInt64(object.value(QStringLiteral("attachments_count"))))
             receipt.attachmentsCount = *count;
         const QJsonValue text = object.value(QStringLiteral("message"));
         if (text.isString())

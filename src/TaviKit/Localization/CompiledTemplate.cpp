@@ -22,6 +22,32 @@ qsizetype findWithin(const QString &text, const QString &needle, qsizetype from,
     return -1;
 }
 
+// The pattern with every "{j}" (j < values' count) replaced by values[j], in
+// one pass: a value that itself holds "{1}" is never substituted again.
+QString substitute(const QString &pattern, const QStringList &values)
+{
+    QString result;
+    result.reserve(pattern.size());
+    qsizetype i = 0;
+    while (i < pattern.size()) {
+        bool replaced = false;
+        if (pattern.at(i) == QLatin1Char('{')) {
+            for (qsizetype j = 0; j < values.size(); ++j) {
+                const QString marker = placeholder(j);
+                if (QStringView(pattern).sliced(i).startsWith(marker)) {
+                    result += values.at(j);
+                    i += marker.size();
+                    replaced = true;
+                    break;
+                }
+            }
+        }
+        if (!replaced)
+            result += pattern.at(i++);
+    }
+    return result;
+}
+
 } // namespace
 
 std::optional<CompiledTemplate> CompiledTemplate::compile(const QString &source, const QString &target)
@@ -93,8 +119,5 @@ std::optional<QString> CompiledTemplate::apply(const QString &text) const
         captured.append(text.mid(position, endBound - position));
     }
 
-    QString result = m_targetTemplate;
-    for (qsizetype j = 0; j < captured.size(); ++j)
-        result.replace(placeholder(j), captured.at(j));
-    return result;
+    return substitute(m_targetTemplate, captured);
 }

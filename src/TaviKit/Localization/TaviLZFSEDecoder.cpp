@@ -2,6 +2,7 @@
 
 #include "TaviLZFSEError.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -80,19 +81,22 @@ uint64_t load64(const uint8_t *p)
 class BackwardBitReader
 {
 public:
-    // initialBits (-7...0) tells how many top bits of the last byte are padding.
+    // initialBits (-7...0) tells how many top bits of the last byte are padding,
+    // so the stream holds size * 8 + initialBits bits. Very repetitive input
+    // gives streams of a few bytes or none at all; such a stream is valid as
+    // long as it holds the bits it declares, and reading past them fails.
     BackwardBitReader(const uint8_t *bytes, size_t size, int initialBits, size_t blockOffset)
         : m_bytes(bytes)
         , m_next(size)
         , m_blockOffset(blockOffset)
     {
-        const size_t first = initialBits != 0 ? 8 : 7;
-        if (initialBits < -7 || initialBits > 0 || size < first)
+        if (initialBits < -7 || initialBits > 0 || (size == 0 && initialBits != 0))
             fail(Kind::corruptBlock, blockOffset, "bit stream too short");
+        const size_t first = std::min<size_t>(size, 8);
         m_next = size - first;
         for (size_t i = 0; i < first; ++i)
             m_accum = (m_accum << 8) | bytes[size - 1 - i];
-        m_bits = int(first * 8) + (first == 8 ? initialBits : 0);
+        m_bits = int(first * 8) + initialBits;
         if (m_bits < 64 && (m_accum >> m_bits) != 0)
             fail(Kind::corruptBlock, blockOffset, "bit stream padding is not zero");
     }

@@ -1,8 +1,10 @@
 #include "TaviHotkeyDescriptor.h"
 
+#include "TaviJsonObjectReader.h"
+
 #include <QHashFunctions>
 
-#include <cmath>
+#include <limits>
 
 QJsonObject TaviHotkeyDescriptor::toJson() const
 {
@@ -12,12 +14,10 @@ QJsonObject TaviHotkeyDescriptor::toJson() const
 
 static std::optional<quint32> unsignedValue(const QJsonValue &value)
 {
-    if (!value.isDouble())
+    const std::optional<qint64> number = TaviJsonObjectReader::toInt64(value);
+    if (!number || *number < 0 || *number > std::numeric_limits<quint32>::max())
         return std::nullopt;
-    const double number = value.toDouble();
-    if (number < 0 || number > 4294967295.0 || std::floor(number) != number)
-        return std::nullopt;
-    return quint32(number);
+    return quint32(*number);
 }
 
 std::optional<TaviHotkeyDescriptor> TaviHotkeyDescriptor::fromJson(const QJsonObject &object)

@@ -1,6 +1,5 @@
 #include "TaviISO8601.h"
 
-
 namespace TaviISO8601 {
 
 QString format(const QDateTime &instant)
@@ -63,7 +62,13 @@ std::optional<QDateTime> parse(const QString &text)
     if (!date.isValid() || hour > 23 || minute > 59 || second > 59)
         return std::nullopt;
     const QDateTime local(date, QTime(hour, minute, second), Qt::UTC);
-    return local.addSecs(-offsetSeconds);
+    const QDateTime utc = local.addSecs(-offsetSeconds);
+    // The offset can carry the instant out of the years format() writes with
+    // four digits ("9999-12-31T23:30:00-01:00" is in year 10000).
+    const int utcYear = utc.date().year();
+    if (utcYear < 1 || utcYear > 9999)
+        return std::nullopt;
+    return utc;
 }
 
 } // namespace TaviISO8601

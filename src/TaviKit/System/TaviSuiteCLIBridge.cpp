@@ -229,8 +229,10 @@ std::optional<QStringList> buildArguments(const MappingRow &row, const TaviSuite
     };
     const auto payload = present(envelope.payload);
     const auto name = present(envelope.targetName);
-    const std::optional<qint32> pid =
-        envelope.targetPID && *envelope.targetPID >= 2 ? envelope.targetPID : std::nullopt;
+    // A plain number rather than a copied optional: GCC 12 at -O3 cannot see that a
+    // copied std::optional<int> is only read when engaged (-Wmaybe-uninitialized).
+    const qint32 pid = envelope.targetPID.value_or(0);
+    const bool hasPid = pid >= 2;
     const QString verb = QString::fromLatin1(row.verb);
     const QString option = row.option ? QString::fromLatin1(row.option) : QString();
     const QString fixed = row.fixed ? QString::fromLatin1(row.fixed) : QString();
@@ -300,15 +302,15 @@ std::optional<QStringList> buildArguments(const MappingRow &row, const TaviSuite
     case Form::payloadOrFixedPathJson:
         return QStringList{verb, v(payload.value_or(fixed)), json};
     case Form::pidWithName: {
-        if (!pid)
+        if (!hasPid)
             return std::nullopt;
-        QStringList args{verb, QString::number(*pid), json};
+        QStringList args{verb, QString::number(pid), json};
         if (name)
             args << option << v(*name);
         return args;
     }
     case Form::pidOrNameOrPayload: {
-        const auto value = pid ? std::optional(QString::number(*pid)) : firstOf(name, payload);
+        const auto value = hasPid ? std::optional(QString::number(pid)) : firstOf(name, payload);
         if (!value)
             return std::nullopt;
         return QStringList{verb, v(*value), json};

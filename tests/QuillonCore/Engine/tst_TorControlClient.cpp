@@ -214,6 +214,32 @@ private Q_SLOTS:
         QCOMPARE(taviWaitFor(f.client.fetchTrafficCounters()), (TorControlClient::TrafficCounters{1024, 2048}));
     }
 
+    // A long data block arriving in many small pieces, cut anywhere (inside
+    // CR LF, inside a character, inside the end line).
+    void longReplyInManyPieces()
+    {
+        Fixture f;
+        f.attach();
+        QByteArray whole = "250+circuit-status=\r\n";
+        for (int i = 1; i <= 20; ++i)
+            whole += QByteArray::number(i) + " BUILT $A~alpha,$B~caf\xc3\xa9,$C~gamma" + QByteArray::number(i)
+                     + " PURPOSE=GENERAL\r\n";
+        whole += ".\r\n250 OK\r\n";
+        QList<QByteArray> pieces;
+        const int sizes[] = {1, 7, 2, 29, 3, 13};
+        for (qsizetype at = 0, n = 0; at < whole.size(); at += sizes[n++ % 6])
+            pieces << whole.mid(at, sizes[n % 6]);
+        QVERIFY(pieces.size() > 50);
+        f.server.enqueue(split(pieces));
+
+        const QList<TorCircuit> circuits = taviWaitFor(f.client.fetchCircuits());
+        QCOMPARE(circuits.size(), 20);
+        QCOMPARE(circuits.last().id, QString("20"));
+        QCOMPARE(circuits.last().hops.at(1).nickname, QString::fromUtf8("caf\xc3\xa9"));
+        QCOMPARE(circuits.last().exitHop()->nickname, QString("gamma20"));
+        QVERIFY(f.client.isReady());
+    }
+
     void replySizeCap()
     {
         Fixture f;

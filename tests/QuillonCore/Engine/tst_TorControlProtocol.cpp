@@ -125,6 +125,14 @@ private Q_SLOTS:
         QTest::newRow("half of CR LF") << "250 OK\r" << false;
         QTest::newRow("empty") << "" << false;
         QTest::newRow("next reply unterminated") << "250 OK\r\n250 O" << false;
+        QTest::newRow("next reply terminated") << "250 OK\r\n650 x\r\n" << true;
+        QTest::newRow("end line inside a data block") << "250+x=\r\n250 OK\r\n" << false;
+        QTest::newRow("dot with CR CR LF") << "250+x=\r\n.\r\r\n250 OK\r\n" << false;
+        QTest::newRow("CR before the end line's LF") << "250 OK\r\r\n" << true;
+        QTest::newRow("sign in the code") << "+50 x\n" << true;
+        QTest::newRow("short line") << "250\n" << false;
+        QTest::newRow("code with a letter") << "25x OK\n" << false;
+        QTest::newRow("multi-byte character after the code") << "250\u00e9\n" << false;
     }
 
     void completeness()
@@ -132,6 +140,32 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, complete);
         QCOMPARE(isCompleteReplyBuffer(text), complete);
+
+        // The same answer however the bytes arrive, and at every step the
+        // answer for what has arrived so far.
+        const QByteArray bytes = text.toUtf8();
+        for (qsizetype piece : {qsizetype(1), qsizetype(2), qsizetype(5), bytes.size() + 1}) {
+            ReplyBuffer buffer;
+            bool whole = false;
+            for (qsizetype at = 0; at < bytes.size() || at == 0; at += piece) {
+                whole = buffer.append(bytes.mid(at, piece));
+                QCOMPARE(whole, isCompleteReplyBuffer(QString::fromUtf8(bytes.left(at + piece))));
+            }
+            QCOMPARE(whole, complete);
+            QCOMPARE(buffer.size(), bytes.size());
+            QCOMPARE(buffer.reply(), parseReply(text));
+        }
+    }
+
+    // A UTF-8 byte order mark at the very start is not part of the text.
+    void replyBufferDropsALeadingByteOrderMark()
+    {
+        ReplyBuffer buffer;
+        QVERIFY(!buffer.append("\xEF\xBB"));
+        QVERIFY(buffer.append("\xBF" "250 OK\r\n"));
+        QCOMPARE(buffer.reply().statusCode, 250);
+        ReplyBuffer later;
+        QVERIFY(!later.append("250-a\r\n\xEF\xBB\xBF" "250 OK\r\n"));
     }
 
     void bootstrap_data()

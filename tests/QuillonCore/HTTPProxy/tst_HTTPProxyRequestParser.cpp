@@ -40,7 +40,12 @@ private slots:
         QTest::newRow("blank") << "  " << HostPort();
         QTest::newRow("bracketed") << "[2001:db8::1]" << hp("2001:db8::1", 80);
         QTest::newRow("bracketed port") << "[2001:db8::1]:443" << hp("2001:db8::1", 443);
-        QTest::newRow("bracketed bad port") << "[2001:db8::1]:abc" << hp("2001:db8::1", 80);
+        QTest::newRow("bracketed bad port") << "[2001:db8::1]:abc" << HostPort();
+        QTest::newRow("bracketed port 70000") << "[2001:db8::1]:70000" << HostPort();
+        QTest::newRow("bracketed port 99999") << "[2001:db8::1]:99999" << HostPort();
+        QTest::newRow("bracketed port 0") << "[::1]:0" << HostPort();
+        QTest::newRow("bracketed empty port") << "[::1]:" << HostPort();
+        QTest::newRow("bracketed port 65535") << "[::1]:65535" << hp("::1", 65535);
         QTest::newRow("bracketed trailing text") << "[::1]x" << hp("::1", 80);
         QTest::newRow("empty brackets with port") << "[]:81" << hp("", 81);
         QTest::newRow("empty brackets") << "[]" << HostPort();
@@ -62,7 +67,10 @@ private slots:
         QTest::newRow("host:port") << head({"CONNECT 192.0.2.10:8443 HTTP/1.1", "Host: x"}) << hp("192.0.2.10", 8443);
         QTest::newRow("default 443") << head({"CONNECT 192.0.2.10 HTTP/1.1"}) << hp("192.0.2.10", 443);
         QTest::newRow("lower-case v6") << head({"connect [2001:db8::1]:443 HTTP/1.1"}) << hp("2001:db8::1", 443);
-        QTest::newRow("v6 bad port") << head({"CONNECT [2001:db8::1]:abc HTTP/1.1"}) << hp("2001:db8::1", 443);
+        QTest::newRow("v6 bad port") << head({"CONNECT [2001:db8::1]:abc HTTP/1.1"}) << HostPort();
+        QTest::newRow("v6 port 70000") << head({"CONNECT [2001:db8::1]:70000 HTTP/1.1"}) << HostPort();
+        QTest::newRow("v6 port 0") << head({"CONNECT [::1]:0 HTTP/1.1"}) << HostPort();
+        QTest::newRow("v6 without port") << head({"CONNECT [::1] HTTP/1.1"}) << hp("::1", 443);
         QTest::newRow("port 0") << head({"CONNECT 192.0.2.10:0 HTTP/1.1"}) << HostPort();
         QTest::newRow("empty port") << head({"CONNECT 192.0.2.10: HTTP/1.1"}) << HostPort();
         QTest::newRow("port 70000") << head({"CONNECT 192.0.2.10:70000 HTTP/1.1"}) << HostPort();
@@ -106,6 +114,9 @@ private slots:
         QTest::newRow("origin-form uses Host")
             << head({"GET /index HTTP/1.1", "host:  192.0.2.10:81 ", "Host: other:99"}) << hp("192.0.2.10", 81)
             << head({"GET /index HTTP/1.1", "host:  192.0.2.10:81 ", "Host: other:99", "Connection: close", ""});
+        QTest::newRow("origin-form, v6 Host with port")
+            << head({"GET / HTTP/1.1", "Host: [2001:db8::1]:8080"}) << hp("2001:db8::1", 8080)
+            << head({"GET / HTTP/1.1", "Host: [2001:db8::1]:8080", "Connection: close", ""});
         QTest::newRow("two Connection lines")
             << head({"GET http://h/ HTTP/1.1", "Connection: a", "CONNECTION: b"}) << hp("h", 80)
             << head({"GET / HTTP/1.1", "Connection: close", "Connection: close", ""});
@@ -116,6 +127,10 @@ private slots:
         const HostPort none;
         QTest::newRow("origin-form without Host") << head({"GET /index HTTP/1.1", "Accept: */*"}) << none << QByteArray();
         QTest::newRow("Host with bad port") << head({"GET /index HTTP/1.1", "Host: 192.0.2.10:abc"}) << none << QByteArray();
+        QTest::newRow("Host v6 with port 99999")
+            << head({"GET /index HTTP/1.1", "Host: [2001:db8::1]:99999"}) << none << QByteArray();
+        QTest::newRow("URI v6 port 99999")
+            << head({"GET http://[2001:db8::1]:99999/ HTTP/1.1"}) << none << QByteArray();
         QTest::newRow("URI port 0") << head({"GET http://h:0/ HTTP/1.1", "Host: h"}) << none << QByteArray();
         QTest::newRow("URI port 70000") << head({"GET http://h:70000/ HTTP/1.1", "Host: h"}) << none << QByteArray();
         QTest::newRow("URI port letters") << head({"GET http://h:8o/ HTTP/1.1", "Host: h"}) << none << QByteArray();

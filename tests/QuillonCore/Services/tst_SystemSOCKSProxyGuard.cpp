@@ -3,6 +3,7 @@
 #include "QuillonTestEnvironment.h"
 #include "SystemSOCKSProxyError.h"
 #include "SystemSOCKSProxyGuard.h"
+#include "TaviAppLogger.h"
 #include "TaviWaitFor.h"
 #include "TorProcessStartTime.h"
 
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 #include <unistd.h>
@@ -155,7 +157,45 @@ class tst_SystemSOCKSProxyGuard : public QObject
     static Assignments dormantHosts()
     {
         return {" mode 'none'", "socks host 'socks.corp'", "socks port 1080", "http host 'proxy.corp'", "http port 3128",
-                "https host 'proxy.corp'", "https port 3129", " ignore-hosts ['*.corp', 'localhost']"};
+                "https host 'proxy.corp'", "https port 3129", "ftp host 'ftp.corp'", "ftp port 2121",
+                " ignore-hosts ['*.corp', 'localhost']"};
+    }
+    // The settings store of a desktop session whose dconf cannot be reached: gsettings takes
+    // every change and exits 0, but nothing is stored.
+    QList<QPair<QByteArray, QByteArray>> uncommittedSettings() const
+    {
+        return {{"GSETTINGS_BACKEND", "dconf"}, {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + m_env->root().toLocal8Bit() + "/no-bus"}};
+    }
+    // A stand-in for networksetup on the original platform, with several network services;
+    // `cases` are further shell case branches tried first. Every call is appended to calls.log.
+    QString writeScriptedTool(const QString &cases) const
+    {
+        const QString path = m_env->root() + QStringLiteral("/networksetup");
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            return {};
+        f.write(QStringLiteral("#!/bin/sh\n"
+                               "echo \"$*\" >> '%1/calls.log'\n"
+                               "case \"$1\" in\n"
+                               "%2"
+                               "-listallnetworkservices) printf 'An asterisk (*) denotes that a network service is disabled.\\nWi-Fi\\nEthernet\\nThunderbolt Bridge\\n' ;;\n"
+                               "-listnetworkserviceorder) printf '(1) Wi-Fi\\n(Hardware Port: Wi-Fi, Device: en0)\\n\\n(2) Ethernet\\n(Hardware Port: Ethernet, Device: en1)\\n' ;;\n"
+                               "-n) printf 'interface: en0\\n' ;;\n"
+                               "-getproxybypassdomains) printf \"There aren't any bypass domains set on %s.\\n\" \"$2\" ;;\n"
+                               "-get*proxy) printf 'Enabled: No\\nServer: \\nPort: 0\\n' ;;\n"
+                               "-set*) exit 0 ;;\n"
+                               "*) exit 1 ;;\n"
+                               "esac\n")
+                    .arg(m_env->root(), cases)
+                    .toUtf8());
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    }
+    QString toolCalls() const
+    {
+        QFile calls(m_env->root() + QStringLiteral("/calls.log"));
+        return calls.open(QIODevice::ReadOnly) ? QString::fromUtf8(calls.readAll()) : QString();
     }
 
 private slots:
@@ -183,6 +223,11 @@ private slots:
         QTest::newRow("automatic configuration, with the HTTP bridge")
             << Assignments{" mode 'auto'", " autoconfig-url 'http://wpad.corp/proxy.pac'", "socks host 'socks.corp'",
                            "socks port 1080"}
+            << 8118 << "'127.0.0.1'";
+        // Every value that is safe to hand back is kept exactly, whatever its form.
+        QTest::newRow("host names and bypass entries outside ASCII")
+            << Assignments{" mode 'manual'", "socks host 'proxy.bücher.de'", "socks port 1080", "ftp host 'fe80::1%lo'",
+                           "ftp port 21", " ignore-hosts ['*.bücher.de', 'intranet host', '<local>']"}
             << 8118 << "'127.0.0.1'";
     }
     void enableThenRestoreExactly()
@@ -317,9 +362,11 @@ private slots:
         QTest::addColumn<QByteArray>("value");
         QTest::addColumn<QString>("message");
         QTest::newRow("no settings backend") << QByteArray("GSETTINGS_BACKEND") << QByteArray("memory")
-                                             << "macOS networksetup failed: quillon-netconf: no GNOME settings backend is available";
+                                             << "System proxy settings failed: quillon-netconf: no GNOME settings backend is available";
         QTest::newRow("no proxy schema") << QByteArray("GSETTINGS_SCHEMA_DIR") << QByteArray("<empty>")
-                                         << "macOS networksetup failed: quillon-netconf: GNOME proxy settings are not available";
+                                         << "System proxy settings failed: quillon-netconf: GNOME proxy settings are not available";
+        QTest::newRow("changes not stored") << QByteArray("GSETTINGS_BACKEND") << QByteArray("<uncommitted>")
+                                            << "System proxy settings failed: quillon-netconf: the GNOME settings did not take the change";
     }
     void failingToolIsReportedAndChangesNothing()
     {
@@ -334,6 +381,8 @@ private slots:
             QList<QPair<QByteArray, QByteArray>> env{{variable, value == "<empty>" ? empty.path().toLocal8Bit() : value}};
             if (value == "<empty>")
                 env.append({"XDG_DATA_DIRS", empty.path().toLocal8Bit()});
+            if (value == "<uncommitted>")
+                env = uncommittedSettings();
             ScopedEnvironment scoped(env);
             try {
                 guard->enableSystemProxy(9050, 8118);
@@ -382,26 +431,9 @@ private slots:
     {
         // Several network services exist only on the original platform; a scripted tool stands in
         // for it there: Wi-Fi behind the default route, Ethernet refusing to be pointed at Tor,
-        // and no mode or bypass verbs, like networksetup itself.
-        const QString log = m_env->root() + QStringLiteral("/calls.log");
-        const QString path = m_env->root() + QStringLiteral("/networksetup");
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("#!/bin/sh\n"
-                               "echo \"$*\" >> '%1'\n"
-                               "case \"$1\" in\n"
-                               "-listallnetworkservices) printf 'An asterisk (*) denotes that a network service is disabled.\\nWi-Fi\\nEthernet\\nThunderbolt Bridge\\n' ;;\n"
-                               "-listnetworkserviceorder) printf '(1) Wi-Fi\\n(Hardware Port: Wi-Fi, Device: en0)\\n\\n(2) Ethernet\\n(Hardware Port: Ethernet, Device: en1)\\n' ;;\n"
-                               "-n) printf 'interface: en0\\n' ;;\n"
-                               "-get*proxy) printf 'Enabled: No\\nServer: \\nPort: 0\\n' ;;\n"
-                               "-setsocksfirewallproxy) [ \"$2\" = Ethernet ] && { echo 'Ethernet is busy' >&2; exit 1; }; exit 0 ;;\n"
-                               "-set*) exit 0 ;;\n"
-                               "*) exit 1 ;;\n"
-                               "esac\n")
-                    .arg(log)
-                    .toUtf8());
-        f.close();
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // and no mode verb, like networksetup itself.
+        const QString path = writeScriptedTool(QStringLiteral(
+            "-setsocksfirewallproxy) [ \"$2\" = Ethernet ] && { echo 'Ethernet is busy' >&2; exit 1; }; exit 0 ;;\n"));
         SystemSOCKSProxyGuard::Options o;
         o.networksetupPath = o.routePath = path;
         SystemSOCKSProxyGuard guard(m_env->root() + QStringLiteral("/guard"), o);
@@ -414,24 +446,52 @@ private slots:
         QCOMPARE(marker->services->at(1).serviceName, QStringLiteral("Ethernet"));
         QCOMPARE(marker->services->at(1).proxyMode, std::optional<QString>());
 
-        QFile::remove(log);
+        QFile::remove(m_env->root() + QStringLiteral("/calls.log"));
         QVERIFY(guard.restoreIfNeeded());
-        QFile calls(log);
-        QVERIFY(calls.open(QIODevice::ReadOnly));
-        const QString text = QString::fromUtf8(calls.readAll());
+        const QString text = toolCalls();
         QVERIFY(text.contains(QStringLiteral("-setsocksfirewallproxystate Wi-Fi off\n")));
         QVERIFY(text.contains(QStringLiteral("-setsocksfirewallproxystate Ethernet off\n")));
+        QVERIFY(text.contains(QStringLiteral("-setftpproxystate Ethernet off\n")));
         QVERIFY(!text.contains(QStringLiteral("-setproxymode")));
     }
 
+    void refusedRestoreStepKeepsTheBackup()
+    {
+        // The tool refuses to put the web proxy's server back: the restore has not worked.
+        const QString path = writeScriptedTool(QStringLiteral(
+            "-getwebproxy) printf 'Enabled: Yes\\nServer: proxy.corp\\nPort: 3128\\n' ;;\n"
+            "-setwebproxy) [ -e '%1/refuse' ] && { echo 'not a host name' >&2; exit 2; }; exit 0 ;;\n")
+                                                   .arg(m_env->root()));
+        SystemSOCKSProxyGuard::Options o;
+        o.networksetupPath = o.routePath = path;
+        SystemSOCKSProxyGuard guard(m_env->root() + QStringLiteral("/guard"), o);
+        guard.enableSystemProxy(9050);
+        QFile refuse(m_env->root() + QStringLiteral("/refuse"));
+        QVERIFY(refuse.open(QIODevice::WriteOnly));
+        refuse.close();
+        QVERIFY(!guard.restoreIfNeeded());
+        QVERIFY(guard.hasActiveGuardMarker());
+        QVERIFY(refuse.remove());
+        QVERIFY(guard.restoreIfNeeded());
+        QVERIFY(!guard.hasActiveGuardMarker());
+    }
+
+    void failedRestoreKeepsTheBackupForTheNextTry_data()
+    {
+        QTest::addColumn<bool>("uncommitted");
+        QTest::newRow("no settings backend") << false;
+        QTest::newRow("changes not stored") << true;
+    }
     void failedRestoreKeepsTheBackupForTheNextTry()
     {
+        QFETCH(bool, uncommitted);
         apply(dormantHosts());
         const QString before = allSettings();
         auto guard = makeGuard();
         guard->enableSystemProxy(9050);
         {
-            ScopedEnvironment noBackend(QList<QPair<QByteArray, QByteArray>>{{"GSETTINGS_BACKEND", "memory"}});
+            ScopedEnvironment broken(uncommitted ? uncommittedSettings()
+                                                 : QList<QPair<QByteArray, QByteArray>>{{"GSETTINGS_BACKEND", "memory"}});
             QVERIFY(!guard->restoreIfNeeded());
             QVERIFY(guard->hasActiveGuardMarker());
         }
@@ -454,6 +514,74 @@ private slots:
         QCOMPARE(get("http", "host"), QStringLiteral("''"));
         QCOMPARE(get("https", "host"), QStringLiteral("''"));
         QVERIFY(!guard->hasActiveGuardMarker());
+    }
+
+    void valueThatCannotBeKeptRefusesToSwitch_data()
+    {
+        QTest::addColumn<Assignments>("initial");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("URL as host") << Assignments{"http host 'http://proxy.corp'", "http port 3128"}
+                                     << "the web proxy server 'http://proxy.corp' of 'GNOME Proxy' cannot be kept";
+        QTest::newRow("spaced host") << Assignments{"socks host 'socks corp'", "socks port 1080"}
+                                     << "the SOCKS proxy server 'socks corp' of 'GNOME Proxy' cannot be kept";
+        QTest::newRow("option in the bypass list") << Assignments{" ignore-hosts ['localhost', '-x']"}
+                                                   << "the bypass entry '-x' of 'GNOME Proxy' cannot be kept";
+        QTest::newRow("host the tool cannot list") << Assignments{"ftp host 'ftp.corp '", "ftp port 21"}
+                                                   << "quillon-netconf: the FTP proxy host of GNOME Proxy cannot be listed";
+    }
+    void valueThatCannotBeKeptRefusesToSwitch()
+    {
+        QFETCH(Assignments, initial);
+        QFETCH(QString, message);
+        apply(initial);
+        const QString before = allSettings();
+        auto guard = makeGuard();
+        try {
+            guard->enableSystemProxy(9050, 8118);
+            QFAIL("enable should fail");
+        } catch (const SystemSOCKSProxyError &e) {
+            QCOMPARE(e.kind(), SystemSOCKSProxyError::Kind::commandFailed);
+            QVERIFY2(e.detail().startsWith(message), qPrintable(e.detail()));
+        }
+        QVERIFY(!guard->hasActiveGuardMarker());
+        QCOMPARE(allSettings(), before);
+    }
+
+    void unreadableMarkerIsMovedAsideByTheNextEnable()
+    {
+        apply(dormantHosts());
+        auto guard = makeGuard();
+        guard->enableSystemProxy(9050);
+        QJsonObject marker = markerJson(*guard);
+        marker.insert(QStringLiteral("appliedAt"), QStringLiteral("2025-01-31T12:00:00.5Z"));
+        writeMarkerJson(*guard, marker);
+        QFile damaged(guard->markerPath());
+        QVERIFY(damaged.open(QIODevice::ReadOnly));
+        const QByteArray damagedBytes = damaged.readAll();
+        damaged.close();
+
+        // The next enable cannot tell what was there before Tor; the unreadable file, which may
+        // still say it, is kept beside the new marker instead of being overwritten.
+        guard->enableSystemProxy(9150);
+        QVERIFY(guard->readGuardMarker());
+        QFile aside(guard->markerPath() + QStringLiteral(".bak"));
+        QVERIFY(aside.open(QIODevice::ReadOnly));
+        QCOMPARE(aside.readAll(), damagedBytes);
+        aside.close();
+        const auto entries = TaviAppLogger::shared(QStringLiteral("Quillon")).recentEntries(5, TaviLogLevel::warn);
+        QVERIFY(std::any_of(entries.cbegin(), entries.cend(), [&](const TaviLogEntry &entry) {
+            return entry.category == QLatin1String("proxy-guard")
+                && entry.message == QStringLiteral("The proxy backup %1 could not be read; moved it to %1.bak and backing up "
+                                                   "the current settings anew.")
+                                        .arg(guard->markerPath());
+        }));
+
+        // A second one goes beside the first.
+        writeMarkerJson(*guard, QJsonObject{{"serviceName", kService}});
+        guard->enableSystemProxy(9050);
+        QVERIFY(QFileInfo::exists(guard->markerPath() + QStringLiteral(".bak.2")));
+        QVERIFY(aside.open(QIODevice::ReadOnly));
+        QCOMPARE(aside.readAll(), damagedBytes);
     }
 
     void unreadableMarkerIsLeftAlone()

@@ -1,3 +1,4 @@
+#include "SystemSOCKSProxyError.h"
 #include "SystemSOCKSProxyGuard.h"
 #include "TorProcessStartTime.h"
 #include "TorProxyGuardSnapshot.h"
@@ -19,7 +20,8 @@ QJsonObject backupJson()
         {"socksPort", 1080},            {"webEnabled", true},          {"webServer", "proxy.corp"},
         {"webPort", 3128},              {"secureWebEnabled", true},    {"secureWebServer", "10.0.0.8"},
         {"secureWebPort", 3129},        {"bypassDomains", QJsonArray{"*.corp", "localhost"}},
-        {"proxyMode", "manual"},
+        {"proxyMode", "manual"},        {"ftpEnabled", false},         {"ftpServer", "ftp.corp"},
+        {"ftpPort", 2121},
     };
 }
 
@@ -185,6 +187,16 @@ private slots:
         QTest::newRow("negative port") << "services/0/webPort" << QJsonValue(-1) << false;
         QTest::newRow("option in bypass list") << "services/0/bypassDomains" << QJsonValue(QJsonArray{"-x"}) << false;
         QTest::newRow("unknown mode") << "services/0/proxyMode" << QJsonValue("direct") << false;
+        QTest::newRow("host name outside ASCII") << "services/0/socksServer" << QJsonValue("proxy.bücher.de") << true;
+        QTest::newRow("server with NUL") << "services/0/webServer" << QJsonValue(QString::fromUtf16(u"11\0x y", 6)) << false;
+        QTest::newRow("server with a leading space") << "previousServer" << QJsonValue(" 127.0.0.1") << false;
+        QTest::newRow("IPv6 zone with other text") << "services/0/webServer" << QJsonValue("fe80::1%eth0 x") << false;
+        QTest::newRow("bypass entries outside ASCII or spaced")
+            << "services/0/bypassDomains" << QJsonValue(QJsonArray{"*.bücher.de", "intranet host", "<local>"}) << true;
+        QTest::newRow("control character in bypass list") << "services/0/bypassDomains" << QJsonValue(QJsonArray{"a\tb"}) << false;
+        QTest::newRow("backup without FTP proxy port") << "services/0/ftpPort" << removed << false;
+        QTest::newRow("FTP port above 65535") << "services/0/ftpPort" << QJsonValue(65536) << false;
+        QTest::newRow("FTP server as option") << "services/0/ftpServer" << QJsonValue("-x") << false;
         QTest::newRow("option as single service") << "serviceName" << QJsonValue("-x") << true; // unused while services exist
     }
     void markerDecoding()
@@ -194,6 +206,69 @@ private slots:
         QFETCH(bool, readable);
         const QJsonValue json = patched(snapshotJson(), path.split('/'), value);
         QCOMPARE(TorProxyGuardSnapshot::decode(QJsonDocument(json.toObject()).toJson()).has_value(), readable);
+    }
+
+    void ftpProxyIsOptional()
+    {
+        QJsonObject backup = backupJson();
+        auto s = TorProxyGuardSnapshot::decode(QJsonDocument(patched(snapshotJson(), {"services"}, QJsonArray{backup}).toObject()).toJson());
+        QVERIFY(s && s->services);
+        QCOMPARE(s->services->first().ftpProxy, std::optional<SystemSOCKSProxyStatus>(SystemSOCKSProxyStatus{false, "ftp.corp", 2121}));
+        for (const char *key : {"ftpEnabled", "ftpServer", "ftpPort"})
+            backup.remove(key);
+        s = TorProxyGuardSnapshot::decode(QJsonDocument(patched(snapshotJson(), {"services"}, QJsonArray{backup}).toObject()).toJson());
+        QVERIFY(s && s->services);
+        QCOMPARE(s->services->first().ftpProxy, std::optional<SystemSOCKSProxyStatus>());
+        QVERIFY(!s->encode().contains("ftp"));
+    }
+
+    // What may reach the proxy tool as a server argument: exactly an address or a host name.
+    void serverCheck_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("none") << "" << true;
+        QTest::newRow("IPv4") << "127.0.0.1" << true;
+        QTest::newRow("host name") << "socks.corp" << true;
+        QTest::newRow("trailing dot") << "socks.corp." << true;
+        QTest::newRow("outside ASCII") << "proxy.bücher.de" << true;
+        QTest::newRow("IPv6") << "::1" << true;
+        QTest::newRow("bracketed IPv6") << "[2001:db8::1]" << true;
+        QTest::newRow("IPv6 with interface zone") << "fe80::1%enp3s0" << true;
+        QTest::newRow("NUL") << QString::fromUtf16(u"11\0x y", 6) << false;
+        QTest::newRow("leading space") << " 127.0.0.1" << false;
+        QTest::newRow("trailing space") << "127.0.0.1 " << false;
+        QTest::newRow("no-break space") << "proxy\u00A0corp" << false;
+        QTest::newRow("line break") << "proxy\ncorp" << false;
+        QTest::newRow("C1 control") << "proxy\u0085corp" << false;
+        QTest::newRow("lone surrogate") << QString(QChar(0xD800)) + "x" << false;
+        QTest::newRow("option") << "-x" << false;
+        QTest::newRow("IPv6 zone with a space") << "fe80::1%eth0 x" << false;
+        QTest::newRow("IPv6 zone with shell text") << "fe80::1%$(id)" << false;
+        QTest::newRow("not an IPv6 address") << "1:2:3:4:5:6:7:8:9" << false;
+        QTest::newRow("one bracket") << "[::1" << false;
+        QTest::newRow("address with port") << "10.0.0.1:3128" << false;
+        QTest::newRow("URL") << "http://proxy.corp" << false;
+        QTest::newRow("empty label") << "proxy..corp" << false;
+        QTest::newRow("label too long") << QString(64, 'a') + ".corp" << false;
+        QTest::newRow("name too long") << (QString(63, 'a') + '.').repeated(4) + "corp" << false;
+    }
+    void serverCheck()
+    {
+        QFETCH(QString, server);
+        QFETCH(bool, valid);
+        QCOMPARE(TorServiceProxyBackup::isValidServer(server), valid);
+    }
+
+    void errorTexts()
+    {
+        const auto failed = SystemSOCKSProxyError::commandFailed("quillon-netconf: gsettings failed");
+        QCOMPARE(failed.description(TaviLanguage::en), QStringLiteral("System proxy settings failed: quillon-netconf: gsettings failed"));
+        QCOMPARE(failed.description(TaviLanguage::tr),
+                 QStringLiteral("Sistem proxy ayarları işlemi başarısız oldu: quillon-netconf: gsettings failed"));
+        const auto none = SystemSOCKSProxyError::noActiveNetworkService();
+        QCOMPARE(none.description(TaviLanguage::en), QStringLiteral("No active system proxy service (GNOME proxy settings) was detected."));
+        QCOMPARE(none.description(TaviLanguage::tr), QStringLiteral("Aktif bir sistem proxy servisi (GNOME proxy ayarları) bulunamadı."));
     }
 
     void olderMarkerFallsBackToItsSingleService()

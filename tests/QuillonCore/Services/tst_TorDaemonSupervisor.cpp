@@ -11,9 +11,13 @@
 #include <QTest>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <memory>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 namespace {
 quint16 freePort()
@@ -47,6 +51,7 @@ bool processExists(qint64 pid)
 // What the supervisor's callbacks saw; they run on background threads.
 struct Recorder {
     std::mutex lock;
+    std::condition_variable exitReported;
     QStringList lines;
     QList<int> progress;
     QList<int> exits;
@@ -64,7 +69,14 @@ struct Recorder {
         s.onUnexpectedTermination = [this](int status) {
             std::lock_guard g(lock);
             exits << status;
+            exitReported.notify_all();
         };
+    }
+    // Waits (up to a generous limit) until `count` exits have been reported.
+    bool waitForExits(qsizetype count)
+    {
+        std::unique_lock g(lock);
+        return exitReported.wait_for(g, std::chrono::seconds(30), [&] { return exits.size() >= count; });
     }
     int lineCount() { std::lock_guard g(lock); return int(lines.size()); }
     int progressCount() { std::lock_guard g(lock); return int(progress.size()); }
@@ -212,6 +224,52 @@ private Q_SLOTS:
         QVERIFY(recorder.lines.contains("last words"));
     }
 
+    // A tor that ends at once (its port taken, a bad torrc) may be reported
+    // on its reader thread while start() is still recording it; every such
+    // exit must still be reported, exactly once. Eight supervisors start side
+    // by side (as many threads as most machines have cores, or more), so a
+    // start is often interrupted at any point of the hand-over.
+    void daemonEndingAtOnceIsAlwaysReported()
+    {
+        const QString folder = writeTor("instant", "exit 7\n");
+        constexpr int supervisors = 8;
+        constexpr int starts = 250;
+        const TorSettings settings = settingsOnFreePorts();
+        QStringList failures;
+        std::mutex failuresLock;
+        std::vector<std::thread> threads;
+        for (int n = 0; n < supervisors; ++n) {
+            threads.emplace_back([&, n] {
+                TorDaemonSupervisor s(m_env->root() + "/instant-" + QString::number(n));
+                s.setExtraSearchDirectories({folder});
+                Recorder recorder;
+                recorder.attach(s);
+                QString failure;
+                for (int i = 1; i <= starts && failure.isEmpty(); ++i) {
+                    try {
+                        s.start(settings);
+                    } catch (const std::exception &e) {
+                        failure = QStringLiteral("supervisor %1: start %2 failed: %3").arg(n).arg(i).arg(e.what());
+                        break;
+                    }
+                    if (!recorder.waitForExits(i))
+                        failure = QStringLiteral("supervisor %1: exit of start %2 not reported").arg(n).arg(i);
+                }
+                if (failure.isEmpty() && recorder.exitList() != QList<int>(starts, 7))
+                    failure = QStringLiteral("supervisor %1: exits reported more than once or with the wrong status").arg(n);
+                if (failure.isEmpty() && s.isRunning())
+                    failure = QStringLiteral("supervisor %1: still running").arg(n);
+                if (!failure.isEmpty()) {
+                    std::lock_guard g(failuresLock);
+                    failures << failure;
+                }
+            });
+        }
+        for (std::thread &thread : threads)
+            thread.join();
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join("; ")));
+    }
+
     void rejectedSettingsLaunchNothing()
     {
         TorDaemonSupervisor s(m_env->root() + "/rejected");
@@ -254,11 +312,41 @@ private Q_SLOTS:
         QVERIFY(logText().contains("Tor installed successfully at " + tor));
     }
 
+    void errorTexts_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("turkish");
+        QTest::newRow("launch failed") << int(TorDaemonError::LaunchFailed) << "Failed to start Tor daemon: x"
+                                       << "Tor servisi başlatılamadı: x";
+        QTest::newRow("install failed") << int(TorDaemonError::HomebrewInstallFailed)
+                                        << "Homebrew Tor installation failed: x"
+                                        << "Homebrew Tor kurulumu başarısız oldu: x";
+        // On Linux the usual way to get tor is apt-get; Homebrew stays as the second way.
+        QTest::newRow("no tor") << int(TorDaemonError::BinaryNotFound)
+                                << "Tor executable was not found. Install it with `sudo apt-get install tor` or with "
+                                   "Homebrew (`brew install tor`)."
+                                << "Tor çalıştırılabilir dosyası bulunamadı. `sudo apt-get install tor` ile ya da "
+                                   "Homebrew ile kurun (`brew install tor`).";
+        QTest::newRow("no brew") << int(TorDaemonError::HomebrewNotFound)
+                                 << "Homebrew (`brew`) was not found on this computer. Visit https://brew.sh to install "
+                                    "it first, or install Tor with `sudo apt-get install tor`."
+                                 << "Bu bilgisayarda Homebrew (`brew`) bulunamadı. Önce https://brew.sh adresinden "
+                                    "Homebrew kurun ya da Tor'u `sudo apt-get install tor` ile kurun.";
+    }
+
     void errorTexts()
     {
-        QCOMPARE(TorDaemonError::launchFailed("x").description(TaviLanguage::en), QString("Failed to start Tor daemon: x"));
-        QCOMPARE(TorDaemonError::homebrewInstallFailed("exit 1").description(TaviLanguage::tr),
-                 QString("Homebrew Tor kurulumu başarısız oldu: exit 1"));
+        QFETCH(int, kind);
+        QFETCH(QString, english);
+        QFETCH(QString, turkish);
+        const TorDaemonError error = kind == TorDaemonError::LaunchFailed ? TorDaemonError::launchFailed("x")
+            : kind == TorDaemonError::HomebrewInstallFailed               ? TorDaemonError::homebrewInstallFailed("x")
+            : kind == TorDaemonError::BinaryNotFound                      ? TorDaemonError::binaryNotFound()
+                                                                          : TorDaemonError::homebrewNotFound();
+        QCOMPARE(error.kind(), TorDaemonError::Kind(kind));
+        QCOMPARE(error.description(TaviLanguage::en), english);
+        QCOMPARE(error.description(TaviLanguage::tr), turkish);
     }
 
     void cleanupTestCase() { m_env.reset(); }

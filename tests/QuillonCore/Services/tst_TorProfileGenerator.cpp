@@ -15,6 +15,11 @@ private Q_SLOTS:
             ids << p.id;
         QCOMPARE(ids, (QStringList{"curl", "git", "ssh", "chromium", "shell-env", "brannock", "felspar"}));
         QCOMPARE(profiles[2].snippet, QString("ssh -o ProxyCommand=\"nc -X 5 -x 127.0.0.1:9150 %h %p\" user@host"));
+        // The -X/-x proxy options are OpenBSD netcat's (Debian's default nc).
+        QCOMPARE(profiles[2].summaryEN,
+                 QString("Tunnels SSH sessions (including .onion hosts) over Tor SOCKS5 via OpenBSD nc."));
+        QCOMPARE(profiles[2].summaryTR,
+                 QString("SSH oturumlarını (.onion dahil) OpenBSD nc üzerinden Tor SOCKS5 tüneline bağlar."));
         QCOMPARE(profiles[4].snippet, QString("export http_proxy=\"http://127.0.0.1:8118\"\n"
                                               "export https_proxy=\"http://127.0.0.1:8118\"\n"
                                               "export ALL_PROXY=\"socks5h://127.0.0.1:9150\""));

@@ -59,6 +59,15 @@ private Q_SLOTS:
             << false << "AUTO" << false;
         QTest::newRow("schema 7 not rewritten") << QByteArray(R"({"settingsSchemaVersion":7})") << false << true
                                                 << true << "AUTO" << true;
+        QTest::newRow("largest version not rewritten")
+            << QByteArray(R"({"settingsSchemaVersion":9223372036854775807})") << false << true << true << "AUTO" << true;
+        QTest::newRow("smallest version rewritten")
+            << QByteArray(R"({"settingsSchemaVersion":-9223372036854775808,"enableHTTPBridge":false})") << true << true
+            << true << "AUTO" << true;
+        QTest::newRow("version past 64 bits")
+            << QByteArray(R"({"settingsSchemaVersion":9223372036854775808})") << false << true << true << "AUTO" << true;
+        QTest::newRow("version 2.0 not rewritten")
+            << QByteArray(R"({"settingsSchemaVersion":2.0})") << false << true << true << "AUTO" << true;
         QTest::newRow("lower-case code") << QByteArray(R"({"settingsSchemaVersion":2,"exitCountryCode":" de"})")
                                          << false << true << true << " DE" << false;
         QTest::newRow("not json") << QByteArray("not json") << false << true << true << "AUTO" << true;

@@ -65,7 +65,12 @@ private Q_SLOTS:
                                           << "Exported log to disk" << "disk: log exportiert";
         QTest::newRow("placeholder twice") << "Hello {0}" << "{0}, {0}!" << "Hello Ada" << "Ada, Ada!";
         QTest::newRow("placeholder unused") << "Hello {0}" << "Hallo!" << "Hello Ada" << "Hallo!";
-        QTest::newRow("capture holding a placeholder") << "{0} to {1}" << "{0} → {1}" << "{1} to B" << "B → B";
+        QTest::newRow("capture holding a placeholder") << "{0} to {1}" << "{0} → {1}" << "{1} to B" << "{1} → B";
+        QTest::newRow("capture holding an earlier placeholder") << "{0} to {1}" << "{1} ← {0}" << "A to {0}"
+                                                                << "{0} ← A";
+        QTest::newRow("capture holding its own placeholder") << "Hello {0}" << "{0}, {0}!" << "Hello {0}"
+                                                             << "{0}, {0}!";
+        QTest::newRow("unknown placeholder stays") << "Hello {0}" << "{1} {0} {" << "Hello Ada" << "{1} Ada {";
         QTest::newRow("combining mark stays with its letter") << "ab{0}" << "x{0}" << "ab\u0301cd" << QString();
         QTest::newRow("middle literal inside a character") << "{0}ee{1}" << "{0}|{1}" << "xee\u0301yeez" << "xee\u0301y|z";
         QTest::newRow("non-Latin text") << "Resistance: {0} Ω" << "Widerstand: {0} Ω" << "Resistance: 47 Ω"
