@@ -1,8 +1,9 @@
-// Control-port replies and asynchronous events as the client reads them: the
-// bytes are decoded as UTF-8 (as the client does) and handed to every reader of
-// TorControlProtocol; where the engine reads replies incrementally
-// (TorControlProtocol::ReplyBuffer), it must agree with the whole-text reader. The command builders get the same text as a key, a signal
-// name and an exit code: whatever they accept, they send as exactly one line.
+// Control-port replies and asynchronous events as the client reads them: the bytes
+// are decoded as UTF-8 (as the client does) and handed to every reader of
+// TorControlProtocol, and given in reads of a few bytes to ReplyBuffer, which must
+// agree with the whole-text reader. The command builders get the same text as a
+// key, a signal name and an exit code: whatever they accept, they send as exactly
+// one line.
 #include "FuzzSupport.h"
 
 #include "TorConfigValidationError.h"
@@ -10,14 +11,8 @@
 #include "TorControlProtocol.h"
 
 #include <algorithm>
-#include <concepts>
 
 using namespace TorControlProtocol;
-
-namespace TorControlProtocol {
-// The client's incremental reader of reply bytes, where the engine has one.
-class ReplyBuffer;
-} // namespace TorControlProtocol
 
 namespace {
 
@@ -76,30 +71,22 @@ void checkReply(const QString &text)
     }
 }
 
-template <typename Buffer>
-concept IncrementalReader = requires(Buffer buffer, const QByteArray &bytes) {
-    { buffer.append(bytes) } -> std::convertible_to<bool>;
-    { buffer.reply() } -> std::convertible_to<ControlReply>;
-};
-
 // Bytes that arrive in pieces of `readSize` are complete exactly when their text
 // is, whatever falls between two reads (a CR LF, a character), and give the same
 // reply.
-template <typename Buffer>
 void checkIncremental(const QByteArray &bytes, qsizetype readSize)
 {
-    if constexpr (IncrementalReader<Buffer>) {
-        Buffer buffer;
-        for (qsizetype at = 0; at < bytes.size(); at += readSize) {
-            const qsizetype end = std::min(at + readSize, bytes.size());
-            const bool complete = buffer.append(bytes.mid(at, end - at));
-            const QString text = QString::fromUtf8(bytes.left(end));
-            FUZZ_CHECK_MSG(complete == isCompleteReplyBuffer(text),
-                           QStringLiteral("after %1 bytes in reads of %2").arg(end).arg(readSize));
-            if (complete) {
-                FUZZ_CHECK(buffer.reply() == parseReply(text));
-                break;
-            }
+    ReplyBuffer buffer;
+    for (qsizetype at = 0; at < bytes.size(); at += readSize) {
+        const qsizetype end = std::min(at + readSize, bytes.size());
+        const bool complete = buffer.append(bytes.mid(at, end - at));
+        FUZZ_CHECK(buffer.size() == end);
+        const QString text = QString::fromUtf8(bytes.left(end));
+        FUZZ_CHECK_MSG(complete == isCompleteReplyBuffer(text),
+                       QStringLiteral("after %1 bytes in reads of %2").arg(end).arg(readSize));
+        if (complete) {
+            FUZZ_CHECK(buffer.reply() == parseReply(text));
+            break;
         }
     }
 }
@@ -143,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString text = QuillonFuzz::text(data, size);
     checkReply(text);
-    checkIncremental<ReplyBuffer>(QuillonFuzz::bytes(data, size), qsizetype(1 + size % 7));
+    checkIncremental(QuillonFuzz::bytes(data, size), qsizetype(1 + size % 7));
     checkRecords(text);
     checkCommands(text);
     return 0;

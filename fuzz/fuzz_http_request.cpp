@@ -44,12 +44,15 @@ void checkForwardedHead(const QByteArray &head)
     FUZZ_CHECK(connectionLines >= 1);
 }
 
-// What the bridge sends to tor for a parsed request.
+// What the bridge sends to tor for a parsed request, unless the encoder refuses it
+// (the bridge then answers 400). Nothing without a host reaches tor: "CONNECT []:443"
+// parses to an empty host, which only the encoder refuses.
 void checkSocksRequest(const QString &host, std::uint16_t port)
 {
     try {
         const QByteArray request = SOCKS5HandshakeCodec::encodeConnectRequest(host, port);
         const QByteArray name = host.trimmed().toUtf8();
+        FUZZ_CHECK(!name.isEmpty());
         FUZZ_CHECK(request.size() == 7 + name.size());
         FUZZ_CHECK(quint8(request.at(4)) == name.size());
         FUZZ_CHECK(request.mid(5, name.size()) == name);
@@ -86,7 +89,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray body = at < 0 ? QByteArray() : request.mid(at + kDelimiter.size());
 
     if (const auto parsed = HTTPProxyRequestParser::parse(head, body)) {
-        FUZZ_CHECK(!parsed->host().isEmpty());
         FUZZ_CHECK(parsed->port() != 0);
         if (parsed->kind() == ParsedHTTPProxyRequest::Kind::httpForward) {
             checkForwardedHead(parsed->rewrittenRequestHead());

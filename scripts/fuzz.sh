@@ -9,6 +9,7 @@
 #   bash scripts/fuzz.sh --target NAME ...   only the named targets (the option may repeat)
 #   bash scripts/fuzz.sh --runs N            N runs per target instead of the default
 #   bash scripts/fuzz.sh --jobs N            at most N targets at once, and N build jobs
+#                                            (default: QUILLON_JOBS, else one per core)
 #   bash scripts/fuzz.sh --keep-going        go on after a finding (libFuzzer's fork mode);
 #                                            every finding is kept in build/fuzz/runs/<target>/
 #   bash scripts/fuzz.sh --crashes           replay the kept reproducers in fuzz/crashes/<target>/
@@ -18,13 +19,13 @@ cd "$(dirname "$0")/.."
 
 runs=20000
 seconds=""
-jobs=$(nproc)
+jobs=${QUILLON_JOBS:-$(nproc)}
 replay=0
 keep_going=0
 targets=()
 
 usage() {
-  sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 }
 
@@ -44,8 +45,9 @@ done
 bash scripts/install-deps.sh
 
 build=build/fuzz
+# Warnings in the targets' own code are errors here, as in scripts/test.sh.
 cmake -S . -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-  -DQUILLON_BUILD_FUZZ=ON >/dev/null
+  -DQUILLON_BUILD_FUZZ=ON -DQUILLON_WERROR=ON >/dev/null
 
 # The configured targets, one name a line.
 mapfile -t known <"$build/fuzz/targets.txt"
