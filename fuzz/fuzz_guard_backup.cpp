@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     checkArgumentRules(QuillonFuzz::text(data, size));
     std::u16string units(size / 2, u'\0'); // copied: the input need not be aligned for char16_t
     std::memcpy(units.data(), data, units.size() * sizeof(char16_t));
-    checkArgumentRules(QString::fromStdU16String(units));
+    checkArgumentRules(QString(reinterpret_cast<const QChar *>(units.data()), qsizetype(units.size())));
 
     const std::optional<TorProxyGuardSnapshot> snapshot = TorProxyGuardSnapshot::decode(QuillonFuzz::bytes(data, size));
     if (!snapshot)
