@@ -21,10 +21,3 @@ endif()
 function(quillon_target_defaults target)
   target_compile_options(${target} PRIVATE ${QUILLON_WARNING_FLAGS})
 endfunction()
-
-# Collect the C++ sources of a library folder (recursively).
-function(quillon_glob_sources out dir)
-  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS
-       ${dir}/*.cpp ${dir}/*.h)
-  set(${out} ${_srcs} PARENT_SCOPE)
-endfunction()

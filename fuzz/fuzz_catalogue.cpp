@@ -5,12 +5,12 @@
 // catalogue answers every key it holds with its own, non-empty text.
 #include "FuzzSupport.h"
 
-#include "CompiledTemplate.h"
-#include "LoadedLanguageCatalog.h"
-#include "TaviLanguage.h"
-#include "TaviLocalizationError.h"
-#include "TaviLocalizationPack.h"
-#include "TaviLocalizationStore.h"
+#include "TaviKit/Localization/CompiledTemplate.h"
+#include "TaviKit/Localization/LoadedLanguageCatalog.h"
+#include "TaviKit/Localization/TaviLanguage.h"
+#include "TaviKit/Localization/TaviLocalizationError.h"
+#include "TaviKit/Localization/TaviLocalizationPack.h"
+#include "TaviKit/Localization/TaviLocalizationStore.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,9 +6,9 @@
 // one line.
 #include "FuzzSupport.h"
 
-#include "TorConfigValidationError.h"
-#include "TorControlClientError.h"
-#include "TorControlProtocol.h"
+#include "QuillonCore/Engine/TorConfigValidationError.h"
+#include "QuillonCore/Engine/TorControlClientError.h"
+#include "QuillonCore/Engine/TorControlProtocol.h"
 
 #include <algorithm>
 

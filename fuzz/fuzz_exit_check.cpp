@@ -3,10 +3,10 @@
 // on as JSON and reads back the same.
 #include "FuzzSupport.h"
 
-#include "TaviLanguage.h"
-#include "TorExitIPVerifier.h"
-#include "TorExitVerifierError.h"
-#include "TorLeakCheckResult.h"
+#include "QuillonCore/Models/TorLeakCheckResult.h"
+#include "QuillonCore/Services/TorExitIPVerifier.h"
+#include "QuillonCore/Services/TorExitVerifierError.h"
+#include "TaviKit/Localization/TaviLanguage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -6,9 +6,9 @@
 // also goes straight to the argument rules, which must accept only such values.
 #include "FuzzSupport.h"
 
-#include "SystemSOCKSProxyArguments.h"
-#include "TorProxyGuardSnapshot.h"
-#include "TorServiceProxyBackup.h"
+#include "QuillonCore/Services/SystemSOCKSProxyArguments.h"
+#include "QuillonCore/Services/TorProxyGuardSnapshot.h"
+#include "QuillonCore/Services/TorServiceProxyBackup.h"
 
 #include <algorithm>
 #include <cstring>

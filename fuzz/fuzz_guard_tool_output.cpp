@@ -5,8 +5,8 @@
 // the guard's checks reads back the same from the marker.
 #include "FuzzSupport.h"
 
-#include "SystemSOCKSProxyGuard.h"
-#include "TorServiceProxyBackup.h"
+#include "QuillonCore/Services/SystemSOCKSProxyGuard.h"
+#include "QuillonCore/Services/TorServiceProxyBackup.h"
 
 #include <algorithm>
 

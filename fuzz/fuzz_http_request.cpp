@@ -4,9 +4,9 @@
 // CR LF lines, free of proxy credentials, ending with "Connection: close".
 #include "FuzzSupport.h"
 
-#include "HTTPProxyRequestParser.h"
-#include "SOCKS5Error.h"
-#include "SOCKS5HandshakeCodec.h"
+#include "QuillonCore/Engine/HTTPProxyRequestParser.h"
+#include "QuillonCore/Engine/SOCKS5Error.h"
+#include "QuillonCore/Engine/SOCKS5HandshakeCodec.h"
 
 namespace {
 

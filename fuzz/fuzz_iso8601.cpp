@@ -4,7 +4,7 @@
 // was read.
 #include "FuzzSupport.h"
 
-#include "TaviISO8601.h"
+#include "TaviKit/Utilities/TaviISO8601.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

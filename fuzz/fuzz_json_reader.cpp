@@ -4,9 +4,9 @@
 // back as text that reads as the same date.
 #include "FuzzSupport.h"
 
-#include "TaviISO8601.h"
-#include "TaviJsonObjectReader.h"
-#include "TaviJsonObjectWriter.h"
+#include "TaviKit/Utilities/TaviISO8601.h"
+#include "TaviKit/Utilities/TaviJsonObjectReader.h"
+#include "TaviKit/Utilities/TaviJsonObjectWriter.h"
 
 #include <QJsonArray>
 #include <QJsonValue>

@@ -4,8 +4,8 @@
 // the same; the reader returns only whole entries, newest first, within its limit.
 #include "FuzzSupport.h"
 
-#include "TaviAppLogger.h"
-#include "TaviLogEntry.h"
+#include "TaviKit/Utilities/TaviAppLogger.h"
+#include "TaviKit/Utilities/TaviLogEntry.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,8 +4,8 @@
 // and fails under a cap one byte smaller.
 #include "FuzzSupport.h"
 
-#include "TaviLZFSEDecoder.h"
-#include "TaviLZFSEError.h"
+#include "TaviKit/Localization/TaviLZFSEDecoder.h"
+#include "TaviKit/Localization/TaviLZFSEError.h"
 
 namespace {
 

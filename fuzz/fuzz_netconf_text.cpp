@@ -3,8 +3,8 @@
 // back the same, and any text the helper writes as a value reads back unchanged.
 #include "FuzzSupport.h"
 
-#include "NetconfGVariantText.h"
-#include "NetconfRouteTable.h"
+#include "Helpers/QuillonNetconf/NetconfGVariantText.h"
+#include "Helpers/QuillonNetconf/NetconfRouteTable.h"
 
 using namespace NetconfGVariantText;
 

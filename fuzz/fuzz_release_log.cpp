@@ -4,9 +4,9 @@
 // and filtering by application keeps exactly the records of that application.
 #include "FuzzSupport.h"
 
-#include "TaviLanguage.h"
-#include "TaviReleaseLogReader.h"
-#include "TaviReleaseLogRecord.h"
+#include "TaviKit/Localization/TaviLanguage.h"
+#include "TaviKit/Utilities/TaviReleaseLogReader.h"
+#include "TaviKit/Utilities/TaviReleaseLogRecord.h"
 
 #include <QJsonDocument>
 

@@ -4,8 +4,8 @@
 // not decode is left as it was; a rewritten file holds what load returned.
 #include "FuzzSupport.h"
 
-#include "TorSettings.h"
-#include "TorSettingsStore.h"
+#include "QuillonCore/Models/TorSettings.h"
+#include "QuillonCore/Services/TorSettingsStore.h"
 
 #include <QDir>
 #include <QFile>

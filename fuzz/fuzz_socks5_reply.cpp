@@ -3,8 +3,8 @@
 // bytes alone decode to the same reply, one byte fewer is "truncated".
 #include "FuzzSupport.h"
 
-#include "SOCKS5Error.h"
-#include "SOCKS5HandshakeCodec.h"
+#include "QuillonCore/Engine/SOCKS5Error.h"
+#include "QuillonCore/Engine/SOCKS5HandshakeCodec.h"
 
 using namespace SOCKS5HandshakeCodec;
 

@@ -4,18 +4,18 @@
 // written back by its own encoder and decodes to the same value.
 #include "FuzzSupport.h"
 
-#include "CassivelLiveStatus.h"
-#include "GallivorLiveStatus.h"
-#include "HarrowinLiveStatus.h"
-#include "OndrelLiveStatus.h"
-#include "PellucidLiveStatus.h"
-#include "StrakenLiveStatus.h"
-#include "TaviHotkeyDescriptor.h"
-#include "TaviJsonObjectReader.h"
-#include "TaviLiveActivityTile.h"
-#include "TaviScreenRect.h"
-#include "TaviSuiteCommandEnvelope.h"
-#include "VerrineLiveStatus.h"
+#include "TaviKit/Hotkeys/TaviHotkeyDescriptor.h"
+#include "TaviKit/Suite/Records/CassivelLiveStatus.h"
+#include "TaviKit/Suite/Records/GallivorLiveStatus.h"
+#include "TaviKit/Suite/Records/HarrowinLiveStatus.h"
+#include "TaviKit/Suite/Records/OndrelLiveStatus.h"
+#include "TaviKit/Suite/Records/PellucidLiveStatus.h"
+#include "TaviKit/Suite/Records/StrakenLiveStatus.h"
+#include "TaviKit/Suite/Records/TaviScreenRect.h"
+#include "TaviKit/Suite/Records/VerrineLiveStatus.h"
+#include "TaviKit/Suite/TaviLiveActivityTile.h"
+#include "TaviKit/Suite/TaviSuiteCommandEnvelope.h"
+#include "TaviKit/Utilities/TaviJsonObjectReader.h"
 
 namespace {
 

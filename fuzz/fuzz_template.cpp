@@ -4,7 +4,7 @@
 // placeholder is filled once, from the text).
 #include "FuzzSupport.h"
 
-#include "CompiledTemplate.h"
+#include "TaviKit/Localization/CompiledTemplate.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 // the bootstrap reader. The first byte chooses the sizes of the reads.
 #include "FuzzSupport.h"
 
-#include "TorControlProtocol.h"
-#include "TorOutputLineSplitter.h"
+#include "QuillonCore/Engine/TorControlProtocol.h"
+#include "QuillonCore/Platform/TorOutputLineSplitter.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // plain URL form.
 #include "FuzzSupport.h"
 
-#include "TorURLCommand.h"
+#include "QuillonCore/Engine/TorURLCommand.h"
 
 #include <QUrl>
 

@@ -5,11 +5,11 @@
 // TaviSemVerError.
 #include "FuzzSupport.h"
 
-#include "TaviAppVersion.h"
-#include "TaviBundle.h"
-#include "TaviJsonObjectReader.h"
-#include "TaviSemVer.h"
-#include "TaviSemVerError.h"
+#include "TaviKit/Platform/TaviBundle.h"
+#include "TaviKit/Utilities/TaviAppVersion.h"
+#include "TaviKit/Utilities/TaviJsonObjectReader.h"
+#include "TaviKit/Utilities/TaviSemVer.h"
+#include "TaviKit/Utilities/TaviSemVerError.h"
 
 namespace {
 

@@ -21,6 +21,8 @@ PACKAGES=(
   tor curl
   # desktop integration: session bus, GNOME proxy settings
   dbus dbus-x11 libglib2.0-bin gsettings-desktop-schemas
+  # installing: the desktop entry's check and cache, the quillon:// handler, the icon cache
+  desktop-file-utils xdg-utils gtk-update-icon-cache
   # tests: GNOME's dconf settings backend (a session without a bus loses changes silently)
   dconf-gsettings-backend
   # tests: X server, synthetic input, SOCKS5 server

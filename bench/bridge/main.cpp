@@ -7,7 +7,7 @@
 // program started with --serve-bridge) so its memory can be read on its own.
 
 #include "BridgeLoopbackSockets.h"
-#include "HTTPToSOCKS5Bridge.h"
+#include "QuillonCore/Services/HTTPToSOCKS5Bridge.h"
 #include "Socks5DantedServer.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
-#include "CountryPayload.h"
+#include "QuillonCLI/CountryPayload.h"
 
-#include "QuillonCLIJson.h"
+#include "QuillonCLI/QuillonCLIJson.h"
 
 using namespace QuillonCLIJson;
 

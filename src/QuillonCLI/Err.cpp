@@ -1,6 +1,6 @@
-#include "Err.h"
+#include "QuillonCLI/Err.h"
 
-#include "QuillonCLIJson.h"
+#include "QuillonCLI/QuillonCLIJson.h"
 
 using namespace QuillonCLIJson;
 

@@ -1,6 +1,6 @@
-#include "NewIdentityPayload.h"
+#include "QuillonCLI/NewIdentityPayload.h"
 
-#include "QuillonCLIJson.h"
+#include "QuillonCLI/QuillonCLIJson.h"
 
 using namespace QuillonCLIJson;
 

@@ -1,4 +1,4 @@
-#include "QuillonCLIInvocation.h"
+#include "QuillonCLI/QuillonCLIInvocation.h"
 
 QuillonCLIInvocation QuillonCLIInvocation::parse(const QStringList &arguments)
 {

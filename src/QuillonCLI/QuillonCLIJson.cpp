@@ -1,4 +1,4 @@
-#include "QuillonCLIJson.h"
+#include "QuillonCLI/QuillonCLIJson.h"
 
 #include <QJsonDocument>
 #include <QJsonValue>

@@ -1,6 +1,6 @@
-#include "QuillonCLIText.h"
+#include "QuillonCLI/QuillonCLIText.h"
 
-#include "TorConfigGenerator.h"
+#include "QuillonCore/Engine/TorConfigGenerator.h"
 
 #include <QStringList>
 

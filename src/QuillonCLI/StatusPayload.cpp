@@ -1,6 +1,6 @@
-#include "StatusPayload.h"
+#include "QuillonCLI/StatusPayload.h"
 
-#include "QuillonCLIJson.h"
+#include "QuillonCLI/QuillonCLIJson.h"
 
 using namespace QuillonCLIJson;
 

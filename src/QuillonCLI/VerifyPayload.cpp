@@ -1,6 +1,6 @@
-#include "VerifyPayload.h"
+#include "QuillonCLI/VerifyPayload.h"
 
-#include "QuillonCLIJson.h"
+#include "QuillonCLI/QuillonCLIJson.h"
 
 using namespace QuillonCLIJson;
 

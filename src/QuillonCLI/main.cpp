@@ -1,6 +1,6 @@
-#include "QuillonCLI.h"
+#include "QuillonCLI/QuillonCLI.h"
 
-#include "TaviWaitFor.h"
+#include "TaviKit/Utilities/TaviWaitFor.h"
 
 #include <QCoreApplication>
 

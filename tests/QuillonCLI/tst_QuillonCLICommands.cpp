@@ -1,17 +1,17 @@
-#include "Err.h"
-#include "QuillonCLIJson.h"
+#include "QuillonCLI/Err.h"
+#include "QuillonCLI/QuillonCLIJson.h"
 #include "QuillonCLIProcess.h"
-#include "QuillonCLIText.h"
+#include "QuillonCLI/QuillonCLIText.h"
 #include "QuillonTestEnvironment.h"
 
 #include "PrivateTorNetwork.h"
-#include "TaviAppVersion.h"
-#include "TaviBundle.h"
-#include "TaviDistributedNotificationCenter.h"
-#include "TorConfigValidationError.h"
-#include "TorControlClientError.h"
-#include "TorDaemonSupervisor.h"
-#include "TorSettingsStore.h"
+#include "TaviKit/Utilities/TaviAppVersion.h"
+#include "TaviKit/Platform/TaviBundle.h"
+#include "TaviKit/Platform/TaviDistributedNotificationCenter.h"
+#include "QuillonCore/Engine/TorConfigValidationError.h"
+#include "QuillonCore/Engine/TorControlClientError.h"
+#include "QuillonCore/Services/TorDaemonSupervisor.h"
+#include "QuillonCore/Services/TorSettingsStore.h"
 
 #include <QDir>
 #include <QDirIterator>

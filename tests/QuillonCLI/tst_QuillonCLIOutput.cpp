@@ -1,11 +1,11 @@
-#include "CountryPayload.h"
-#include "Err.h"
-#include "NewIdentityPayload.h"
-#include "QuillonCLIInvocation.h"
-#include "QuillonCLIJson.h"
-#include "QuillonCLIText.h"
-#include "StatusPayload.h"
-#include "VerifyPayload.h"
+#include "QuillonCLI/CountryPayload.h"
+#include "QuillonCLI/Err.h"
+#include "QuillonCLI/NewIdentityPayload.h"
+#include "QuillonCLI/QuillonCLIInvocation.h"
+#include "QuillonCLI/QuillonCLIJson.h"
+#include "QuillonCLI/QuillonCLIText.h"
+#include "QuillonCLI/StatusPayload.h"
+#include "QuillonCLI/VerifyPayload.h"
 
 #include <QJsonDocument>
 #include <QTest>

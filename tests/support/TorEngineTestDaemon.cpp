@@ -1,6 +1,6 @@
 #include "TorEngineTestDaemon.h"
 
-#include "TorConfigGenerator.h"
+#include "QuillonCore/Engine/TorConfigGenerator.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

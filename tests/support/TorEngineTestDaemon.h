@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TorSettings.h"
+#include "QuillonCore/Models/TorSettings.h"
 
 #include <QProcess>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "NetconfGSettings.h"
+#include "Helpers/QuillonNetconf/NetconfGSettings.h"
 
-#include "NetconfGVariantText.h"
+#include "Helpers/QuillonNetconf/NetconfGVariantText.h"
 
 #include <QProcess>
 #include <QStandardPaths>

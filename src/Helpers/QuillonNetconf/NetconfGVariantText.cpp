@@ -1,4 +1,4 @@
-#include "NetconfGVariantText.h"
+#include "Helpers/QuillonNetconf/NetconfGVariantText.h"
 
 namespace {
 

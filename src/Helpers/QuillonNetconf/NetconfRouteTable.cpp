@@ -1,4 +1,4 @@
-#include "NetconfRouteTable.h"
+#include "Helpers/QuillonNetconf/NetconfRouteTable.h"
 
 #include <QFile>
 #include <QHostAddress>

@@ -1,9 +1,9 @@
-#include "NetconfTool.h"
+#include "Helpers/QuillonNetconf/NetconfTool.h"
 
-#include "NetconfGSettings.h"
-#include "NetconfGVariantText.h"
-#include "NetconfRouteTable.h"
-#include "SystemSOCKSProxyArguments.h"
+#include "Helpers/QuillonNetconf/NetconfGSettings.h"
+#include "Helpers/QuillonNetconf/NetconfRouteTable.h"
+#include "Helpers/QuillonNetconf/NetconfGVariantText.h"
+#include "QuillonCore/Services/SystemSOCKSProxyArguments.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "NetconfTool.h"
+#include "Helpers/QuillonNetconf/NetconfTool.h"
 
 #include <QCoreApplication>
 

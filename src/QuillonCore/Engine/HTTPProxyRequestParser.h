@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ParsedHTTPProxyRequest.h"
+#include "QuillonCore/Engine/ParsedHTTPProxyRequest.h"
 
 #include <QByteArray>
 #include <QString>

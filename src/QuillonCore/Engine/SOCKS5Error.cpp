@@ -1,4 +1,4 @@
-#include "SOCKS5Error.h"
+#include "QuillonCore/Engine/SOCKS5Error.h"
 
 SOCKS5Error::SOCKS5Error(Kind kind, QString host, int value)
     : m_kind(kind), m_host(std::move(host)), m_value(value)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SOCKS5ReplyCode.h"
+#include "QuillonCore/Engine/SOCKS5ReplyCode.h"
 
 #include <QByteArray>
 #include <QString>

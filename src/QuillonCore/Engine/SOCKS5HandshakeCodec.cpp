@@ -1,4 +1,4 @@
-#include "SOCKS5HandshakeCodec.h"
+#include "QuillonCore/Engine/SOCKS5HandshakeCodec.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SOCKS5Error.h"
-#include "SOCKS5Reply.h"
+#include "QuillonCore/Engine/SOCKS5Error.h"
+#include "QuillonCore/Engine/SOCKS5Reply.h"
 
 #include <QByteArray>
 #include <QString>

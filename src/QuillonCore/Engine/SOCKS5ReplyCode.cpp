@@ -1,4 +1,4 @@
-#include "SOCKS5ReplyCode.h"
+#include "QuillonCore/Engine/SOCKS5ReplyCode.h"
 
 namespace SOCKS5ReplyCodes {
 

@@ -1,6 +1,6 @@
-#include "TorConfigGenerator.h"
+#include "QuillonCore/Engine/TorConfigGenerator.h"
 
-#include "TaviGraphemes.h"
+#include "TaviKit/Localization/TaviGraphemes.h"
 
 #include <QChar>
 #include <QMap>

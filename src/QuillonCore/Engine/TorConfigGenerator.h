@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TorConfigValidationError.h"
-#include "TorSettings.h"
+#include "QuillonCore/Engine/TorConfigValidationError.h"
+#include "QuillonCore/Models/TorSettings.h"
 
 #include <QString>
 

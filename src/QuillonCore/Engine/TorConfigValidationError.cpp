@@ -1,7 +1,7 @@
-#include "TorConfigValidationError.h"
+#include "QuillonCore/Engine/TorConfigValidationError.h"
 
-#include "TaviText.h"
-#include "TaviGraphemes.h"
+#include "TaviKit/Localization/TaviText.h"
+#include "TaviKit/Localization/TaviGraphemes.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TaviLanguage.h"
-#include "TorBridgeMode.h"
+#include "TaviKit/Localization/TaviLanguage.h"
+#include "QuillonCore/Models/TorBridgeMode.h"
 
 #include <QByteArray>
 #include <QList>

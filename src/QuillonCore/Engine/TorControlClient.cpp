@@ -1,4 +1,4 @@
-#include "TorControlClient.h"
+#include "QuillonCore/Engine/TorControlClient.h"
 
 #include <QCoroAbstractSocket>
 #include <QDeadlineTimer>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "TorCircuit.h"
-#include "TorControlClientError.h"
-#include "TorControlProtocol.h"
-#include "TorStream.h"
+#include "QuillonCore/Models/TorCircuit.h"
+#include "QuillonCore/Engine/TorControlClientError.h"
+#include "QuillonCore/Engine/TorControlProtocol.h"
+#include "QuillonCore/Models/TorStream.h"
 
 #include <QByteArray>
 #include <QList>

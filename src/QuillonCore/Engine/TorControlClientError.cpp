@@ -1,4 +1,4 @@
-#include "TorControlClientError.h"
+#include "QuillonCore/Engine/TorControlClientError.h"
 
 TorControlClientError::TorControlClientError(Kind kind, int value, const QString &text)
     : m_kind(kind), m_value(value), m_text(text)

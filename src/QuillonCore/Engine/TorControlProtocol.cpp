@@ -1,8 +1,8 @@
-#include "TorControlProtocol.h"
+#include "QuillonCore/Engine/TorControlProtocol.h"
 
-#include "TorConfigGenerator.h"
-#include "TorControlClientError.h"
-#include "TaviGraphemes.h"
+#include "QuillonCore/Engine/TorConfigGenerator.h"
+#include "QuillonCore/Engine/TorControlClientError.h"
+#include "TaviKit/Localization/TaviGraphemes.h"
 
 #include <QMessageAuthenticationCode>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TorCircuit.h"
-#include "TorStream.h"
+#include "QuillonCore/Models/TorCircuit.h"
+#include "QuillonCore/Models/TorStream.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "TorAppProfile.h"
+#include "QuillonCore/Models/TorAppProfile.h"
 
-#include "TaviText.h"
+#include "TaviKit/Localization/TaviText.h"
 
 QString TorAppProfile::category(TaviLanguage language) const
 {

@@ -1,6 +1,6 @@
-#include "TorBridgeMode.h"
+#include "QuillonCore/Models/TorBridgeMode.h"
 
-#include "TaviText.h"
+#include "TaviKit/Localization/TaviText.h"
 
 #include <QHashFunctions>
 

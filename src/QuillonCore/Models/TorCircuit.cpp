@@ -1,4 +1,4 @@
-#include "TorCircuit.h"
+#include "QuillonCore/Models/TorCircuit.h"
 
 #include <QHashFunctions>
 #include <QJsonArray>

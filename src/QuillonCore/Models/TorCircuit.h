@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TorRelayHop.h"
+#include "QuillonCore/Models/TorRelayHop.h"
 
 #include <QJsonObject>
 #include <QJsonValue>

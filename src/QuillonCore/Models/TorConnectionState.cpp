@@ -1,6 +1,6 @@
-#include "TorConnectionState.h"
+#include "QuillonCore/Models/TorConnectionState.h"
 
-#include "TaviText.h"
+#include "TaviKit/Localization/TaviText.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "TorExitCountry.h"
+#include "QuillonCore/Models/TorExitCountry.h"
 
-#include "TaviText.h"
-#include "TaviGraphemes.h"
+#include "TaviKit/Localization/TaviText.h"
+#include "TaviKit/Localization/TaviGraphemes.h"
 
 #include <QHashFunctions>
 

@@ -1,7 +1,7 @@
-#include "TorLeakCheckResult.h"
+#include "QuillonCore/Models/TorLeakCheckResult.h"
 
-#include "TaviISO8601.h"
-#include "TaviJsonObjectReader.h"
+#include "TaviKit/Utilities/TaviISO8601.h"
+#include "TaviKit/Utilities/TaviJsonObjectReader.h"
 
 #include <QJsonValue>
 

@@ -1,6 +1,6 @@
-#include "TorRelayHop.h"
+#include "QuillonCore/Models/TorRelayHop.h"
 
-#include "TaviGraphemes.h"
+#include "TaviKit/Localization/TaviGraphemes.h"
 
 #include <QHashFunctions>
 

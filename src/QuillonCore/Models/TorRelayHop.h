@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TorRelayRole.h"
+#include "QuillonCore/Models/TorRelayRole.h"
 
 #include <QJsonObject>
 #include <QJsonValue>

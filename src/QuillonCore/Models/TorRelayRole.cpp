@@ -1,6 +1,6 @@
-#include "TorRelayRole.h"
+#include "QuillonCore/Models/TorRelayRole.h"
 
-#include "TaviText.h"
+#include "TaviKit/Localization/TaviText.h"
 
 #include <QHashFunctions>
 

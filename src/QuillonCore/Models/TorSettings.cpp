@@ -1,6 +1,6 @@
-#include "TorSettings.h"
+#include "QuillonCore/Models/TorSettings.h"
 
-#include "TaviJsonObjectReader.h"
+#include "TaviKit/Utilities/TaviJsonObjectReader.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TorBridgeMode.h"
+#include "QuillonCore/Models/TorBridgeMode.h"
 
 #include <QByteArray>
 #include <QJsonObject>

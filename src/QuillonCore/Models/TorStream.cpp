@@ -1,4 +1,4 @@
-#include "TorStream.h"
+#include "QuillonCore/Models/TorStream.h"
 
 #include <QHashFunctions>
 

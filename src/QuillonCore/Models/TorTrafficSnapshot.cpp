@@ -1,7 +1,7 @@
-#include "TorTrafficSnapshot.h"
+#include "QuillonCore/Models/TorTrafficSnapshot.h"
 
-#include "TaviISO8601.h"
-#include "TaviJsonObjectReader.h"
+#include "TaviKit/Utilities/TaviISO8601.h"
+#include "TaviKit/Utilities/TaviJsonObjectReader.h"
 
 #include <QJsonValue>
 

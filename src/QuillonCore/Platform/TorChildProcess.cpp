@@ -1,6 +1,6 @@
-#include "TorChildProcess.h"
+#include "QuillonCore/Platform/TorChildProcess.h"
 
-#include "TorOutputLineSplitter.h"
+#include "QuillonCore/Platform/TorOutputLineSplitter.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "TorDesktopNotifier.h"
+#include "QuillonCore/Platform/TorDesktopNotifier.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

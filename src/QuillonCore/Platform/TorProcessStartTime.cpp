@@ -1,4 +1,4 @@
-#include "TorProcessStartTime.h"
+#include "QuillonCore/Platform/TorProcessStartTime.h"
 
 #include <QFile>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "HTTPBridgeError.h"
+#include "QuillonCore/Services/HTTPBridgeError.h"
 
-#include "TaviText.h"
+#include "TaviKit/Localization/TaviText.h"
 
 HTTPBridgeError::HTTPBridgeError(Kind kind, int port, QString detail)
     : m_kind(kind), m_port(port), m_detail(std::move(detail))

@@ -1,8 +1,8 @@
-#include "HTTPToSOCKS5Bridge.h"
+#include "QuillonCore/Services/HTTPToSOCKS5Bridge.h"
 
-#include "HTTPProxyRequestParser.h"
-#include "SOCKS5HandshakeCodec.h"
-#include "TaviAppLogger.h"
+#include "QuillonCore/Engine/HTTPProxyRequestParser.h"
+#include "QuillonCore/Engine/SOCKS5HandshakeCodec.h"
+#include "TaviKit/Utilities/TaviAppLogger.h"
 
 #include <QMetaObject>
 

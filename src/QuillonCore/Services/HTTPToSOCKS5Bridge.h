@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HTTPBridgeError.h"
+#include "QuillonCore/Services/HTTPBridgeError.h"
 
 #include <QObject>
 

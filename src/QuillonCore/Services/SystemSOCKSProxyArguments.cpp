@@ -1,4 +1,4 @@
-#include "SystemSOCKSProxyArguments.h"
+#include "QuillonCore/Services/SystemSOCKSProxyArguments.h"
 
 #include <QChar>
 #include <QHostAddress>

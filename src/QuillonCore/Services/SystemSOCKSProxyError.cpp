@@ -1,6 +1,6 @@
-#include "SystemSOCKSProxyError.h"
+#include "QuillonCore/Services/SystemSOCKSProxyError.h"
 
-#include "TaviText.h"
+#include "TaviKit/Localization/TaviText.h"
 
 SystemSOCKSProxyError::SystemSOCKSProxyError(Kind kind, QString detail)
     : m_kind(kind)

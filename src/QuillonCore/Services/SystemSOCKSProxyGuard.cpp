@@ -1,20 +1,19 @@
-#include "SystemSOCKSProxyGuard.h"
+#include "QuillonCore/Services/SystemSOCKSProxyGuard.h"
 
-#include "SystemSOCKSProxyError.h"
-#include "TaviAppLogger.h"
-#include "TaviProcessRunner.h"
-#include "TaviSuiteTelemetryBus.h"
-#include "TaviText.h"
-#include "TorDesktopNotifier.h"
-#include "TorProcessStartTime.h"
-#include "TorProductDirectory.h"
+#include "QuillonCore/Services/SystemSOCKSProxyError.h"
+#include "TaviKit/Utilities/TaviAppLogger.h"
+#include "TaviKit/Utilities/TaviProcessRunner.h"
+#include "TaviKit/Suite/TaviSuiteTelemetryBus.h"
+#include "TaviKit/Localization/TaviText.h"
+#include "QuillonCore/Platform/TorDesktopNotifier.h"
+#include "QuillonCore/Platform/TorProcessStartTime.h"
+#include "QuillonCore/Services/TorProductDirectory.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QHash>
 #include <QPromise>
 #include <QSaveFile>
@@ -194,6 +193,7 @@ SystemSOCKSProxyGuard::SystemSOCKSProxyGuard(const std::optional<QString> &baseD
     , m_toolTimeoutMs(options.toolTimeoutMs > 0 ? options.toolTimeoutMs : kDefaultToolTimeoutMs)
     , m_notificationService(options.notificationService.isEmpty() ? TorDesktopNotifier::defaultService
                                                                   : options.notificationService)
+    , m_desktopEntry(options.desktopEntry)
     , m_worker(std::make_unique<QThreadPool>())
 {
     m_worker->setMaxThreadCount(1);
@@ -796,8 +796,7 @@ SystemSOCKSProxyGuard::LiveState SystemSOCKSProxyGuard::verifySystemProxyLive(in
 void SystemSOCKSProxyGuard::postKillSwitchAlert(const QString &reason, TaviLanguage language) const
 {
     logLine(TaviLogLevel::error, QStringLiteral("kill-switch"), QStringLiteral("Kill-Switch alert triggered: ") + reason);
-    const QString desktopEntry = QGuiApplication::desktopFileName();
-    if (desktopEntry.isEmpty())
+    if (m_desktopEntry.isEmpty())
         return;
     TorDesktopNotifier::Notification n;
     n.appName = QStringLiteral("Quillon");
@@ -808,7 +807,7 @@ void SystemSOCKSProxyGuard::postKillSwitchAlert(const QString &reason, TaviLangu
                           + QStringLiteral("). Sızıntıyı önlemek için sistem proxy ayarı geri yüklendi."),
                       language);
     n.identifier = QStringLiteral("com.brimstead.quillon.killswitch.") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    n.desktopEntry = desktopEntry;
+    n.desktopEntry = m_desktopEntry;
     n.critical = true;
     TorDesktopNotifier(m_notificationService).post(n);
 }

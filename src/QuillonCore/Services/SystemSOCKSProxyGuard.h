@@ -1,8 +1,8 @@
 #pragma once
 
-#include "SystemSOCKSProxyStatus.h"
-#include "TaviLanguage.h"
-#include "TorProxyGuardSnapshot.h"
+#include "QuillonCore/Services/SystemSOCKSProxyStatus.h"
+#include "TaviKit/Localization/TaviLanguage.h"
+#include "QuillonCore/Services/TorProxyGuardSnapshot.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -34,6 +34,7 @@ public:
         QString routePath;            // empty: the installed quillon-netconf
         int toolTimeoutMs = 0;        // 0: kDefaultToolTimeoutMs
         QString notificationService;  // empty: org.freedesktop.Notifications
+        QString desktopEntry;         // the application's desktop entry; empty: no kill-switch notification
     };
 
     static constexpr int kDefaultToolTimeoutMs = 15000;
@@ -86,7 +87,7 @@ public:
 
     // Logs, then posts the kill-switch desktop notification from the main thread and returns
     // at once. Nothing is posted when the application has no desktop identity
-    // (QGuiApplication::desktopFileName() is empty).
+    // (Options::desktopEntry is empty, as in a command-line process).
     void postKillSwitchAlert(const QString &reason, TaviLanguage language) const;
 
     // The same operations off the GUI thread, one at a time.
@@ -136,5 +137,6 @@ private:
     QString m_routePath;
     int m_toolTimeoutMs;
     QString m_notificationService;
+    QString m_desktopEntry;
     std::unique_ptr<QThreadPool> m_worker;
 };

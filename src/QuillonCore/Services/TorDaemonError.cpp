@@ -1,6 +1,6 @@
-#include "TorDaemonError.h"
+#include "QuillonCore/Services/TorDaemonError.h"
 
-#include "TaviText.h"
+#include "TaviKit/Localization/TaviText.h"
 
 QString TorDaemonError::description(TaviLanguage language) const
 {

@@ -1,12 +1,12 @@
-#include "TorDaemonSupervisor.h"
+#include "QuillonCore/Services/TorDaemonSupervisor.h"
 
-#include "TaviAppLogger.h"
-#include "TaviBinaryLocator.h"
-#include "TaviProcessRunner.h"
-#include "TorChildProcess.h"
-#include "TorConfigGenerator.h"
-#include "TorDaemonError.h"
-#include "TorProductDirectory.h"
+#include "TaviKit/Utilities/TaviAppLogger.h"
+#include "TaviKit/Utilities/TaviBinaryLocator.h"
+#include "TaviKit/Utilities/TaviProcessRunner.h"
+#include "QuillonCore/Platform/TorChildProcess.h"
+#include "QuillonCore/Engine/TorConfigGenerator.h"
+#include "QuillonCore/Services/TorDaemonError.h"
+#include "QuillonCore/Services/TorProductDirectory.h"
 
 #include <QCoreApplication>
 #include <QDir>

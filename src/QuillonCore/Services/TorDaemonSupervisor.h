@@ -1,8 +1,8 @@
 #pragma once
 
-#include "TaviProcessCancellation.h"
-#include "TorControlProtocol.h"
-#include "TorSettings.h"
+#include "TaviKit/Utilities/TaviProcessCancellation.h"
+#include "QuillonCore/Engine/TorControlProtocol.h"
+#include "QuillonCore/Models/TorSettings.h"
 
 #include <QString>
 #include <QStringList>

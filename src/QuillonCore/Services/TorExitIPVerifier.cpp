@@ -1,7 +1,7 @@
-#include "TorExitIPVerifier.h"
+#include "QuillonCore/Services/TorExitIPVerifier.h"
 
-#include "TaviProcessRunner.h"
-#include "TaviText.h"
+#include "TaviKit/Utilities/TaviProcessRunner.h"
+#include "TaviKit/Localization/TaviText.h"
 
 #include <QFileInfo>
 #include <QHostAddress>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "TaviLanguage.h"
-#include "TorExitVerifierError.h"
-#include "TorLeakCheckResult.h"
+#include "TaviKit/Localization/TaviLanguage.h"
+#include "QuillonCore/Services/TorExitVerifierError.h"
+#include "QuillonCore/Models/TorLeakCheckResult.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "TorExitVerifierError.h"
+#include "QuillonCore/Services/TorExitVerifierError.h"
 
-#include "TaviText.h"
+#include "TaviKit/Localization/TaviText.h"
 
 QString TorExitVerifierError::description(TaviLanguage language) const
 {

@@ -1,6 +1,6 @@
-#include "TorProductDirectory.h"
+#include "QuillonCore/Services/TorProductDirectory.h"
 
-#include "TaviPlatformPaths.h"
+#include "TaviKit/Platform/TaviPlatformPaths.h"
 
 namespace TorProductDirectory {
 

@@ -1,6 +1,6 @@
-#include "TorProfileGenerator.h"
+#include "QuillonCore/Services/TorProfileGenerator.h"
 
-#include "TorExitIPVerifier.h"
+#include "QuillonCore/Services/TorExitIPVerifier.h"
 
 namespace TorProfileGenerator {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TorAppProfile.h"
-#include "TorSettings.h"
+#include "QuillonCore/Models/TorAppProfile.h"
+#include "QuillonCore/Models/TorSettings.h"
 
 #include <QList>
 

@@ -1,7 +1,7 @@
-#include "TorProxyGuardSnapshot.h"
+#include "QuillonCore/Services/TorProxyGuardSnapshot.h"
 
-#include "TaviJsonObjectReader.h"
-#include "TaviISO8601.h"
+#include "TaviKit/Utilities/TaviJsonObjectReader.h"
+#include "TaviKit/Utilities/TaviISO8601.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

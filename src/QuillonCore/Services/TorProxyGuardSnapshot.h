@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TorServiceProxyBackup.h"
+#include "QuillonCore/Services/TorServiceProxyBackup.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -1,7 +1,7 @@
-#include "TorServiceProxyBackup.h"
+#include "QuillonCore/Services/TorServiceProxyBackup.h"
 
-#include "SystemSOCKSProxyArguments.h"
-#include "TaviJsonObjectReader.h"
+#include "TaviKit/Utilities/TaviJsonObjectReader.h"
+#include "QuillonCore/Services/SystemSOCKSProxyArguments.h"
 
 #include <QJsonArray>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SystemSOCKSProxyStatus.h"
+#include "QuillonCore/Services/SystemSOCKSProxyStatus.h"
 
 #include <QJsonObject>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "TorSettingsStore.h"
+#include "QuillonCore/Services/TorSettingsStore.h"
 
-#include "TaviAppLogger.h"
-#include "TaviJsonObjectReader.h"
-#include "TorProductDirectory.h"
+#include "TaviKit/Utilities/TaviAppLogger.h"
+#include "QuillonCore/Services/TorProductDirectory.h"
+#include "TaviKit/Utilities/TaviJsonObjectReader.h"
 
 #include <QDir>
 #include <QFile>

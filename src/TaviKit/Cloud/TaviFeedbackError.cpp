@@ -1,7 +1,7 @@
-#include "TaviFeedbackError.h"
+#include "TaviKit/Cloud/TaviFeedbackError.h"
 
-#include "TaviFeedbackService.h"
-#include "TaviText.h"
+#include "TaviKit/Cloud/TaviFeedbackService.h"
+#include "TaviKit/Localization/TaviText.h"
 
 TaviFeedbackError TaviFeedbackError::tooManyScreenshots(int max)
 {

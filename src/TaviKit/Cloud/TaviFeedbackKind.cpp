@@ -1,6 +1,6 @@
-#include "TaviFeedbackKind.h"
+#include "TaviKit/Cloud/TaviFeedbackKind.h"
 
-#include "TaviText.h"
+#include "TaviKit/Localization/TaviText.h"
 
 QString TaviFeedbackKind::rawValue() const
 {

@@ -1,4 +1,4 @@
-#include "TaviFeedbackScreenshot.h"
+#include "TaviKit/Cloud/TaviFeedbackScreenshot.h"
 
 #include <QLocale>
 

@@ -1,8 +1,8 @@
-#include "TaviFeedbackService.h"
+#include "TaviKit/Cloud/TaviFeedbackService.h"
 
-#include "TaviJsonObjectReader.h"
-#include "TaviText.h"
-#include "TaviUserDefaults.h"
+#include "TaviKit/Localization/TaviText.h"
+#include "TaviKit/Platform/TaviUserDefaults.h"
+#include "TaviKit/Utilities/TaviJsonObjectReader.h"
 
 #include <QBuffer>
 #include <QClipboard>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "TaviFeedbackError.h"
-#include "TaviFeedbackKind.h"
-#include "TaviFeedbackReceipt.h"
-#include "TaviFeedbackScreenshot.h"
-#include "TaviLanguage.h"
+#include "TaviKit/Cloud/TaviFeedbackError.h"
+#include "TaviKit/Cloud/TaviFeedbackKind.h"
+#include "TaviKit/Cloud/TaviFeedbackReceipt.h"
+#include "TaviKit/Cloud/TaviFeedbackScreenshot.h"
+#include "TaviKit/Localization/TaviLanguage.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -1,7 +1,7 @@
-#include "TaviBrandMarkGeometry.h"
+#include "TaviKit/Design/TaviBrandMarkGeometry.h"
 
-#include "TaviColor.h"
-#include "TaviEmblemRenderer.h"
+#include "TaviKit/Design/TaviColor.h"
+#include "TaviKit/Design/Emblems/TaviEmblemRenderer.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "TaviColor.h"
+#include "TaviKit/Design/TaviColor.h"
 
 namespace TaviColor {
 

@@ -1,9 +1,9 @@
-#include "TaviDesign.h"
+#include "TaviKit/Design/TaviDesign.h"
 
-#include "TaviAppIdentity.h"
-#include "TaviEmblemImageProvider.h"
-#include "TaviGlassTokens.h"
-#include "TaviProductPalette.h"
+#include "TaviKit/Design/Emblems/TaviAppIdentity.h"
+#include "TaviKit/Design/TaviEmblemImageProvider.h"
+#include "TaviKit/Design/TaviGlassTokens.h"
+#include "TaviKit/Design/TaviProductPalette.h"
 
 #include <QLoggingCategory>
 #include <QQmlEngine>

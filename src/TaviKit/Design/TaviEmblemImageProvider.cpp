@@ -1,8 +1,8 @@
-#include "TaviEmblemImageProvider.h"
+#include "TaviKit/Design/TaviEmblemImageProvider.h"
 
-#include "TaviBrandMarkGeometry.h"
-#include "TaviEmblemRenderer.h"
-#include "TaviSymbolImages.h"
+#include "TaviKit/Design/TaviBrandMarkGeometry.h"
+#include "TaviKit/Design/Emblems/TaviEmblemRenderer.h"
+#include "TaviKit/Design/TaviSymbolImages.h"
 
 #include <QQmlEngine>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TaviAppIdentity.h"
+#include "TaviKit/Design/Emblems/TaviAppIdentity.h"
 
 #include <QColor>
 #include <QQuickImageProvider>

@@ -1,6 +1,6 @@
-#include "TaviGlassTokens.h"
+#include "TaviKit/Design/TaviGlassTokens.h"
 
-#include "TaviColor.h"
+#include "TaviKit/Design/TaviColor.h"
 
 // Function-local statics give each token its own thread-safe one-time creation.
 #define TAVI_WHITE_TOKEN(name, opacity)                                                           \

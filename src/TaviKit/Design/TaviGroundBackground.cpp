@@ -1,7 +1,7 @@
-#include "TaviGroundBackground.h"
+#include "TaviKit/Design/TaviGroundBackground.h"
 
-#include "TaviColor.h"
-#include "TaviProductPalette.h"
+#include "TaviKit/Design/TaviColor.h"
+#include "TaviKit/Design/TaviProductPalette.h"
 
 #include <QLinearGradient>
 #include <QPainter>

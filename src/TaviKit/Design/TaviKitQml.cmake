@@ -1,32 +1,52 @@
 # The TaviKit QML module: the design system's components, compiled into the
-# library. Users link TaviKitplugin, write Q_IMPORT_QML_PLUGIN(TaviKitPlugin) and
+# desktop library. Users link TaviKitplugin, write Q_IMPORT_QML_PLUGIN(TaviKitPlugin) and
 # give their engine addImportPath("qrc:/"); then `import TaviKit` works.
 # A build folder made before the library had a QML module holds moc output without
 # the JSON that type registration reads, and automoc would not write it; start the
 # library's automoc afresh once in such a folder.
-set(_tavikit_qml_marker ${CMAKE_CURRENT_BINARY_DIR}/TaviKit_qml_module.stamp)
+set(_tavikit_qml_marker ${CMAKE_CURRENT_BINARY_DIR}/TaviKitDesktop_qml_module.stamp)
 if(NOT EXISTS ${_tavikit_qml_marker})
-  file(REMOVE_RECURSE ${CMAKE_CURRENT_BINARY_DIR}/TaviKit_autogen)
+  file(REMOVE_RECURSE ${CMAKE_CURRENT_BINARY_DIR}/TaviKitDesktop_autogen)
   file(TOUCH ${_tavikit_qml_marker})
 endif()
 
-file(GLOB _tavikit_qml_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/Qml/*.qml)
+set(_tavikit_qml_files
+  TaviAppEmblem.qml
+  TaviBrandMark.qml
+  TaviFeedbackButton.qml
+  TaviGlassButton.qml
+  TaviGlassCard.qml
+  TaviGlassInputField.qml
+  TaviLanguageMenuButton.qml
+  TaviLanguagePicker.qml
+  TaviPrimaryButton.qml
+  TaviToastBanner.qml
+  TaviUnifiedHeaderBar.qml
+  TaviVersionAndLogsView.qml
+  TaviVersionBadge.qml
+  TaviVersionBadgeButton.qml)
 set(_tavikit_qml_rel)
-foreach(_f IN LISTS _tavikit_qml_files)
-  get_filename_component(_name ${_f} NAME)
-  file(RELATIVE_PATH _rel ${CMAKE_CURRENT_SOURCE_DIR} ${_f})
+foreach(_name IN LISTS _tavikit_qml_files)
+  file(RELATIVE_PATH _rel ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR}/Qml/${_name})
   set_source_files_properties(${_rel} PROPERTIES QT_RESOURCE_ALIAS ${_name})
   list(APPEND _tavikit_qml_rel ${_rel})
 endforeach()
 
-qt_add_qml_module(TaviKit
+qt_add_qml_module(TaviKitDesktop
   URI TaviKit
   VERSION 1.0
+  PLUGIN_TARGET TaviKitplugin
   QML_FILES ${_tavikit_qml_rel})
 
 # Symbol icons, ":/TaviKit/symbols/<symbol name>.svg".
-file(GLOB _tavikit_symbols CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/Symbols/*.svg)
-qt_add_resources(TaviKit "TaviKitSymbols"
+set(_tavikit_symbols
+  bubble.left.and.exclamationmark.bubble.right.svg
+  checkmark.circle.fill.svg
+  exclamationmark.triangle.fill.svg
+  globe.svg
+  xmark.circle.fill.svg)
+list(TRANSFORM _tavikit_symbols PREPEND ${CMAKE_CURRENT_LIST_DIR}/Symbols/)
+qt_add_resources(TaviKitDesktop "TaviKitSymbols"
   PREFIX "/TaviKit/symbols"
   BASE ${CMAKE_CURRENT_LIST_DIR}/Symbols
   FILES ${_tavikit_symbols})

@@ -1,6 +1,6 @@
-#include "TaviProductPalette.h"
+#include "TaviKit/Design/TaviProductPalette.h"
 
-#include "TaviColor.h"
+#include "TaviKit/Design/TaviColor.h"
 
 #include <QJsonValue>
 

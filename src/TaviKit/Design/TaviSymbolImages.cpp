@@ -1,4 +1,4 @@
-#include "TaviSymbolImages.h"
+#include "TaviKit/Design/TaviSymbolImages.h"
 
 #include <QFile>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "CompiledTemplate.h"
+#include "TaviKit/Localization/CompiledTemplate.h"
 
-#include "TaviGraphemes.h"
+#include "TaviKit/Localization/TaviGraphemes.h"
 
 namespace {
 

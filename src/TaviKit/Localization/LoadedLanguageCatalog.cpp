@@ -1,6 +1,6 @@
-#include "LoadedLanguageCatalog.h"
+#include "TaviKit/Localization/LoadedLanguageCatalog.h"
 
-#include "TaviGraphemes.h"
+#include "TaviKit/Localization/TaviGraphemes.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CompiledTemplate.h"
+#include "TaviKit/Localization/CompiledTemplate.h"
 
 #include <QHash>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "TaviLZFSEDecoder.h"
+#include "TaviKit/Localization/TaviLZFSEDecoder.h"
 
-#include "TaviLZFSEError.h"
+#include "TaviKit/Localization/TaviLZFSEError.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
-#include "TaviLZFSEError.h"
+#include "TaviKit/Localization/TaviLZFSEError.h"
 
-#include "TaviText.h"
+#include "TaviKit/Localization/TaviText.h"
 
 TaviLZFSEError::TaviLZFSEError(Kind kind, qsizetype offset, const QString &detail)
     : m_kind(kind)

@@ -1,7 +1,7 @@
-#include "TaviLanguage.h"
+#include "TaviKit/Localization/TaviLanguage.h"
 
-#include "TaviLocalizationStore.h"
-#include "TaviUserDefaults.h"
+#include "TaviKit/Localization/TaviLocalizationStore.h"
+#include "TaviKit/Platform/TaviUserDefaults.h"
 
 #include <QHash>
 #include <QJsonValue>

@@ -1,6 +1,6 @@
-#include "TaviLocalizationError.h"
+#include "TaviKit/Localization/TaviLocalizationError.h"
 
-#include "TaviText.h"
+#include "TaviKit/Localization/TaviText.h"
 
 TaviLocalizationError::TaviLocalizationError(Kind kind, const QString &path, const QString &detail)
     : m_kind(kind)

@@ -1,4 +1,4 @@
-#include "TaviLocalizationPack.h"
+#include "TaviKit/Localization/TaviLocalizationPack.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>

@@ -1,11 +1,11 @@
-#include "TaviLocalizationStore.h"
+#include "TaviKit/Localization/TaviLocalizationStore.h"
 
-#include "TaviBundle.h"
-#include "TaviLZFSEDecoder.h"
-#include "TaviLZFSEError.h"
-#include "TaviLocalizationError.h"
-#include "TaviLocalizationPack.h"
-#include "TaviPlatformPaths.h"
+#include "TaviKit/Platform/TaviBundle.h"
+#include "TaviKit/Localization/TaviLZFSEDecoder.h"
+#include "TaviKit/Localization/TaviLZFSEError.h"
+#include "TaviKit/Localization/TaviLocalizationError.h"
+#include "TaviKit/Localization/TaviLocalizationPack.h"
+#include "TaviKit/Platform/TaviPlatformPaths.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LoadedLanguageCatalog.h"
-#include "TaviLanguage.h"
+#include "TaviKit/Localization/LoadedLanguageCatalog.h"
+#include "TaviKit/Localization/TaviLanguage.h"
 
 #include <QHash>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "TaviText.h"
+#include "TaviKit/Localization/TaviText.h"
 
-#include "TaviLocalizationStore.h"
+#include "TaviKit/Localization/TaviLocalizationStore.h"
 
 QString taviText(const QString &en, const QString &tr, const QString &key, TaviLanguage language)
 {

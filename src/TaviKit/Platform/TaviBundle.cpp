@@ -1,4 +1,4 @@
-#include "TaviBundle.h"
+#include "TaviKit/Platform/TaviBundle.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "TaviDistributedNotificationCenter.h"
+#include "TaviKit/Platform/TaviDistributedNotificationCenter.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

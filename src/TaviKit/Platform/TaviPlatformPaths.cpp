@@ -1,4 +1,4 @@
-#include "TaviPlatformPaths.h"
+#include "TaviKit/Platform/TaviPlatformPaths.h"
 
 #include <QDir>
 #include <QtGlobal>

@@ -1,4 +1,4 @@
-#include "TaviSingleInstance.h"
+#include "TaviKit/Platform/TaviSingleInstance.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

@@ -1,6 +1,6 @@
-#include "TaviUserDefaults.h"
+#include "TaviKit/Platform/TaviUserDefaults.h"
 
-#include "TaviPlatformPaths.h"
+#include "TaviKit/Platform/TaviPlatformPaths.h"
 
 #include <QSettings>
 

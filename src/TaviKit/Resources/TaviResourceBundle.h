@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TaviBundle.h"
+#include "TaviKit/Platform/TaviBundle.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,16 +1,11 @@
-#include "TaviAppLogger.h"
+#include "TaviKit/Utilities/TaviAppLogger.h"
 
-#include "TaviPlatformPaths.h"
+#include "TaviKit/Platform/TaviPlatformPaths.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringDecoder>
-#include <QUrl>
 #include <QUuid>
 
 #include <cerrno>
@@ -321,25 +316,8 @@ void TaviAppLogger::clear()
         ::unlink(QFile::encodeName(m_currentLogFile + QLatin1Char('.') + QString::number(i)).constData());
 }
 
-void TaviAppLogger::revealInFinder() const
+bool TaviAppLogger::ensureLogDirectory() const
 {
     int ignored = 0;
-    makePrivatePath(m_logDirectory, &ignored);
-    const QUrl directoryUrl = QUrl::fromLocalFile(m_logDirectory);
-    if (!QFile::exists(m_currentLogFile)) {
-        QDesktopServices::openUrl(directoryUrl);
-        return;
-    }
-    // The file manager's standard interface selects the file; without one the
-    // folder opens in the default handler.
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    call << QStringList{QUrl::fromLocalFile(m_currentLogFile).toString()} << QString();
-    auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call));
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [watcher, directoryUrl] {
-        if (watcher->isError())
-            QDesktopServices::openUrl(directoryUrl);
-        watcher->deleteLater();
-    });
+    return makePrivatePath(m_logDirectory, &ignored);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "TaviAppVersion.h"
-#include "TaviLogEntry.h"
-#include "TaviLogLevel.h"
+#include "TaviKit/Utilities/TaviAppVersion.h"
+#include "TaviKit/Utilities/TaviLogEntry.h"
+#include "TaviKit/Utilities/TaviLogLevel.h"
 
 #include <QList>
 #include <QString>
@@ -58,8 +58,8 @@ public:
     QString exportPlainText(int limit, TaviLogLevel minimumLevel = TaviLogLevel::debug) const;
     // Deletes the current and the numbered files.
     void clear();
-    // Shows the log file in the file manager (its folder when there is no file yet).
-    void revealInFinder() const;
+    // Creates the log folder (and missing parents, mode 0700); true when it exists afterwards.
+    bool ensureLogDirectory() const;
 
     // Replaces bearer tokens, API keys and secret-looking values.
     static QString redactSecrets(const QString &text);

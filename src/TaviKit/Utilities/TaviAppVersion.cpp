@@ -1,4 +1,4 @@
-#include "TaviAppVersion.h"
+#include "TaviKit/Utilities/TaviAppVersion.h"
 
 #include <QMetaType>
 

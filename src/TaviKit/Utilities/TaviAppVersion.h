@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TaviBundle.h"
-#include "TaviSemVer.h"
+#include "TaviKit/Platform/TaviBundle.h"
+#include "TaviKit/Utilities/TaviSemVer.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "TaviByteFormatter.h"
+#include "TaviKit/Utilities/TaviByteFormatter.h"
 
-#include "TaviGraphemes.h"
+#include "TaviKit/Localization/TaviGraphemes.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
-#include "TaviChecksum.h"
+#include "TaviKit/Utilities/TaviChecksum.h"
 
-#include "TaviChecksumError.h"
+#include "TaviKit/Utilities/TaviChecksumError.h"
 
 #include <QCryptographicHash>
 #include <QFile>

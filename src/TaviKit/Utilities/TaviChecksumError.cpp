@@ -1,6 +1,6 @@
-#include "TaviChecksumError.h"
+#include "TaviKit/Utilities/TaviChecksumError.h"
 
-#include "TaviText.h"
+#include "TaviKit/Localization/TaviText.h"
 
 TaviChecksumError::TaviChecksumError(Kind kind, const QString &path, const QString &detail)
     : m_kind(kind)

@@ -1,4 +1,4 @@
-#include "TaviLogEntry.h"
+#include "TaviKit/Utilities/TaviLogEntry.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TaviLogLevel.h"
+#include "TaviKit/Utilities/TaviLogLevel.h"
 
 #include <QByteArray>
 #include <QString>

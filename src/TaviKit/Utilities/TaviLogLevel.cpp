@@ -1,4 +1,4 @@
-#include "TaviLogLevel.h"
+#include "TaviKit/Utilities/TaviLogLevel.h"
 
 QString TaviLogLevel::toRaw() const
 {

@@ -1,4 +1,4 @@
-#include "TaviProcessCancellation.h"
+#include "TaviKit/Utilities/TaviProcessCancellation.h"
 
 #include <signal.h>
 

@@ -1,6 +1,6 @@
-#include "TaviProcessError.h"
+#include "TaviKit/Utilities/TaviProcessError.h"
 
-#include "TaviText.h"
+#include "TaviKit/Localization/TaviText.h"
 
 TaviProcessError TaviProcessError::binaryNotFound(const QString &name)
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "TaviProcessCancellation.h"
-#include "TaviProcessError.h"
-#include "TaviProcessResult.h"
+#include "TaviKit/Utilities/TaviProcessCancellation.h"
+#include "TaviKit/Utilities/TaviProcessError.h"
+#include "TaviKit/Utilities/TaviProcessResult.h"
 
 #include <QMap>
 #include <QString>

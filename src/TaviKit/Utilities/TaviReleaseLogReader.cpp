@@ -1,4 +1,4 @@
-#include "TaviReleaseLogReader.h"
+#include "TaviKit/Utilities/TaviReleaseLogReader.h"
 
 #include <QFile>
 #include <QStringDecoder>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TaviBundle.h"
-#include "TaviReleaseLogRecord.h"
+#include "TaviKit/Platform/TaviBundle.h"
+#include "TaviKit/Utilities/TaviReleaseLogRecord.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "TaviReleaseLogRecord.h"
+#include "TaviKit/Utilities/TaviReleaseLogRecord.h"
 
-#include "TaviGraphemes.h"
-#include "TaviJsonObjectReader.h"
+#include "TaviKit/Localization/TaviGraphemes.h"
+#include "TaviKit/Utilities/TaviJsonObjectReader.h"
 
 #include <QJsonArray>
 

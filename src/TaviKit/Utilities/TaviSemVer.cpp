@@ -1,7 +1,7 @@
-#include "TaviSemVer.h"
+#include "TaviKit/Utilities/TaviSemVer.h"
 
-#include "TaviJsonObjectReader.h"
-#include "TaviSemVerError.h"
+#include "TaviKit/Utilities/TaviJsonObjectReader.h"
+#include "TaviKit/Utilities/TaviSemVerError.h"
 
 #include <QHash>
 #include <QStringList>

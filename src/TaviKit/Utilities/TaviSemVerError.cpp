@@ -1,4 +1,4 @@
-#include "TaviSemVerError.h"
+#include "TaviKit/Utilities/TaviSemVerError.h"
 
 TaviSemVerError::TaviSemVerError(Kind kind, const QString &input, const QString &from, const QString &to,
                                  TaviVersionBumpKind expected)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TaviVersionBumpKind.h"
+#include "TaviKit/Utilities/TaviVersionBumpKind.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "TaviVersionBumpKind.h"
+#include "TaviKit/Utilities/TaviVersionBumpKind.h"
 
 namespace TaviVersionBumpKinds {
 

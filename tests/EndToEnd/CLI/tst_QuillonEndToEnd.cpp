@@ -1,17 +1,17 @@
-#include "HTTPToSOCKS5Bridge.h"
-#include "NewIdentityPayload.h"
+#include "QuillonCore/Services/HTTPToSOCKS5Bridge.h"
+#include "QuillonCLI/NewIdentityPayload.h"
 #include "PrivateTorNetwork.h"
 #include "PrivateTorNetworkOrigin.h"
-#include "QuillonCLIJson.h"
+#include "QuillonCLI/QuillonCLIJson.h"
 #include "QuillonCLIProcess.h"
-#include "QuillonCLIText.h"
+#include "QuillonCLI/QuillonCLIText.h"
 #include "QuillonTestEnvironment.h"
 
-#include "TaviDistributedNotificationCenter.h"
-#include "TaviWaitFor.h"
-#include "TorControlClient.h"
-#include "TorDaemonSupervisor.h"
-#include "TorSettingsStore.h"
+#include "TaviKit/Platform/TaviDistributedNotificationCenter.h"
+#include "TaviKit/Utilities/TaviWaitFor.h"
+#include "QuillonCore/Engine/TorControlClient.h"
+#include "QuillonCore/Services/TorDaemonSupervisor.h"
+#include "QuillonCore/Services/TorSettingsStore.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,10 +1,10 @@
 #include "BridgeLoopbackOrigin.h"
 #include "BridgeLoopbackSockets.h"
-#include "HTTPToSOCKS5Bridge.h"
+#include "QuillonCore/Services/HTTPToSOCKS5Bridge.h"
 #include "QuillonTestEnvironment.h"
 #include "Socks5DantedServer.h"
 #include "Socks5ScriptedPeer.h"
-#include "TaviAppLogger.h"
+#include "TaviKit/Utilities/TaviAppLogger.h"
 
 #include <QProcess>
 #include <QStandardPaths>

@@ -1,4 +1,4 @@
-#include "TorConfigGenerator.h"
+#include "QuillonCore/Engine/TorConfigGenerator.h"
 #include "TorEngineTestDaemon.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "TorConfigValidationError.h"
-#include "TaviWaitFor.h"
-#include "TorControlClient.h"
+#include "QuillonCore/Engine/TorConfigValidationError.h"
+#include "TaviKit/Utilities/TaviWaitFor.h"
+#include "QuillonCore/Engine/TorControlClient.h"
 #include "TorEngineScriptedControlPort.h"
 #include "TorEngineTestDaemon.h"
 

@@ -1,7 +1,7 @@
 #include "PrivateTorNetwork.h"
 #include "PrivateTorNetworkOrigin.h"
-#include "TaviWaitFor.h"
-#include "TorControlClient.h"
+#include "TaviKit/Utilities/TaviWaitFor.h"
+#include "QuillonCore/Engine/TorControlClient.h"
 #include "TorEngineTestDaemon.h"
 
 #include <QProcess>

@@ -1,5 +1,5 @@
-#include "TaviWaitFor.h"
-#include "TorControlClient.h"
+#include "TaviKit/Utilities/TaviWaitFor.h"
+#include "QuillonCore/Engine/TorControlClient.h"
 #include "TorEngineTestDaemon.h"
 
 #include <QCoroTask>

@@ -1,6 +1,6 @@
-#include "TorConfigValidationError.h"
-#include "TorControlClientError.h"
-#include "TorControlProtocol.h"
+#include "QuillonCore/Engine/TorConfigValidationError.h"
+#include "QuillonCore/Engine/TorControlClientError.h"
+#include "QuillonCore/Engine/TorControlProtocol.h"
 
 #include <QMessageAuthenticationCode>
 #include <QTest>

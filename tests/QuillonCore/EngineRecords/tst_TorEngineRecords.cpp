@@ -1,5 +1,5 @@
-#include "TorLeakCheckResult.h"
-#include "TorTrafficSnapshot.h"
+#include "QuillonCore/Models/TorLeakCheckResult.h"
+#include "QuillonCore/Models/TorTrafficSnapshot.h"
 
 #include <QJsonDocument>
 #include <QTest>

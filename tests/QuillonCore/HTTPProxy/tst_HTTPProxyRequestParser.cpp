@@ -1,4 +1,4 @@
-#include "HTTPProxyRequestParser.h"
+#include "QuillonCore/Engine/HTTPProxyRequestParser.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
-#include "TorCircuit.h"
-#include "TorConnectionState.h"
-#include "TorExitCountry.h"
-#include "TorStream.h"
+#include "QuillonCore/Models/TorCircuit.h"
+#include "QuillonCore/Models/TorConnectionState.h"
+#include "QuillonCore/Models/TorExitCountry.h"
+#include "QuillonCore/Models/TorStream.h"
 
 #include <QJsonDocument>
 #include <QSet>

@@ -1,4 +1,4 @@
-#include "TorSettings.h"
+#include "QuillonCore/Models/TorSettings.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,16 +1,15 @@
 // The guard against real GNOME proxy settings: quillon-netconf drives the real gsettings
 // command on the keyfile backend inside a private XDG_CONFIG_HOME.
 #include "QuillonTestEnvironment.h"
-#include "SystemSOCKSProxyError.h"
-#include "SystemSOCKSProxyGuard.h"
-#include "TaviAppLogger.h"
-#include "TaviWaitFor.h"
-#include "TorProcessStartTime.h"
+#include "QuillonCore/Services/SystemSOCKSProxyError.h"
+#include "QuillonCore/Services/SystemSOCKSProxyGuard.h"
+#include "TaviKit/Utilities/TaviWaitFor.h"
+#include "QuillonCore/Platform/TorProcessStartTime.h"
+#include "TaviKit/Utilities/TaviAppLogger.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QFile>
-#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -624,12 +623,12 @@ private slots:
 
         SystemSOCKSProxyGuard::Options o = toolOptions();
         o.notificationService = name;
-        SystemSOCKSProxyGuard guard(m_env->root() + QStringLiteral("/guard"), o);
 
         // Without a desktop identity (a command-line process) only the log line is written.
-        QGuiApplication::setDesktopFileName(QString());
-        guard.postKillSwitchAlert(QStringLiteral("exit code 1"), TaviLanguage::en);
-        QGuiApplication::setDesktopFileName(QStringLiteral("com.brimstead.quillon"));
+        SystemSOCKSProxyGuard headless(m_env->root() + QStringLiteral("/guard"), o);
+        headless.postKillSwitchAlert(QStringLiteral("exit code 1"), TaviLanguage::en);
+        o.desktopEntry = QStringLiteral("com.brimstead.quillon");
+        SystemSOCKSProxyGuard guard(m_env->root() + QStringLiteral("/guard"), o);
         guard.postKillSwitchAlert(QStringLiteral("exit code 9"), TaviLanguage::tr);
 
         QTRY_COMPARE(server.calls.size(), 1);
@@ -643,7 +642,6 @@ private slots:
         QVERIFY(call.hints.value(QStringLiteral("x-brimstead-identifier")).toString().startsWith(
             QStringLiteral("com.brimstead.quillon.killswitch.")));
 
-        QGuiApplication::setDesktopFileName(QString());
         bus.unregisterService(name);
         QDBusConnection::disconnectFromBus(QStringLiteral("fake-notifications"));
     }

@@ -1,7 +1,7 @@
-#include "SystemSOCKSProxyError.h"
-#include "SystemSOCKSProxyGuard.h"
-#include "TorProcessStartTime.h"
-#include "TorProxyGuardSnapshot.h"
+#include "QuillonCore/Services/SystemSOCKSProxyGuard.h"
+#include "QuillonCore/Platform/TorProcessStartTime.h"
+#include "QuillonCore/Services/TorProxyGuardSnapshot.h"
+#include "QuillonCore/Services/SystemSOCKSProxyError.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

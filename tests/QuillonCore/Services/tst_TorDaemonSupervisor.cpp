@@ -1,8 +1,8 @@
 #include "QuillonTestEnvironment.h"
-#include "TaviAppLogger.h"
-#include "TorConfigGenerator.h"
-#include "TorDaemonError.h"
-#include "TorDaemonSupervisor.h"
+#include "TaviKit/Utilities/TaviAppLogger.h"
+#include "QuillonCore/Engine/TorConfigGenerator.h"
+#include "QuillonCore/Services/TorDaemonError.h"
+#include "QuillonCore/Services/TorDaemonSupervisor.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "FakeTorCheckService.h"
-#include "HTTPToSOCKS5Bridge.h"
+#include "QuillonCore/Services/HTTPToSOCKS5Bridge.h"
 #include "Socks5DantedServer.h"
-#include "TorExitIPVerifier.h"
+#include "QuillonCore/Services/TorExitIPVerifier.h"
 
-#include "TaviWaitFor.h"
+#include "TaviKit/Utilities/TaviWaitFor.h"
 
 #include <QCoro/QCoroTask>
 #include <QTcpServer>

@@ -1,4 +1,4 @@
-#include "TorOutputLineSplitter.h"
+#include "QuillonCore/Platform/TorOutputLineSplitter.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "TorProfileGenerator.h"
+#include "QuillonCore/Services/TorProfileGenerator.h"
 
 #include <QSet>
 #include <QTest>

@@ -1,5 +1,5 @@
 #include "QuillonTestEnvironment.h"
-#include "TorSettingsStore.h"
+#include "QuillonCore/Services/TorSettingsStore.h"
 
 #include <QDir>
 #include <QFile>

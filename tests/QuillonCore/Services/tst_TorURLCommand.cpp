@@ -1,4 +1,4 @@
-#include "TorURLCommand.h"
+#include "QuillonCore/Engine/TorURLCommand.h"
 
 #include <QTest>
 

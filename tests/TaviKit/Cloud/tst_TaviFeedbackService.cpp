@@ -1,6 +1,6 @@
 #include "QuillonTestEnvironment.h"
-#include "TaviFeedbackService.h"
-#include "TaviUserDefaults.h"
+#include "TaviKit/Cloud/TaviFeedbackService.h"
+#include "TaviKit/Platform/TaviUserDefaults.h"
 
 #include <QBuffer>
 #include <QClipboard>

@@ -1,5 +1,5 @@
 // The feedback form against a loopback HTTP server that records every request.
-#include "TaviFeedbackService.h"
+#include "TaviKit/Cloud/TaviFeedbackService.h"
 
 #include <QCoroTask>
 #include <QNetworkAccessManager>

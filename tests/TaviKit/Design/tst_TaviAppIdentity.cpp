@@ -1,4 +1,4 @@
-#include "TaviAppIdentity.h"
+#include "TaviKit/Design/Emblems/TaviAppIdentity.h"
 
 #include <QJsonValue>
 #include <QSet>

@@ -1,76 +1,21 @@
-#include "TaviColor.h"
-#include "TaviGlassTokens.h"
-#include "TaviProductPalette.h"
+#include "QuillonQmlScene.h"
+#include "TaviKit/Design/TaviColor.h"
+#include "TaviKit/Design/TaviGlassTokens.h"
+#include "TaviKit/Design/TaviProductPalette.h"
 
 #include <QGuiApplication>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QRegularExpression>
-#include <QSignalSpy>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
-
-Q_IMPORT_QML_PLUGIN(TaviKitPlugin)
 
 namespace {
 
-// One component of the kit in a window of its own, loaded from QML text.
-class Scene
-{
-public:
-    explicit Scene(const QByteArray &qml, QSize size = {320, 160})
-    {
-        m_engine.addImportPath("qrc:/");
-        QQmlComponent component(&m_engine);
-        component.setData("import QtQuick\nimport TaviKit\n" + qml, QUrl("qrc:/scene.qml"));
-        m_root.reset(qobject_cast<QQuickItem *>(component.create()));
-        if (!m_root) {
-            m_error = component.errorString();
-            return;
-        }
-        m_window.resize(size);
-        m_root->setParentItem(m_window.contentItem());
-        m_window.show();
-    }
-
-    ~Scene()
-    {
-        // Items go before the window, and the window renders once without them so the
-        // scene graph releases their textures.
-        m_root.reset();
-        if (m_window.isExposed()) {
-            QSignalSpy swapped(&m_window, &QQuickWindow::frameSwapped);
-            m_window.update();
-            swapped.wait(2000);
-        }
-    }
-
-    bool ready() { return m_root && QTest::qWaitForWindowExposed(&m_window); }
-    QString error() const { return m_error; }
-    QQuickItem *root() const { return m_root.get(); }
-    QQuickWindow &window() { return m_window; }
-    template<typename T = QQuickItem>
-    T *find(const char *name) const { return m_root->findChild<T *>(name); }
-    QImage grab()
-    {
-        // Let the window render the current state once before grabbing it.
-        QSignalSpy swapped(&m_window, &QQuickWindow::frameSwapped);
-        m_window.update();
-        swapped.wait(2000);
-        return m_window.grabWindow();
-    }
-
-private:
-    QQmlEngine m_engine;
-    QQuickWindow m_window;
-    std::unique_ptr<QQuickItem> m_root;
-    QString m_error;
-};
+// One component of the kit in a window of its own, loaded from QML text, at its own size.
+QByteArray kit(const QByteArray &body) { return QuillonQmlScene::kitDocument(body); }
+constexpr auto keepSize = QuillonQmlScene::Fit::keepItemSize;
 
 #define SCENE(var, qml)                                                                           \
-    Scene var(qml);                                                                               \
+    QuillonQmlScene var(kit(qml), {}, QSize(320, 160), keepSize);                                 \
     QVERIFY2(var.ready(), qPrintable(var.error()))
 
 QColor colorOf(const QQuickItem *item, const char *property = "color")
@@ -89,12 +34,6 @@ class TestTaviDesignComponents : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init()
-    {
-        // Any QML warning fails the test.
-        QTest::failOnWarning(QRegularExpression(".*"));
-    }
-
     void everyComponentLoads_data()
     {
         QTest::addColumn<QByteArray>("qml");
@@ -212,7 +151,8 @@ private Q_SLOTS:
 
     void groundBackgroundPaintsThePalette()
     {
-        Scene scene("TaviGroundBackground { width: 800; height: 600; productPalette: \"deepCobalt\" }", QSize(800, 600));
+        QuillonQmlScene scene(kit("TaviGroundBackground { width: 800; height: 600; productPalette: \"deepCobalt\" }"), {},
+                              QSize(800, 600), keepSize);
         QVERIFY(scene.ready());
         const QImage shot = scene.grab().convertToFormat(QImage::Format_RGB32);
         const auto stops = TaviProductPalette(TaviProductPalette::deepCobalt).groundStops();
@@ -225,7 +165,7 @@ private Q_SLOTS:
 
     void contactSheet()
     {
-        Scene scene(R"(
+        QuillonQmlScene scene(kit(R"(
             TaviGroundBackground {
                 width: 720; height: 420
                 Column {
@@ -254,12 +194,9 @@ private Q_SLOTS:
                         TaviToastBanner { message: "Tor is not running"; isError: true }
                     }
                 }
-            })", QSize(720, 420));
+            })"), {}, QSize(720, 420), keepSize);
         QVERIFY2(scene.ready(), qPrintable(scene.error()));
-        QTest::qWait(50);
-        const QString path = QCoreApplication::applicationDirPath() + "/components-contact-sheet.png";
-        QVERIFY(scene.grab().save(path));
-        qInfo("contact sheet: %s", qPrintable(path));
+        QVERIFY(!scene.saveScreenshot("components-contact-sheet").isEmpty());
     }
 };
 

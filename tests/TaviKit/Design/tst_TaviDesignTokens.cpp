@@ -1,6 +1,6 @@
-#include "TaviColor.h"
-#include "TaviGlassTokens.h"
-#include "TaviProductPalette.h"
+#include "TaviKit/Design/TaviColor.h"
+#include "TaviKit/Design/TaviGlassTokens.h"
+#include "TaviKit/Design/TaviProductPalette.h"
 
 #include <QJsonValue>
 #include <QTest>

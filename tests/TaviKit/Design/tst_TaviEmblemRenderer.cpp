@@ -1,9 +1,9 @@
-#include "TaviBrandMarkGeometry.h"
-#include "TaviEmblemArtworkProductivity.h"
-#include "TaviEmblemArtworkSystemNet.h"
-#include "TaviEmblemRenderer.h"
-#include "TaviEmblemTone.h"
-#include "TaviProductPalette.h"
+#include "TaviKit/Design/TaviBrandMarkGeometry.h"
+#include "TaviKit/Design/Emblems/TaviEmblemArtworkProductivity.h"
+#include "TaviKit/Design/Emblems/TaviEmblemArtworkSystemNet.h"
+#include "TaviKit/Design/Emblems/TaviEmblemRenderer.h"
+#include "TaviKit/Design/Emblems/TaviEmblemTone.h"
+#include "TaviKit/Design/TaviProductPalette.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

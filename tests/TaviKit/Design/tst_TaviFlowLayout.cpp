@@ -1,4 +1,4 @@
-#include "TaviFlowLayout.h"
+#include "TaviKit/Design/TaviFlowLayout.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>

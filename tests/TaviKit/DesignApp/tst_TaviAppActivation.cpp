@@ -1,7 +1,7 @@
 #include "QuillonTestEnvironment.h"
-#include "TaviAppActivationDelegate.h"
-#include "TaviBundle.h"
-#include "TaviSingleInstance.h"
+#include "TaviKit/Design/App/TaviAppActivationDelegate.h"
+#include "TaviKit/Platform/TaviBundle.h"
+#include "TaviKit/Platform/TaviSingleInstance.h"
 
 #include <QApplication>
 #include <QDBusConnection>

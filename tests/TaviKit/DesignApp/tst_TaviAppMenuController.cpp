@@ -1,6 +1,6 @@
 #include "QuillonTestEnvironment.h"
-#include "TaviAppMenuController.h"
-#include "TaviText.h"
+#include "TaviKit/Design/Menu/TaviAppMenuController.h"
+#include "TaviKit/Localization/TaviText.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,119 +1,24 @@
 #include "DesignViewsUrlRecorder.h"
+#include "QuillonQmlScene.h"
 #include "QuillonTestEnvironment.h"
-#include "TaviAppLogger.h"
-#include "TaviVersionBadgeButtonModel.h"
-#include "TaviVersionLogsViewModel.h"
+#include "TaviKit/Utilities/TaviAppLogger.h"
+#include "TaviKit/Design/Badge/TaviVersionBadgeButtonModel.h"
+#include "TaviKit/Design/Badge/TaviVersionLogsViewModel.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QGuiApplication>
-#include <QQmlComponent>
-#include <QQmlContext>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <memory>
 
-Q_IMPORT_QML_PLUGIN(TaviKitPlugin)
-
-namespace {
-
-QStringList g_warnings;
-
-void recordWarnings(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    // The machine's fonts lack shaping tables for some scripts of the language list.
-    if (message.trimmed().startsWith(QLatin1String("OpenType support missing")))
-        return;
-    if (type != QtDebugMsg && type != QtInfoMsg)
-        g_warnings << message;
-}
-
-} // namespace
-
-// A component of the kit loaded from QML text over real view models, in a window
-// of its own; every warning while it lives fails the test.
-class Scene
-{
-public:
-    Scene(const QByteArray &qml, const QVariantMap &properties, QSize size = {760, 600})
-    {
-        g_warnings.clear();
-        m_engine.addImportPath("qrc:/");
-        QQmlComponent component(&m_engine);
-        component.setData("import QtQuick\nimport TaviKit\n" + qml, QUrl("qrc:/scene.qml"));
-        if (component.isError()) {
-            m_error = component.errorString();
-            return;
-        }
-        m_root.reset(qobject_cast<QQuickItem *>(component.createWithInitialProperties(properties)));
-        if (!m_root) {
-            m_error = component.errorString();
-            return;
-        }
-        m_window.resize(size);
-        m_root->setParentItem(m_window.contentItem());
-        m_root->setSize(QSizeF(size));
-        m_window.show();
-    }
-
-    ~Scene()
-    {
-        m_root.reset();
-        if (m_window.isExposed()) {
-            QSignalSpy swapped(&m_window, &QQuickWindow::frameSwapped);
-            m_window.update();
-            swapped.wait(2000);
-        }
-    }
-
-    bool ready() { return m_root && QTest::qWaitForWindowExposed(&m_window); }
-    QString error() const { return m_error; }
-    QQuickItem *root() const { return m_root.get(); }
-    QQuickWindow &window() { return m_window; }
-    // An item by its objectName, through the item tree (a Repeater's items are not
-    // QObject children of their row).
-    QQuickItem *find(const char *name) const { return findIn(m_root.get(), QString::fromLatin1(name)); }
-
-    void click(const char *name)
-    {
-        QQuickItem *item = find(name);
-        QVERIFY2(item, name);
-        QVERIFY2(item->isVisible(), name);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(&m_window, Qt::LeftButton, {}, centre.toPoint());
-    }
-
-private:
-    static QQuickItem *findIn(QQuickItem *item, const QString &name)
-    {
-        if (!item)
-            return nullptr;
-        if (item->objectName() == name)
-            return item;
-        if (auto *child = item->findChild<QQuickItem *>(name))
-            return child;
-        const QList<QQuickItem *> children = item->childItems();
-        for (QQuickItem *child : children) {
-            if (QQuickItem *found = findIn(child, name))
-                return found;
-        }
-        return nullptr;
-    }
-
-    QQmlEngine m_engine;
-    QQuickWindow m_window;
-    std::unique_ptr<QQuickItem> m_root;
-    QString m_error;
-};
-
+// A component of the kit loaded from QML text over real view models, in a window of its own.
 #define SCENE(var, qml, props)                                                                     \
-    Scene var(qml, props);                                                                         \
+    QuillonQmlScene var(QuillonQmlScene::kitDocument(qml), props, QSize(760, 600));                \
     QVERIFY2(var.ready(), qPrintable(var.error()))
 
 class tst_TaviDesignViewsQml : public QObject
@@ -137,14 +42,12 @@ class tst_TaviDesignViewsQml : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        qInstallMessageHandler(recordWarnings);
         QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_recorder, "open");
     }
 
     void cleanupTestCase()
     {
         QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-        qInstallMessageHandler(nullptr);
     }
 
     void init()
@@ -153,11 +56,6 @@ private Q_SLOTS:
                                                    2 * 1024 * 1024, 5, TaviAppLogger::VersionProvider{});
         m_logger->clear();
         m_recorder.urls.clear();
-    }
-
-    void cleanup()
-    {
-        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(QLatin1Char('\n'))));
     }
 
     void embeddedLogsViewFiltersCopiesAndClears()

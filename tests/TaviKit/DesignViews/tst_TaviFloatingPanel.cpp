@@ -1,9 +1,9 @@
-#include "TaviDraggableFloatingPanel.h"
-#include "TaviFloatingPanelController.h"
-#include "TaviFloatingPanelPlacement.h"
-#include "TaviPanelDragTracker.h"
-#include "TaviTearOffDragRegion.h"
-#include "TaviTearOffTracker.h"
+#include "TaviKit/Design/Panel/TaviDraggableFloatingPanel.h"
+#include "TaviKit/Design/Panel/TaviFloatingPanelController.h"
+#include "TaviKit/Design/Panel/TaviFloatingPanelPlacement.h"
+#include "TaviKit/Design/Panel/TaviPanelDragTracker.h"
+#include "TaviKit/Design/Panel/TaviTearOffDragRegion.h"
+#include "TaviKit/Design/Panel/TaviTearOffTracker.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 #include "QuillonTestEnvironment.h"
-#include "TaviLanguage.h"
-#include "TaviLanguagePickerModel.h"
-#include "TaviUserDefaults.h"
+#include "TaviKit/Localization/TaviLanguage.h"
+#include "TaviKit/Design/Language/TaviLanguagePickerModel.h"
+#include "TaviKit/Platform/TaviUserDefaults.h"
 
 #include <QGuiApplication>
 #include <QSignalSpy>

@@ -1,8 +1,8 @@
 #include "QuillonTestEnvironment.h"
-#include "TaviTitlebarDoubleClick.h"
-#include "TaviTitlebarMetricsStore.h"
-#include "TaviUnifiedTitlebarMetrics.h"
-#include "TaviWindowDragArea.h"
+#include "TaviKit/Design/TitleBar/TaviTitlebarDoubleClick.h"
+#include "TaviKit/Design/TitleBar/TaviTitlebarMetricsStore.h"
+#include "TaviKit/Design/TitleBar/TaviUnifiedTitlebarMetrics.h"
+#include "TaviKit/Design/TitleBar/TaviWindowDragArea.h"
 
 #include <QGuiApplication>
 #include <QProcess>

@@ -1,10 +1,10 @@
 #include "DesignViewsUrlRecorder.h"
 #include "QuillonTestEnvironment.h"
-#include "TaviAppLogger.h"
-#include "TaviFeedbackButtonModel.h"
-#include "TaviVersionBadgeButtonModel.h"
-#include "TaviVersionBadgeText.h"
-#include "TaviVersionLogsViewModel.h"
+#include "TaviKit/Utilities/TaviAppLogger.h"
+#include "TaviKit/Design/Badge/TaviFeedbackButtonModel.h"
+#include "TaviKit/Design/Badge/TaviVersionBadgeButtonModel.h"
+#include "TaviKit/Design/Badge/TaviVersionBadgeText.h"
+#include "TaviKit/Design/Badge/TaviVersionLogsViewModel.h"
 
 #include <QClipboard>
 #include <QDesktopServices>

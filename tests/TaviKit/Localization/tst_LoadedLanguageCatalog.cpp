@@ -1,5 +1,5 @@
-#include "CompiledTemplate.h"
-#include "LoadedLanguageCatalog.h"
+#include "TaviKit/Localization/CompiledTemplate.h"
+#include "TaviKit/Localization/LoadedLanguageCatalog.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "TaviLZFSEDecoder.h"
-#include "TaviLZFSEError.h"
+#include "TaviKit/Localization/TaviLZFSEDecoder.h"
+#include "TaviKit/Localization/TaviLZFSEError.h"
 
 #include <QCryptographicHash>
 #include <QFile>

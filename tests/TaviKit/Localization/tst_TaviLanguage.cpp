@@ -1,6 +1,6 @@
 #include "QuillonTestEnvironment.h"
-#include "TaviLanguage.h"
-#include "TaviUserDefaults.h"
+#include "TaviKit/Localization/TaviLanguage.h"
+#include "TaviKit/Platform/TaviUserDefaults.h"
 
 #include <QJsonValue>
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
 #include "QuillonTestEnvironment.h"
-#include "TaviLocalizationError.h"
-#include "TaviLocalizationStore.h"
-#include "TaviText.h"
+#include "TaviKit/Localization/TaviLocalizationError.h"
+#include "TaviKit/Localization/TaviLocalizationStore.h"
+#include "TaviKit/Localization/TaviText.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "QuillonTestEnvironment.h"
-#include "TaviPlatformPaths.h"
-#include "TaviUserDefaults.h"
+#include "TaviKit/Platform/TaviPlatformPaths.h"
+#include "TaviKit/Platform/TaviUserDefaults.h"
 
 #include <QFile>
 #include <QTest>

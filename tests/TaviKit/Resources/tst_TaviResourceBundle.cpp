@@ -1,4 +1,4 @@
-#include "TaviResourceBundle.h"
+#include "TaviKit/Resources/TaviResourceBundle.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "QuillonTestEnvironment.h"
-#include "TaviAppLogger.h"
+#include "TaviKit/Utilities/TaviAppLogger.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "TaviBinaryLocator.h"
+#include "TaviKit/Utilities/TaviBinaryLocator.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "TaviByteFormatter.h"
+#include "TaviKit/Utilities/TaviByteFormatter.h"
 
 #include <QLocale>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "TaviChecksum.h"
-#include "TaviChecksumError.h"
+#include "TaviKit/Utilities/TaviChecksum.h"
+#include "TaviKit/Utilities/TaviChecksumError.h"
 
 #include <QCryptographicHash>
 #include <QFile>

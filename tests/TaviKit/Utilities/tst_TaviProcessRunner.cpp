@@ -1,4 +1,4 @@
-#include "TaviProcessRunner.h"
+#include "TaviKit/Utilities/TaviProcessRunner.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "TaviAppVersion.h"
-#include "TaviSemVer.h"
-#include "TaviSemVerError.h"
+#include "TaviKit/Utilities/TaviAppVersion.h"
+#include "TaviKit/Utilities/TaviSemVer.h"
+#include "TaviKit/Utilities/TaviSemVerError.h"
 
 #include <QJsonDocument>
 #include <QTest>

@@ -1,8 +1,8 @@
-#include "TaviAppActivationDelegate.h"
+#include "TaviKit/Design/App/TaviAppActivationDelegate.h"
 
-#include "TaviAppLogger.h"
-#include "TaviAppVersion.h"
-#include "TaviBundle.h"
+#include "TaviKit/Utilities/TaviAppLogger.h"
+#include "TaviKit/Utilities/TaviAppVersion.h"
+#include "TaviKit/Platform/TaviBundle.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

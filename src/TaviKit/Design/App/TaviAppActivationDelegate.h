@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TaviApplicationDelegate.h"
+#include "TaviKit/Design/App/TaviApplicationDelegate.h"
 
 #include <QObject>
 #include <QString>

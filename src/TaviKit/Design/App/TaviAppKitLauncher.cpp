@@ -1,6 +1,6 @@
-#include "TaviAppKitLauncher.h"
+#include "TaviKit/Design/App/TaviAppKitLauncher.h"
 
-#include "TaviSingleInstance.h"
+#include "TaviKit/Platform/TaviSingleInstance.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TaviAppMenuController.h"
-#include "TaviApplicationDelegate.h"
+#include "TaviKit/Design/Menu/TaviAppMenuController.h"
+#include "TaviKit/Design/App/TaviApplicationDelegate.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
-#include "TaviFeedbackButtonModel.h"
+#include "TaviKit/Design/Badge/TaviFeedbackButtonModel.h"
 
-#include "TaviFeedbackService.h"
-#include "TaviText.h"
+#include "TaviKit/Cloud/TaviFeedbackService.h"
+#include "TaviKit/Localization/TaviText.h"
 
 TaviFeedbackButtonModel::TaviFeedbackButtonModel(QObject *parent)
     : QObject(parent)

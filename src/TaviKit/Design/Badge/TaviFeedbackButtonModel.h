@@ -1,8 +1,8 @@
 #pragma once
 
-#include "TaviAppVersion.h"
-#include "TaviFeedbackKind.h"
-#include "TaviLanguage.h"
+#include "TaviKit/Utilities/TaviAppVersion.h"
+#include "TaviKit/Cloud/TaviFeedbackKind.h"
+#include "TaviKit/Localization/TaviLanguage.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>

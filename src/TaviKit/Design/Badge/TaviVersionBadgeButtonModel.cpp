@@ -1,6 +1,6 @@
-#include "TaviVersionBadgeButtonModel.h"
+#include "TaviKit/Design/Badge/TaviVersionBadgeButtonModel.h"
 
-#include "TaviVersionBadgeText.h"
+#include "TaviKit/Design/Badge/TaviVersionBadgeText.h"
 
 TaviVersionBadgeButtonModel::TaviVersionBadgeButtonModel(const QString &appName, const TaviAppVersion &version,
                                                          TaviAppLogger *logger, const QString &paletteName,

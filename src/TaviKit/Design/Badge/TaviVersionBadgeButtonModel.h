@@ -1,10 +1,10 @@
 #pragma once
 
-#include "TaviAppLogger.h"
-#include "TaviAppVersion.h"
-#include "TaviFeedbackButtonModel.h"
-#include "TaviLanguage.h"
-#include "TaviVersionLogsViewModel.h"
+#include "TaviKit/Utilities/TaviAppLogger.h"
+#include "TaviKit/Utilities/TaviAppVersion.h"
+#include "TaviKit/Design/Badge/TaviFeedbackButtonModel.h"
+#include "TaviKit/Localization/TaviLanguage.h"
+#include "TaviKit/Design/Badge/TaviVersionLogsViewModel.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,6 +1,6 @@
-#include "TaviVersionBadgeText.h"
+#include "TaviKit/Design/Badge/TaviVersionBadgeText.h"
 
-#include "TaviText.h"
+#include "TaviKit/Localization/TaviText.h"
 
 namespace TaviVersionBadgeText {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TaviAppVersion.h"
-#include "TaviLanguage.h"
+#include "TaviKit/Utilities/TaviAppVersion.h"
+#include "TaviKit/Localization/TaviLanguage.h"
 
 #include <QString>
 

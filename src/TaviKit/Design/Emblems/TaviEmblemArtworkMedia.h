@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TaviAppIdentity.h"
+#include "TaviKit/Design/Emblems/TaviAppIdentity.h"
 
 class QPainter;
 struct TaviEmblemTone;

@@ -1,8 +1,8 @@
-#include "TaviEmblemArtworkProductivity.h"
+#include "TaviKit/Design/Emblems/TaviEmblemArtworkProductivity.h"
 
-#include "TaviEmblemGlyph.h"
-#include "TaviEmblemTone.h"
-#include "TaviFlatDraw.h"
+#include "TaviKit/Design/Emblems/TaviEmblemGlyph.h"
+#include "TaviKit/Design/Emblems/TaviEmblemTone.h"
+#include "TaviKit/Design/Emblems/TaviFlatDraw.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
-#include "TaviEmblemGlyph.h"
+#include "TaviKit/Design/Emblems/TaviEmblemGlyph.h"
 
-#include "TaviEmblemTone.h"
-#include "TaviFlatDraw.h"
+#include "TaviKit/Design/Emblems/TaviEmblemTone.h"
+#include "TaviKit/Design/Emblems/TaviFlatDraw.h"
 
 #include <QPainter>
 

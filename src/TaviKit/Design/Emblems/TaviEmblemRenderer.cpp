@@ -1,10 +1,10 @@
-#include "TaviEmblemRenderer.h"
+#include "TaviKit/Design/Emblems/TaviEmblemRenderer.h"
 
-#include "TaviEmblemArtworkMedia.h"
-#include "TaviEmblemArtworkProductivity.h"
-#include "TaviEmblemArtworkSystemNet.h"
-#include "TaviEmblemTone.h"
-#include "TaviFlatDraw.h"
+#include "TaviKit/Design/Emblems/TaviEmblemArtworkMedia.h"
+#include "TaviKit/Design/Emblems/TaviEmblemArtworkProductivity.h"
+#include "TaviKit/Design/Emblems/TaviEmblemArtworkSystemNet.h"
+#include "TaviKit/Design/Emblems/TaviEmblemTone.h"
+#include "TaviKit/Design/Emblems/TaviFlatDraw.h"
 
 #include <QBuffer>
 #include <QCache>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TaviAppIdentity.h"
-#include "TaviEmblemImage.h"
+#include "TaviKit/Design/Emblems/TaviAppIdentity.h"
+#include "TaviKit/Design/Emblems/TaviEmblemImage.h"
 
 #include <QByteArray>
 #include <QString>

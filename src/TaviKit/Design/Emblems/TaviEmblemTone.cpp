@@ -1,4 +1,4 @@
-#include "TaviEmblemTone.h"
+#include "TaviKit/Design/Emblems/TaviEmblemTone.h"
 
 #include <algorithm>
 

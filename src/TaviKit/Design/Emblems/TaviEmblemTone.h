@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TaviFlatPaint.h"
+#include "TaviKit/Design/Emblems/TaviFlatPaint.h"
 
 #include <QColor>
 

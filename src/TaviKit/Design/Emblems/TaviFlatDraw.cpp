@@ -1,6 +1,6 @@
-#include "TaviFlatDraw.h"
+#include "TaviKit/Design/Emblems/TaviFlatDraw.h"
 
-#include "TaviEmblemTone.h"
+#include "TaviKit/Design/Emblems/TaviEmblemTone.h"
 
 #include <QPainter>
 

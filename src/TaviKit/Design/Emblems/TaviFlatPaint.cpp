@@ -1,4 +1,4 @@
-#include "TaviFlatPaint.h"
+#include "TaviKit/Design/Emblems/TaviFlatPaint.h"
 
 #include <QPainter>
 #include <QPainterPath>

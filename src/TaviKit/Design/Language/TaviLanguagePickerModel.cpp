@@ -1,6 +1,6 @@
-#include "TaviLanguagePickerModel.h"
+#include "TaviKit/Design/Language/TaviLanguagePickerModel.h"
 
-#include "TaviText.h"
+#include "TaviKit/Localization/TaviText.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "TaviAppMenuController.h"
+#include "TaviKit/Design/Menu/TaviAppMenuController.h"
 
-#include "TaviAppVersion.h"
-#include "TaviFeedbackService.h"
-#include "TaviText.h"
+#include "TaviKit/Utilities/TaviAppVersion.h"
+#include "TaviKit/Cloud/TaviFeedbackService.h"
+#include "TaviKit/Localization/TaviText.h"
 
 #include <QAction>
 #include <QApplication>

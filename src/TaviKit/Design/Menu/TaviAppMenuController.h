@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TaviMenuElement.h"
+#include "TaviKit/Design/Menu/TaviMenuElement.h"
 
 #include <QHash>
 #include <QObject>

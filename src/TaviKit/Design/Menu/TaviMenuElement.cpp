@@ -1,7 +1,7 @@
-#include "TaviMenuElement.h"
+#include "TaviKit/Design/Menu/TaviMenuElement.h"
 
-#include "TaviLanguagePickerModel.h"
-#include "TaviText.h"
+#include "TaviKit/Design/Language/TaviLanguagePickerModel.h"
+#include "TaviKit/Localization/TaviText.h"
 
 QKeySequence taviMenuShortcut(const QString &keyEquivalent, TaviMenuModifiers modifiers)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TaviLanguage.h"
+#include "TaviKit/Localization/TaviLanguage.h"
 
 #include <QFlags>
 #include <QKeySequence>

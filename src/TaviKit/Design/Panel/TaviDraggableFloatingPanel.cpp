@@ -1,4 +1,4 @@
-#include "TaviDraggableFloatingPanel.h"
+#include "TaviKit/Design/Panel/TaviDraggableFloatingPanel.h"
 
 #include <QCursor>
 #include <QGuiApplication>

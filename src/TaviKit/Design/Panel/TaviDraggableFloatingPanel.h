@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TaviPanelDragTracker.h"
+#include "TaviKit/Design/Panel/TaviPanelDragTracker.h"
 
 #include <QPointF>
 #include <QQuickWindow>

@@ -1,6 +1,6 @@
-#include "TaviFloatingPanelController.h"
+#include "TaviKit/Design/Panel/TaviFloatingPanelController.h"
 
-#include "TaviFloatingPanelPlacement.h"
+#include "TaviKit/Design/Panel/TaviFloatingPanelPlacement.h"
 
 #include <QCursor>
 #include <QKeyEvent>

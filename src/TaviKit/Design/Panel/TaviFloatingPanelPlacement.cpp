@@ -1,4 +1,4 @@
-#include "TaviFloatingPanelPlacement.h"
+#include "TaviKit/Design/Panel/TaviFloatingPanelPlacement.h"
 
 #include <QGuiApplication>
 #include <QScreen>

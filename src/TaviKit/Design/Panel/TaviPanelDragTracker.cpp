@@ -1,4 +1,4 @@
-#include "TaviPanelDragTracker.h"
+#include "TaviKit/Design/Panel/TaviPanelDragTracker.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "TaviTearOffDragRegion.h"
+#include "TaviKit/Design/Panel/TaviTearOffDragRegion.h"
 
 #include <QMouseEvent>
 #include <QQuickWindow>

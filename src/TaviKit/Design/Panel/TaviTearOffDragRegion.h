@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TaviTearOffTracker.h"
+#include "TaviKit/Design/Panel/TaviTearOffTracker.h"
 
 #include <QPointF>
 #include <QQuickItem>

@@ -1,4 +1,4 @@
-#include "TaviTearOffTracker.h"
+#include "TaviKit/Design/Panel/TaviTearOffTracker.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "TaviTitlebarDoubleClick.h"
+#include "TaviKit/Design/TitleBar/TaviTitlebarDoubleClick.h"
 
 #include <QProcess>
 #include <QStandardPaths>

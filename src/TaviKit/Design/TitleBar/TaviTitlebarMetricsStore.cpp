@@ -1,4 +1,4 @@
-#include "TaviTitlebarMetricsStore.h"
+#include "TaviKit/Design/TitleBar/TaviTitlebarMetricsStore.h"
 
 TaviTitlebarMetricsStore::TaviTitlebarMetricsStore(QObject *parent)
     : QObject(parent)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TaviUnifiedTitlebarMetrics.h"
+#include "TaviKit/Design/TitleBar/TaviUnifiedTitlebarMetrics.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "TaviUnifiedTitlebarMetrics.h"
+#include "TaviKit/Design/TitleBar/TaviUnifiedTitlebarMetrics.h"
 
 #include <QWindow>
 

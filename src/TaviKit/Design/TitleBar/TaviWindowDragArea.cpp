@@ -1,6 +1,6 @@
-#include "TaviWindowDragArea.h"
+#include "TaviKit/Design/TitleBar/TaviWindowDragArea.h"
 
-#include "TaviTitlebarDoubleClick.h"
+#include "TaviKit/Design/TitleBar/TaviTitlebarDoubleClick.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "TaviKit/Localization/TaviLanguage.h"
+#include "QuillonApp/Presenters/LoopbackPorts.h"
+#include "QuillonApp/Presenters/StudioClipboardRequest.h"
+#include "QuillonApp/Presenters/StudioTone.h"
+#include "QuillonCore/Models/TorConnectionState.h"
+#include "QuillonCore/Models/TorLeakCheckResult.h"
+#include "QuillonCore/Models/TorSettings.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The Leak Shield tab's first two cards: the four shield switches and the exit-IP check with
+// its verdict. Every switch shows a value of the view model and calls its action; these
+// functions only say what each shows.
+namespace LeakShieldPresenter {
+
+// The action a switch row calls with its new value.
+enum class ShieldSwitch {
+    systemProxy,           // toggleSystemSOCKSProxy
+    httpBridge,            // setHTTPBridgeEnabled
+    autoEnableSystemSOCKS, // setAutoEnableSystemSOCKS
+    killSwitchAlert,       // setKillSwitchAlertEnabled
+};
+
+// "systemProxy", "httpBridge", "autoEnableSystemSOCKS", "killSwitchAlert".
+QString switchId(ShieldSwitch shieldSwitch);
+
+struct ShieldSwitchRow
+{
+    ShieldSwitch kind;
+    QString id; // switchId(kind)
+    QString title;
+    QString subtitle;
+    bool isOn = false;
+
+    bool operator==(const ShieldSwitchRow &other) const = default;
+};
+
+// The view-model state the switches read.
+struct ShieldState
+{
+    TorSettings settings;
+    TorConnectionState connectionState;
+    // The ports the running connection was started with (absent when none was captured).
+    std::optional<LoopbackPorts> appliedPorts;
+    bool isSystemSOCKSActive = false;
+    std::optional<QString> activeNetworkServiceName;
+};
+
+// The network service named in the system-proxy subtitle: the detected one, "Wi-Fi" when none.
+QString serviceName(const std::optional<QString> &activeNetworkServiceName);
+
+// The four rows in order. The subtitles name the ports in use: the applied ones while a
+// connection is active, the saved ones otherwise.
+QList<ShieldSwitchRow> switchRows(const ShieldState &state, TaviLanguage language);
+
+// The Verify button: enabled only when connected and no check runs; a running check shows a
+// progress indicator in place of its symbol.
+bool verifyEnabled(const TorConnectionState &state, bool isCheckingLeak);
+QString verifySymbolName(); // "magnifyingglass"
+
+// What the exit-IP card shows before any result: where the check goes.
+QString exitCheckExplanation(TaviLanguage language);
+
+struct ExitVerdictRow
+{
+    QString symbolName; // "checkmark.seal.fill" or "exclamationmark.triangle.fill"
+    StudioTone tone = StudioTone::neutral; // success for a Tor exit, danger otherwise (symbol and badge)
+    QString exitIP;
+    QString badge;
+    QString note; // the verifier's own line, as received
+    QString copyButtonText;
+    StudioClipboardRequest copy;
+
+    bool operator==(const ExitVerdictRow &other) const = default;
+};
+
+ExitVerdictRow verdictRow(const TorLeakCheckResult &result, TaviLanguage language);
+
+// The Copy IP button's request: the address as received, labelled "Exit IP" / "Çıkış IP".
+StudioClipboardRequest copyExitIPRequest(const QString &exitIP);
+
+// The fixed texts and header symbols of the two cards.
+struct Texts
+{
+    QString controlsTitle;
+    QString controlsSymbol;
+    QString exitCheckTitle;
+    QString exitCheckSymbol;
+    QString verifyButton;
+};
+Texts texts(TaviLanguage language);
+
+} // namespace LeakShieldPresenter

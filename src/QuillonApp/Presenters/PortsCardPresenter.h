@@ -1,0 +1,59 @@
+#pragma once
+
+#include "TaviKit/Localization/TaviLanguage.h"
+#include "QuillonApp/Presenters/LoopbackPorts.h"
+#include "QuillonCore/Models/TorConnectionState.h"
+#include "QuillonCore/Models/TorSettings.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <array>
+#include <optional>
+
+// The ports card of the Leak Shield tab: the four port fields, what Save Ports sends, and the
+// note shown while a running connection still uses other ports than the saved ones.
+namespace PortsCardPresenter {
+
+// The fields in their order on the card (and in every message): SOCKS, control, HTTP bridge, DNS.
+enum class PortField { socks, control, httpBridge, dns };
+constexpr std::array<PortField, 4> portFields{PortField::socks, PortField::control, PortField::httpBridge, PortField::dns};
+
+// The field's label on the card: "SOCKS5", "ControlPort", "HTTP Bridge", "DNSPort" (every language).
+QString fieldLabel(PortField field);
+// The port's name in messages, as the port validation names it: "SOCKS", "Control", "HTTP Bridge", "DNS".
+QString portName(PortField field);
+
+// A decimal integer: an optional single "+" or "-", then one or more ASCII digits and nothing
+// else, within the signed 64-bit range. Anything else (spaces included) gives no value.
+std::optional<qint64> parsePortText(QStringView text);
+
+// What Save Ports hands on: the settings to save (the current ones with the four ports
+// replaced), or one error text for the toast. Nothing is saved on an error.
+struct PortSubmission
+{
+    std::optional<TorSettings> settings;
+    QString errorText;
+
+    bool isValid() const { return settings.has_value(); }
+};
+
+// Parses the four texts (in field order; the first that does not parse is named with its text),
+// then checks the ports with the engine's port rules (range 1024...65535, no port twice).
+PortSubmission submit(const std::array<QString, 4> &texts, const TorSettings &current, TaviLanguage language);
+
+// "Reconnect Tor to apply" while a connection is active on other ports than the saved ones;
+// nothing otherwise.
+std::optional<QString> reconnectNote(const TorConnectionState &state, const TorSettings &saved,
+                                     const std::optional<LoopbackPorts> &applied, TaviLanguage language);
+
+struct Texts
+{
+    QString title;
+    QString titleSymbol;
+    QString saveButton;
+    QString saveSymbol;
+};
+Texts texts(TaviLanguage language);
+
+} // namespace PortsCardPresenter

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "TaviKit/Localization/TaviLanguage.h"
+#include "QuillonCore/Models/TorSettings.h"
+
+#include <QList>
+#include <QString>
+
+// The preferences and shortcuts card of the Bridges & Logs tab: the two switches (each shows a
+// saved setting and calls its action) and the chips naming the ways to drive Quillon without the
+// window.
+namespace PreferencesCardPresenter {
+
+enum class PreferenceSwitch {
+    hideDockIcon,       // setHideDockIcon: the taskbar entry (the window's skip-taskbar hint)
+    startInMenuBarOnly, // setStartInMenuBarOnly
+};
+
+// "hideDockIcon", "startInMenuBarOnly".
+QString switchId(PreferenceSwitch preferenceSwitch);
+
+struct SwitchRow
+{
+    PreferenceSwitch kind;
+    QString id;
+    QString title;
+    bool isOn = false;
+
+    bool operator==(const SwitchRow &other) const = default;
+};
+
+QList<SwitchRow> switchRows(const TorSettings &settings, TaviLanguage language);
+
+struct ShortcutChip
+{
+    QString keys;  // the same in every language
+    QString label;
+
+    bool operator==(const ShortcutChip &other) const = default;
+};
+
+// The global hotkey, the New Identity shortcut and the URL command, as bound here.
+QList<ShortcutChip> shortcutChips(TaviLanguage language);
+
+struct Texts
+{
+    QString title;
+    QString titleSymbol;
+    QString languageRow;
+};
+Texts texts(TaviLanguage language);
+
+} // namespace PreferencesCardPresenter

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "TaviKit/Localization/TaviLanguage.h"
+#include "QuillonApp/Presenters/StudioClipboardRequest.h"
+#include "QuillonCore/Models/TorSettings.h"
+
+#include <QList>
+#include <QString>
+
+// The per-application profiles card: one row per recipe of the profile generator, built from the
+// saved settings (so a port saved while connected shows at once).
+namespace ProfilesCardPresenter {
+
+struct ProfileRow
+{
+    QString id;
+    QString name;       // verbatim, every language
+    QString symbolName;
+    QString category;   // "· " + the category in the language
+    QString summary;
+    QString snippet;    // verbatim, line feeds kept
+    StudioClipboardRequest copy; // the snippet, labelled name + " profile" / name + " profili"
+
+    bool operator==(const ProfileRow &other) const = default;
+};
+
+QList<ProfileRow> rows(const TorSettings &settings, TaviLanguage language);
+
+struct Texts
+{
+    QString title;
+    QString titleSymbol;
+    QString copyButton;
+    QString copySymbol;
+};
+Texts texts(TaviLanguage language);
+
+} // namespace ProfilesCardPresenter

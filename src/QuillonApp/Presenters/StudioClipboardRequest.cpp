@@ -1,0 +1,18 @@
+#include "QuillonApp/Presenters/StudioClipboardRequest.h"
+
+#include "TaviKit/Localization/TaviText.h"
+
+QString StudioClipboardRequest::toastText(TaviLanguage language) const
+{
+    return taviText(QStringLiteral("Copied ") + labelEN + QStringLiteral(" to clipboard."),
+                    labelTR + QStringLiteral(" panoya kopyalandı."), language);
+}
+
+namespace StudioClipboard {
+
+QString copyButtonText(TaviLanguage language)
+{
+    return taviText(QStringLiteral("Copy"), QStringLiteral("Kopyala"), language);
+}
+
+} // namespace StudioClipboard

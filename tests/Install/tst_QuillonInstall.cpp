@@ -1,0 +1,282 @@
+#include "QuillonCore/Services/SystemSOCKSProxyGuard.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+
+namespace {
+
+const QString kDesktopId = QStringLiteral("com.brimstead.quillon.desktop");
+const QList<int> kIconSizes{16, 24, 32, 48, 64, 128, 256, 512};
+
+struct Run
+{
+    int exitCode = -1;
+    QString output; // standard output and error together
+};
+
+// A clean environment: only what the row gives, plus a PATH; no desktop session variables,
+// so xdg-mime takes its generic path whatever desktop the tests run beside.
+Run run(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    Run result;
+    if (!process.waitForStarted() || !process.waitForFinished(300000))
+        return result;
+    result.output = QString::fromUtf8(process.readAll());
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return result;
+}
+
+QProcessEnvironment baseEnvironment(const QString &path = QStringLiteral("/usr/local/bin:/usr/bin:/bin"))
+{
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PATH"), path);
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    return environment;
+}
+
+Run install(const QString &prefix, const QProcessEnvironment &environment = baseEnvironment())
+{
+    return run(QStringLiteral(QUILLON_CMAKE_COMMAND),
+               {QStringLiteral("--install"), QStringLiteral(QUILLON_BINARY_DIR), QStringLiteral("--prefix"), prefix},
+               environment);
+}
+
+QStringList filesBelow(const QString &root)
+{
+    QStringList files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(root).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+QString iconPath(int size)
+{
+    return QStringLiteral("share/icons/hicolor/%1x%1/apps/com.brimstead.quillon.png").arg(size);
+}
+
+bool writeScript(const QString &path, const QByteArray &body)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write("#!/bin/sh\n" + body) > 0
+        && file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+}
+
+} // namespace
+
+class tst_QuillonInstall : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_root;
+    QString m_prefix;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_root.isValid());
+        m_prefix = m_root.filePath(QStringLiteral("prefix"));
+        const Run result = install(m_prefix);
+        QVERIFY2(result.exitCode == 0, qPrintable(result.output));
+        QVERIFY2(result.output.contains(QStringLiteral("Refreshed: update-desktop-database")), qPrintable(result.output));
+        QVERIFY2(result.output.contains(QStringLiteral("Refreshed: gtk-update-icon-cache")), qPrintable(result.output));
+    }
+
+    void installsThePrograms_theEntryAndTheIcons()
+    {
+        QStringList expected{QStringLiteral("bin/quillon"),
+                             QStringLiteral(QUILLON_INSTALL_HELPERDIR "/quillon-netconf"),
+                             QStringLiteral("share/applications/") + kDesktopId,
+                             QStringLiteral("share/applications/mimeinfo.cache"),
+                             QStringLiteral("share/icons/hicolor/icon-theme.cache")};
+        for (int size : kIconSizes)
+            expected << iconPath(size);
+        expected.sort();
+        QStringList installed = filesBelow(m_prefix);
+        // The window application joins bin/ once it is part of the build.
+        installed.removeOne(QStringLiteral("bin/Quillon"));
+        QCOMPARE(installed, expected);
+        QVERIFY(QFileInfo(m_prefix + QStringLiteral("/bin/quillon")).isExecutable());
+        QVERIFY(QFileInfo(m_prefix + QStringLiteral("/" QUILLON_INSTALL_HELPERDIR "/quillon-netconf")).isExecutable());
+    }
+
+    void desktopEntryValidates()
+    {
+        const Run result = run(QStringLiteral("desktop-file-validate"),
+                               {m_prefix + QStringLiteral("/share/applications/") + kDesktopId}, baseEnvironment());
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.output, QString()); // not even a hint
+    }
+
+    void desktopEntryNamesTheProgramAndTheScheme_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("name") << "Name=Quillon";
+        QTest::newRow("program with its URLs") << "Exec=Quillon %u";
+        QTest::newRow("hidden without the program") << "TryExec=Quillon";
+        QTest::newRow("scheme") << "MimeType=x-scheme-handler/quillon;";
+        QTest::newRow("icon") << "Icon=com.brimstead.quillon";
+        QTest::newRow("category") << "Categories=Network;";
+        QTest::newRow("English comment") << "Comment=Run Tor, watch its circuits and route the desktop through it";
+        QTest::newRow("Turkish comment")
+            << "Comment[tr]=Tor'u çalıştırın, devrelerini izleyin ve masaüstünü onun üzerinden yönlendirin";
+        QTest::newRow("window class") << "StartupWMClass=Quillon";
+    }
+    void desktopEntryNamesTheProgramAndTheScheme()
+    {
+        QFETCH(QString, line);
+        QFile file(m_prefix + QStringLiteral("/share/applications/") + kDesktopId);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        QVERIFY2(lines.contains(line), qPrintable(line));
+    }
+
+    void iconsHaveTheirSizes_data()
+    {
+        QTest::addColumn<int>("size");
+        for (int size : kIconSizes)
+            QTest::addRow("%dx%d", size, size) << size;
+    }
+    void iconsHaveTheirSizes()
+    {
+        QFETCH(int, size);
+        const QImage icon(m_prefix + QLatin1Char('/') + iconPath(size));
+        QCOMPARE(icon.size(), QSize(size, size));
+        QVERIFY(icon.hasAlphaChannel());
+        // A rounded tile: transparent corners, the deep blue ground, and the white emblem on it.
+        QCOMPARE(qAlpha(icon.pixel(0, 0)), 0);
+        QCOMPARE(qAlpha(icon.pixel(size - 1, size - 1)), 0);
+        int white = 0;
+        int blue = 0;
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const QColor c = icon.pixelColor(x, y);
+                if (c.alpha() == 255 && c.lightness() > 180)
+                    ++white;
+                else if (c.alpha() == 255 && c.blue() > c.red() + 30)
+                    ++blue;
+            }
+        }
+        QVERIFY2(white > size * size / 20, qPrintable(QString::number(white)));
+        QVERIFY2(blue > size * size / 10, qPrintable(QString::number(blue)));
+    }
+
+    // The proxy guard finds quillon-netconf relative to the running program; a program
+    // placed beside bin/quillon must find the installed helper, not the build tree's.
+    void helperIsWhereTheGuardLooks()
+    {
+        const QString probe = m_prefix + QStringLiteral("/bin/netconf-path-probe");
+        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), probe));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const Run result = run(probe, {QStringLiteral("--netconf-path")}, environment);
+        QFile::remove(probe);
+        QCOMPARE(result.exitCode, 0);
+        const QString found = result.output.trimmed().split(QLatin1Char('\n')).constLast();
+        QCOMPARE(QFileInfo(found).canonicalFilePath(),
+                 QFileInfo(m_prefix + QStringLiteral("/" QUILLON_INSTALL_HELPERDIR "/quillon-netconf")).canonicalFilePath());
+    }
+
+    void cachesKnowTheHandlerAndTheIcons()
+    {
+        QFile mime(m_prefix + QStringLiteral("/share/applications/mimeinfo.cache"));
+        QVERIFY(mime.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(mime.readAll()).split(QLatin1Char('\n'))
+                    .contains(QStringLiteral("x-scheme-handler/quillon=com.brimstead.quillon.desktop;")));
+        QVERIFY(QFileInfo(m_prefix + QStringLiteral("/share/icons/hicolor/icon-theme.cache")).size() > 0);
+    }
+
+    // xdg-mime in a desktop-neutral session (no XDG_CURRENT_DESKTOP: its generic path reads
+    // mimeapps.list and the installed mimeinfo.cache), over a private HOME and XDG tree.
+    void schemeHandlerIsTheDefault()
+    {
+        const QString home = m_root.filePath(QStringLiteral("home"));
+        QVERIFY(QDir().mkpath(home));
+        QProcessEnvironment environment = baseEnvironment();
+        environment.insert(QStringLiteral("HOME"), home);
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+        environment.insert(QStringLiteral("XDG_DATA_DIRS"), m_prefix + QStringLiteral("/share"));
+        environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), m_root.filePath(QStringLiteral("etc-xdg")));
+
+        // Found through the installed cache before anyone chose it...
+        Run query = run(QStringLiteral("xdg-mime"), {"query", "default", "x-scheme-handler/quillon"}, environment);
+        QCOMPARE(query.exitCode, 0);
+        QCOMPARE(query.output.trimmed(), kDesktopId);
+        // ...and the user's explicit choice lands in the private config tree.
+        const Run choose = run(QStringLiteral("xdg-mime"), {"default", kDesktopId, "x-scheme-handler/quillon"}, environment);
+        QVERIFY2(choose.exitCode == 0, qPrintable(choose.output));
+        QFile chosen(home + QStringLiteral("/.config/mimeapps.list"));
+        QVERIFY(chosen.open(QIODevice::ReadOnly));
+        QVERIFY(chosen.readAll().contains("x-scheme-handler/quillon=com.brimstead.quillon.desktop"));
+        query = run(QStringLiteral("xdg-mime"), {"query", "default", "x-scheme-handler/quillon"}, environment);
+        QCOMPARE(query.exitCode, 0);
+        QCOMPARE(query.output.trimmed(), kDesktopId);
+    }
+
+    // A package build installs into a staging folder; the caches are the package manager's.
+    void stagedInstallLeavesTheCachesAlone()
+    {
+        const QString stage = m_root.filePath(QStringLiteral("stage"));
+        QProcessEnvironment environment = baseEnvironment();
+        environment.insert(QStringLiteral("DESTDIR"), stage);
+        const Run result = install(QStringLiteral("/opt/quillon"), environment);
+        QVERIFY2(result.exitCode == 0, qPrintable(result.output));
+        QVERIFY(result.output.contains(QStringLiteral("Staged install into DESTDIR")));
+        QVERIFY(QFileInfo::exists(stage + QStringLiteral("/opt/quillon/share/applications/") + kDesktopId));
+        QVERIFY(QFileInfo::exists(stage + QStringLiteral("/opt/quillon/") + iconPath(512)));
+        QVERIFY(!QFileInfo::exists(stage + QStringLiteral("/opt/quillon/share/applications/mimeinfo.cache")));
+        QVERIFY(!QFileInfo::exists(stage + QStringLiteral("/opt/quillon/share/icons/hicolor/icon-theme.cache")));
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/opt/quillon")));
+    }
+
+    void cacheToolsNeverFailTheInstall_data()
+    {
+        QTest::addColumn<QByteArray>("fakeTool");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("tools missing") << QByteArray() << "update-desktop-database not found";
+        QTest::newRow("tool fails") << QByteArray("echo 'cannot parse' >&2; exit 3\n")
+                                    << "update-desktop-database failed (3), ignored: cannot parse";
+    }
+    void cacheToolsNeverFailTheInstall()
+    {
+        QFETCH(QByteArray, fakeTool);
+        QFETCH(QString, message);
+        QTemporaryDir tools;
+        if (!fakeTool.isEmpty())
+            QVERIFY(writeScript(tools.filePath(QStringLiteral("update-desktop-database")), fakeTool));
+        const QString prefix = m_root.filePath(QStringLiteral("prefix-") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'));
+        const Run result = install(prefix, baseEnvironment(tools.path()));
+        QVERIFY2(result.exitCode == 0, qPrintable(result.output));
+        QVERIFY2(result.output.contains(message), qPrintable(result.output));
+        QVERIFY2(result.output.contains(QStringLiteral("gtk-update-icon-cache not found")), qPrintable(result.output));
+        QVERIFY(QFileInfo::exists(prefix + QStringLiteral("/share/applications/") + kDesktopId));
+        QVERIFY(!QFileInfo::exists(prefix + QStringLiteral("/share/applications/mimeinfo.cache")));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], "--netconf-path") == 0) {
+        QCoreApplication app(argc, argv);
+        std::printf("%s\n", qPrintable(SystemSOCKSProxyGuard::defaultToolPath()));
+        return 0;
+    }
+    QCoreApplication app(argc, argv);
+    tst_QuillonInstall test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_QuillonInstall.moc"
