@@ -65,6 +65,10 @@ cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=0:${ASAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0:${LSAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
+# Replays keep their temporary files in the build tree as well.
+replay_tmp="$PWD/$build/replay-tmp"
+rm -rf "$replay_tmp"
+mkdir -p "$replay_tmp"
 
 if [ "$replay" = 1 ]; then
   still=0
@@ -72,7 +76,7 @@ if [ "$replay" = 1 ]; then
     [ -d "fuzz/crashes/$t" ] || continue
     for input in "fuzz/crashes/$t"/*; do
       [ -f "$input" ] || continue
-      if "$build/fuzz/$t" "$input" >"$build/replay.log" 2>&1; then
+      if TMPDIR="$replay_tmp" "$build/fuzz/$t" "$input" >"$build/replay.log" 2>&1; then
         echo "fixed:   $input"
       else
         echo "failing: $input"
@@ -111,13 +115,19 @@ run_target() {
     options+=(-fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1)
   fi
   mkdir -p "$work/corpus"
+  # Findings of an earlier run are not this run's.
+  rm -f "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-*
+  # Temporary files (the targets' private folders, fork mode's own) stay in the build tree,
+  # also those of runs that a finding ended.
+  rm -rf "$work/tmp"
+  mkdir -p "$work/tmp"
   if [ "$t" = fuzz_lzfse ]; then
     mkdir -p "$work/fixtures"
     cp tests/fixtures/lzfse/*.lzfse "$work/fixtures/"
   fi
   local dirs
   mapfile -t dirs < <(seed_dirs "$t")
-  "$build/fuzz/$t" "${options[@]}" "$work/corpus" "${dirs[@]}" >"$work.log" 2>&1
+  TMPDIR="$PWD/$work/tmp" "$build/fuzz/$t" "${options[@]}" "$work/corpus" "${dirs[@]}" >"$work.log" 2>&1
 }
 
 summary() {
@@ -153,7 +163,7 @@ done
 
 # What a kept input shows: the first line of the report it causes.
 signature() {
-  "$build/fuzz/$1" -timeout=10 "$2" 2>&1 \
+  TMPDIR="$replay_tmp" "$build/fuzz/$1" -timeout=10 "$2" 2>&1 \
     | grep -m1 -E 'invariant broken|runtime error|ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer: (timeout|out-of-memory))' \
     | sed -e 's/^==[0-9]*==//' -e "s|$PWD/||"
 }
