@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     try {
         payload = TorExitIPVerifier::parseTorProjectResponse(QuillonFuzz::bytes(data, size));
     } catch (const TorExitVerifierError &error) {
-        FUZZ_CHECK(error.kind() == TorExitVerifierError::InvalidResponse);
+        FUZZ_CHECK(error.kind() == TorExitVerifierError::Kind::invalidResponse);
         return 0;
     }
 

@@ -86,7 +86,9 @@ namespace SystemSOCKSProxyArguments {
 
 bool isPlainText(QStringView text)
 {
-    if (!text.isValidUtf16())
+    // A leading U+FEFF is taken for a byte order mark and dropped when a process decodes its
+    // arguments, so the tool would see other text than the one checked.
+    if (!text.isValidUtf16() || text.startsWith(QChar(0xFEFF)))
         return false;
     for (const QChar c : text) {
         if (isControl(c.unicode()))

@@ -8,8 +8,8 @@
 // checked and must not look like an option. Every other form of a user's setting is kept.
 namespace SystemSOCKSProxyArguments {
 
-// Valid UTF-16 without control characters (C0 including NUL, DEL, C1), so the bytes a
-// process receives decode to the very text that was checked.
+// Valid UTF-16 without control characters (C0 including NUL, DEL, C1) and without a leading
+// U+FEFF, so the bytes a process receives decode to the very text that was checked.
 bool isPlainText(QStringView text);
 
 // Not empty, plain text, no leading "-".

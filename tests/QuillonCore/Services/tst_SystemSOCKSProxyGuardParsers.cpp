@@ -208,6 +208,19 @@ private slots:
         QCOMPARE(TorProxyGuardSnapshot::decode(QJsonDocument(json.toObject()).toJson()).has_value(), readable);
     }
 
+    void byteOrderMarkBeforeAnEntryIsRefused()
+    {
+        // A process drops a leading U+FEFF from its arguments, so the tool would get other text
+        // than the one checked. (Written as an escape: Qt's JSON reader skips a raw one.)
+        QByteArray text = QJsonDocument(patched(snapshotJson(), {"services", "0", "bypassDomains"},
+                                                QJsonArray{"BOM-HERE-localhost"})
+                                            .toObject())
+                              .toJson();
+        QVERIFY(TorProxyGuardSnapshot::decode(text).has_value());
+        text.replace("BOM-HERE-", "\\ufeff");
+        QVERIFY(!TorProxyGuardSnapshot::decode(text).has_value());
+    }
+
     void ftpProxyIsOptional()
     {
         QJsonObject backup = backupJson();
