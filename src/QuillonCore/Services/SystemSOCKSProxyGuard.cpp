@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <functional>
+#include <future>
 #include <limits>
 #include <mutex>
 #include <stdexcept>
@@ -837,4 +838,18 @@ QCoro::Task<bool> SystemSOCKSProxyGuard::restoreStaleGuardOnLaunchAsync()
 QCoro::Task<std::optional<QString>> SystemSOCKSProxyGuard::detectPrimaryNetworkServiceAsync()
 {
     return onWorker<std::optional<QString>>(m_worker.get(), [this] { return detectPrimaryNetworkService(); });
+}
+
+bool SystemSOCKSProxyGuard::restoreIfNeededAndWait()
+{
+    std::promise<bool> done;
+    std::future<bool> result = done.get_future();
+    m_worker->start([this, &done] {
+        try {
+            done.set_value(restoreIfNeeded());
+        } catch (...) {
+            done.set_value(false);
+        }
+    });
+    return result.get();
 }

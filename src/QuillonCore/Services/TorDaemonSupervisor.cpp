@@ -41,6 +41,26 @@ std::optional<QString> locateIn(const QStringList &names, const QStringList &fol
     }
     return std::nullopt;
 }
+
+QStringList executableNames(TorDaemonSupervisor::Executable executable)
+{
+    switch (executable) {
+    case TorDaemonSupervisor::Executable::tor:
+        return {QStringLiteral("tor")};
+    case TorDaemonSupervisor::Executable::obfs4:
+        return {QStringLiteral("obfs4proxy"), QStringLiteral("lyrebird")};
+    case TorDaemonSupervisor::Executable::snowflake:
+        return {QStringLiteral("snowflake-client")};
+    case TorDaemonSupervisor::Executable::homebrew:
+        return {QStringLiteral("brew")};
+    }
+    return {};
+}
+
+const QStringList &executableFolders(TorDaemonSupervisor::Executable executable)
+{
+    return executable == TorDaemonSupervisor::Executable::homebrew ? kBrewFolders : kTorFolders;
+}
 } // namespace
 
 // The part of the supervisor that the reader threads reach; they hold it
@@ -153,36 +173,36 @@ void TorDaemonSupervisor::setExtraSearchDirectories(const QStringList &directori
     m_extraSearchDirectories = directories;
 }
 
-std::optional<QString> TorDaemonSupervisor::locate(const QStringList &names, const QStringList &folders) const
+std::optional<QString> TorDaemonSupervisor::locateExecutable(Executable executable) const
 {
-    return locateIn(names, m_extraSearchDirectories + folders);
+    return locateIn(executableNames(executable), m_extraSearchDirectories + executableFolders(executable));
 }
 
 std::optional<QString> TorDaemonSupervisor::locateTorBinary()
 {
-    return locateIn({QStringLiteral("tor")}, kTorFolders);
+    return locateIn(executableNames(Executable::tor), executableFolders(Executable::tor));
 }
 
 std::optional<QString> TorDaemonSupervisor::locateObfs4Binary()
 {
-    return locateIn({QStringLiteral("obfs4proxy"), QStringLiteral("lyrebird")}, kTorFolders);
+    return locateIn(executableNames(Executable::obfs4), executableFolders(Executable::obfs4));
 }
 
 std::optional<QString> TorDaemonSupervisor::locateSnowflakeBinary()
 {
-    return locateIn({QStringLiteral("snowflake-client")}, kTorFolders);
+    return locateIn(executableNames(Executable::snowflake), executableFolders(Executable::snowflake));
 }
 
 std::optional<QString> TorDaemonSupervisor::locateHomebrewBinary()
 {
-    return locateIn({QStringLiteral("brew")}, kBrewFolders);
+    return locateIn(executableNames(Executable::homebrew), executableFolders(Executable::homebrew));
 }
 
 TorDaemonSupervisor::RuntimePaths TorDaemonSupervisor::start(const TorSettings &settings)
 {
     stop();
 
-    const std::optional<QString> tor = locate({QStringLiteral("tor")}, kTorFolders);
+    const std::optional<QString> tor = locateExecutable(Executable::tor);
     if (!tor)
         throw TorDaemonError::binaryNotFound();
 
@@ -194,8 +214,8 @@ TorDaemonSupervisor::RuntimePaths TorDaemonSupervisor::start(const TorSettings &
     QFile::setPermissions(paths.dataDirectory, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QFile::remove(paths.cookieAuthFile);
 
-    const std::optional<QString> obfs4 = locate({QStringLiteral("obfs4proxy"), QStringLiteral("lyrebird")}, kTorFolders);
-    const std::optional<QString> snowflake = locate({QStringLiteral("snowflake-client")}, kTorFolders);
+    const std::optional<QString> obfs4 = locateExecutable(Executable::obfs4);
+    const std::optional<QString> snowflake = locateExecutable(Executable::snowflake);
 
     const QString torrc =
         TorConfigGenerator::generateTorrc(settings, paths.dataDirectory, paths.cookieAuthFile, obfs4, snowflake);
@@ -293,7 +313,7 @@ std::optional<qint64> TorDaemonSupervisor::runningPID() const
 QString TorDaemonSupervisor::installTorViaHomebrew(const std::shared_ptr<TaviProcessCancellation> &cancellation,
                                                    const std::function<void(const QString &)> &onOutput)
 {
-    const std::optional<QString> brew = locate({QStringLiteral("brew")}, kBrewFolders);
+    const std::optional<QString> brew = locateExecutable(Executable::homebrew);
     if (!brew)
         throw TorDaemonError::homebrewNotFound();
     logger().log(TaviLogLevel::info, QStringLiteral("installer"),
@@ -313,7 +333,7 @@ QString TorDaemonSupervisor::installTorViaHomebrew(const std::shared_ptr<TaviPro
         throw TorDaemonError::homebrewInstallFailed(text.isEmpty() ? QStringLiteral("exit ") + QString::number(result.exitCode)
                                                                    : text);
     }
-    const std::optional<QString> tor = locate({QStringLiteral("tor")}, kTorFolders);
+    const std::optional<QString> tor = locateExecutable(Executable::tor);
     if (!tor)
         throw TorDaemonError::binaryNotFound();
     logger().log(TaviLogLevel::info, QStringLiteral("installer"), QStringLiteral("Tor installed successfully at ") + *tor);

@@ -60,7 +60,15 @@ public:
     // Folders searched for the executables before the usual ones (tests, a
     // private tor build).
     void setExtraSearchDirectories(const QStringList &directories);
+    QStringList extraSearchDirectories() const { return m_extraSearchDirectories; }
 
+    enum class Executable { tor, obfs4, snowflake, homebrew };
+    // The executable as start() and installTorViaHomebrew() find it: this
+    // supervisor's extra search folders, then the usual ones. obfs4 is
+    // obfs4proxy, else lyrebird.
+    std::optional<QString> locateExecutable(Executable executable) const;
+
+    // The same searches without extra folders.
     static std::optional<QString> locateTorBinary();
     static std::optional<QString> locateObfs4Binary();
     static std::optional<QString> locateSnowflakeBinary();
@@ -82,7 +90,6 @@ Q_SIGNALS:
 
 private:
     struct Core;
-    std::optional<QString> locate(const QStringList &names, const QStringList &folders) const;
 
     QString m_baseDirectory;
     QStringList m_extraSearchDirectories;

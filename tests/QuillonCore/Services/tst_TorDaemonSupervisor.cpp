@@ -224,6 +224,34 @@ private Q_SLOTS:
         s.stop();
     }
 
+    // The instance search and start() find the same executables: the extra folders first.
+    void instanceLocateUsesTheExtraFolders()
+    {
+        const QString folder = writeTor("located", "echo \"launched $0\"\nexit 4\n");
+        for (const char *name : {"lyrebird", "snowflake-client", "brew"}) {
+            QFile f(folder + "/" + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("#!/bin/sh\nexit 0\n");
+            f.close();
+            f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        using Executable = TorDaemonSupervisor::Executable;
+        TorDaemonSupervisor s(m_env->root() + "/located");
+        s.setExtraSearchDirectories({folder});
+        QCOMPARE(s.extraSearchDirectories(), QStringList{folder});
+        QCOMPARE(s.locateExecutable(Executable::tor), std::optional<QString>(folder + "/tor"));
+        QCOMPARE(s.locateExecutable(Executable::obfs4), std::optional<QString>(folder + "/lyrebird"));
+        QCOMPARE(s.locateExecutable(Executable::snowflake), std::optional<QString>(folder + "/snowflake-client"));
+        QCOMPARE(s.locateExecutable(Executable::homebrew), std::optional<QString>(folder + "/brew"));
+        QVERIFY(TorDaemonSupervisor::locateTorBinary() != std::optional<QString>(folder + "/tor"));
+
+        Recorder recorder;
+        recorder.attach(s);
+        s.start(settingsOnFreePorts());
+        QVERIFY(recorder.waitForExits(1));
+        QVERIFY(recorder.lines.contains("launched " + folder + "/tor"));
+    }
+
     void stopKillsADaemonThatIgnoresTerm()
     {
         // Ignores SIGTERM, and leaves a child holding its output pipes open.
