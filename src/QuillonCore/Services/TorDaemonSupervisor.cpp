@@ -72,7 +72,8 @@ struct TorDaemonSupervisor::Core {
     mutable std::mutex lock;
     std::shared_ptr<TorChildProcess> process;
     bool intentionalStop = false;
-    // Counts the launches; an exit queued for an earlier one is not reported.
+    // Counts the launches; a line or an exit queued for an earlier one is not
+    // reported.
     quint64 launches = 0;
     // Held while a reader thread queues a call to the owner; once `released`
     // is set (the owner is being destroyed) nothing more is queued, and what
@@ -92,7 +93,8 @@ struct TorDaemonSupervisor::Core {
         return launches;
     }
 
-    void handleLine(const QString &line)
+    // `launch`: the number of the launch whose output this is.
+    void handleLine(quint64 launch, const QString &line)
     {
         std::lock_guard deliveryGuard(delivery);
         if (released)
@@ -105,7 +107,9 @@ struct TorDaemonSupervisor::Core {
         } else if (line.contains(QLatin1String("[err]")) || line.contains(QLatin1String("[warn]"))) {
             logger().log(TaviLogLevel::warn, QStringLiteral("daemon"), line);
         }
-        queue([owner = owner, line, status] {
+        queue([owner = owner, launch, line, status] {
+            if (owner->m_core->launchCount() != launch)
+                return;
             // A receiver may delete the supervisor from its slot.
             const QPointer<TorDaemonSupervisor> alive(owner);
             Q_EMIT owner->logLine(line);
@@ -237,9 +241,11 @@ TorDaemonSupervisor::RuntimePaths TorDaemonSupervisor::start(const TorSettings &
 
     std::weak_ptr<Core> weakCore = m_core;
     TorChildProcess::Handlers handlers;
-    handlers.onLine = [weakCore](TorChildProcess::Stream, const QString &line) {
+    // Only start() counts launches, on this thread: this one will be the next.
+    const quint64 launch = m_core->launchCount() + 1;
+    handlers.onLine = [weakCore, launch](TorChildProcess::Stream, const QString &line) {
         if (auto core = weakCore.lock())
-            core->handleLine(line);
+            core->handleLine(launch, line);
     };
     handlers.onExit = [weakCore](const TorChildProcess &ended, int status) {
         if (auto core = weakCore.lock())
@@ -294,6 +300,11 @@ void TorDaemonSupervisor::stop()
         }
     }
     logger().log(TaviLogLevel::info, QStringLiteral("daemon"), QStringLiteral("Stopped Tor daemon PID ") + QString::number(pid));
+}
+
+quint64 TorDaemonSupervisor::launchNumber() const
+{
+    return m_core->launchCount();
 }
 
 bool TorDaemonSupervisor::isRunning() const

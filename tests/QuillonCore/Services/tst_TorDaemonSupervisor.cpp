@@ -252,6 +252,34 @@ private Q_SLOTS:
         QVERIFY(recorder.lines.contains("launched " + folder + "/tor"));
     }
 
+    // Lines still queued for a daemon that a later start() replaced are dropped: every signal
+    // speaks of the latest launch, which launchNumber() counts.
+    void linesOfAReplacedDaemonAreNotDelivered()
+    {
+        const QString first = writeTor("first", "echo 'line of the first daemon'\nexit 0\n");
+        const QString second = writeTor("second", "echo 'line of the second daemon'\nexec sleep 30\n");
+        TorDaemonSupervisor s(m_env->root() + "/replaced");
+        QCOMPARE(s.launchNumber(), quint64(0));
+        Recorder recorder;
+        recorder.attach(s);
+        s.setExtraSearchDirectories({first});
+        s.start(settingsOnFreePorts());
+        QCOMPARE(s.launchNumber(), quint64(1));
+        // Without running the event loop, so the first daemon's line stays queued.
+        QDeadlineTimer limit(std::chrono::seconds(30));
+        while (s.isRunning() && !limit.hasExpired())
+            QThread::msleep(5);
+        QVERIFY(!s.isRunning());
+
+        s.setExtraSearchDirectories({second});
+        s.start(settingsOnFreePorts());
+        QCOMPARE(s.launchNumber(), quint64(2));
+        QTRY_VERIFY(recorder.lines.contains("line of the second daemon"));
+        QVERIFY(!recorder.lines.contains("line of the first daemon"));
+        QCOMPARE(recorder.exitList(), QList<int>());
+        s.stop();
+    }
+
     void stopKillsADaemonThatIgnoresTerm()
     {
         // Ignores SIGTERM, and leaves a child holding its output pipes open.
