@@ -96,13 +96,19 @@ class TaviAppLogger;
 //   - Every pause is task.sleep(seconds) on the injected clock (virtual time in tests).
 //   - Order among overlapping tasks of one kind (two exit checks, two installs) is the task's
 //     own business: keep a counter beside the generation and compare it after each await.
-//   - Inside a co_await pass named values, not temporaries of structs (GCC 12).
+//   - A QCoro task starts at once and runs on the caller's stack until its first real
+//     suspension; a service that answers at once (the fakes do) therefore continues it there.
+//   - Inside a co_await pass named values, not temporaries of structs (GCC 12). Never
+//     co_return a member or any other lvalue that must survive: QCoro 0.8 moves from it; copy
+//     it into a local first.
 //
 // Services
 //   Taken from a TorStudioServices that outlives the view model. Engine signals (the daemon's
 //   lines, bootstrap progress and end, the bridge's statistics) arrive through queued
-//   connections, in the order they were emitted. The proxy guard is used only through its
-//   asynchronous calls, except restoreIfNeededAndWait() at shutdown.
+//   connections, in the order they were emitted. Tor is started only through startDaemon(),
+//   which records the launch whose events are let through (a late event of a replaced daemon
+//   is dropped). The proxy guard is used only through its asynchronous calls, except
+//   restoreIfNeededAndWait() at shutdown.
 class TorStudioViewModel : public QObject
 {
     Q_OBJECT
