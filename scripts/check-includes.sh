@@ -34,6 +34,7 @@ QuillonCore    QuillonCore/Engine
 QuillonCore    QuillonCore/Services
 QuillonCLI     QuillonCLI
 QuillonPresenters QuillonApp/Presenters
+QuillonStudio  QuillonApp/ViewModels
 QuillonNetconf Helpers/QuillonNetconf
 QuillonIconRenderer Tools/QuillonIconRenderer
 '
@@ -47,6 +48,7 @@ QuillonCore    TaviKitCore
 QuillonCLI     QuillonCore TaviKitCore
 QuillonNetconf QuillonCore
 QuillonPresenters QuillonCore TaviKitCore
+QuillonStudio  QuillonPresenters QuillonCore TaviKitCore
 QuillonIconRenderer TaviKitDesktop TaviKitCore
 '
 

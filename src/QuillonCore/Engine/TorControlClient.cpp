@@ -59,6 +59,22 @@ QString getInfo(const char *first, const char *second = nullptr)
     return TorControlProtocol::formatGetInfo(keys);
 }
 
+// "GETINFO <prefix><value>", or nothing when the value cannot be a key's tail.
+std::optional<QString> getInfoFor(const QString &prefix, const std::optional<QString> &value)
+{
+    if (!value)
+        return std::nullopt;
+    return TorControlProtocol::formatGetInfo({prefix + *value});
+}
+
+std::optional<QString> ipAddressText(const QString &address)
+{
+    const QString trimmed = address.trimmed();
+    if (trimmed.isEmpty() || trimmed != address || QHostAddress(trimmed).isNull())
+        return std::nullopt;
+    return trimmed;
+}
+
 } // namespace
 
 // Holds the client's one exchange slot for the lifetime of an operation.
@@ -332,4 +348,28 @@ QCoro::Task<> TorControlClient::setExitCountry(QString code, bool strictNodes)
     const ControlReply reply = co_await runCommand(command, commandTimeoutSeconds);
     if (!reply.isSuccess())
         throw TorControlClientError::commandFailed(reply.statusCode, reply.rawText);
+}
+
+QCoro::Task<std::optional<QString>> TorControlClient::fetchRelayAddress(QString fingerprint)
+{
+    const std::optional<QString> command =
+        getInfoFor(QStringLiteral("ns/id/"), TorControlProtocol::relayIdentityKey(fingerprint));
+    if (!command)
+        throw TorControlClientError::invalidCommand(QStringLiteral("GETINFO ns/id/") + fingerprint);
+    const ControlReply reply = co_await runCommand(*command, commandTimeoutSeconds);
+    if (!reply.isSuccess())
+        co_return std::nullopt;
+    co_return TorControlProtocol::parseRelayAddress(reply.rawText);
+}
+
+QCoro::Task<std::optional<QString>> TorControlClient::fetchCountryCode(QString address)
+{
+    const std::optional<QString> key = ipAddressText(address);
+    const std::optional<QString> command = getInfoFor(QStringLiteral("ip-to-country/"), key);
+    if (!command)
+        throw TorControlClientError::invalidCommand(QStringLiteral("GETINFO ip-to-country/") + address);
+    const ControlReply reply = co_await runCommand(*command, commandTimeoutSeconds);
+    if (!reply.isSuccess())
+        co_return std::nullopt;
+    co_return TorControlProtocol::parseCountryCode(reply.rawText, *key);
 }

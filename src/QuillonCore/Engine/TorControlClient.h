@@ -80,6 +80,17 @@ public:
     // An invalid code throws TorConfigValidationError before anything is sent.
     QCoro::Task<> setExitCountry(QString code, bool strictNodes);
 
+    // A relay's IPv4 address from "GETINFO ns/id/<fingerprint>" (its consensus entry); nothing
+    // on a refused command or an entry without one. The fingerprint may carry its "$" and a
+    // "~nickname"; anything but 40 hexadecimal digits throws invalidCommand before anything is
+    // sent.
+    QCoro::Task<std::optional<QString>> fetchRelayAddress(QString fingerprint);
+    // The country tor's GeoIP data places an address in, from "GETINFO ip-to-country/<address>":
+    // the code as tor reports it ("de"; "??" when it cannot place it); nothing on a refused
+    // command (no GeoIP data). Anything but an IP address throws invalidCommand before anything
+    // is sent.
+    QCoro::Task<std::optional<QString>> fetchCountryCode(QString address);
+
 private:
     class Turn;
     friend class Turn;

@@ -486,4 +486,79 @@ std::optional<quint64> parseTrafficCounter(const QString &text, const QString &k
     return std::nullopt;
 }
 
+namespace {
+
+// Four decimal parts of one to three digits, each at most 255.
+bool isDottedQuad(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return false;
+    for (const QString &part : parts) {
+        if (part.isEmpty() || part.size() > 3)
+            return false;
+        for (const QChar c : part) {
+            if (!isAsciiDigit(c))
+                return false;
+        }
+        if (part.toInt() > 255)
+            return false;
+    }
+    return true;
+}
+
+bool isHexDigit(QChar c)
+{
+    return isAsciiDigit(c) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
+        || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+}
+
+} // namespace
+
+std::optional<QString> parseRelayAddress(const QString &text)
+{
+    for (const QString &line : nonEmptyLines(text)) {
+        if (!line.startsWith(QLatin1String("r ")))
+            continue;
+        const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        // "r", the nickname, then identity, digest, date and time before the address.
+        for (qsizetype i = 2; i < fields.size(); ++i) {
+            if (isDottedQuad(fields.at(i)))
+                return fields.at(i);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> parseCountryCode(const QString &text, const QString &address)
+{
+    const QString needle = QStringLiteral("ip-to-country/") + address + QLatin1Char('=');
+    for (const QString &line : nonEmptyLines(text)) {
+        const qsizetype at = line.indexOf(needle);
+        if (at < 0)
+            continue;
+        const QString value = line.mid(at + needle.size()).trimmed();
+        if (value.isEmpty())
+            return std::nullopt;
+        return value;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> relayIdentityKey(const QString &fingerprint)
+{
+    QString key = fingerprint;
+    if (key.startsWith(QLatin1Char('$')))
+        key.remove(0, 1);
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        if (key.at(i) == QLatin1Char('~') || key.at(i) == QLatin1Char('=')) {
+            key.truncate(i);
+            break;
+        }
+    }
+    if (key.size() != 40 || !std::all_of(key.cbegin(), key.cend(), isHexDigit))
+        return std::nullopt;
+    return key.toUpper();
+}
+
 } // namespace TorControlProtocol

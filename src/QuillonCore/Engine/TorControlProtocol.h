@@ -114,4 +114,15 @@ QList<TorRelayHop> parseRelayHops(const QString &path);
 QList<TorStream> parseStreamStatus(const QString &text);
 std::optional<quint64> parseTrafficCounter(const QString &text, const QString &key);
 
+// The relay's IPv4 address in a "GETINFO ns/id/<fingerprint>" reply: the first field of its
+// "r" line after the nickname that is a dotted quad. None when the reply has no such line.
+std::optional<QString> parseRelayAddress(const QString &text);
+// The value of "ip-to-country/<address>=" in a GETINFO reply, trimmed ("de", "??"); none when
+// the key is missing or its value empty.
+std::optional<QString> parseCountryCode(const QString &text, const QString &address);
+// A relay fingerprint as ns/id takes it: 40 hexadecimal digits in upper case, from a
+// fingerprint with or without its leading "$" and with or without a "~nickname" or
+// "=nickname" suffix. None for anything else.
+std::optional<QString> relayIdentityKey(const QString &fingerprint);
+
 } // namespace TorControlProtocol

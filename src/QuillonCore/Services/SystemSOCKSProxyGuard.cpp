@@ -3,19 +3,18 @@
 #include "QuillonCore/Services/SystemSOCKSProxyError.h"
 #include "TaviKit/Utilities/TaviAppLogger.h"
 #include "TaviKit/Utilities/TaviProcessRunner.h"
+#include "TaviKit/Utilities/TaviThreadPoolTask.h"
 #include "TaviKit/Suite/TaviSuiteTelemetryBus.h"
 #include "TaviKit/Localization/TaviText.h"
 #include "QuillonCore/Platform/TorDesktopNotifier.h"
 #include "QuillonCore/Platform/TorProcessStartTime.h"
 #include "QuillonCore/Services/TorProductDirectory.h"
 
-#include <QCoro/QCoroFuture>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QPromise>
 #include <QSaveFile>
 #include <QThreadPool>
 #include <QRegularExpression>
@@ -24,6 +23,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <functional>
+#include <future>
 #include <limits>
 #include <mutex>
 #include <stdexcept>
@@ -119,37 +119,6 @@ QList<RecordedProxy> recordedProxies(const TorServiceProxyBackup &b)
     if (b.ftpProxy)
         proxies.append({&kFtpVerbs, b.ftpProxy->enabled, b.ftpProxy->server, b.ftpProxy->port});
     return proxies;
-}
-
-// Runs one piece of work on the given single-thread pool and resumes the awaiting coroutine
-// on its own thread when it is done; an exception crosses over unchanged. (The outcome travels
-// as a value: a QFuture that carries an exception counts as cancelled, which its watchers do
-// not always report as finished.)
-template <typename T>
-QCoro::Task<T> onWorker(QThreadPool *pool, std::function<T()> work)
-{
-    struct Outcome
-    {
-        std::optional<T> value;
-        std::exception_ptr error;
-    };
-    auto promise = std::make_shared<QPromise<std::shared_ptr<Outcome>>>();
-    QFuture<std::shared_ptr<Outcome>> future = promise->future();
-    promise->start();
-    pool->start([promise, work = std::move(work)]() {
-        auto outcome = std::make_shared<Outcome>();
-        try {
-            outcome->value.emplace(work());
-        } catch (...) {
-            outcome->error = std::current_exception();
-        }
-        promise->addResult(outcome);
-        promise->finish();
-    });
-    const std::shared_ptr<Outcome> outcome = co_await future;
-    if (outcome->error)
-        std::rethrow_exception(outcome->error);
-    co_return std::move(*outcome->value);
 }
 
 } // namespace
@@ -819,22 +788,36 @@ void SystemSOCKSProxyGuard::postKillSwitchAlert(const QString &reason, TaviLangu
 
 QCoro::Task<TorProxyGuardSnapshot> SystemSOCKSProxyGuard::enableSystemProxyAsync(int socksPort, std::optional<int> httpPort)
 {
-    return onWorker<TorProxyGuardSnapshot>(m_worker.get(), [this, socksPort, httpPort] {
+    return taviRunOnThreadPool<TorProxyGuardSnapshot>(m_worker.get(), [this, socksPort, httpPort] {
         return enableSystemProxy(socksPort, httpPort);
     });
 }
 
 QCoro::Task<bool> SystemSOCKSProxyGuard::restoreIfNeededAsync()
 {
-    return onWorker<bool>(m_worker.get(), [this] { return restoreIfNeeded(); });
+    return taviRunOnThreadPool<bool>(m_worker.get(), [this] { return restoreIfNeeded(); });
 }
 
 QCoro::Task<bool> SystemSOCKSProxyGuard::restoreStaleGuardOnLaunchAsync()
 {
-    return onWorker<bool>(m_worker.get(), [this] { return restoreStaleGuardOnLaunch(); });
+    return taviRunOnThreadPool<bool>(m_worker.get(), [this] { return restoreStaleGuardOnLaunch(); });
 }
 
 QCoro::Task<std::optional<QString>> SystemSOCKSProxyGuard::detectPrimaryNetworkServiceAsync()
 {
-    return onWorker<std::optional<QString>>(m_worker.get(), [this] { return detectPrimaryNetworkService(); });
+    return taviRunOnThreadPool<std::optional<QString>>(m_worker.get(), [this] { return detectPrimaryNetworkService(); });
+}
+
+bool SystemSOCKSProxyGuard::restoreIfNeededAndWait()
+{
+    std::promise<bool> done;
+    std::future<bool> result = done.get_future();
+    m_worker->start([this, &done] {
+        try {
+            done.set_value(restoreIfNeeded());
+        } catch (...) {
+            done.set_value(false);
+        }
+    });
+    return result.get();
 }

@@ -95,6 +95,10 @@ public:
     QCoro::Task<bool> restoreIfNeededAsync();
     QCoro::Task<bool> restoreStaleGuardOnLaunchAsync();
     QCoro::Task<std::optional<QString>> detectPrimaryNetworkServiceAsync();
+    // restoreIfNeeded() on the worker after every call submitted before it, blocking the calling
+    // thread (without running its event loop) until it is done: the teardown at quit, which must
+    // not leave a switch that is still in flight behind.
+    bool restoreIfNeededAndWait();
 
     // Parsers of the tool's outputs.
     static SystemSOCKSProxyStatus parseNetworkSetupSOCKSStatus(const QString &output);

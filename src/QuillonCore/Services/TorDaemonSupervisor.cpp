@@ -41,6 +41,26 @@ std::optional<QString> locateIn(const QStringList &names, const QStringList &fol
     }
     return std::nullopt;
 }
+
+QStringList executableNames(TorDaemonSupervisor::Executable executable)
+{
+    switch (executable) {
+    case TorDaemonSupervisor::Executable::tor:
+        return {QStringLiteral("tor")};
+    case TorDaemonSupervisor::Executable::obfs4:
+        return {QStringLiteral("obfs4proxy"), QStringLiteral("lyrebird")};
+    case TorDaemonSupervisor::Executable::snowflake:
+        return {QStringLiteral("snowflake-client")};
+    case TorDaemonSupervisor::Executable::homebrew:
+        return {QStringLiteral("brew")};
+    }
+    return {};
+}
+
+const QStringList &executableFolders(TorDaemonSupervisor::Executable executable)
+{
+    return executable == TorDaemonSupervisor::Executable::homebrew ? kBrewFolders : kTorFolders;
+}
 } // namespace
 
 // The part of the supervisor that the reader threads reach; they hold it
@@ -52,7 +72,8 @@ struct TorDaemonSupervisor::Core {
     mutable std::mutex lock;
     std::shared_ptr<TorChildProcess> process;
     bool intentionalStop = false;
-    // Counts the launches; an exit queued for an earlier one is not reported.
+    // Counts the launches; a line or an exit queued for an earlier one is not
+    // reported.
     quint64 launches = 0;
     // Held while a reader thread queues a call to the owner; once `released`
     // is set (the owner is being destroyed) nothing more is queued, and what
@@ -72,7 +93,8 @@ struct TorDaemonSupervisor::Core {
         return launches;
     }
 
-    void handleLine(const QString &line)
+    // `launch`: the number of the launch whose output this is.
+    void handleLine(quint64 launch, const QString &line)
     {
         std::lock_guard deliveryGuard(delivery);
         if (released)
@@ -85,7 +107,9 @@ struct TorDaemonSupervisor::Core {
         } else if (line.contains(QLatin1String("[err]")) || line.contains(QLatin1String("[warn]"))) {
             logger().log(TaviLogLevel::warn, QStringLiteral("daemon"), line);
         }
-        queue([owner = owner, line, status] {
+        queue([owner = owner, launch, line, status] {
+            if (owner->m_core->launchCount() != launch)
+                return;
             // A receiver may delete the supervisor from its slot.
             const QPointer<TorDaemonSupervisor> alive(owner);
             Q_EMIT owner->logLine(line);
@@ -153,36 +177,36 @@ void TorDaemonSupervisor::setExtraSearchDirectories(const QStringList &directori
     m_extraSearchDirectories = directories;
 }
 
-std::optional<QString> TorDaemonSupervisor::locate(const QStringList &names, const QStringList &folders) const
+std::optional<QString> TorDaemonSupervisor::locateExecutable(Executable executable) const
 {
-    return locateIn(names, m_extraSearchDirectories + folders);
+    return locateIn(executableNames(executable), m_extraSearchDirectories + executableFolders(executable));
 }
 
 std::optional<QString> TorDaemonSupervisor::locateTorBinary()
 {
-    return locateIn({QStringLiteral("tor")}, kTorFolders);
+    return locateIn(executableNames(Executable::tor), executableFolders(Executable::tor));
 }
 
 std::optional<QString> TorDaemonSupervisor::locateObfs4Binary()
 {
-    return locateIn({QStringLiteral("obfs4proxy"), QStringLiteral("lyrebird")}, kTorFolders);
+    return locateIn(executableNames(Executable::obfs4), executableFolders(Executable::obfs4));
 }
 
 std::optional<QString> TorDaemonSupervisor::locateSnowflakeBinary()
 {
-    return locateIn({QStringLiteral("snowflake-client")}, kTorFolders);
+    return locateIn(executableNames(Executable::snowflake), executableFolders(Executable::snowflake));
 }
 
 std::optional<QString> TorDaemonSupervisor::locateHomebrewBinary()
 {
-    return locateIn({QStringLiteral("brew")}, kBrewFolders);
+    return locateIn(executableNames(Executable::homebrew), executableFolders(Executable::homebrew));
 }
 
 TorDaemonSupervisor::RuntimePaths TorDaemonSupervisor::start(const TorSettings &settings)
 {
     stop();
 
-    const std::optional<QString> tor = locate({QStringLiteral("tor")}, kTorFolders);
+    const std::optional<QString> tor = locateExecutable(Executable::tor);
     if (!tor)
         throw TorDaemonError::binaryNotFound();
 
@@ -194,8 +218,8 @@ TorDaemonSupervisor::RuntimePaths TorDaemonSupervisor::start(const TorSettings &
     QFile::setPermissions(paths.dataDirectory, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QFile::remove(paths.cookieAuthFile);
 
-    const std::optional<QString> obfs4 = locate({QStringLiteral("obfs4proxy"), QStringLiteral("lyrebird")}, kTorFolders);
-    const std::optional<QString> snowflake = locate({QStringLiteral("snowflake-client")}, kTorFolders);
+    const std::optional<QString> obfs4 = locateExecutable(Executable::obfs4);
+    const std::optional<QString> snowflake = locateExecutable(Executable::snowflake);
 
     const QString torrc =
         TorConfigGenerator::generateTorrc(settings, paths.dataDirectory, paths.cookieAuthFile, obfs4, snowflake);
@@ -217,9 +241,11 @@ TorDaemonSupervisor::RuntimePaths TorDaemonSupervisor::start(const TorSettings &
 
     std::weak_ptr<Core> weakCore = m_core;
     TorChildProcess::Handlers handlers;
-    handlers.onLine = [weakCore](TorChildProcess::Stream, const QString &line) {
+    // Only start() counts launches, on this thread: this one will be the next.
+    const quint64 launch = m_core->launchCount() + 1;
+    handlers.onLine = [weakCore, launch](TorChildProcess::Stream, const QString &line) {
         if (auto core = weakCore.lock())
-            core->handleLine(line);
+            core->handleLine(launch, line);
     };
     handlers.onExit = [weakCore](const TorChildProcess &ended, int status) {
         if (auto core = weakCore.lock())
@@ -276,6 +302,11 @@ void TorDaemonSupervisor::stop()
     logger().log(TaviLogLevel::info, QStringLiteral("daemon"), QStringLiteral("Stopped Tor daemon PID ") + QString::number(pid));
 }
 
+quint64 TorDaemonSupervisor::launchNumber() const
+{
+    return m_core->launchCount();
+}
+
 bool TorDaemonSupervisor::isRunning() const
 {
     std::lock_guard guard(m_core->lock);
@@ -293,7 +324,7 @@ std::optional<qint64> TorDaemonSupervisor::runningPID() const
 QString TorDaemonSupervisor::installTorViaHomebrew(const std::shared_ptr<TaviProcessCancellation> &cancellation,
                                                    const std::function<void(const QString &)> &onOutput)
 {
-    const std::optional<QString> brew = locate({QStringLiteral("brew")}, kBrewFolders);
+    const std::optional<QString> brew = locateExecutable(Executable::homebrew);
     if (!brew)
         throw TorDaemonError::homebrewNotFound();
     logger().log(TaviLogLevel::info, QStringLiteral("installer"),
@@ -313,7 +344,7 @@ QString TorDaemonSupervisor::installTorViaHomebrew(const std::shared_ptr<TaviPro
         throw TorDaemonError::homebrewInstallFailed(text.isEmpty() ? QStringLiteral("exit ") + QString::number(result.exitCode)
                                                                    : text);
     }
-    const std::optional<QString> tor = locate({QStringLiteral("tor")}, kTorFolders);
+    const std::optional<QString> tor = locateExecutable(Executable::tor);
     if (!tor)
         throw TorDaemonError::binaryNotFound();
     logger().log(TaviLogLevel::info, QStringLiteral("installer"), QStringLiteral("Tor installed successfully at ") + *tor);

@@ -23,8 +23,9 @@ class TorChildProcess;
 // ends by itself when this process is gone, even after a crash.
 //
 // tor's output and its end are read on background threads; the signals carry
-// them to the thread this object lives in, in the order they happened, and
-// none is emitted once the object is destroyed.
+// them to the thread this object lives in, in the order they happened. None is
+// emitted once the object is destroyed, nor for a daemon that a later start()
+// has replaced: every signal speaks of the latest launch.
 class TorDaemonSupervisor : public QObject
 {
     Q_OBJECT
@@ -56,11 +57,22 @@ public:
 
     bool isRunning() const;
     std::optional<qint64> runningPID() const;
+    // How many daemons start() has launched (0 before the first): the number of
+    // the launch the signals speak of.
+    quint64 launchNumber() const;
 
     // Folders searched for the executables before the usual ones (tests, a
     // private tor build).
     void setExtraSearchDirectories(const QStringList &directories);
+    QStringList extraSearchDirectories() const { return m_extraSearchDirectories; }
 
+    enum class Executable { tor, obfs4, snowflake, homebrew };
+    // The executable as start() and installTorViaHomebrew() find it: this
+    // supervisor's extra search folders, then the usual ones. obfs4 is
+    // obfs4proxy, else lyrebird.
+    std::optional<QString> locateExecutable(Executable executable) const;
+
+    // The same searches without extra folders.
     static std::optional<QString> locateTorBinary();
     static std::optional<QString> locateObfs4Binary();
     static std::optional<QString> locateSnowflakeBinary();
@@ -71,7 +83,8 @@ public:
                                   const std::function<void(const QString &)> &onOutput = {});
 
 Q_SIGNALS:
-    // Every non-blank line tor writes, standard output and standard error.
+    // Every non-blank line tor writes, standard output and standard error; not
+    // the lines of a daemon that a later start() replaced.
     void logLine(const QString &line);
     // A "Bootstrapped N% (tag): summary" line, right after its logLine.
     void bootstrapProgress(const TorControlProtocol::BootstrapStatus &status);
@@ -82,7 +95,6 @@ Q_SIGNALS:
 
 private:
     struct Core;
-    std::optional<QString> locate(const QStringList &names, const QStringList &folders) const;
 
     QString m_baseDirectory;
     QStringList m_extraSearchDirectories;

@@ -312,6 +312,38 @@ private Q_SLOTS:
         QCOMPARE(f.server.mostPipelined(), 1);
     }
 
+    void relayAddressAndCountry()
+    {
+        Fixture f;
+        const QString fp = "$0123456789ABCDEF0123456789ABCDEF01234567";
+        // Refused before anything is sent, even before attaching.
+        QCOMPARE(clientErrorOf([&] { taviWaitFor(f.client.fetchRelayAddress("$ABC")); }),
+                 TorControlClientError::invalidCommand("GETINFO ns/id/$ABC"));
+        QCOMPARE(clientErrorOf([&] { taviWaitFor(f.client.fetchCountryCode("1.2.3.4 circuit-status")); }),
+                 TorControlClientError::invalidCommand("GETINFO ip-to-country/1.2.3.4 circuit-status"));
+        QCOMPARE(clientErrorOf([&] { taviWaitFor(f.client.fetchCountryCode(fp)); }),
+                 TorControlClientError::invalidCommand("GETINFO ip-to-country/" + fp));
+        QCOMPARE(clientErrorOf([&] { taviWaitFor(f.client.fetchRelayAddress(fp)); }),
+                 TorControlClientError::notConnected());
+
+        f.attach();
+        f.server.enqueue("250+ns/id/0123456789ABCDEF0123456789ABCDEF01234567=\r\n"
+                         "r alpha qqqq AAAA 2024-05-01 12:00:00 198.51.100.7 9001 0\r\ns Running\r\n.\r\n250 OK\r\n");
+        f.server.enqueue("250-ip-to-country/198.51.100.7=de\r\n250 OK\r\n");
+        f.server.enqueue("552 Unrecognized key \"ns/id/0123456789ABCDEF0123456789ABCDEF01234567\"\r\n");
+        f.server.enqueue("551 GeoIP data not loaded\r\n");
+        QCOMPARE(taviWaitFor(f.client.fetchRelayAddress(fp + "~alpha")), std::optional<QString>("198.51.100.7"));
+        QCOMPARE(taviWaitFor(f.client.fetchCountryCode("198.51.100.7")), std::optional<QString>("de"));
+        QCOMPARE(taviWaitFor(f.client.fetchRelayAddress(fp)), std::optional<QString>());
+        QCOMPARE(taviWaitFor(f.client.fetchCountryCode("198.51.100.7")), std::optional<QString>());
+        QVERIFY(f.client.isReady());
+        QCOMPARE(f.server.commands().mid(3),
+                 QStringList({"GETINFO ns/id/0123456789ABCDEF0123456789ABCDEF01234567",
+                              "GETINFO ip-to-country/198.51.100.7",
+                              "GETINFO ns/id/0123456789ABCDEF0123456789ABCDEF01234567",
+                              "GETINFO ip-to-country/198.51.100.7"}));
+    }
+
     void disconnectCancelsPendingCalls()
     {
         Fixture f;

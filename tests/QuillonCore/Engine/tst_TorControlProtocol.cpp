@@ -9,6 +9,7 @@ using namespace TorControlProtocol;
 
 Q_DECLARE_METATYPE(std::optional<BootstrapStatus>)
 Q_DECLARE_METATYPE(std::optional<quint64>)
+Q_DECLARE_METATYPE(std::optional<QString>)
 
 class TestTorControlProtocol : public QObject
 {
@@ -289,6 +290,52 @@ private Q_SLOTS:
         QFETCH(QString, key);
         QFETCH(std::optional<quint64>, expected);
         QCOMPARE(parseTrafficCounter(text, key), expected);
+    }
+
+    void relayAddress_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<std::optional<QString>>("expected");
+        const QString fp = "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA";
+        QTest::newRow("control-port entry") << "250+ns/id/" + fp + "=\r\nr relay1 qqqqqqqqqqqqqqqqqqqqqqqqqqq "
+                                                  "AAAAAAAAAAAAAAAAAAAAAAAAAAA 2024-05-01 12:00:00 198.51.100.7 9001 0\r\n"
+                                                  "s Fast Running Valid\r\n.\r\n250 OK\r\n"
+                                             << std::optional<QString>("198.51.100.7");
+        QTest::newRow("microdescriptor entry (no digest)")
+            << "250+ns/id/" + fp + "=\r\nr relay2 qqqq 2024-05-01 12:00:00 203.0.113.9 443 0\r\n.\r\n250 OK\r\n"
+            << std::optional<QString>("203.0.113.9");
+        QTest::newRow("no r line") << "250+ns/id/" + fp + "=\r\ns Fast\r\n.\r\n250 OK\r\n" << std::optional<QString>();
+        QTest::newRow("no dotted quad") << "250+ns/id/x=\r\nr relay qqqq 2024-05-01 12:00:00 300.1.1.1 1 0\r\n.\r\n"
+                                        << std::optional<QString>();
+    }
+
+    void relayAddress()
+    {
+        QFETCH(QString, text);
+        QFETCH(std::optional<QString>, expected);
+        QCOMPARE(parseRelayAddress(text), expected);
+    }
+
+    void countryCodeAndIdentityKeys()
+    {
+        QCOMPARE(parseCountryCode("250-ip-to-country/198.51.100.7=de\r\n250 OK\r\n", "198.51.100.7"),
+                 std::optional<QString>("de"));
+        QCOMPARE(parseCountryCode("250-ip-to-country/198.51.100.7=??\r\n250 OK\r\n", "198.51.100.7"),
+                 std::optional<QString>("??"));
+        QCOMPARE(parseCountryCode("250-ip-to-country/198.51.100.7=\r\n250 OK\r\n", "198.51.100.7"),
+                 std::optional<QString>());
+        QCOMPARE(parseCountryCode("250-ip-to-country/10.0.0.1=nl\r\n250 OK\r\n", "198.51.100.7"),
+                 std::optional<QString>());
+
+        const QString hex = "0123456789abcdef0123456789ABCDEF01234567";
+        QCOMPARE(relayIdentityKey(hex), std::optional<QString>(hex.toUpper()));
+        QCOMPARE(relayIdentityKey("$" + hex), std::optional<QString>(hex.toUpper()));
+        QCOMPARE(relayIdentityKey("$" + hex + "~nick"), std::optional<QString>(hex.toUpper()));
+        QCOMPARE(relayIdentityKey("$" + hex + "=nick"), std::optional<QString>(hex.toUpper()));
+        QCOMPARE(relayIdentityKey(hex.left(39)), std::optional<QString>());
+        QCOMPARE(relayIdentityKey(hex.left(39) + "g"), std::optional<QString>());
+        QCOMPARE(relayIdentityKey(hex + " x"), std::optional<QString>());
+        QCOMPARE(relayIdentityKey(QString()), std::optional<QString>());
     }
 
     void safeCookie()

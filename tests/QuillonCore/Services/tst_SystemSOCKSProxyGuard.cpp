@@ -611,6 +611,20 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(SystemSOCKSProxyError, taviWaitFor(guard->enableSystemProxyAsync(9050)));
     }
 
+    // The teardown's restore runs after a switch still in flight, so nothing stays switched.
+    void restoreAndWaitFollowsASwitchInFlight()
+    {
+        apply(dormantHosts());
+        const QString before = allSettings();
+        auto guard = makeGuard();
+        auto inFlight = guard->enableSystemProxyAsync(9050, 8118);
+        QVERIFY(guard->restoreIfNeededAndWait());
+        QVERIFY(!guard->hasActiveGuardMarker());
+        QCOMPARE(allSettings(), before);
+        QCOMPARE(taviWaitFor(std::move(inFlight)).switchedServices, QStringList{kService});
+        QVERIFY(!guard->restoreIfNeededAndWait());
+    }
+
     void killSwitchAlertReachesTheNotificationServer()
     {
         QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-notifications"));

@@ -224,6 +224,62 @@ private Q_SLOTS:
         s.stop();
     }
 
+    // The instance search and start() find the same executables: the extra folders first.
+    void instanceLocateUsesTheExtraFolders()
+    {
+        const QString folder = writeTor("located", "echo \"launched $0\"\nexit 4\n");
+        for (const char *name : {"lyrebird", "snowflake-client", "brew"}) {
+            QFile f(folder + "/" + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("#!/bin/sh\nexit 0\n");
+            f.close();
+            f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        using Executable = TorDaemonSupervisor::Executable;
+        TorDaemonSupervisor s(m_env->root() + "/located");
+        s.setExtraSearchDirectories({folder});
+        QCOMPARE(s.extraSearchDirectories(), QStringList{folder});
+        QCOMPARE(s.locateExecutable(Executable::tor), std::optional<QString>(folder + "/tor"));
+        QCOMPARE(s.locateExecutable(Executable::obfs4), std::optional<QString>(folder + "/lyrebird"));
+        QCOMPARE(s.locateExecutable(Executable::snowflake), std::optional<QString>(folder + "/snowflake-client"));
+        QCOMPARE(s.locateExecutable(Executable::homebrew), std::optional<QString>(folder + "/brew"));
+        QVERIFY(TorDaemonSupervisor::locateTorBinary() != std::optional<QString>(folder + "/tor"));
+
+        Recorder recorder;
+        recorder.attach(s);
+        s.start(settingsOnFreePorts());
+        QVERIFY(recorder.waitForExits(1));
+        QVERIFY(recorder.lines.contains("launched " + folder + "/tor"));
+    }
+
+    // Lines still queued for a daemon that a later start() replaced are dropped: every signal
+    // speaks of the latest launch, which launchNumber() counts.
+    void linesOfAReplacedDaemonAreNotDelivered()
+    {
+        const QString first = writeTor("first", "echo 'line of the first daemon'\nexit 0\n");
+        const QString second = writeTor("second", "echo 'line of the second daemon'\nexec sleep 30\n");
+        TorDaemonSupervisor s(m_env->root() + "/replaced");
+        QCOMPARE(s.launchNumber(), quint64(0));
+        Recorder recorder;
+        recorder.attach(s);
+        s.setExtraSearchDirectories({first});
+        s.start(settingsOnFreePorts());
+        QCOMPARE(s.launchNumber(), quint64(1));
+        // Without running the event loop, so the first daemon's line stays queued.
+        QDeadlineTimer limit(std::chrono::seconds(30));
+        while (s.isRunning() && !limit.hasExpired())
+            QThread::msleep(5);
+        QVERIFY(!s.isRunning());
+
+        s.setExtraSearchDirectories({second});
+        s.start(settingsOnFreePorts());
+        QCOMPARE(s.launchNumber(), quint64(2));
+        QTRY_VERIFY(recorder.lines.contains("line of the second daemon"));
+        QVERIFY(!recorder.lines.contains("line of the first daemon"));
+        QCOMPARE(recorder.exitList(), QList<int>());
+        s.stop();
+    }
+
     void stopKillsADaemonThatIgnoresTerm()
     {
         // Ignores SIGTERM, and leaves a child holding its output pipes open.

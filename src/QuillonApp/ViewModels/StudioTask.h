@@ -1,0 +1,46 @@
+#pragma once
+
+#include "QuillonApp/ViewModels/StudioCancellation.h"
+#include "QuillonApp/ViewModels/StudioClock.h"
+
+#include <QPointer>
+
+#include <QCoroTask>
+
+#include <optional>
+
+class TorStudioViewModel;
+
+// What one task (coroutine) of the view model holds across its awaits: the view model behind a
+// QPointer, the connection generation it belongs to (if any), its cancellation and the clock.
+// Made by TorStudioViewModel::connectionTask() / detachedTask(); passed BY VALUE into the
+// coroutine, which checks stale() after every co_await before touching the view model. See
+// "Tasks" in TorStudioViewModel.h.
+class StudioTask
+{
+public:
+    // The view model is gone, the connection generation moved on (connection tasks), or this
+    // task's cancellation was cancelled. A stale task writes nothing and returns.
+    bool stale() const;
+    bool isCancelled() const { return m_cancellation.isCancelled(); }
+
+    // Sleeps on the view model's clock for `seconds`; a cancellation ends it early. true when
+    // the whole time passed. A stale task does not sleep (false at once).
+    QCoro::Task<bool> sleep(double seconds) const;
+
+    // Null once the view model is gone.
+    TorStudioViewModel *viewModel() const { return m_viewModel.data(); }
+    // The generation it belongs to; none for a detached task.
+    std::optional<quint64> connectionGeneration() const { return m_generation; }
+    const StudioCancellation &cancellation() const { return m_cancellation; }
+
+private:
+    friend class TorStudioViewModel;
+    StudioTask(TorStudioViewModel *viewModel, StudioClock *clock, std::optional<quint64> generation,
+               StudioCancellation cancellation);
+
+    QPointer<TorStudioViewModel> m_viewModel;
+    QPointer<StudioClock> m_clock;
+    std::optional<quint64> m_generation;
+    StudioCancellation m_cancellation;
+};

@@ -1,0 +1,574 @@
+#include "QuillonApp/ViewModels/TorStudioViewModel.h"
+
+#include "QuillonApp/Presenters/StudioCircuitSelection.h"
+#include "QuillonApp/ViewModels/StudioQmlValues.h"
+#include "QuillonCore/Services/TorProfileGenerator.h"
+#include "TaviKit/Localization/TaviText.h"
+#include "TaviKit/Suite/TaviSuiteApp.h"
+#include "TaviKit/Utilities/TaviAppLogger.h"
+#include "TaviKit/Utilities/TaviByteFormatter.h"
+
+namespace {
+
+constexpr double kToastLifetimeSeconds = 3.6;
+
+template <typename T>
+bool changeValue(T &field, const T &value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
+template <typename Service>
+Service &required(const std::unique_ptr<Service> &service)
+{
+    Q_ASSERT_X(service, "TorStudioViewModel", "a required service is missing");
+    return *service;
+}
+
+} // namespace
+
+// MARK: - Construction
+
+TorStudioViewModel::TorStudioViewModel(TorStudioServices &services, QObject *parent)
+    : QObject(parent)
+    , m_settingsStore(required(services.settingsStore))
+    , m_daemonSupervisor(required(services.daemonSupervisor))
+    , m_controlPort(required(services.controlPort))
+    , m_httpBridge(required(services.httpBridge))
+    , m_proxyGuard(required(services.proxyGuard))
+    , m_exitVerifier(required(services.exitVerifier))
+    , m_telemetryBus(required(services.telemetryBus))
+    , m_clock(required(services.clock))
+    , m_clipboard(services.clipboard.get())
+    , m_logger(services.logger ? services.logger : &TaviAppLogger::shared(QStringLiteral("Quillon")))
+    , m_language(TaviLanguage::current())
+    , m_trafficSnapshot(0, 0, 0, 0, m_clock.now())
+{
+    m_settings = m_settingsStore.load();
+    wireCallbacks();
+    QObject::connect(TaviLanguageNotifier::instance(), &TaviLanguageNotifier::languageDidChange, this,
+                     &TorStudioViewModel::followKitLanguage);
+    recoverStaleProxyGuard(detachedTask());
+    refreshEnvironment();
+}
+
+TorStudioViewModel::~TorStudioViewModel() = default;
+
+// MARK: - Tasks
+
+StudioTask TorStudioViewModel::connectionTask(StudioCancellation cancellation)
+{
+    return StudioTask(this, &m_clock, m_connectionGeneration, std::move(cancellation));
+}
+
+StudioTask TorStudioViewModel::detachedTask(StudioCancellation cancellation)
+{
+    return StudioTask(this, &m_clock, std::nullopt, std::move(cancellation));
+}
+
+void TorStudioViewModel::advanceConnectionGeneration()
+{
+    ++m_connectionGeneration;
+}
+
+StudioCancellation TorStudioViewModel::renewCancellation(StudioCancellation &slot)
+{
+    slot.cancel();
+    slot = StudioCancellation();
+    return slot;
+}
+
+StudioDaemonSupervisor::RuntimePaths TorStudioViewModel::startDaemon(const TorSettings &settings)
+{
+    const StudioDaemonSupervisor::RuntimePaths paths = m_daemonSupervisor.start(settings);
+    m_daemonLaunch = m_daemonSupervisor.currentLaunch();
+    return paths;
+}
+
+// MARK: - Published state
+
+void TorStudioViewModel::setSelectedTab(TorStudioTab tab)
+{
+    if (changeValue(m_selectedTab, tab))
+        Q_EMIT selectedTabChanged();
+}
+
+void TorStudioViewModel::setSelectedCircuitID(const std::optional<QString> &circuitID)
+{
+    if (!changeValue(m_selectedCircuitID, circuitID))
+        return;
+    Q_EMIT selectedCircuitIDChanged();
+    Q_EMIT featuredCircuitChanged();
+}
+
+void TorStudioViewModel::setKillSwitchAlertBanner(const std::optional<QString> &banner)
+{
+    if (changeValue(m_killSwitchAlertBanner, banner))
+        Q_EMIT killSwitchAlertBannerChanged();
+}
+
+void TorStudioViewModel::setSettings(const TorSettings &settings)
+{
+    if (!changeValue(m_settings, settings))
+        return;
+    Q_EMIT settingsChanged();
+    Q_EMIT menuBarCompactLabelChanged();
+}
+
+void TorStudioViewModel::setConnectionState(const TorConnectionState &state)
+{
+    if (!changeValue(m_connectionState, state))
+        return;
+    Q_EMIT connectionStateChanged();
+    Q_EMIT menuBarCompactLabelChanged();
+}
+
+void TorStudioViewModel::setConnectedSince(const std::optional<QDateTime> &since)
+{
+    if (changeValue(m_connectedSince, since))
+        Q_EMIT connectedSinceChanged();
+}
+
+void TorStudioViewModel::setCircuits(const QList<TorCircuit> &circuits)
+{
+    if (!changeValue(m_circuits, circuits))
+        return;
+    Q_EMIT circuitsChanged();
+    Q_EMIT featuredCircuitChanged();
+}
+
+void TorStudioViewModel::setStreams(const QList<TorStream> &streams)
+{
+    if (changeValue(m_streams, streams))
+        Q_EMIT streamsChanged();
+}
+
+void TorStudioViewModel::setTrafficSnapshot(const TorTrafficSnapshot &snapshot)
+{
+    if (!changeValue(m_trafficSnapshot, snapshot))
+        return;
+    Q_EMIT trafficSnapshotChanged();
+    Q_EMIT menuBarCompactLabelChanged();
+}
+
+void TorStudioViewModel::setTrafficHistory(const QList<TorTrafficSnapshot> &history)
+{
+    if (changeValue(m_trafficHistory, history))
+        Q_EMIT trafficHistoryChanged();
+}
+
+void TorStudioViewModel::setLeakCheckResult(const std::optional<TorLeakCheckResult> &result)
+{
+    if (changeValue(m_leakCheckResult, result))
+        Q_EMIT leakCheckResultChanged();
+}
+
+void TorStudioViewModel::setIsCheckingLeak(bool checking)
+{
+    if (changeValue(m_isCheckingLeak, checking))
+        Q_EMIT isCheckingLeakChanged();
+}
+
+void TorStudioViewModel::setIsHTTPBridgeRunning(bool running)
+{
+    if (changeValue(m_isHTTPBridgeRunning, running))
+        Q_EMIT isHTTPBridgeRunningChanged();
+}
+
+void TorStudioViewModel::setHTTPBridgeActiveConnections(int count)
+{
+    if (changeValue(m_httpBridgeActiveConnections, count))
+        Q_EMIT httpBridgeActiveConnectionsChanged();
+}
+
+void TorStudioViewModel::setHTTPBridgeTotalConnections(int count)
+{
+    if (changeValue(m_httpBridgeTotalConnections, count))
+        Q_EMIT httpBridgeTotalConnectionsChanged();
+}
+
+void TorStudioViewModel::setIsSystemSOCKSActive(bool active)
+{
+    if (changeValue(m_isSystemSOCKSActive, active))
+        Q_EMIT isSystemSOCKSActiveChanged();
+}
+
+void TorStudioViewModel::setActiveNetworkServiceName(const std::optional<QString> &name)
+{
+    if (changeValue(m_activeNetworkServiceName, name))
+        Q_EMIT activeNetworkServiceNameChanged();
+}
+
+void TorStudioViewModel::setTorBinaryPath(const std::optional<QString> &path)
+{
+    if (changeValue(m_torBinaryPath, path))
+        Q_EMIT torBinaryPathChanged();
+}
+
+void TorStudioViewModel::setHomebrewBinaryPath(const std::optional<QString> &path)
+{
+    if (changeValue(m_homebrewBinaryPath, path))
+        Q_EMIT homebrewBinaryPathChanged();
+}
+
+void TorStudioViewModel::setObfs4BinaryPath(const std::optional<QString> &path)
+{
+    if (changeValue(m_obfs4BinaryPath, path))
+        Q_EMIT obfs4BinaryPathChanged();
+}
+
+void TorStudioViewModel::setSnowflakeBinaryPath(const std::optional<QString> &path)
+{
+    if (changeValue(m_snowflakeBinaryPath, path))
+        Q_EMIT snowflakeBinaryPathChanged();
+}
+
+void TorStudioViewModel::setIsInstallingTor(bool installing)
+{
+    if (changeValue(m_isInstallingTor, installing))
+        Q_EMIT isInstallingTorChanged();
+}
+
+void TorStudioViewModel::setInstallerLogLines(const QStringList &lines)
+{
+    if (changeValue(m_installerLogLines, lines))
+        Q_EMIT installerLogLinesChanged();
+}
+
+void TorStudioViewModel::setLiveDaemonLogs(const QStringList &lines)
+{
+    if (changeValue(m_liveDaemonLogs, lines))
+        Q_EMIT liveDaemonLogsChanged();
+}
+
+void TorStudioViewModel::setToastMessage(const std::optional<QString> &message)
+{
+    if (changeValue(m_toastMessage, message))
+        Q_EMIT toastMessageChanged();
+}
+
+void TorStudioViewModel::setToastIsError(bool isError)
+{
+    if (changeValue(m_toastIsError, isError))
+        Q_EMIT toastIsErrorChanged();
+}
+
+void TorStudioViewModel::setAppliedPorts(const std::optional<StudioPorts> &ports)
+{
+    if (changeValue(m_appliedPorts, ports))
+        Q_EMIT appliedPortsChanged();
+}
+
+void TorStudioViewModel::setHopCountries(const StudioHopCountry::Map &countries)
+{
+    if (changeValue(m_hopCountries, countries))
+        Q_EMIT hopCountriesChanged();
+}
+
+StudioPorts TorStudioViewModel::shownPorts() const
+{
+    return StudioPorts::shown(m_connectionState, m_settings, m_appliedPorts);
+}
+
+// MARK: - Derived values
+
+QList<TorCircuit> TorStudioViewModel::builtCircuits() const
+{
+    return StudioCircuitSelection::builtCircuits(m_circuits);
+}
+
+std::optional<TorCircuit> TorStudioViewModel::featuredCircuit() const
+{
+    return StudioCircuitSelection::featuredCircuit(m_circuits, m_selectedCircuitID);
+}
+
+TorExitCountry TorStudioViewModel::currentExitCountry() const
+{
+    return TorExitCountry::find(m_settings.exitCountryCode);
+}
+
+QList<TorAppProfile> TorStudioViewModel::appProfiles() const
+{
+    return TorProfileGenerator::generateProfiles(m_settings);
+}
+
+std::optional<QString> TorStudioViewModel::menuBarCompactLabel() const
+{
+    switch (m_connectionState.kind()) {
+    case TorConnectionState::bootstrapping:
+        return QString::number(m_connectionState.progress()) + QLatin1Char('%');
+    case TorConnectionState::connected: {
+        const TorExitCountry country = currentExitCountry();
+        const double total = m_trafficSnapshot.downloadBytesPerSec() + m_trafficSnapshot.uploadBytesPerSec();
+        // Below 1000 B/s (or no number at all) the code says more than a rate would.
+        if (!(total >= 1000))
+            return country.flag + QLatin1Char(' ') + country.code;
+        return country.flag + QLatin1Char(' ') + TaviByteFormatter::formatRate(total);
+    }
+    case TorConnectionState::reconnecting:
+        return QStringLiteral("\u2026");
+    case TorConnectionState::stopped:
+    case TorConnectionState::missingBinary:
+    case TorConnectionState::error:
+        break;
+    }
+    return std::nullopt;
+}
+
+// MARK: - Environment, settings file, language
+
+void TorStudioViewModel::refreshEnvironment()
+{
+    using Executable = StudioDaemonSupervisor::Executable;
+    setTorBinaryPath(m_daemonSupervisor.locateExecutable(Executable::tor));
+    setHomebrewBinaryPath(m_daemonSupervisor.locateExecutable(Executable::homebrew));
+    setObfs4BinaryPath(m_daemonSupervisor.locateExecutable(Executable::obfs4));
+    setSnowflakeBinaryPath(m_daemonSupervisor.locateExecutable(Executable::snowflake));
+
+    // The detection runs the proxy tool, off the main thread; it lands when it is done.
+    const quint64 refresh = ++m_environmentRefreshes;
+    detectNetworkService(detachedTask(), refresh);
+    setIsSystemSOCKSActive(m_proxyGuard.hasActiveGuardMarker());
+
+    if (!m_torBinaryPath && !m_connectionState.isActive())
+        setConnectionState(TorConnectionState::makeMissingBinary());
+    else if (m_torBinaryPath && m_connectionState.kind() == TorConnectionState::missingBinary)
+        setConnectionState(TorConnectionState::makeStopped());
+}
+
+QCoro::Task<> TorStudioViewModel::detectNetworkService(StudioTask task, quint64 refresh)
+{
+    std::optional<QString> service;
+    try {
+        service = co_await m_proxyGuard.detectPrimaryNetworkServiceAsync();
+    } catch (...) {
+        service.reset();
+    }
+    if (task.stale() || refresh != m_environmentRefreshes)
+        co_return;
+    setActiveNetworkServiceName(service);
+    // The guard ran every call made before this one first: the marker now tells their outcome.
+    setIsSystemSOCKSActive(m_proxyGuard.hasActiveGuardMarker());
+}
+
+QCoro::Task<> TorStudioViewModel::recoverStaleProxyGuard(StudioTask task)
+{
+    bool restored = false;
+    try {
+        restored = co_await m_proxyGuard.restoreStaleGuardOnLaunchAsync();
+    } catch (...) {
+        restored = false;
+    }
+    if (task.stale())
+        co_return;
+    setIsSystemSOCKSActive(m_proxyGuard.hasActiveGuardMarker());
+    if (restored)
+        showToast(QStringLiteral("Recovered system SOCKS proxy after previous unexpected exit."),
+                  QStringLiteral("Önceki beklenmedik kapanma sonrası sistem SOCKS ayarı geri yüklendi."), false);
+}
+
+void TorStudioViewModel::reloadSettingsFromDisk()
+{
+    setSettings(m_settingsStore.load());
+}
+
+void TorStudioViewModel::setLanguage(TaviLanguage language)
+{
+    if (changeValue(m_language, language))
+        Q_EMIT languageChanged();
+    TaviLanguage::setCurrent(language);
+}
+
+void TorStudioViewModel::followKitLanguage(TaviLanguage language)
+{
+    if (changeValue(m_language, language))
+        Q_EMIT languageChanged();
+}
+
+QString TorStudioViewModel::t(const QString &en, const QString &tr) const
+{
+    return taviText(en, tr, m_language);
+}
+
+// MARK: - Toasts
+
+void TorStudioViewModel::showToast(const QString &message, bool isError)
+{
+    const StudioCancellation dismissal = renewCancellation(m_toastCancellation);
+    setToastMessage(message);
+    setToastIsError(isError);
+    dismissToastLater(detachedTask(dismissal));
+}
+
+void TorStudioViewModel::showToast(const QString &en, const QString &tr, bool isError)
+{
+    showToast(t(en, tr), isError);
+}
+
+QCoro::Task<> TorStudioViewModel::dismissToastLater(StudioTask task)
+{
+    co_await task.sleep(kToastLifetimeSeconds);
+    if (task.stale())
+        co_return;
+    // toastIsError keeps the last toast's style until the next toast.
+    setToastMessage(std::nullopt);
+}
+
+// MARK: - Quit
+
+void TorStudioViewModel::shutdownSynchronously()
+{
+    m_isShutDown = true;
+    m_lifecycleCancellation.cancel();
+    m_pollingCancellation.cancel();
+    // No task of the connection writes anything (or republishes the tile) after this.
+    advanceConnectionGeneration();
+    if (m_installCancellation)
+        m_installCancellation->cancel();
+    m_httpBridge.stop();
+    m_daemonSupervisor.stop();
+    m_proxyGuard.restoreIfNeededAndWait();
+    m_telemetryBus.clearLiveTile(TaviSuiteApp::quillon);
+}
+
+// MARK: - QML forms
+
+void TorStudioViewModel::setSelectedTabRaw(const QString &raw)
+{
+    if (const std::optional<TorStudioTab> tab = TorStudioTab::fromRaw(raw))
+        setSelectedTab(*tab);
+}
+
+void TorStudioViewModel::setLanguageCode(const QString &code)
+{
+    if (const std::optional<TaviLanguage> language = TaviLanguage::fromRaw(code))
+        setLanguage(*language);
+}
+
+QVariantMap TorStudioViewModel::settingsForQml() const
+{
+    return StudioQmlValues::settings(m_settings);
+}
+
+QVariantMap TorStudioViewModel::connectionStateForQml() const
+{
+    return StudioQmlValues::connectionState(m_connectionState);
+}
+
+QString TorStudioViewModel::connectionKind() const
+{
+    return StudioQmlValues::connectionKind(m_connectionState);
+}
+
+QVariantList TorStudioViewModel::circuitsForQml() const
+{
+    return StudioQmlValues::circuits(m_circuits);
+}
+
+QString TorStudioViewModel::selectedCircuitIDForQml() const
+{
+    return StudioQmlValues::text(m_selectedCircuitID);
+}
+
+void TorStudioViewModel::setSelectedCircuitIDForQml(const QString &circuitID)
+{
+    setSelectedCircuitID(circuitID.isEmpty() ? std::nullopt : std::optional<QString>(circuitID));
+}
+
+QVariantList TorStudioViewModel::streamsForQml() const
+{
+    return StudioQmlValues::streams(m_streams);
+}
+
+QVariantMap TorStudioViewModel::trafficSnapshotForQml() const
+{
+    return StudioQmlValues::trafficSnapshot(m_trafficSnapshot);
+}
+
+QVariantList TorStudioViewModel::trafficHistoryForQml() const
+{
+    return StudioQmlValues::trafficHistory(m_trafficHistory);
+}
+
+QVariantMap TorStudioViewModel::leakCheckResultForQml() const
+{
+    return StudioQmlValues::leakCheckResult(m_leakCheckResult);
+}
+
+QString TorStudioViewModel::activeNetworkServiceNameForQml() const
+{
+    return StudioQmlValues::text(m_activeNetworkServiceName);
+}
+
+QString TorStudioViewModel::killSwitchAlertBannerForQml() const
+{
+    return StudioQmlValues::text(m_killSwitchAlertBanner);
+}
+
+void TorStudioViewModel::setKillSwitchAlertBannerForQml(const QString &banner)
+{
+    setKillSwitchAlertBanner(banner.isEmpty() ? std::nullopt : std::optional<QString>(banner));
+}
+
+QString TorStudioViewModel::torBinaryPathForQml() const
+{
+    return StudioQmlValues::text(m_torBinaryPath);
+}
+
+QString TorStudioViewModel::homebrewBinaryPathForQml() const
+{
+    return StudioQmlValues::text(m_homebrewBinaryPath);
+}
+
+QString TorStudioViewModel::obfs4BinaryPathForQml() const
+{
+    return StudioQmlValues::text(m_obfs4BinaryPath);
+}
+
+QString TorStudioViewModel::snowflakeBinaryPathForQml() const
+{
+    return StudioQmlValues::text(m_snowflakeBinaryPath);
+}
+
+QString TorStudioViewModel::toastMessageForQml() const
+{
+    return StudioQmlValues::text(m_toastMessage);
+}
+
+QVariantList TorStudioViewModel::builtCircuitsForQml() const
+{
+    return StudioQmlValues::circuits(builtCircuits());
+}
+
+QVariantMap TorStudioViewModel::featuredCircuitForQml() const
+{
+    return StudioQmlValues::circuit(featuredCircuit());
+}
+
+QVariantMap TorStudioViewModel::currentExitCountryForQml() const
+{
+    return StudioQmlValues::exitCountry(currentExitCountry());
+}
+
+QVariantList TorStudioViewModel::appProfilesForQml() const
+{
+    return StudioQmlValues::appProfiles(appProfiles());
+}
+
+QString TorStudioViewModel::menuBarCompactLabelForQml() const
+{
+    return StudioQmlValues::text(menuBarCompactLabel());
+}
+
+QVariantMap TorStudioViewModel::appliedPortsForQml() const
+{
+    return StudioQmlValues::ports(m_appliedPorts);
+}
+
+QVariantMap TorStudioViewModel::hopCountriesForQml() const
+{
+    return StudioQmlValues::hopCountries(m_hopCountries);
+}

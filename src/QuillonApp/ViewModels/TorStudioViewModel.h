@@ -1,0 +1,523 @@
+#pragma once
+
+#include "QuillonApp/Presenters/StudioHopCountry.h"
+#include "QuillonApp/Presenters/StudioPorts.h"
+#include "QuillonApp/ViewModels/StudioCancellation.h"
+#include "QuillonApp/ViewModels/StudioTask.h"
+#include "QuillonApp/ViewModels/TorStudioServices.h"
+#include "QuillonApp/ViewModels/TorStudioTab.h"
+#include "QuillonCore/Engine/TorControlProtocol.h"
+#include "QuillonCore/Engine/TorURLCommand.h"
+#include "QuillonCore/Models/TorAppProfile.h"
+#include "QuillonCore/Models/TorBridgeMode.h"
+#include "QuillonCore/Models/TorCircuit.h"
+#include "QuillonCore/Models/TorConnectionState.h"
+#include "QuillonCore/Models/TorExitCountry.h"
+#include "QuillonCore/Models/TorLeakCheckResult.h"
+#include "QuillonCore/Models/TorSettings.h"
+#include "QuillonCore/Models/TorStream.h"
+#include "QuillonCore/Models/TorTrafficSnapshot.h"
+#include "QuillonCore/Services/TorExitIPVerifier.h"
+#include "TaviKit/Localization/TaviLanguage.h"
+#include "TaviKit/Suite/TaviSuiteCommandEnvelope.h"
+#include "TaviKit/Utilities/TaviProcessCancellation.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class TaviAppLogger;
+
+// The one object behind every screen of Quillon: it turns every request (menus, tray, Studio
+// window, hotkey, quillon:// URLs, suite commands) into calls on the Tor engine, runs the
+// connection's tasks and holds everything the screens draw. One per process, on the main
+// thread; the views read its properties and call its actions, it never calls a view.
+//
+// Properties
+//   Every published value is a Q_PROPERTY with its own NOTIFY signal, emitted only when the
+//   value changed. Derived values notify with their sources: builtCircuits with
+//   circuitsChanged; currentExitCountry and appProfiles with settingsChanged; featuredCircuit
+//   with featuredCircuitChanged (sent with circuitsChanged and selectedCircuitIDChanged);
+//   menuBarCompactLabel with menuBarCompactLabelChanged (sent with connectionStateChanged,
+//   trafficSnapshotChanged and settingsChanged); isActive, isConnected and connectionKind with
+//   connectionStateChanged. A slot connected to a signal reads the new value from the getter.
+//
+//   C++ reads the engine's records through the typed getters (connectionState(), circuits(),
+//   leakCheckResult(), ...). The Q_PROPERTYs carry QML-readable forms (StudioQmlValues): a
+//   record as the object of its JSON form, a list as a list of those, an absent optional as an
+//   empty text or an empty map. Views that need rows, texts, tones or rules build them with the
+//   presenters (src/QuillonApp/Presenters) from the typed getters; list models belong to the
+//   views.
+//
+//   Writable from views: selectedTab, selectedCircuitID, killSwitchAlertBanner (an empty text
+//   is none) and language (its code; writing it is setLanguage()).
+//
+// Actions
+//   Return at once and never throw: a problem becomes a toast or the error state. Work that
+//   waits runs in a task (below). Inside this class, QObject::connect/disconnect must be
+//   written with their class name: the actions connect() and disconnect() hide them.
+//
+// Tasks
+//   Every coroutine of the view model is a member function returning QCoro::Task<> that takes
+//   a StudioTask BY VALUE (never a reference: a coroutine keeps only copies) and is started
+//   and dropped (fire and forget; the frame ends by itself). After EVERY co_await it checks
+//   the task before touching anything:
+//
+//       QCoro::Task<> TorStudioViewModel::runSomething(StudioTask task)
+//       {
+//           co_await task.sleep(0.9);
+//           if (task.stale())
+//               co_return;               // the view model may be gone: touch nothing
+//           ... write state ...
+//       }
+//       // started with: runSomething(connectionTask());
+//
+//   - connectionTask() belongs to the current connection generation. connect(), disconnect()
+//     and the kill switch call advanceConnectionGeneration(); every task of an earlier
+//     generation is then stale and writes nothing (no poll or check lands after a disconnect,
+//     a superseded lifecycle never stops a newer daemon).
+//   - detachedTask() is not tied to a connection (toast dismissal, environment refresh,
+//     installer); it is stale only once the view model is gone or it was cancelled.
+//   - A kept task (lifecycle, polling, toast dismissal) gets a StudioCancellation of its own,
+//     kept in the view model: renewCancellation(m_lifecycleCancellation) cancels the previous
+//     one and returns the new token to pass to connectionTask(token). A cancelled sleep ends
+//     early (task.sleep() returns false), from the event loop.
+//   - Every pause is task.sleep(seconds) on the injected clock (virtual time in tests).
+//   - Order among overlapping tasks of one kind (two exit checks, two installs) is the task's
+//     own business: keep a counter beside the generation and compare it after each await.
+//   - A QCoro task starts at once and runs on the caller's stack until its first real
+//     suspension; a service that answers at once (the fakes do) therefore continues it there.
+//   - Inside a co_await pass named values, not temporaries of structs (GCC 12). Never
+//     co_return a member or any other lvalue that must survive: QCoro 0.8 moves from it; copy
+//     it into a local first.
+//
+// Services
+//   Taken from a TorStudioServices that outlives the view model. Engine signals (the daemon's
+//   lines, bootstrap progress and end, the bridge's statistics) arrive through queued
+//   connections, in the order they were emitted. Tor is started only through startDaemon(),
+//   which records the launch whose events are let through (a late event of a replaced daemon
+//   is dropped). The proxy guard is used only through its asynchronous calls, except
+//   restoreIfNeededAndWait() at shutdown.
+class TorStudioViewModel : public QObject
+{
+    Q_OBJECT
+
+    Q_PROPERTY(QString selectedTab READ selectedTabRaw WRITE setSelectedTabRaw NOTIFY selectedTabChanged)
+    Q_PROPERTY(QString language READ languageCode WRITE setLanguageCode NOTIFY languageChanged)
+    Q_PROPERTY(QVariantMap settings READ settingsForQml NOTIFY settingsChanged)
+    Q_PROPERTY(QVariantMap connectionState READ connectionStateForQml NOTIFY connectionStateChanged)
+    Q_PROPERTY(QString connectionKind READ connectionKind NOTIFY connectionStateChanged)
+    Q_PROPERTY(bool isActive READ isActive NOTIFY connectionStateChanged)
+    Q_PROPERTY(bool isConnected READ isConnected NOTIFY connectionStateChanged)
+    Q_PROPERTY(QDateTime connectedSince READ connectedSinceForQml NOTIFY connectedSinceChanged)
+    Q_PROPERTY(QVariantList circuits READ circuitsForQml NOTIFY circuitsChanged)
+    Q_PROPERTY(QString selectedCircuitID READ selectedCircuitIDForQml WRITE setSelectedCircuitIDForQml NOTIFY
+                   selectedCircuitIDChanged)
+    Q_PROPERTY(QVariantList streams READ streamsForQml NOTIFY streamsChanged)
+    Q_PROPERTY(QVariantMap trafficSnapshot READ trafficSnapshotForQml NOTIFY trafficSnapshotChanged)
+    Q_PROPERTY(QVariantList trafficHistory READ trafficHistoryForQml NOTIFY trafficHistoryChanged)
+    Q_PROPERTY(QVariantMap leakCheckResult READ leakCheckResultForQml NOTIFY leakCheckResultChanged)
+    Q_PROPERTY(bool isCheckingLeak READ isCheckingLeak NOTIFY isCheckingLeakChanged)
+    Q_PROPERTY(bool isHTTPBridgeRunning READ isHTTPBridgeRunning NOTIFY isHTTPBridgeRunningChanged)
+    Q_PROPERTY(int httpBridgeActiveConnections READ httpBridgeActiveConnections NOTIFY httpBridgeActiveConnectionsChanged)
+    Q_PROPERTY(int httpBridgeTotalConnections READ httpBridgeTotalConnections NOTIFY httpBridgeTotalConnectionsChanged)
+    Q_PROPERTY(bool isSystemSOCKSActive READ isSystemSOCKSActive NOTIFY isSystemSOCKSActiveChanged)
+    Q_PROPERTY(QString activeNetworkServiceName READ activeNetworkServiceNameForQml NOTIFY activeNetworkServiceNameChanged)
+    Q_PROPERTY(QString killSwitchAlertBanner READ killSwitchAlertBannerForQml WRITE setKillSwitchAlertBannerForQml NOTIFY
+                   killSwitchAlertBannerChanged)
+    Q_PROPERTY(QString torBinaryPath READ torBinaryPathForQml NOTIFY torBinaryPathChanged)
+    Q_PROPERTY(QString homebrewBinaryPath READ homebrewBinaryPathForQml NOTIFY homebrewBinaryPathChanged)
+    Q_PROPERTY(QString obfs4BinaryPath READ obfs4BinaryPathForQml NOTIFY obfs4BinaryPathChanged)
+    Q_PROPERTY(QString snowflakeBinaryPath READ snowflakeBinaryPathForQml NOTIFY snowflakeBinaryPathChanged)
+    Q_PROPERTY(bool isInstallingTor READ isInstallingTor NOTIFY isInstallingTorChanged)
+    Q_PROPERTY(QStringList installerLogLines READ installerLogLines NOTIFY installerLogLinesChanged)
+    Q_PROPERTY(QStringList liveDaemonLogs READ liveDaemonLogs NOTIFY liveDaemonLogsChanged)
+    Q_PROPERTY(QString toastMessage READ toastMessageForQml NOTIFY toastMessageChanged)
+    Q_PROPERTY(bool toastIsError READ toastIsError NOTIFY toastIsErrorChanged)
+
+    // Derived.
+    Q_PROPERTY(QVariantList builtCircuits READ builtCircuitsForQml NOTIFY circuitsChanged)
+    Q_PROPERTY(QVariantMap featuredCircuit READ featuredCircuitForQml NOTIFY featuredCircuitChanged)
+    Q_PROPERTY(QVariantMap currentExitCountry READ currentExitCountryForQml NOTIFY settingsChanged)
+    Q_PROPERTY(QVariantList appProfiles READ appProfilesForQml NOTIFY settingsChanged)
+    Q_PROPERTY(QString menuBarCompactLabel READ menuBarCompactLabelForQml NOTIFY menuBarCompactLabelChanged)
+
+    // The ports captured at connect (empty while none is known) and the relays' countries.
+    Q_PROPERTY(QVariantMap appliedPorts READ appliedPortsForQml NOTIFY appliedPortsChanged)
+    Q_PROPERTY(QVariantMap hopCountries READ hopCountriesForQml NOTIFY hopCountriesChanged)
+
+public:
+    // Loads the settings, wires the engine's signals, restores a system proxy left switched by
+    // an earlier run that is gone (with a toast), and refreshes the environment. Starts no
+    // connection. The services must outlive the view model.
+    explicit TorStudioViewModel(TorStudioServices &services, QObject *parent = nullptr);
+    // Runs no clean-up: shutdownSynchronously() is the teardown.
+    ~TorStudioViewModel() override;
+
+    // MARK: Published state (typed)
+
+    TorStudioTab selectedTab() const { return m_selectedTab; }
+    void setSelectedTab(TorStudioTab tab);
+    TaviLanguage language() const { return m_language; }
+    const TorSettings &settings() const { return m_settings; }
+    const TorConnectionState &connectionState() const { return m_connectionState; }
+    // Bootstrapping, connected or reconnecting.
+    bool isActive() const { return m_connectionState.isActive(); }
+    bool isConnected() const { return m_connectionState.isConnected(); }
+    std::optional<QDateTime> connectedSince() const { return m_connectedSince; }
+    const QList<TorCircuit> &circuits() const { return m_circuits; }
+    std::optional<QString> selectedCircuitID() const { return m_selectedCircuitID; }
+    void setSelectedCircuitID(const std::optional<QString> &circuitID);
+    const QList<TorStream> &streams() const { return m_streams; }
+    const TorTrafficSnapshot &trafficSnapshot() const { return m_trafficSnapshot; }
+    const QList<TorTrafficSnapshot> &trafficHistory() const { return m_trafficHistory; }
+    const std::optional<TorLeakCheckResult> &leakCheckResult() const { return m_leakCheckResult; }
+    bool isCheckingLeak() const { return m_isCheckingLeak; }
+    bool isHTTPBridgeRunning() const { return m_isHTTPBridgeRunning; }
+    int httpBridgeActiveConnections() const { return m_httpBridgeActiveConnections; }
+    int httpBridgeTotalConnections() const { return m_httpBridgeTotalConnections; }
+    bool isSystemSOCKSActive() const { return m_isSystemSOCKSActive; }
+    std::optional<QString> activeNetworkServiceName() const { return m_activeNetworkServiceName; }
+    std::optional<QString> killSwitchAlertBanner() const { return m_killSwitchAlertBanner; }
+    void setKillSwitchAlertBanner(const std::optional<QString> &banner);
+    std::optional<QString> torBinaryPath() const { return m_torBinaryPath; }
+    std::optional<QString> homebrewBinaryPath() const { return m_homebrewBinaryPath; }
+    std::optional<QString> obfs4BinaryPath() const { return m_obfs4BinaryPath; }
+    std::optional<QString> snowflakeBinaryPath() const { return m_snowflakeBinaryPath; }
+    bool isInstallingTor() const { return m_isInstallingTor; }
+    const QStringList &installerLogLines() const { return m_installerLogLines; }
+    const QStringList &liveDaemonLogs() const { return m_liveDaemonLogs; }
+    std::optional<QString> toastMessage() const { return m_toastMessage; }
+    bool toastIsError() const { return m_toastIsError; }
+
+    // The ports tor and the bridge were started with: set by connect, none while no connection
+    // is active.
+    const std::optional<StudioPorts> &appliedPorts() const { return m_appliedPorts; }
+    // The applied ports while active, else the settings' ports (what the views name).
+    StudioPorts shownPorts() const;
+    // Relay fingerprint (as reported) → country code, as the control port answered.
+    const StudioHopCountry::Map &hopCountries() const { return m_hopCountries; }
+
+    // MARK: Derived values (computed on every read)
+
+    // Circuits whose status is BUILT in any case and whose path is not empty, in order.
+    QList<TorCircuit> builtCircuits() const;
+    // The circuit the map draws and the tile counts.
+    std::optional<TorCircuit> featuredCircuit() const;
+    TorExitCountry currentExitCountry() const;
+    QList<TorAppProfile> appProfiles() const;
+    // The title beside the tray icon: "42%" while bootstrapping; flag and code while connected
+    // below 1000 B/s in total, else flag and the rate ("🇩🇪 1.0 KB/s"); "…" while reconnecting;
+    // none otherwise.
+    std::optional<QString> menuBarCompactLabel() const;
+
+    // MARK: Other members
+
+    TaviAppLogger &logger() const { return *m_logger; }
+    // Bumped by connect, disconnect, the kill switch and shutdown.
+    quint64 connectionGeneration() const { return m_connectionGeneration; }
+    // Set by the application delegate.
+    void setOnHideDockIconChanged(std::function<void(bool)> callback) { m_onHideDockIconChanged = std::move(callback); }
+    void setOnOpenStudioRequested(std::function<void()> callback) { m_onOpenStudioRequested = std::move(callback); }
+
+    // MARK: Environment, settings file, language
+
+    // Locates the executables, reads the proxy marker (and detects the network service in the
+    // background), and moves between stopped and missingBinary.
+    Q_INVOKABLE void refreshEnvironment();
+    // Replaces the settings when the file differs; applies nothing to a running daemon.
+    Q_INVOKABLE void reloadSettingsFromDisk();
+    // Sets the language, then stores it as the kit's current language.
+    void setLanguage(TaviLanguage language);
+    // The text for the view model's language.
+    Q_INVOKABLE QString t(const QString &en, const QString &tr) const;
+
+    // MARK: Connection lifecycle, new identity, commands
+
+    Q_INVOKABLE void toggleConnection();
+    Q_INVOKABLE void connect();
+    Q_INVOKABLE void disconnect();
+    Q_INVOKABLE void requestNewIdentity();
+    void handleSuiteCommand(const TaviSuiteCommandEnvelope &envelope);
+    void handleURLCommand(const TorURLCommand &command);
+
+    // MARK: Toasts
+
+    // Shows the toast for 3.6 s; a newer toast replaces it at once with its own full time.
+    Q_INVOKABLE void showToast(const QString &message, bool isError);
+    Q_INVOKABLE void showToast(const QString &en, const QString &tr, bool isError);
+
+    // MARK: Exit country and settings
+
+    Q_INVOKABLE void selectExitCountry(const QString &code);
+    Q_INVOKABLE void setStrictExitNodes(bool strict);
+    Q_INVOKABLE void setAutoEnableSystemSOCKS(bool enabled);
+    Q_INVOKABLE void setKillSwitchAlertEnabled(bool enabled);
+    Q_INVOKABLE void updatePorts(int socks, int control, int httpBridge, int dns);
+    void updateBridgeConfiguration(TorBridgeMode mode, const QString &rawLinesText);
+    // The same with the mode's raw value ("obfs4"); anything else is ignored.
+    Q_INVOKABLE void updateBridgeConfiguration(const QString &modeRaw, const QString &rawLinesText);
+    Q_INVOKABLE void setHideDockIcon(bool hidden);
+    Q_INVOKABLE void setStartInMenuBarOnly(bool enabled);
+
+    // MARK: HTTP bridge, system proxy, exit check
+
+    Q_INVOKABLE void setHTTPBridgeEnabled(bool enabled);
+    Q_INVOKABLE void toggleSystemSOCKSProxy(bool enable);
+    Q_INVOKABLE void runLeakCheck(bool silent);
+
+    // MARK: Installer and clipboard
+
+    Q_INVOKABLE void installTorViaHomebrew();
+    Q_INVOKABLE void cancelTorInstall();
+    Q_INVOKABLE void copyToClipboard(const QString &text, const QString &labelEN, const QString &labelTR);
+
+    // MARK: Quit
+
+    // Stops every task, the HTTP bridge and tor, restores the system proxy (after any guard call
+    // still in flight) and removes the live tile. Blocks; shows nothing; changes no property.
+    void shutdownSynchronously();
+
+    // MARK: QML forms of the properties (see StudioQmlValues)
+
+    QString selectedTabRaw() const { return m_selectedTab.toRaw(); }
+    // Anything but a tab's raw value is ignored.
+    void setSelectedTabRaw(const QString &raw);
+    QString languageCode() const { return m_language.rawValue(); }
+    // Anything but a language code is ignored.
+    void setLanguageCode(const QString &code);
+    QVariantMap settingsForQml() const;
+    QVariantMap connectionStateForQml() const;
+    QString connectionKind() const;
+    QDateTime connectedSinceForQml() const { return m_connectedSince.value_or(QDateTime()); }
+    QVariantList circuitsForQml() const;
+    QString selectedCircuitIDForQml() const;
+    void setSelectedCircuitIDForQml(const QString &circuitID);
+    QVariantList streamsForQml() const;
+    QVariantMap trafficSnapshotForQml() const;
+    QVariantList trafficHistoryForQml() const;
+    QVariantMap leakCheckResultForQml() const;
+    QString activeNetworkServiceNameForQml() const;
+    QString killSwitchAlertBannerForQml() const;
+    void setKillSwitchAlertBannerForQml(const QString &banner);
+    QString torBinaryPathForQml() const;
+    QString homebrewBinaryPathForQml() const;
+    QString obfs4BinaryPathForQml() const;
+    QString snowflakeBinaryPathForQml() const;
+    QString toastMessageForQml() const;
+    QVariantList builtCircuitsForQml() const;
+    QVariantMap featuredCircuitForQml() const;
+    QVariantMap currentExitCountryForQml() const;
+    QVariantList appProfilesForQml() const;
+    QString menuBarCompactLabelForQml() const;
+    QVariantMap appliedPortsForQml() const;
+    QVariantMap hopCountriesForQml() const;
+
+Q_SIGNALS:
+    void selectedTabChanged();
+    void languageChanged();
+    void settingsChanged();
+    void connectionStateChanged();
+    void connectedSinceChanged();
+    void circuitsChanged();
+    void selectedCircuitIDChanged();
+    void streamsChanged();
+    void trafficSnapshotChanged();
+    void trafficHistoryChanged();
+    void leakCheckResultChanged();
+    void isCheckingLeakChanged();
+    void isHTTPBridgeRunningChanged();
+    void httpBridgeActiveConnectionsChanged();
+    void httpBridgeTotalConnectionsChanged();
+    void isSystemSOCKSActiveChanged();
+    void activeNetworkServiceNameChanged();
+    void killSwitchAlertBannerChanged();
+    void torBinaryPathChanged();
+    void homebrewBinaryPathChanged();
+    void obfs4BinaryPathChanged();
+    void snowflakeBinaryPathChanged();
+    void isInstallingTorChanged();
+    void installerLogLinesChanged();
+    void liveDaemonLogsChanged();
+    void toastMessageChanged();
+    void toastIsErrorChanged();
+    void featuredCircuitChanged();
+    void menuBarCompactLabelChanged();
+    void appliedPortsChanged();
+    void hopCountriesChanged();
+
+private:
+    // Test access (tests/support).
+    friend class StudioViewModelProbe;
+
+    // MARK: Tasks (TorStudioViewModel.cpp)
+
+    // A task of the current connection generation; stale once it moves on.
+    StudioTask connectionTask(StudioCancellation cancellation = {});
+    // A task tied to no connection.
+    StudioTask detachedTask(StudioCancellation cancellation = {});
+    // Makes every connection task stale.
+    void advanceConnectionGeneration();
+    // Cancels the token in `slot`, puts a fresh one there and returns it.
+    static StudioCancellation renewCancellation(StudioCancellation &slot);
+
+    // MARK: Setters of the published state (each emits its signal, and the derived ones, only
+    // on change). Every write of published state goes through them.
+
+    void setSettings(const TorSettings &settings);
+    void setConnectionState(const TorConnectionState &state);
+    void setConnectedSince(const std::optional<QDateTime> &since);
+    void setCircuits(const QList<TorCircuit> &circuits);
+    void setStreams(const QList<TorStream> &streams);
+    void setTrafficSnapshot(const TorTrafficSnapshot &snapshot);
+    void setTrafficHistory(const QList<TorTrafficSnapshot> &history);
+    void setLeakCheckResult(const std::optional<TorLeakCheckResult> &result);
+    void setIsCheckingLeak(bool checking);
+    void setIsHTTPBridgeRunning(bool running);
+    void setHTTPBridgeActiveConnections(int count);
+    void setHTTPBridgeTotalConnections(int count);
+    void setIsSystemSOCKSActive(bool active);
+    void setActiveNetworkServiceName(const std::optional<QString> &name);
+    void setTorBinaryPath(const std::optional<QString> &path);
+    void setHomebrewBinaryPath(const std::optional<QString> &path);
+    void setObfs4BinaryPath(const std::optional<QString> &path);
+    void setSnowflakeBinaryPath(const std::optional<QString> &path);
+    void setIsInstallingTor(bool installing);
+    void setInstallerLogLines(const QStringList &lines);
+    void setLiveDaemonLogs(const QStringList &lines);
+    void setToastMessage(const std::optional<QString> &message);
+    void setToastIsError(bool isError);
+    void setAppliedPorts(const std::optional<StudioPorts> &ports);
+    void setHopCountries(const StudioHopCountry::Map &countries);
+
+    // MARK: Core (TorStudioViewModel.cpp)
+
+    void followKitLanguage(TaviLanguage language);
+    QCoro::Task<> dismissToastLater(StudioTask task);
+    QCoro::Task<> recoverStaleProxyGuard(StudioTask task);
+    QCoro::Task<> detectNetworkService(StudioTask task, quint64 refresh);
+
+    // Starts tor (throws as the supervisor does) and takes its launch as the current daemon:
+    // from then on only its events reach the handlers below.
+    StudioDaemonSupervisor::RuntimePaths startDaemon(const TorSettings &settings);
+
+    // MARK: Connection lifecycle, new identity, commands (TorStudioViewModelConnection.cpp)
+
+    // What the lifecycle works with, fixed at connect.
+    struct LifecycleValues
+    {
+        QString cookieFile;
+        StudioPorts ports;
+        bool startHTTPBridge = false;
+        bool enableSystemProxy = false;
+    };
+    QCoro::Task<> awaitBootstrapAndAttachControl(StudioTask task, LifecycleValues values);
+    QCoro::Task<> runNewIdentity(StudioTask task);
+
+    // MARK: Exit country, settings, installer, clipboard (TorStudioViewModelSettings.cpp)
+
+    QCoro::Task<> runExitCountrySwitch(StudioTask task, QString code, bool strictNodes);
+    QCoro::Task<> runHomebrewInstall(StudioTask task, std::shared_ptr<TaviProcessCancellation> cancellation);
+
+    // MARK: Telemetry, live tile, session counters (TorStudioViewModelTelemetry.cpp)
+
+    void startTelemetryPolling();
+    QCoro::Task<> runTelemetryPolling(StudioTask task);
+    // One poll; writes nothing when `task` turned stale meanwhile.
+    QCoro::Task<> pollControlTelemetryOnce(StudioTask task);
+    void publishLiveTile();
+    void resetSessionCounters();
+
+    // MARK: Engine events, bridge and proxy switches, kill switch, exit check
+    // (TorStudioViewModelEngineEvents.cpp)
+
+    // Engine events arrive here queued, in order; the daemon's only when they are of the
+    // current daemon (startDaemon()).
+    void wireCallbacks();
+    void handleBootstrapProgress(const TorControlProtocol::BootstrapStatus &status);
+    void handleDaemonLogLine(const QString &line);
+    void handleBridgeStats(bool running, int activeConnections, int totalHandledConnections);
+    void handleUnexpectedDaemonDrop(int exitCode);
+    QCoro::Task<> runExitCheck(StudioTask task, TorExitIPVerifier::Check check, bool silent);
+
+    // MARK: Services
+
+    StudioSettingsStore &m_settingsStore;
+    StudioDaemonSupervisor &m_daemonSupervisor;
+    StudioControlPort &m_controlPort;
+    StudioHTTPBridge &m_httpBridge;
+    StudioProxyGuard &m_proxyGuard;
+    StudioExitVerifier &m_exitVerifier;
+    StudioTelemetryBus &m_telemetryBus;
+    StudioClock &m_clock;
+    StudioClipboard *m_clipboard;
+    TaviAppLogger *m_logger;
+
+    // MARK: Published state
+
+    TorStudioTab m_selectedTab = TorStudioTab::circuitMap;
+    TaviLanguage m_language;
+    TorSettings m_settings;
+    TorConnectionState m_connectionState;
+    std::optional<QDateTime> m_connectedSince;
+    QList<TorCircuit> m_circuits;
+    std::optional<QString> m_selectedCircuitID;
+    QList<TorStream> m_streams;
+    TorTrafficSnapshot m_trafficSnapshot;
+    QList<TorTrafficSnapshot> m_trafficHistory;
+    std::optional<TorLeakCheckResult> m_leakCheckResult;
+    bool m_isCheckingLeak = false;
+    bool m_isHTTPBridgeRunning = false;
+    int m_httpBridgeActiveConnections = 0;
+    int m_httpBridgeTotalConnections = 0;
+    bool m_isSystemSOCKSActive = false;
+    std::optional<QString> m_activeNetworkServiceName;
+    std::optional<QString> m_killSwitchAlertBanner;
+    std::optional<QString> m_torBinaryPath;
+    std::optional<QString> m_homebrewBinaryPath;
+    std::optional<QString> m_obfs4BinaryPath;
+    std::optional<QString> m_snowflakeBinaryPath;
+    bool m_isInstallingTor = false;
+    QStringList m_installerLogLines;
+    QStringList m_liveDaemonLogs;
+    std::optional<QString> m_toastMessage;
+    bool m_toastIsError = false;
+    std::optional<StudioPorts> m_appliedPorts;
+    StudioHopCountry::Map m_hopCountries;
+
+    // MARK: Private state
+
+    std::function<void(bool)> m_onHideDockIconChanged;
+    std::function<void()> m_onOpenStudioRequested;
+    quint64 m_connectionGeneration = 0;
+    // The launch of the current daemon (startDaemon()); events of any other are dropped.
+    quint64 m_daemonLaunch = 0;
+    // Set by shutdownSynchronously(): from then on nothing publishes a tile or starts tor.
+    bool m_isShutDown = false;
+    // Kept tasks.
+    StudioCancellation m_lifecycleCancellation;
+    StudioCancellation m_pollingCancellation;
+    StudioCancellation m_toastCancellation;
+    // Environment refreshes started; an older network-service detection never lands over a
+    // newer one.
+    quint64 m_environmentRefreshes = 0;
+    // Installer.
+    std::shared_ptr<TaviProcessCancellation> m_installCancellation;
+    // Telemetry.
+    quint64 m_lastTrafficRead = 0;
+    quint64 m_lastTrafficWritten = 0;
+    std::optional<QDateTime> m_lastTrafficTimestamp;
+    // Fingerprints whose country lookup has started.
+    QSet<QString> m_hopCountryLookups;
+};

@@ -1,0 +1,605 @@
+// The Studio view model's state: construction, the environment refresh, the settings reload,
+// language, derived values, toasts and the shutdown at quit, over recording fakes on virtual
+// time (the settings store and the telemetry bus are the real ones, in a private folder).
+#include "StudioViewModelFixture.h"
+#include "StudioViewModelProbe.h"
+
+#include "QuillonApp/ViewModels/StudioQmlValues.h"
+#include "QuillonCore/Models/TorExitCountry.h"
+#include "TaviKit/Localization/TaviLanguage.h"
+#include "TaviKit/Suite/TaviLiveActivityTile.h"
+
+#include <QFile>
+#include <QJSEngine>
+#include <QMetaMethod>
+#include <QMetaProperty>
+#include <QSignalSpy>
+#include <QTest>
+
+
+namespace {
+
+using Executable = StudioDaemonSupervisor::Executable;
+
+const QString kRecoveredEN = QStringLiteral("Recovered system SOCKS proxy after previous unexpected exit.");
+const QString kRecoveredTR = QStringLiteral("Önceki beklenmedik kapanma sonrası sistem SOCKS ayarı geri yüklendi.");
+
+// Every signal the view model emits, by name, in order.
+class SignalLog : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit SignalLog(QObject &object)
+    {
+        const QMetaObject *meta = object.metaObject();
+        const QMetaMethod record = metaObject()->method(metaObject()->indexOfSlot("record()"));
+        for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+            const QMetaMethod method = meta->method(i);
+            if (method.methodType() == QMetaMethod::Signal)
+                QObject::connect(&object, method, this, record);
+        }
+    }
+    QStringList emitted() const { return m_names; }
+
+public Q_SLOTS:
+    void record() { m_names << QString::fromLatin1(sender()->metaObject()->method(senderSignalIndex()).name()); }
+
+private:
+    QStringList m_names;
+};
+
+// "boot:<p>", "connected", "reconnecting", "missing", "error", "stopped".
+TorConnectionState state(const QString &text)
+{
+    if (text.startsWith("boot:"))
+        return TorConnectionState::makeBootstrapping(text.mid(5).toInt(), "Loading relay descriptors");
+    if (text == "connected")
+        return TorConnectionState::makeConnected();
+    if (text == "reconnecting")
+        return TorConnectionState::makeReconnecting();
+    if (text == "missing")
+        return TorConnectionState::makeMissingBinary();
+    if (text == "error")
+        return TorConnectionState::makeError("Tor stopped unexpectedly (exit code 1).");
+    return TorConnectionState::makeStopped();
+}
+
+// A circuit of `hops` hops with fingerprints derived from its id.
+TorCircuit circuit(const QString &id, const QString &status, int hops, const QString &purpose = "GENERAL")
+{
+    TorCircuit c(id, status, {}, purpose, std::nullopt);
+    const TorRelayRole roles[] = {TorRelayRole::guard, TorRelayRole::middle, TorRelayRole::exit};
+    for (int i = 0; i < hops; ++i)
+        c.hops.append(TorRelayHop("$" + QString("%1%2").arg(id).arg(i).leftJustified(40, 'A'), "relay" + id + QString::number(i),
+                                  roles[qMin(i, 2)]));
+    return c;
+}
+
+TorTrafficSnapshot rates(double down, double up)
+{
+    return TorTrafficSnapshot(0, 0, down, up, QDateTime::fromSecsSinceEpoch(0, Qt::UTC));
+}
+
+} // namespace
+
+class TestTorStudioViewModel : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // MARK: Construction
+
+    void constructionWithoutTor()
+    {
+        StudioViewModelFixture f;
+        TorStudioViewModel &vm = f.make();
+        QCOMPARE(vm.connectionState(), TorConnectionState::makeMissingBinary());
+        QCOMPARE(vm.torBinaryPath(), std::optional<QString>());
+        QCOMPARE(vm.homebrewBinaryPath(), std::optional<QString>());
+        QCOMPARE(vm.selectedTab(), TorStudioTab(TorStudioTab::circuitMap));
+        QCOMPARE(vm.language(), TaviLanguage::current());
+        QCOMPARE(vm.settings(), TorSettings());
+        QCOMPARE(vm.trafficSnapshot(), TorTrafficSnapshot(0, 0, 0, 0, f.clock.now()));
+        QVERIFY(vm.trafficHistory().isEmpty());
+        QVERIFY(!vm.toastMessage());
+        QVERIFY(!vm.isSystemSOCKSActive());
+        QCOMPARE(vm.activeNetworkServiceName(), std::optional<QString>("Wired connection 1"));
+        QCOMPARE(f.proxyGuard.calls, QStringList({"restoreStale", "detect"}));
+        QVERIFY(f.supervisor.starts.isEmpty());
+        QVERIFY(f.controlPort.calls.isEmpty());
+        QVERIFY(!QFile::exists(f.liveTilePath()));
+
+        // Once tor is there, a refresh ends the missing state.
+        f.installTor();
+        vm.refreshEnvironment();
+        QCOMPARE(vm.connectionState(), TorConnectionState::makeStopped());
+        QCOMPARE(vm.torBinaryPath(), std::optional<QString>("/opt/quillon-test/bin/tor"));
+    }
+
+    void constructionLoadsTheSettingsAndFindsTheExecutables()
+    {
+        StudioViewModelFixture f;
+        TorSettings saved;
+        saved.exitCountryCode = "NL";
+        saved.socksPort = 9250;
+        f.saveSettings(saved);
+        f.installTor("/srv/tor");
+        f.supervisor.setExecutable(Executable::homebrew, "/home/linuxbrew/.linuxbrew/bin/brew");
+        f.supervisor.setExecutable(Executable::obfs4, "/usr/bin/lyrebird");
+        f.supervisor.setExecutable(Executable::snowflake, "/usr/bin/snowflake-client");
+        TorStudioViewModel &vm = f.make();
+        QCOMPARE(vm.settings(), saved);
+        QCOMPARE(vm.connectionState(), TorConnectionState::makeStopped());
+        QCOMPARE(vm.torBinaryPath(), std::optional<QString>("/srv/tor"));
+        QCOMPARE(vm.homebrewBinaryPath(), std::optional<QString>("/home/linuxbrew/.linuxbrew/bin/brew"));
+        QCOMPARE(vm.obfs4BinaryPath(), std::optional<QString>("/usr/bin/lyrebird"));
+        QCOMPARE(vm.snowflakeBinaryPath(), std::optional<QString>("/usr/bin/snowflake-client"));
+    }
+
+    // A marker left by an earlier run that is gone is restored with a toast; one of a live
+    // process is left alone, and the switch shows it as on.
+    void proxyMarkerOnLaunch_data()
+    {
+        QTest::addColumn<bool>("marker");
+        QTest::addColumn<bool>("ownerAlive");
+        QTest::addColumn<bool>("turkish");
+        QTest::addColumn<QString>("toast");
+        QTest::addColumn<bool>("active");
+        QTest::newRow("no marker") << false << false << false << QString() << false;
+        QTest::newRow("stale marker") << true << false << false << kRecoveredEN << false;
+        QTest::newRow("stale marker, Turkish") << true << false << true << kRecoveredTR << false;
+        QTest::newRow("marker of a live process") << true << true << false << QString() << true;
+    }
+    void proxyMarkerOnLaunch()
+    {
+        QFETCH(bool, marker);
+        QFETCH(bool, ownerAlive);
+        QFETCH(bool, turkish);
+        QFETCH(QString, toast);
+        QFETCH(bool, active);
+        StudioViewModelFixture f;
+        TaviLanguage::setCurrent(turkish ? TaviLanguage::tr : TaviLanguage::en);
+        f.proxyGuard.markerPresent = marker;
+        f.proxyGuard.markerOwnerAlive = ownerAlive;
+        TorStudioViewModel &vm = f.make();
+        QCOMPARE(StudioQmlValues::text(vm.toastMessage()), toast);
+        QVERIFY(!vm.toastIsError());
+        QCOMPARE(vm.isSystemSOCKSActive(), active);
+        QCOMPARE(f.proxyGuard.markerPresent, active);
+        if (!toast.isEmpty()) {
+            f.advance(3.6);
+            QVERIFY(!vm.toastMessage());
+        }
+        TaviLanguage::setCurrent(TaviLanguage::en);
+    }
+
+    // The recovery and the detection run in the guard's order; the switch follows the marker
+    // once they have run.
+    void recoveryInFlightDuringConstruction()
+    {
+        StudioViewModelFixture f;
+        f.proxyGuard.markerPresent = true;
+        f.proxyGuard.hold = std::make_shared<StudioFakeGate>();
+        TorStudioViewModel &vm = f.make();
+        QVERIFY(vm.isSystemSOCKSActive()); // the marker is still there
+        QVERIFY(!vm.toastMessage());
+        QVERIFY(!vm.activeNetworkServiceName());
+        QCOMPARE(f.proxyGuard.hold->waitingCount(), 2);
+        f.proxyGuard.hold->open();
+        QVERIFY(!vm.isSystemSOCKSActive());
+        QCOMPARE(vm.toastMessage(), std::optional<QString>(kRecoveredEN));
+        QCOMPARE(vm.activeNetworkServiceName(), std::optional<QString>("Wired connection 1"));
+    }
+
+    // MARK: Environment
+
+    void refreshEnvironment_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<bool>("torPresent");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("stopped, tor") << "stopped" << true << "stopped";
+        QTest::newRow("stopped, no tor") << "stopped" << false << "missing";
+        QTest::newRow("missing, tor") << "missing" << true << "stopped";
+        QTest::newRow("missing, no tor") << "missing" << false << "missing";
+        QTest::newRow("error, tor") << "error" << true << "error";
+        QTest::newRow("error, no tor") << "error" << false << "missing";
+        QTest::newRow("bootstrapping, no tor") << "boot:40" << false << "boot:40";
+        QTest::newRow("connected, no tor") << "connected" << false << "connected";
+        QTest::newRow("reconnecting, no tor") << "reconnecting" << false << "reconnecting";
+    }
+    void refreshEnvironment()
+    {
+        QFETCH(QString, before);
+        QFETCH(bool, torPresent);
+        QFETCH(QString, after);
+        StudioViewModelFixture f;
+        f.installTor();
+        TorStudioViewModel &vm = f.make();
+        StudioViewModelProbe::setConnectionState(vm, state(before));
+        f.supervisor.setExecutable(Executable::tor, torPresent ? std::optional<QString>("/usr/sbin/tor") : std::nullopt);
+        vm.refreshEnvironment();
+        QCOMPARE(vm.connectionState(), state(after));
+        QCOMPARE(vm.torBinaryPath(), torPresent ? std::optional<QString>("/usr/sbin/tor") : std::nullopt);
+        QVERIFY(!QFile::exists(f.liveTilePath()));
+    }
+
+    void refreshReadsTheMarkerAndTheNetworkService()
+    {
+        StudioViewModelFixture f;
+        TorStudioViewModel &vm = f.make();
+        f.proxyGuard.markerPresent = true;
+        f.proxyGuard.primaryService = QStringLiteral("Wi-Fi");
+        vm.refreshEnvironment();
+        QVERIFY(vm.isSystemSOCKSActive());
+        QCOMPARE(vm.activeNetworkServiceName(), std::optional<QString>("Wi-Fi"));
+        f.proxyGuard.markerPresent = false;
+        f.proxyGuard.primaryService.reset();
+        vm.refreshEnvironment();
+        QVERIFY(!vm.isSystemSOCKSActive());
+        QCOMPARE(vm.activeNetworkServiceName(), std::optional<QString>());
+    }
+
+    // Only the newest refresh's detection lands.
+    void olderDetectionDoesNotLand()
+    {
+        StudioViewModelFixture f;
+        f.proxyGuard.primaryService.reset();
+        TorStudioViewModel &vm = f.make();
+        f.proxyGuard.hold = std::make_shared<StudioFakeGate>();
+        vm.refreshEnvironment();
+        vm.refreshEnvironment();
+        f.proxyGuard.primaryService = QStringLiteral("Wi-Fi");
+        QSignalSpy changes(&vm, &TorStudioViewModel::activeNetworkServiceNameChanged);
+        f.proxyGuard.hold->open();
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(vm.activeNetworkServiceName(), std::optional<QString>("Wi-Fi"));
+        QCOMPARE(f.proxyGuard.primaryService, std::optional<QString>("Wi-Fi"));
+    }
+
+    // MARK: Settings file
+
+    void unchangedReloadEmitsNothing()
+    {
+        StudioViewModelFixture f;
+        TorSettings saved;
+        saved.exitCountryCode = "DE";
+        f.saveSettings(saved);
+        TorStudioViewModel &vm = f.make();
+        SignalLog log(vm);
+        vm.reloadSettingsFromDisk();
+        QCOMPARE(log.emitted(), QStringList());
+
+        saved.exitCountryCode = "NL";
+        f.saveSettings(saved);
+        vm.reloadSettingsFromDisk();
+        QCOMPARE(vm.settings().exitCountryCode, QString("NL"));
+        QCOMPARE(vm.currentExitCountry().code, QString("NL"));
+        QCOMPARE(log.emitted(), QStringList({"settingsChanged", "menuBarCompactLabelChanged"}));
+        QVERIFY(f.controlPort.calls.isEmpty());
+    }
+
+    // MARK: Language
+
+    void languageSwitch()
+    {
+        StudioViewModelFixture f;
+        TaviLanguage::setCurrent(TaviLanguage::en);
+        TorStudioViewModel &vm = f.make();
+        QSignalSpy changes(&vm, &TorStudioViewModel::languageChanged);
+        QCOMPARE(vm.t("Disconnect", "Bağlantıyı Kes"), QString("Disconnect"));
+        vm.setLanguage(TaviLanguage::tr);
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(vm.language(), TaviLanguage(TaviLanguage::tr));
+        QCOMPARE(TaviLanguage::current(), TaviLanguage(TaviLanguage::tr)); // stored
+        QCOMPARE(vm.t("Disconnect", "Bağlantıyı Kes"), QString("Bağlantıyı Kes"));
+        vm.showToast("Copied Exit IP to clipboard.", "Çıkış IP panoya kopyalandı.", false);
+        QCOMPARE(vm.toastMessage(), std::optional<QString>("Çıkış IP panoya kopyalandı."));
+
+        // The kit's language menu changes it too.
+        TaviLanguage::setCurrent(TaviLanguage::de);
+        QCOMPARE(vm.language(), TaviLanguage(TaviLanguage::de));
+        QCOMPARE(changes.count(), 2);
+
+        // The QML form takes codes only.
+        vm.setProperty("language", "xx");
+        QCOMPARE(vm.languageCode(), QString("de"));
+        vm.setProperty("language", "en");
+        QCOMPARE(vm.language(), TaviLanguage(TaviLanguage::en));
+        QCOMPARE(TaviLanguage::current(), TaviLanguage(TaviLanguage::en));
+        QCOMPARE(changes.count(), 3);
+    }
+
+    // MARK: Derived values
+
+    void featuredCircuit_data()
+    {
+        QTest::addColumn<QList<TorCircuit>>("circuits");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("featured");
+        const TorCircuit built3 = circuit("1", "BUILT", 3);
+        QTest::newRow("selected id") << QList<TorCircuit>{built3, circuit("2", "LAUNCHED", 1)} << "2" << "2";
+        QTest::newRow("selected id missing falls back") << QList<TorCircuit>{built3} << "9" << "1";
+        QTest::newRow("general with three hops first")
+            << QList<TorCircuit>{circuit("1", "BUILT", 2), circuit("2", "BUILT", 3)} << "" << "2";
+        QTest::newRow("built with hops")
+            << QList<TorCircuit>{circuit("1", "BUILT", 3, "HS_CLIENT_REND"), circuit("2", "LAUNCHED", 3)} << "" << "1";
+        QTest::newRow("any with hops") << QList<TorCircuit>{circuit("1", "BUILT", 0), circuit("2", "LAUNCHED", 1)} << ""
+                                       << "2";
+        QTest::newRow("lower-case built") << QList<TorCircuit>{circuit("1", "LAUNCHED", 3), circuit("2", "built", 3)} << ""
+                                          << "2";
+        QTest::newRow("purpose is case-sensitive")
+            << QList<TorCircuit>{circuit("1", "BUILT", 3, "general"), circuit("2", "BUILT", 3)} << "" << "2";
+        QTest::newRow("no hops anywhere") << QList<TorCircuit>{circuit("1", "BUILT", 0)} << "" << "";
+        QTest::newRow("none") << QList<TorCircuit>{} << "" << "";
+    }
+    void featuredCircuit()
+    {
+        QFETCH(QList<TorCircuit>, circuits);
+        QFETCH(QString, selected);
+        QFETCH(QString, featured);
+        StudioViewModelFixture f;
+        TorStudioViewModel &vm = f.make();
+        QSignalSpy featuredChanges(&vm, &TorStudioViewModel::featuredCircuitChanged);
+        StudioViewModelProbe::setCircuits(vm, circuits);
+        vm.setSelectedCircuitID(selected.isEmpty() ? std::nullopt : std::optional<QString>(selected));
+        const std::optional<TorCircuit> found = vm.featuredCircuit();
+        QCOMPARE(found ? found->id : QString(), featured);
+        QCOMPARE(vm.featuredCircuitForQml().value("id").toString(), featured);
+        QCOMPARE(featuredChanges.count(), int(!circuits.isEmpty()) + int(!selected.isEmpty()));
+    }
+
+    void builtCircuitsAcceptAnyCase()
+    {
+        StudioViewModelFixture f;
+        TorStudioViewModel &vm = f.make();
+        StudioViewModelProbe::setCircuits(
+            vm, {circuit("1", "built", 3), circuit("2", "LAUNCHED", 3), circuit("3", "BUILT", 0), circuit("4", "Built", 1)});
+        QStringList ids;
+        for (const TorCircuit &c : vm.builtCircuits())
+            ids << c.id;
+        QCOMPARE(ids, QStringList({"1", "4"}));
+        QCOMPARE(vm.builtCircuitsForQml().size(), 2);
+    }
+
+    void menuBarCompactLabel_data()
+    {
+        QTest::addColumn<QString>("connection");
+        QTest::addColumn<QString>("exitCode");
+        QTest::addColumn<double>("down");
+        QTest::addColumn<double>("up");
+        QTest::addColumn<QString>("label");
+        const QString de = TorExitCountry::find("DE").flag;
+        QTest::newRow("bootstrapping 5") << "boot:5" << "DE" << 0.0 << 0.0 << "5%";
+        QTest::newRow("bootstrapping 42") << "boot:42" << "DE" << 5000.0 << 0.0 << "42%";
+        QTest::newRow("connected, 999.9 B/s") << "connected" << "DE" << 600.0 << 399.9 << de + " DE";
+        QTest::newRow("connected, 1000 B/s") << "connected" << "DE" << 600.0 << 400.0 << de + " 1.0 KB/s";
+        QTest::newRow("connected, MB/s") << "connected" << "DE" << 2'500'000.0 << 0.0 << de + " 2.5 MB/s";
+        QTest::newRow("connected, automatic") << "connected" << "AUTO" << 0.0 << 0.0
+                                              << TorExitCountry::find("AUTO").flag + " AUTO";
+        QTest::newRow("connected, code outside the catalogue") << "connected" << "br" << 0.0 << 0.0
+                                                               << TorExitCountry::find("BR").flag + " BR";
+        QTest::newRow("connected, no rate") << "connected" << "DE" << qQNaN() << 0.0 << de + " DE";
+        QTest::newRow("reconnecting") << "reconnecting" << "DE" << 5000.0 << 0.0 << QString::fromUtf8("\u2026");
+        QTest::newRow("stopped") << "stopped" << "DE" << 5000.0 << 0.0 << "";
+        QTest::newRow("missing tor") << "missing" << "DE" << 5000.0 << 0.0 << "";
+        QTest::newRow("error") << "error" << "DE" << 5000.0 << 0.0 << "";
+    }
+    void menuBarCompactLabel()
+    {
+        QFETCH(QString, connection);
+        QFETCH(QString, exitCode);
+        QFETCH(double, down);
+        QFETCH(double, up);
+        QFETCH(QString, label);
+        StudioViewModelFixture f;
+        TorStudioViewModel &vm = f.make();
+        TorSettings settings = vm.settings();
+        settings.exitCountryCode = exitCode;
+        StudioViewModelProbe::setSettings(vm, settings);
+        StudioViewModelProbe::setConnectionState(vm, state(connection));
+        StudioViewModelProbe::setTrafficSnapshot(vm, rates(down, up));
+        QCOMPARE(vm.menuBarCompactLabel(), label.isEmpty() ? std::nullopt : std::optional<QString>(label));
+        QCOMPARE(vm.property("menuBarCompactLabel").toString(), label);
+    }
+
+    // Derived values notify with their sources.
+    void derivedValuesNotifyWithTheirSources()
+    {
+        StudioViewModelFixture f;
+        TorStudioViewModel &vm = f.make();
+        SignalLog log(vm);
+        StudioViewModelProbe::setConnectionState(vm, TorConnectionState::makeConnected());
+        StudioViewModelProbe::setTrafficSnapshot(vm, rates(2000, 0));
+        StudioViewModelProbe::setTrafficSnapshot(vm, rates(2000, 0)); // same: nothing
+        StudioViewModelProbe::setCircuits(vm, {circuit("1", "BUILT", 3)});
+        vm.setSelectedCircuitID(QString("1"));
+        QCOMPARE(log.emitted(),
+                 QStringList({"connectionStateChanged", "menuBarCompactLabelChanged", "trafficSnapshotChanged",
+                              "menuBarCompactLabelChanged", "circuitsChanged", "featuredCircuitChanged",
+                              "selectedCircuitIDChanged", "featuredCircuitChanged"}));
+        QCOMPARE(vm.appProfiles().size(), 7);
+        QCOMPARE(vm.appProfilesForQml().size(), 7);
+    }
+
+    void shownPortsFollowTheConnection()
+    {
+        StudioViewModelFixture f;
+        TorStudioViewModel &vm = f.make();
+        const StudioPorts applied{9350, 9351, 8318, 9353};
+        StudioViewModelProbe::setAppliedPorts(vm, applied);
+        QCOMPARE(vm.shownPorts(), StudioPorts::fromSettings(vm.settings()));
+        StudioViewModelProbe::setConnectionState(vm, TorConnectionState::makeBootstrapping(5, "Starting"));
+        QCOMPARE(vm.shownPorts(), applied);
+        QCOMPARE(vm.appliedPortsForQml().value("socksPort").toLongLong(), 9350);
+        StudioViewModelProbe::setHopCountries(vm, {{"$AAAA", "de"}});
+        QCOMPARE(vm.hopCountriesForQml(), (QVariantMap{{"$AAAA", "de"}}));
+    }
+
+    // MARK: Toasts
+
+    // A newer toast replaces the older at once and gets its own full 3.6 s.
+    void toastReplacementTiming()
+    {
+        StudioViewModelFixture f;
+        TorStudioViewModel &vm = f.make();
+        vm.showToast("first", false);
+        f.advance(1.0);
+        vm.showToast("second", true);
+        QCOMPARE(vm.toastMessage(), std::optional<QString>("second"));
+        QVERIFY(vm.toastIsError());
+        f.advance(2.6); // the first toast's time is up: the second stays
+        QCOMPARE(vm.toastMessage(), std::optional<QString>("second"));
+        f.advance(0.999);
+        QCOMPARE(vm.toastMessage(), std::optional<QString>("second"));
+        f.advance(0.001);
+        QVERIFY(!vm.toastMessage());
+        QVERIFY(vm.toastIsError()); // the style stays until the next toast
+        vm.showToast("third", false);
+        QVERIFY(!vm.toastIsError());
+    }
+
+    void sameToastAgainRestartsItsTime()
+    {
+        StudioViewModelFixture f;
+        TorStudioViewModel &vm = f.make();
+        QSignalSpy changes(&vm, &TorStudioViewModel::toastMessageChanged);
+        vm.showToast("Ports saved.", false);
+        f.advance(3.0);
+        vm.showToast("Ports saved.", false);
+        f.advance(3.0);
+        QCOMPARE(vm.toastMessage(), std::optional<QString>("Ports saved."));
+        QCOMPARE(changes.count(), 1);
+        f.advance(0.6);
+        QVERIFY(!vm.toastMessage());
+        QCOMPARE(changes.count(), 2);
+    }
+
+    // MARK: Quit
+
+    void shutdownWithNothingRunningStillStopsRestoresAndClears()
+    {
+        StudioViewModelFixture f;
+        f.installTor();
+        TorStudioViewModel &vm = f.make();
+        f.proxyGuard.markerPresent = true; // left by a switch still on
+        const TaviLiveActivityTile tile(TaviSuiteApp::quillon, f.clock.now(), 1, "Tor Onion Tunnel", "Tor Onion Tüneli",
+                                        "x", std::nullopt, std::nullopt, std::nullopt,
+                                        TaviLiveActivityTile::Tone::success, 74);
+        f.telemetryBus.publishLiveTile(tile, false);
+        QVERIFY(QFile::exists(f.liveTilePath()));
+        const quint64 generation = vm.connectionGeneration();
+        f.proxyGuard.calls.clear();
+
+        SignalLog log(vm);
+        vm.shutdownSynchronously();
+        QCOMPARE(f.httpBridge.stops, 1);
+        QCOMPARE(f.supervisor.stops, 1);
+        QCOMPARE(f.proxyGuard.calls, QStringList({"restoreAndWait"}));
+        QVERIFY(!f.proxyGuard.markerPresent);
+        QVERIFY(!QFile::exists(f.liveTilePath()));
+        QVERIFY(vm.connectionGeneration() > generation);
+        QVERIFY(StudioViewModelProbe::isShutDown(vm));
+        f.processEvents(); // the bridge's statistics are delivered later, as usual
+        QCOMPARE(log.emitted(), QStringList());
+        QVERIFY(!vm.toastMessage());
+        QVERIFY(f.controlPort.calls.isEmpty());
+    }
+
+    // MARK: Properties
+
+    void everyPropertyIsReadableAndNotifies()
+    {
+        StudioViewModelFixture f;
+        TorStudioViewModel &vm = f.make();
+        StudioViewModelProbe::setLeakCheckResult(vm, TorLeakCheckResult(true, "203.0.113.7", "DE", false,
+                                                                        f.clock.now(), "ok"));
+        const QMetaObject *meta = vm.metaObject();
+        QStringList writable;
+        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+            const QMetaProperty property = meta->property(i);
+            QVERIFY2(property.hasNotifySignal(), property.name());
+            QVERIFY2(property.read(&vm).isValid(), property.name());
+            if (property.isWritable())
+                writable << property.name();
+        }
+        QCOMPARE(writable, QStringList({"selectedTab", "language", "selectedCircuitID", "killSwitchAlertBanner"}));
+        QCOMPARE(vm.property("leakCheckResult").toMap().value("exitIP").toString(), QString("203.0.113.7"));
+        QCOMPARE(vm.property("trafficSnapshot").toMap().value("bytesRead").toDouble(), 0.0);
+        QCOMPARE(vm.property("settings").toMap().value("socksPort").toInt(), 9150);
+        QCOMPARE(vm.property("currentExitCountry").toMap().value("code").toString(), QString("AUTO"));
+    }
+
+    // What a QML view sees: the forms of the records, the writable properties and the actions.
+    void readAndCalledFromJavaScript()
+    {
+        StudioViewModelFixture f;
+        TorStudioViewModel &vm = f.make();
+        StudioViewModelProbe::setConnectionState(vm, TorConnectionState::makeConnected());
+        StudioViewModelProbe::setCircuits(vm, {circuit("7", "BUILT", 3)});
+        QJSEngine engine;
+        QJSEngine::setObjectOwnership(&vm, QJSEngine::CppOwnership);
+        engine.globalObject().setProperty("viewModel", engine.newQObject(&vm));
+        const auto run = [&engine](const QString &script) {
+            const QJSValue value = engine.evaluate(script);
+            if (value.isError())
+                qWarning() << script << value.toString();
+            return value.toVariant();
+        };
+        QCOMPARE(run("viewModel.connectionState.kind").toString(), QString("connected"));
+        QCOMPARE(run("viewModel.isConnected && viewModel.isActive").toBool(), true);
+        QCOMPARE(run("viewModel.featuredCircuit.hops[2].role").toString(), QString("exit"));
+        QCOMPARE(run("viewModel.builtCircuits.length").toInt(), 1);
+        QCOMPARE(run("viewModel.settings.exitCountryCode").toString(), QString("AUTO"));
+        QCOMPARE(run("viewModel.toastMessage ? 'shown' : 'none'").toString(), QString("none"));
+        QCOMPARE(run("viewModel.t('Disconnect', 'Bağlantıyı Kes')").toString(), QString("Disconnect"));
+        run("viewModel.showToast('Ports saved.', false)");
+        QCOMPARE(vm.toastMessage(), std::optional<QString>("Ports saved."));
+        run("viewModel.showToast('Failed', 'Başarısız', true)");
+        QCOMPARE(vm.toastMessage(), std::optional<QString>("Failed"));
+        QVERIFY(vm.toastIsError());
+        run("viewModel.selectedTab = 'streamsTraffic'");
+        QCOMPARE(vm.selectedTab(), TorStudioTab(TorStudioTab::streamsTraffic));
+        run("viewModel.selectedCircuitID = '7'");
+        QCOMPARE(vm.selectedCircuitID(), std::optional<QString>("7"));
+        QCOMPARE(run("typeof viewModel.updateBridgeConfiguration").toString(), QString("function"));
+        QCOMPARE(run("typeof viewModel.handleURLCommand").toString(), QString("undefined"));
+    }
+
+    void qmlWrites()
+    {
+        StudioViewModelFixture f;
+        TorStudioViewModel &vm = f.make();
+        QSignalSpy tabs(&vm, &TorStudioViewModel::selectedTabChanged);
+        vm.setProperty("selectedTab", "bridgesLogs");
+        QCOMPARE(vm.selectedTab(), TorStudioTab(TorStudioTab::bridgesLogs));
+        vm.setProperty("selectedTab", "BridgesLogs");
+        vm.setProperty("selectedTab", "bridgesLogs");
+        QCOMPARE(vm.selectedTab(), TorStudioTab(TorStudioTab::bridgesLogs));
+        QCOMPARE(tabs.count(), 1);
+
+        StudioViewModelProbe::setConnectionState(vm, TorConnectionState::makeBootstrapping(45, "Loading"));
+        const QVariantMap connection = vm.property("connectionState").toMap();
+        QCOMPARE(connection.value("kind").toString(), QString("bootstrapping"));
+        QCOMPARE(connection.value("progress").toInt(), 45);
+        QCOMPARE(connection.value("summary").toString(), QString("Loading"));
+        QVERIFY(vm.property("isActive").toBool());
+        QVERIFY(!vm.property("isConnected").toBool());
+
+        StudioViewModelProbe::setCircuits(vm, {circuit("7", "BUILT", 3)});
+        vm.setProperty("selectedCircuitID", "7");
+        QCOMPARE(vm.selectedCircuitID(), std::optional<QString>("7"));
+        vm.setProperty("selectedCircuitID", "");
+        QCOMPARE(vm.selectedCircuitID(), std::optional<QString>());
+        QCOMPARE(vm.property("circuits").toList().first().toMap().value("hops").toList().size(), 3);
+
+        vm.setKillSwitchAlertBanner(QString("Kill-Switch Triggered"));
+        QCOMPARE(vm.property("killSwitchAlertBanner").toString(), QString("Kill-Switch Triggered"));
+        vm.setProperty("killSwitchAlertBanner", "");
+        QCOMPARE(vm.killSwitchAlertBanner(), std::optional<QString>());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTorStudioViewModel)
+#include "tst_TorStudioViewModel.moc"

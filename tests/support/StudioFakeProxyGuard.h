@@ -1,0 +1,49 @@
+#pragma once
+
+#include "StudioFakeGate.h"
+
+#include "QuillonApp/ViewModels/StudioProxyGuard.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <exception>
+#include <memory>
+#include <utility>
+
+// A recording proxy guard over an imaginary marker file. Calls are logged in `calls`:
+// "enable <socks> <http or ->", "restore", "restoreStale", "detect", "restoreAndWait",
+// "alert <reason> <language>". While `hold` is set and closed, every asynchronous call waits at
+// it (a tool run in flight).
+class StudioFakeProxyGuard final : public StudioProxyGuard
+{
+public:
+    // Mutable: the alert is posted through a const call.
+    mutable QStringList calls;
+    mutable QList<std::pair<QString, TaviLanguage>> alerts;
+
+    // The marker file exists.
+    bool markerPresent = false;
+    // The marker's writer is another live process: the launch recovery leaves it.
+    bool markerOwnerAlive = false;
+    // A restore that fails keeps the marker.
+    bool restoreWorks = true;
+    std::optional<QString> primaryService = QStringLiteral("Wired connection 1");
+    // Thrown by every enable while set; the marker stays as it was.
+    std::exception_ptr enableError;
+    // The services an enable reports as switched; empty: the primary service.
+    QStringList switchedServices;
+    std::shared_ptr<StudioFakeGate> hold;
+
+    QCoro::Task<TorProxyGuardSnapshot> enableSystemProxyAsync(int socksPort, std::optional<int> httpPort) override;
+    QCoro::Task<bool> restoreIfNeededAsync() override;
+    QCoro::Task<bool> restoreStaleGuardOnLaunchAsync() override;
+    QCoro::Task<std::optional<QString>> detectPrimaryNetworkServiceAsync() override;
+    bool restoreIfNeededAndWait() override;
+    bool hasActiveGuardMarker() const override { return markerPresent; }
+    void postKillSwitchAlert(const QString &reason, TaviLanguage language) const override;
+
+private:
+    bool restore();
+    QCoro::Task<> waitIfHeld();
+};
