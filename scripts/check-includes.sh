@@ -35,6 +35,9 @@ QuillonCore    QuillonCore/Services
 QuillonCLI     QuillonCLI
 QuillonPresenters QuillonApp/Presenters
 QuillonStudio  QuillonApp/ViewModels
+QuillonAppShell QuillonApp/Views
+QuillonAppShell QuillonApp/Controllers
+QuillonAppShell QuillonApp/App
 QuillonNetconf Helpers/QuillonNetconf
 QuillonIconRenderer Tools/QuillonIconRenderer
 '
@@ -49,6 +52,7 @@ QuillonCLI     QuillonCore TaviKitCore
 QuillonNetconf QuillonCore
 QuillonPresenters QuillonCore TaviKitCore
 QuillonStudio  QuillonPresenters QuillonCore TaviKitCore
+QuillonAppShell QuillonStudio QuillonPresenters QuillonCore TaviKitDesktop TaviKitCore
 QuillonIconRenderer TaviKitDesktop TaviKitCore
 '
 

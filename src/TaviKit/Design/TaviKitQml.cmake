@@ -40,10 +40,18 @@ qt_add_qml_module(TaviKitDesktop
 
 # Symbol icons, ":/TaviKit/symbols/<symbol name>.svg".
 set(_tavikit_symbols
+  arrow.triangle.2.circlepath.svg
   bubble.left.and.exclamationmark.bubble.right.svg
   checkmark.circle.fill.svg
+  exclamationmark.shield.fill.svg
   exclamationmark.triangle.fill.svg
   globe.svg
+  macwindow.svg
+  network.badge.shield.half.filled.svg
+  point.3.connected.trianglepath.dotted.svg
+  shield.lefthalf.filled.svg
+  stop.fill.svg
+  waveform.path.ecg.svg
   xmark.circle.fill.svg)
 list(TRANSFORM _tavikit_symbols PREPEND ${CMAKE_CURRENT_LIST_DIR}/Symbols/)
 qt_add_resources(TaviKitDesktop "TaviKitSymbols"

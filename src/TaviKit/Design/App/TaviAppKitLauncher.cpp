@@ -60,6 +60,8 @@ int run(int &argc, char **argv, LaunchOptions options)
     }
 
     g_delegate = std::move(options.delegate);
+    if (g_delegate)
+        g_delegate->applicationWillFinishLaunching();
     g_controller = std::make_unique<TaviAppMenuController>(std::move(options.menu));
 
     QObject::connect(&instance, &TaviSingleInstance::reopenRequested, &app, [] { deliverReopen(); });

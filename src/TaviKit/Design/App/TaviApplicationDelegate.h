@@ -10,6 +10,10 @@ class TaviApplicationDelegate
 public:
     virtual ~TaviApplicationDelegate() = default;
 
+    // Once, when the application object exists and this is the only instance, before the
+    // main menu is built and the main loop starts: the place to make what the menu's
+    // callbacks read.
+    virtual void applicationWillFinishLaunching() {}
     // Once, when the main loop has started.
     virtual void applicationDidFinishLaunching() {}
     // The user started the program again while it runs (a second launch is

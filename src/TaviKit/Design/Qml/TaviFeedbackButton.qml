@@ -33,6 +33,7 @@ Item {
             anchors.centerIn: parent
             width: 12
             height: 12
+            cache: false
             source: TaviDesign.symbolSource("bubble.left.and.exclamationmark.bubble.right", TaviDesign.textSecondary, 12)
         }
 

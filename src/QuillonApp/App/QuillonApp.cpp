@@ -1,0 +1,51 @@
+#include "QuillonApp/App/QuillonApp.h"
+
+#include "QuillonApp/App/QuillonProductMenu.h"
+#include "QuillonApp/App/QuillonSystemClipboard.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+namespace QuillonApp {
+
+TorStudioServices makeServices(Options options)
+{
+    options.proxyGuard.desktopEntry = QuillonAppDelegate::desktopEntry;
+    TorStudioServices services = TorStudioServices::makeProduction(options);
+    services.clipboard = std::make_unique<QuillonSystemClipboard>();
+    return services;
+}
+
+std::shared_ptr<QuillonAppDelegate> compose(const Options &options)
+{
+    return std::make_shared<QuillonAppDelegate>(QuillonAppDelegate::Options{
+        .makeServices = [options] { return makeServices(options); },
+        .suiteDirectory = options.telemetryDirectory,
+        .menuBar = {},
+    });
+}
+
+TaviAppKitLauncher::LaunchOptions launchOptions(const std::shared_ptr<QuillonAppDelegate> &delegate)
+{
+    return TaviAppKitLauncher::LaunchOptions{
+        .menu = QuillonProductMenu::menuBarOptions(delegate),
+        .delegate = delegate,
+        .singleInstanceName = QuillonAppDelegate::desktopEntry,
+    };
+}
+
+void setApplicationIdentity()
+{
+    QCoreApplication::setApplicationName(QuillonAppDelegate::applicationName);
+    QGuiApplication::setDesktopFileName(QuillonAppDelegate::desktopEntry);
+}
+
+int run(int &argc, char **argv, const Options &options)
+{
+    setApplicationIdentity();
+    const std::shared_ptr<QuillonAppDelegate> delegate = compose(options);
+    const int code = TaviAppKitLauncher::run(argc, argv, launchOptions(delegate));
+    return code;
+}
+
+} // namespace QuillonApp

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "QuillonApp/App/QuillonAppDelegate.h"
+#include "QuillonApp/ViewModels/TorStudioServices.h"
+#include "TaviKit/Design/App/TaviAppKitLauncher.h"
+
+#include <memory>
+
+// Composes Quillon: given its folders, the search folders for tor and its tools and the proxy
+// guard's options, the whole application (services, view model, delegate, menu bar). `main`
+// runs it with the defaults; tests compose it over temporary folders. No command-line switch
+// changes anything: the only arguments are quillon:// URLs.
+namespace QuillonApp {
+
+// TorStudioServices::Options: product folder (settings.json, tor's runtime, the proxy marker),
+// executable search folders, the suite's telemetry root, the proxy guard's options. compose()
+// gives the guard Quillon's desktop entry (its kill-switch notification needs one).
+using Options = TorStudioServices::Options;
+
+// The production services over the options' folders, with the desktop clipboard. Needs the
+// application object.
+TorStudioServices makeServices(Options options);
+// The delegate that makes those services and the view model once the application exists.
+std::shared_ptr<QuillonAppDelegate> compose(const Options &options);
+// What the kit's launcher needs: the menu bar over the delegate, the delegate, and the
+// single-instance name (a second launch hands its URLs or a reopen to the running one).
+TaviAppKitLauncher::LaunchOptions launchOptions(const std::shared_ptr<QuillonAppDelegate> &delegate);
+// The application's name ("Quillon": the tray item's title and the window class) and desktop
+// entry; before the application object is made.
+void setApplicationIdentity();
+// main(): identity, compose, launch. Returns the exit code.
+int run(int &argc, char **argv, const Options &options = {});
+
+} // namespace QuillonApp

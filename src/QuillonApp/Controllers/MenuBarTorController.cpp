@@ -1,0 +1,304 @@
+#include "QuillonApp/Controllers/MenuBarTorController.h"
+
+#include "QuillonApp/ViewModels/TorStudioViewModel.h"
+#include "TaviKit/Design/TaviProductPalette.h"
+#include "TaviKit/Design/TaviSymbolImages.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPixmap>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QScreen>
+
+namespace {
+// A click on the tray item takes the focus from the popover just before the click arrives.
+constexpr qint64 kClickAfterDeactivationMs = 400;
+// Gap between the tray item (or the cursor) and the popover.
+constexpr int kPopoverGap = 6;
+} // namespace
+
+const QString MenuBarTorController::popoverUrl = QStringLiteral("qrc:/QuillonViews/MenuBarTorPopoverView.qml");
+
+MenuBarTorController::MenuBarTorController(TorStudioViewModel &viewModel, QQmlEngine &engine, Hooks hooks,
+                                           QObject *parent)
+    : QObject(parent)
+    , m_viewModel(viewModel)
+    , m_hooks(std::move(hooks))
+{
+    // The popover, made once and reused for every opening.
+    m_popover = new QQuickView(&engine, nullptr);
+    m_popover->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    m_popover->setColor(Qt::transparent);
+    m_popover->setResizeMode(QQuickView::SizeViewToRootObject);
+    m_popover->setInitialProperties({{QStringLiteral("viewModel"), QVariant::fromValue(&m_viewModel)},
+                                     {QStringLiteral("accent"), TaviProductPalette(TaviProductPalette::deepCobalt).accentColor()}});
+    m_popover->setSource(QUrl(popoverUrl));
+    if (QQuickItem *root = m_popover->rootObject()) {
+        connect(root, SIGNAL(openStudioRequested()), this, SLOT(menuOpenStudio()));
+        connect(root, SIGNAL(quitRequested()), this, SLOT(menuQuitApp()));
+    }
+    connect(m_popover, &QWindow::activeChanged, this, [this] {
+        if (m_popover->isActive()) {
+            m_popoverWasActive = true;
+        } else if (m_popoverWasActive && m_popover->isVisible()) {
+            closePopover();
+            m_closedByDeactivation.start();
+        }
+    });
+
+    m_statusItem = new QSystemTrayIcon(this);
+    buildContextMenu();
+    m_statusItem->setContextMenu(m_menu);
+    connect(m_statusItem, &QSystemTrayIcon::activated, this, &MenuBarTorController::handleActivation);
+
+    // The label follows the state, the traffic while connected and the exit country.
+    m_connections << connect(&m_viewModel, &TorStudioViewModel::menuBarCompactLabelChanged, this,
+                             &MenuBarTorController::renderStatusItem);
+    m_connections << connect(&m_viewModel, &TorStudioViewModel::connectionStateChanged, this, [this] {
+        renderStatusItem();
+        refreshContextMenu();
+    });
+    m_connections << connect(&m_viewModel, &TorStudioViewModel::settingsChanged, this,
+                             &MenuBarTorController::refreshContextMenu);
+    m_connections << connect(&m_viewModel, &TorStudioViewModel::languageChanged, this, [this] {
+        renderStatusItem();
+        refreshContextMenu();
+    });
+    renderStatusItem();
+    refreshContextMenu();
+}
+
+MenuBarTorController::~MenuBarTorController()
+{
+    tearDown();
+    delete m_menu;
+    // The popover's items first, then one frame so the scene graph lets go of their textures.
+    if (QQuickItem *root = m_popover->rootObject()) {
+        delete root;
+        m_popover->grabWindow();
+    }
+    delete m_popover;
+}
+
+QQuickWindow *MenuBarTorController::popover() const
+{
+    return m_popover;
+}
+
+bool MenuBarTorController::isPopoverShown() const
+{
+    return m_popover && m_popover->isVisible();
+}
+
+void MenuBarTorController::showStatusItem()
+{
+    if (m_statusItem)
+        m_statusItem->show();
+}
+
+void MenuBarTorController::tearDown()
+{
+    if (m_tornDown)
+        return;
+    m_tornDown = true;
+    closePopover();
+    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
+        QObject::disconnect(connection);
+    m_connections.clear();
+    if (m_statusItem) {
+        m_statusItem->hide();
+        m_statusItem->setContextMenu(nullptr);
+        delete m_statusItem;
+    }
+    Q_EMIT tornDown();
+}
+
+// MARK: - Drawing
+
+QIcon MenuBarTorController::iconFor(const MenuBarStatusItem &status)
+{
+    const QColor tint = status.tint.value_or(MenuBarStatusItem::idleTint());
+    QIcon icon;
+    for (int pixels : {16, 22, 24, 32, 48, 64})
+        icon.addPixmap(QPixmap::fromImage(TaviSymbolImages::render(status.symbol, pixels, tint)));
+    return icon;
+}
+
+void MenuBarTorController::renderStatusItem()
+{
+    if (m_tornDown)
+        return;
+    m_status = MenuBarStatusItem::build(m_viewModel.connectionState(), m_viewModel.menuBarCompactLabel(),
+                                        m_viewModel.language());
+    if (m_drawn == m_status || !m_statusItem)
+        return;
+    if (!m_drawn || m_drawn->symbol != m_status.symbol || m_drawn->tint != m_status.tint)
+        m_statusItem->setIcon(iconFor(m_status));
+    m_statusItem->setToolTip(m_status.tooltip);
+    m_drawn = m_status;
+}
+
+// MARK: - Context menu
+
+void MenuBarTorController::buildContextMenu()
+{
+    m_menu = new QMenu;
+    m_toggleAction = m_menu->addAction(QString(), this, &MenuBarTorController::menuToggleConnection);
+    m_newIdentityAction = m_menu->addAction(QString(), this, &MenuBarTorController::menuNewIdentity);
+    m_menu->addSeparator();
+    m_countryMenu = m_menu->addMenu(QString());
+    for (int i = 0; i < MenuBarContextMenu::countryCount; ++i) {
+        QAction *country = m_countryMenu->addAction(QString());
+        country->setCheckable(true);
+        connect(country, &QAction::triggered, this, [this, country] {
+            // The code the entry was drawn with.
+            const QVariant code = country->data();
+            if (code.typeId() == QMetaType::QString)
+                menuSelectCountry(code.toString());
+        });
+        m_countryActions << country;
+    }
+    m_menu->addSeparator();
+    m_openStudioAction = m_menu->addAction(QString(), this, &MenuBarTorController::menuOpenStudio);
+    m_quitAction = m_menu->addAction(QString(), this, &MenuBarTorController::menuQuitApp);
+    m_quitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(m_menu, &QMenu::aboutToShow, this, &MenuBarTorController::refreshContextMenu);
+}
+
+void MenuBarTorController::refreshContextMenu()
+{
+    if (m_tornDown)
+        return;
+    const MenuBarContextMenu menu = MenuBarContextMenu::build(m_viewModel.connectionState(),
+                                                              m_viewModel.settings().exitCountryCode,
+                                                              m_viewModel.language());
+    m_toggleAction->setText(menu.toggleTitle);
+    m_newIdentityAction->setText(menu.newIdentityTitle);
+    m_newIdentityAction->setEnabled(menu.newIdentityEnabled);
+    m_countryMenu->setTitle(menu.exitCountryTitle);
+    m_countryMenu->menuAction()->setText(menu.exitCountryTitle);
+    for (qsizetype i = 0; i < m_countryActions.size(); ++i) {
+        QAction *action = m_countryActions.at(i);
+        const bool present = i < menu.countries.size();
+        action->setVisible(present);
+        if (!present)
+            continue;
+        const MenuBarContextMenu::Country &country = menu.countries.at(i);
+        action->setText(country.title);
+        action->setData(country.code);
+        action->setChecked(country.checked);
+    }
+    m_openStudioAction->setText(menu.openStudioTitle);
+    m_quitAction->setText(menu.quitTitle);
+}
+
+void MenuBarTorController::menuToggleConnection()
+{
+    if (m_viewModel.isActive())
+        m_viewModel.disconnect();
+    else
+        m_viewModel.connect();
+}
+
+void MenuBarTorController::menuNewIdentity()
+{
+    m_viewModel.requestNewIdentity();
+}
+
+void MenuBarTorController::menuSelectCountry(const QString &code)
+{
+    m_viewModel.selectExitCountry(code);
+}
+
+void MenuBarTorController::menuOpenStudio()
+{
+    closePopover();
+    if (m_hooks.openStudio)
+        m_hooks.openStudio();
+}
+
+void MenuBarTorController::menuQuitApp()
+{
+    if (m_hooks.quit)
+        m_hooks.quit();
+}
+
+// MARK: - Popover
+
+void MenuBarTorController::handleActivation(QSystemTrayIcon::ActivationReason reason)
+{
+    switch (reason) {
+    case QSystemTrayIcon::Trigger:
+        togglePopover();
+        break;
+    case QSystemTrayIcon::Context:
+        closePopover();
+        break;
+    case QSystemTrayIcon::DoubleClick:
+    case QSystemTrayIcon::MiddleClick:
+    case QSystemTrayIcon::Unknown:
+        break;
+    }
+}
+
+void MenuBarTorController::togglePopover()
+{
+    if (isPopoverShown()) {
+        closePopover();
+        return;
+    }
+    // The click that took the focus from the popover closed it a moment ago: that was the
+    // second click.
+    if (m_closedByDeactivation.isValid() && m_closedByDeactivation.elapsed() < kClickAfterDeactivationMs) {
+        m_closedByDeactivation.invalidate();
+        return;
+    }
+    showPopover();
+}
+
+void MenuBarTorController::showPopover()
+{
+    if (m_tornDown || !m_popover || isPopoverShown())
+        return;
+    placePopover();
+    m_popoverWasActive = false;
+    m_popover->show();
+    m_popover->raise();
+    m_popover->requestActivate();
+    Q_EMIT popoverShownChanged(true);
+}
+
+void MenuBarTorController::closePopover()
+{
+    if (!isPopoverShown())
+        return;
+    m_popover->hide();
+    m_popoverWasActive = false;
+    Q_EMIT popoverShownChanged(false);
+}
+
+void MenuBarTorController::placePopover()
+{
+    const QSize size = m_popover->size().isEmpty() ? QSize(318, 120) : m_popover->size();
+    const QRect anchor = m_statusItem ? m_statusItem->geometry() : QRect();
+    // Under the tray item when the tray says where it is; else at the cursor.
+    const bool underItem = anchor.isValid() && !anchor.isEmpty();
+    const QRect reference = underItem ? anchor : QRect(QCursor::pos(), QSize(1, 1));
+    QScreen *screen = QGuiApplication::screenAt(reference.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), size);
+
+    int x = reference.center().x() - size.width() / 2;
+    int y = reference.bottom() + kPopoverGap;
+    // A tray at the bottom of the screen: above the item instead.
+    if (y + size.height() > available.bottom() && reference.top() - kPopoverGap - size.height() >= available.top())
+        y = reference.top() - kPopoverGap - size.height();
+    x = std::clamp(x, available.left(), std::max(available.left(), available.right() - size.width() + 1));
+    y = std::clamp(y, available.top(), std::max(available.top(), available.bottom() - size.height() + 1));
+    m_popover->setPosition(x, y);
+}

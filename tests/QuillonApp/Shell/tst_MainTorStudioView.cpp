@@ -1,0 +1,251 @@
+// The Studio root view offscreen over a view model on fakes: one selected tab and a new tab
+// view at each selection, the main buttons by state, the kill-switch banner, the toast, the
+// Turkish texts; screenshots in English and Turkish (build/test/screenshots).
+#include "QuillonQmlScene.h"
+#include "StudioViewModelFixture.h"
+#include "StudioViewModelProbe.h"
+
+#include "QuillonApp/Controllers/TorStudioWindowController.h"
+#include "QuillonCore/Models/TorExitCountry.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QQuickItem>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(QuillonViewsPlugin)
+
+namespace {
+
+QString textOf(QuillonQmlScene &scene, const QString &objectName)
+{
+    QQuickItem *item = scene.find(objectName);
+    return item ? item->property("text").toString() : QStringLiteral("<missing %1>").arg(objectName);
+}
+
+// The title and symbol a button's label shows.
+QPair<QString, QString> labelOf(QQuickItem *button)
+{
+    if (!button)
+        return {};
+    QQuickItem *label = button->property("contentItem").value<QQuickItem *>();
+    if (!label)
+        return {};
+    return {label->property("text").toString(), label->property("symbol").toString()};
+}
+
+} // namespace
+
+class tst_MainTorStudioView : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<StudioViewModelFixture> m_fixture;
+    std::unique_ptr<QuillonQmlScene> m_scene;
+
+    TorStudioViewModel &vm() { return m_fixture->vm(); }
+    QuillonQmlScene &scene() { return *m_scene; }
+
+    bool open()
+    {
+        m_scene = std::make_unique<QuillonQmlScene>(QUrl(TorStudioWindowController::rootViewUrl), QVariantMap{{"viewModel", QVariant::fromValue(&vm())}});
+        if (!m_scene->ready())
+            qWarning() << m_scene->error();
+        return m_scene->ready();
+    }
+
+    // The toast layer is fully in (or out) once its 0.2 s animation ran.
+    bool toastSettled(bool shown)
+    {
+        QQuickItem *layer = scene().find("toastLayer");
+        return layer && QTest::qWaitFor([&] { return qFuzzyCompare(layer->opacity(), shown ? 1.0 : 0.0); }, 10000)
+            && scene().settle();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // The brand mark shows the running application's emblem.
+        QCoreApplication::setApplicationName(QStringLiteral("Quillon"));
+        QGuiApplication::setDesktopFileName(QStringLiteral("com.brimstead.quillon"));
+    }
+
+    void init()
+    {
+        m_fixture = std::make_unique<StudioViewModelFixture>();
+        m_fixture->installTor();
+        m_fixture->make().setLanguage(TaviLanguage::en);
+        QVERIFY(open());
+    }
+
+    void cleanup()
+    {
+        m_scene.reset();
+        if (m_fixture && m_fixture->viewModel)
+            m_fixture->vm().setLanguage(TaviLanguage::en);
+        m_fixture.reset();
+    }
+
+    void exactlyOneTabIsSelected_andItsViewIsMadeAnew()
+    {
+        const QStringList tabs{"circuitMap", "streamsTraffic", "leakShield", "bridgesLogs"};
+        const QStringList views{"circuitMapView", "streamsAndTrafficView", "leakShieldAndProfilesView",
+                                "bridgesAndLogsView"};
+        QPointer<QQuickItem> first = scene().find("circuitMapView");
+        QVERIFY(first);
+        for (int round = 0; round < 2; ++round) {
+            for (int i = 0; i < tabs.size(); ++i) {
+                QVERIFY(scene().click("tab_" + tabs.at(i)));
+                QCOMPARE(vm().selectedTabRaw(), tabs.at(i));
+                int selected = 0;
+                for (const QString &tab : tabs)
+                    selected += scene().find("tab_" + tab)->property("selected").toBool() ? 1 : 0;
+                QCOMPARE(selected, 1);
+                QVERIFY(scene().find("tab_" + tabs.at(i))->property("selected").toBool());
+                // Only the selected tab's view exists.
+                for (int j = 0; j < views.size(); ++j)
+                    QCOMPARE(scene().find(views.at(j)) != nullptr, i == j);
+            }
+        }
+        // Back on the map: a new view, the first one is gone.
+        QVERIFY(scene().click("tab_circuitMap"));
+        QTRY_VERIFY(!first);
+        QVERIFY(scene().find("circuitMapView"));
+        // Selected from outside (the Settings item).
+        vm().setSelectedTab(TorStudioTab::bridgesLogs);
+        QVERIFY(scene().find("bridgesAndLogsView"));
+        QVERIFY(scene().find("tab_bridgesLogs")->property("selected").toBool());
+    }
+
+    void mainButtonsFollowTheState_data()
+    {
+        QTest::addColumn<TorConnectionState>("state");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("symbol");
+        QTest::addColumn<bool>("newIdentityEnabled");
+        QTest::newRow("stopped") << TorConnectionState::makeStopped() << "Connect Tor" << "shield.lefthalf.filled" << false;
+        QTest::newRow("missing tor") << TorConnectionState::makeMissingBinary() << "Connect Tor"
+                                     << "shield.lefthalf.filled" << false;
+        QTest::newRow("error") << TorConnectionState::makeError("exit 1") << "Connect Tor" << "shield.lefthalf.filled"
+                               << false;
+        QTest::newRow("bootstrapping") << TorConnectionState::makeBootstrapping(42, "Loading") << "Disconnect"
+                                       << "stop.fill" << false;
+        QTest::newRow("connected") << TorConnectionState::makeConnected() << "Disconnect" << "stop.fill" << true;
+        QTest::newRow("reconnecting") << TorConnectionState::makeReconnecting() << "Disconnect" << "stop.fill" << false;
+    }
+    void mainButtonsFollowTheState()
+    {
+        QFETCH(TorConnectionState, state);
+        QFETCH(QString, title);
+        QFETCH(QString, symbol);
+        QFETCH(bool, newIdentityEnabled);
+        StudioViewModelProbe::setConnectionState(vm(), state);
+        QQuickItem *connect = scene().find("connectButton");
+        QQuickItem *newIdentity = scene().find("newIdentityButton");
+        QCOMPARE(labelOf(connect), qMakePair(title, symbol));
+        QVERIFY(connect->isEnabled());
+        QCOMPARE(labelOf(newIdentity), qMakePair(QStringLiteral("New Identity"), QStringLiteral("arrow.triangle.2.circlepath")));
+        QCOMPARE(newIdentity->isEnabled(), newIdentityEnabled);
+        QCOMPARE(connect->property("tooltipText").toString(), QStringLiteral("Toggle Tor onion tunnel (Ctrl+Alt+O)"));
+        QCOMPARE(newIdentity->property("tooltipText").toString(),
+                 QStringLiteral("Build fresh 3-hop Tor circuits (Ctrl+Shift+N)"));
+    }
+
+    void killSwitchBannerShowsAndCloses()
+    {
+        QQuickItem *banner = scene().find("killSwitchBanner");
+        QVERIFY(banner);
+        QVERIFY(!banner->isVisible());
+        const QString message = QStringLiteral("Kill-Switch: Tor stopped unexpectedly; system proxy restored.");
+        vm().setKillSwitchAlertBanner(message);
+        QVERIFY(banner->isVisible());
+        QCOMPARE(textOf(scene(), "bannerMessage"), message);
+        // Between the divider and the tab content.
+        QQuickItem *divider = scene().find("headerDivider");
+        QQuickItem *content = scene().find("tabContent");
+        QVERIFY(scene().settle());
+        QVERIFY(banner->y() >= divider->y() + divider->height());
+        QVERIFY(content->y() >= banner->y() + banner->height());
+        QVERIFY(scene().click("bannerCloseButton"));
+        QCOMPARE(vm().killSwitchAlertBanner(), std::nullopt);
+        QVERIFY(!banner->isVisible());
+    }
+
+    void toastComesAndGoes()
+    {
+        QQuickItem *layer = scene().find("toastLayer");
+        QVERIFY(!layer->isVisible());
+        vm().showToast(QStringLiteral("Exit country set to DE"), false);
+        QVERIFY(toastSettled(true));
+        QCOMPARE(scene().find("toast")->property("message").toString(), QStringLiteral("Exit country set to DE"));
+        QCOMPARE(scene().find("toast")->property("isError").toBool(), false);
+        // 22 points above the bottom edge, centred.
+        QQuickItem *toast = scene().find("toast");
+        const QRectF box = toast->mapRectToScene(QRectF(0, 0, toast->width(), toast->height()));
+        QCOMPARE(qRound(scene().window().height() - box.bottom()), 22);
+        QCOMPARE(qRound(box.center().x()), scene().window().width() / 2);
+
+        vm().showToast(QStringLiteral("Failed to start Tor daemon: boom"), true);
+        QVERIFY(toastSettled(true));
+        QCOMPARE(scene().find("toast")->property("isError").toBool(), true);
+        // The view model clears it after 3.6 s; the text stays while it leaves.
+        m_fixture->advance(3.7);
+        QCOMPARE(vm().toastMessage(), std::nullopt);
+        QCOMPARE(scene().find("toast")->property("message").toString(), QStringLiteral("Failed to start Tor daemon: boom"));
+        QVERIFY(toastSettled(false));
+        QTRY_VERIFY(!layer->isVisible());
+    }
+
+    void turkishSwitchesEveryHeaderText()
+    {
+        vm().setLanguage(TaviLanguage::tr);
+        QCOMPARE(textOf(scene(), "productName"), QStringLiteral("Quillon"));
+        QCOMPARE(textOf(scene(), "subtitle"), QStringLiteral("Onion Gizlilik · Canlı Devreler · HTTP Köprüsü · Sızıntı Kalkanı"));
+        QCOMPARE(scene().find("tab_circuitMap")->property("title").toString(), QStringLiteral("Devre Haritası"));
+        QCOMPARE(scene().find("tab_bridgesLogs")->property("title").toString(), QStringLiteral("Köprüler & Loglar"));
+        QCOMPARE(labelOf(scene().find("connectButton")).first, QStringLiteral("Tor'a Bağlan"));
+        QCOMPARE(labelOf(scene().find("newIdentityButton")).first, QStringLiteral("Yeni Kimlik"));
+        QCOMPARE(scene().find("connectButton")->property("tooltipText").toString(),
+                 QStringLiteral("Tor onion tünelini aç/kapat (Ctrl+Alt+O)"));
+        QCOMPARE(scene().find("newIdentityButton")->property("tooltipText").toString(),
+                 QStringLiteral("Yeni 3 düğümlü Tor devreleri kur (Ctrl+Shift+N)"));
+    }
+
+    void screenshots_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << "en";
+        QTest::newRow("tr") << "tr";
+    }
+    void screenshots()
+    {
+        QFETCH(QString, language);
+        vm().setLanguage(*TaviLanguage::fromRaw(language));
+        QVERIFY(scene().saveScreenshot("stopped-" + language).size());
+
+        StudioViewModelProbe::setConnectionState(vm(), TorConnectionState::makeBootstrapping(42, "Loading relay descriptors"));
+        QVERIFY(scene().saveScreenshot("bootstrapping-" + language).size());
+
+        TorSettings settings = vm().settings();
+        settings.exitCountryCode = QStringLiteral("DE");
+        StudioViewModelProbe::setSettings(vm(), settings);
+        StudioViewModelProbe::setConnectionState(vm(), TorConnectionState::makeConnected());
+        vm().showToast(QStringLiteral("Connected through Tor: exit DE"), QStringLiteral("Tor üzerinden bağlandı: çıkış DE"),
+                       false);
+        QVERIFY(toastSettled(true));
+        QVERIFY(scene().saveScreenshot("connected-toast-" + language).size());
+
+        m_fixture->advance(3.7);
+        QVERIFY(toastSettled(false));
+        StudioViewModelProbe::setConnectionState(vm(), TorConnectionState::makeError("Tor daemon exited unexpectedly (code 1)."));
+        vm().setKillSwitchAlertBanner(vm().t(
+            QStringLiteral("Kill-Switch: Tor stopped unexpectedly (exit code 1). System proxy was restored."),
+            QStringLiteral("Kill-Switch: Tor beklenmedik şekilde durdu (çıkış kodu 1). Sistem proxy ayarı geri yüklendi.")));
+        QVERIFY(scene().saveScreenshot("banner-" + language).size());
+    }
+};
+
+QTEST_MAIN(tst_MainTorStudioView)
+
+#include "tst_MainTorStudioView.moc"
