@@ -1,0 +1,71 @@
+#pragma once
+
+#include "StudioViewModelFixture.h"
+
+#include "QuillonApp/App/QuillonAppDelegate.h"
+#include "QuillonApp/App/QuillonProductMenu.h"
+#include "QuillonApp/Controllers/TorStudioWindow.h"
+#include "QuillonApp/Controllers/TorStudioWindowController.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <memory>
+
+// A launch as the kit's launcher does it, over the fixture's fakes: the delegate makes the
+// services and the view model, then the menu bar is built, then launching finishes. The
+// delegate takes the fixture's services: the fakes live as long as the delegate's objects
+// (until its teardown ends).
+struct ShellLaunch
+{
+    StudioViewModelFixture fixture;
+    std::shared_ptr<QuillonAppDelegate> delegate;
+    std::unique_ptr<TaviAppMenuController> menus;
+
+    ShellLaunch()
+    {
+        fixture.installTor();
+        delegate = std::make_shared<QuillonAppDelegate>(QuillonAppDelegate::Options{
+            .makeServices = [this] { return std::move(fixture.services); },
+            .suiteDirectory = fixture.telemetryDirectory(),
+            .menuBar = [this] { return menus->mainMenu(); },
+        });
+    }
+    ~ShellLaunch()
+    {
+        delegate->applicationWillTerminate();
+        delegate.reset();
+        menus.reset();
+    }
+    ShellLaunch(const ShellLaunch &) = delete;
+    ShellLaunch &operator=(const ShellLaunch &) = delete;
+
+    void willFinish()
+    {
+        delegate->applicationWillFinishLaunching();
+        menus = std::make_unique<TaviAppMenuController>(QuillonProductMenu::menuBarOptions(delegate));
+    }
+    void didFinish() { delegate->applicationDidFinishLaunching(); }
+    void launch()
+    {
+        willFinish();
+        didFinish();
+    }
+    TorStudioViewModel &vm() { return *delegate->viewModel(); }
+    TorStudioWindow *window() const
+    {
+        return delegate->studioWindowController() ? delegate->studioWindowController()->window() : nullptr;
+    }
+
+    // The top-level menus: application menu, Edit, the product menu, Window.
+    QMenu *topLevel(int index) const { return menus->mainMenu()->actions().at(index)->menu(); }
+    QMenu *productMenu() const { return topLevel(2); }
+    QAction *settingsItem() const { return topLevel(0)->actions().at(0); }
+    // The product menu's entries after a refresh, as the user sees them when it opens.
+    QList<QAction *> productEntries() const
+    {
+        menus->menuNeedsUpdate(productMenu());
+        return productMenu()->actions();
+    }
+};

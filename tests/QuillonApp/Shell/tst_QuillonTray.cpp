@@ -1,0 +1,229 @@
+// Quillon on an X server with a loopback StatusNotifierWatcher on its own session bus (a panel
+// with a tray): the item registers under the application's name, its tooltip and exported menu
+// follow the view model, the panel's Activate toggles the popover, the menu's entries act, a
+// menu-bar-only start shows no window, the taskbar hint, and Ctrl+Alt+O from the keyboard.
+#include "FakeStatusNotifierWatcher.h"
+#include "ShellLaunch.h"
+#include "StudioViewModelProbe.h"
+
+#include "QuillonApp/App/QuillonApp.h"
+#include "QuillonApp/Controllers/MenuBarTorController.h"
+#include "QuillonApp/Controllers/StudioTaskbarHint.h"
+#include "QuillonCore/Models/TorExitCountry.h"
+#include "TaviKit/Hotkeys/TaviGlobalHotkeyManager.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QSystemTrayIcon>
+#include <QTest>
+#include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(TaviKitPlugin)
+Q_IMPORT_QML_PLUGIN(QuillonViewsPlugin)
+
+class tst_QuillonTray : public QObject
+{
+    Q_OBJECT
+
+    FakeStatusNotifierWatcher m_watcher;
+
+    // The item the launch registered.
+    std::optional<FakeStatusNotifierWatcher::Item> registeredItem()
+    {
+        if (!QTest::qWaitFor([&] { return m_watcher.items().size() == 1; }, 30000))
+            return std::nullopt;
+        return m_watcher.items().constFirst();
+    }
+
+    const StatusNotifierMenuEntry *entry(const std::optional<StatusNotifierMenuEntry> &layout, const QString &label)
+    {
+        return layout ? layout->find(label) : nullptr;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QuillonApp::setApplicationIdentity();
+        // Qt asks for the tray once, at the first query: the panel is there before.
+        QVERIFY2(m_watcher.start(), qPrintable(m_watcher.lastError()));
+    }
+
+    void itemRegistersWithTooltipAndMenu_menuBarOnlyStartShowsNoWindow()
+    {
+        ShellLaunch launch;
+        TorSettings settings;
+        settings.startInMenuBarOnly = true;
+        launch.fixture.saveSettings(settings);
+        launch.launch();
+        QVERIFY(launch.delegate->hasTrayHost());
+        QVERIFY(!launch.window()); // the Studio opens later, through the tray or the menus
+
+        const auto item = registeredItem();
+        QVERIFY(item);
+        QCOMPARE(m_watcher.title(*item), QStringLiteral("Quillon"));
+        QCOMPARE(m_watcher.itemProperty(*item, "Id").toString(), QStringLiteral("Quillon"));
+        QCOMPARE(m_watcher.toolTip(*item)->title, QStringLiteral("Quillon — Disconnected"));
+        auto layout = m_watcher.menuLayout(*item);
+        QVERIFY2(layout, qPrintable(m_watcher.lastError()));
+        QCOMPARE(layout->childLabels(), (QStringList{"Connect to Tor", "New Identity (NEWNYM)", "-", "Exit Country", "-",
+                                                     "Open Quillon Studio", "Quit Quillon"}));
+        QVERIFY(!entry(layout, "New Identity (NEWNYM)")->enabled);
+        QCOMPARE(entry(layout, "Quit Quillon")->shortcut, QStringLiteral("Control+Q"));
+        const StatusNotifierMenuEntry *countries = entry(layout, "Exit Country");
+        QCOMPARE(countries->childLabels().size(), 10);
+        QCOMPARE(countries->children.at(0).toggleState, 1); // AUTO
+
+        // Connected through DE: the tooltip carries the compact label, the menu follows.
+        TorSettings de = launch.vm().settings();
+        de.exitCountryCode = QStringLiteral("DE");
+        StudioViewModelProbe::setSettings(launch.vm(), de);
+        StudioViewModelProbe::setConnectionState(launch.vm(), TorConnectionState::makeConnected());
+        const QString label = TorExitCountry::find("DE").flag + " DE";
+        QTRY_COMPARE(m_watcher.toolTip(*item)->title, "Quillon — Protected via Tor · " + label);
+        QTRY_VERIFY(entry(m_watcher.menuLayout(*item), "Disconnect Tor"));
+        layout = m_watcher.menuLayout(*item);
+        QVERIFY(entry(layout, "New Identity (NEWNYM)")->enabled);
+        QCOMPARE(entry(layout, "Exit Country")->children.at(1).toggleState, 1); // DE
+        QCOMPARE(entry(layout, "Exit Country")->children.at(0).toggleState, 0);
+
+        // Turkish, and the panel asking before it opens the menu.
+        launch.vm().setLanguage(TaviLanguage::tr);
+        QVERIFY(m_watcher.menuAboutToShow(*item));
+        QTRY_VERIFY(entry(m_watcher.menuLayout(*item), "Tor Bağlantısını Kes"));
+        QTRY_COMPARE(m_watcher.toolTip(*item)->title, "Quillon — Tor ile Korunuyor · " + label);
+        launch.vm().setLanguage(TaviLanguage::en);
+
+        // Open Quillon Studio from the menu.
+        QTRY_VERIFY(entry(m_watcher.menuLayout(*item), "Open Quillon Studio"));
+        QVERIFY(m_watcher.clickMenuEntry(*item, entry(m_watcher.menuLayout(*item), "Open Quillon Studio")->id));
+        QTRY_VERIFY(launch.window() && launch.window()->isVisible());
+
+        // The teardown takes the item off the bus.
+        QSignalSpy gone(&m_watcher, &FakeStatusNotifierWatcher::itemUnregistered);
+        launch.delegate->applicationWillTerminate();
+        QTRY_COMPARE_WITH_TIMEOUT(gone.count(), 1, 30000);
+    }
+
+    void activateTogglesThePopover()
+    {
+        ShellLaunch launch;
+        TorSettings settings;
+        settings.startInMenuBarOnly = true;
+        launch.fixture.saveSettings(settings);
+        launch.launch();
+        const auto item = registeredItem();
+        QVERIFY(item);
+        MenuBarTorController *tray = launch.delegate->menuBarController();
+        QVERIFY(!tray->isPopoverShown());
+
+        QVERIFY2(m_watcher.activate(*item, 600, 10), qPrintable(m_watcher.lastError()));
+        QTRY_VERIFY(tray->isPopoverShown());
+        QQuickWindow *popover = tray->popover();
+        QVERIFY(QTest::qWaitForWindowExposed(popover));
+        QCOMPARE(popover->flags() & (Qt::Tool | Qt::FramelessWindowHint), Qt::Tool | Qt::FramelessWindowHint);
+        QCOMPARE(popover->size(), QSize(318, 120));
+        // On the screen, at the pointer (the panel gives no item geometry).
+        QVERIFY(popover->screen()->availableGeometry().contains(popover->geometry()));
+        QTRY_VERIFY(popover->isActive());
+
+        // A second click closes it.
+        QVERIFY(m_watcher.activate(*item, 600, 10));
+        QTRY_VERIFY(!tray->isPopoverShown());
+
+        // Open again; another window taking the focus closes it.
+        QTest::qWait(500); // past the click-after-deactivation window
+        QVERIFY(m_watcher.activate(*item, 600, 10));
+        QTRY_VERIFY(tray->isPopoverShown());
+        QTRY_VERIFY(popover->isActive());
+        launch.delegate->openStudioWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(launch.window()));
+        launch.window()->windowHandle()->requestActivate();
+        QTRY_VERIFY(!tray->isPopoverShown());
+
+        // Open Studio from the popover closes it too.
+        QTest::qWait(500);
+        QVERIFY(m_watcher.activate(*item, 600, 10));
+        QTRY_VERIFY(tray->isPopoverShown());
+        QVERIFY(QMetaObject::invokeMethod(popover->contentItem()->childItems().constFirst(), "openStudioRequested"));
+        QTRY_VERIFY(!tray->isPopoverShown());
+        QVERIFY(launch.window()->isVisible());
+
+        // The teardown closes a popover that is open.
+        QTest::qWait(500);
+        QVERIFY(m_watcher.activate(*item, 600, 10));
+        QTRY_VERIFY(tray->isPopoverShown());
+        launch.delegate->applicationWillTerminate();
+        QVERIFY(!popover->isVisible());
+    }
+
+    // "Hide Dock Icon" keeps the window out of the taskbar while a tray leads back to it.
+    void hiddenDockIconSkipsTheTaskbar()
+    {
+        ShellLaunch launch;
+        TorSettings settings;
+        settings.hideDockIcon = true;
+        launch.fixture.saveSettings(settings);
+        launch.launch();
+        QVERIFY(launch.delegate->isDockIconHidden());
+        QVERIFY(QTest::qWaitForWindowExposed(launch.window()));
+        QVERIFY(StudioTaskbarHint::skipsTaskbar(launch.window()->windowHandle()));
+        // Switched off while the window is hidden: the property follows at once.
+        launch.window()->hide();
+        launch.delegate->studioWindowController()->setSkipTaskbar(false);
+        QVERIFY(!StudioTaskbarHint::skipsTaskbar(launch.window()->windowHandle()));
+    }
+
+    void quitFromTheTrayEndsTheMainLoop()
+    {
+        ShellLaunch launch;
+        launch.launch();
+        const auto item = registeredItem();
+        QVERIFY(item);
+        const auto connection = connect(qApp, &QCoreApplication::aboutToQuit, launch.delegate.get(),
+                                        [&launch] { launch.delegate->applicationWillTerminate(); });
+        const auto layout = m_watcher.menuLayout(*item);
+        QVERIFY(entry(layout, "Quit Quillon"));
+        const int quitId = entry(layout, "Quit Quillon")->id;
+        QTimer::singleShot(0, this, [&] { m_watcher.clickMenuEntry(*item, quitId); });
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        guard.start(60000);
+        QCOMPARE(QCoreApplication::exec(), 0);
+        disconnect(connection);
+        QVERIFY(launch.delegate->isTerminated());
+        QTRY_VERIFY_WITH_TIMEOUT(m_watcher.items().isEmpty(), 30000);
+    }
+
+    // Ctrl+Alt+O from the keyboard toggles the connection, wherever the focus is.
+    void globalHotkeyTogglesTheConnection()
+    {
+        ShellLaunch launch;
+        launch.launch();
+        QVERIFY(launch.delegate->hotkeyManager()->isAvailable());
+        QCOMPARE(launch.fixture.supervisor.starts.size(), 0);
+        QProcess xdotool;
+        xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+alt+o")});
+        QVERIFY(xdotool.waitForFinished(30000));
+        QCOMPARE(xdotool.exitCode(), 0);
+        QTRY_COMPARE(launch.fixture.supervisor.starts.size(), 1);
+        QVERIFY(launch.vm().isActive());
+        xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+alt+o")});
+        QVERIFY(xdotool.waitForFinished(30000));
+        QTRY_VERIFY(!launch.vm().isActive());
+        QVERIFY(launch.fixture.supervisor.stops >= 1);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    tst_QuillonTray test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_QuillonTray.moc"
