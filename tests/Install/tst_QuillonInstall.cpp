@@ -1,6 +1,12 @@
+#include "TorEngineTestDaemon.h"
+
+#include "QuillonCore/Models/TorSettings.h"
 #include "QuillonCore/Services/SystemSOCKSProxyGuard.h"
+#include "QuillonCore/Services/TorSettingsStore.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -10,6 +16,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <csignal>
 
 namespace {
 
@@ -75,6 +82,88 @@ bool writeScript(const QString &path, const QByteArray &body)
         && file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
 }
 
+// A private desktop session for an installed Quillon: HOME and the XDG folders in a fresh
+// folder, the test's own session bus (the test runs on a bus of its own), the prefix's
+// programs first on the PATH and its share/ as the only system data folder, the offscreen
+// screen, and GNOME's keyfile settings backend inside the private config folder.
+struct Session
+{
+    QTemporaryDir root;
+    QString home() const { return root.filePath(QStringLiteral("home")); }
+    QString dataHome() const { return home() + QStringLiteral("/.local/share"); }
+    QString configHome() const { return home() + QStringLiteral("/.config"); }
+    QString productDirectory() const { return dataHome() + QStringLiteral("/Brimstead/Quillon"); }
+    QString settingsFile() const { return productDirectory() + QStringLiteral("/settings.json"); }
+
+    QProcessEnvironment environment(const QString &prefix) const
+    {
+        QProcessEnvironment environment = baseEnvironment(prefix + QStringLiteral("/bin:/usr/local/bin:/usr/bin:/bin"));
+        environment.insert(QStringLiteral("HOME"), home());
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome());
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), home() + QStringLiteral("/.cache"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.filePath(QStringLiteral("runtime")));
+        // The prefix's entry first; the system's folders hold GNOME's settings schemas.
+        environment.insert(QStringLiteral("XDG_DATA_DIRS"), prefix + QStringLiteral("/share:/usr/local/share:/usr/share"));
+        environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), root.filePath(QStringLiteral("etc-xdg")));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+        environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("keyfile"));
+        const QProcessEnvironment own = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DBUS_SESSION_BUS_ADDRESS", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+            if (own.contains(QString::fromLatin1(name)))
+                environment.insert(QString::fromLatin1(name), own.value(QString::fromLatin1(name)));
+        }
+        return environment;
+    }
+
+    bool prepare() const
+    {
+        return root.isValid() && QDir().mkpath(home()) && QDir().mkpath(productDirectory())
+            && QDir().mkpath(root.filePath(QStringLiteral("runtime")))
+            && QFile::setPermissions(root.filePath(QStringLiteral("runtime")),
+                                     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+};
+
+// The running program's children: pids whose parent is `parent`.
+QList<qint64> childrenOf(qint64 parent)
+{
+    QList<qint64> children;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool ok = false;
+        const qint64 pid = entry.toLongLong(&ok);
+        if (!ok)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (comm) state ppid ...": the name may hold blanks and parentheses.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields.at(1).toLongLong() == parent)
+            children << pid;
+    }
+    return children;
+}
+
+// Alive and not a zombie waiting to be reaped.
+bool isRunning(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const QByteArray state = line.mid(line.lastIndexOf(')') + 2, 1);
+    return state != "Z" && state != "X";
+}
+
+QString executableOf(qint64 pid)
+{
+    return QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
+}
+
 } // namespace
 
 class tst_QuillonInstall : public QObject
@@ -83,6 +172,19 @@ class tst_QuillonInstall : public QObject
 
     QTemporaryDir m_root;
     QString m_prefix;
+
+    // Starts the installed Quillon in the session and waits until it owns its name on the bus.
+    bool startQuillon(QProcess &quillon, const QProcessEnvironment &environment)
+    {
+        quillon.setProcessEnvironment(environment);
+        quillon.setProcessChannelMode(QProcess::ForwardedChannels);
+        quillon.start(m_prefix + QStringLiteral("/bin/Quillon"), {});
+        if (!quillon.waitForStarted())
+            return false;
+        QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
+        return bus && QTest::qWaitFor([&] { return bus->isServiceRegistered(QStringLiteral("com.brimstead.quillon")).value(); },
+                                      60000);
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -105,11 +207,11 @@ private Q_SLOTS:
         for (int size : kIconSizes)
             expected << iconPath(size);
         expected.sort();
-        QStringList installed = filesBelow(m_prefix);
-        // The window application joins bin/ once it is part of the build.
-        installed.removeOne(QStringLiteral("bin/Quillon"));
-        QCOMPARE(installed, expected);
+        expected << QStringLiteral("bin/Quillon");
+        expected.sort();
+        QCOMPARE(filesBelow(m_prefix), expected);
         QVERIFY(QFileInfo(m_prefix + QStringLiteral("/bin/quillon")).isExecutable());
+        QVERIFY(QFileInfo(m_prefix + QStringLiteral("/bin/Quillon")).isExecutable());
         QVERIFY(QFileInfo(m_prefix + QStringLiteral("/" QUILLON_INSTALL_HELPERDIR "/quillon-netconf")).isExecutable());
     }
 
@@ -224,6 +326,121 @@ private Q_SLOTS:
         query = run(QStringLiteral("xdg-mime"), {"query", "default", "x-scheme-handler/quillon"}, environment);
         QCOMPARE(query.exitCode, 0);
         QCOMPARE(query.output.trimmed(), kDesktopId);
+    }
+
+    // A quillon:// link opened the desktop's way while Quillon runs: xdg-open finds our entry,
+    // starts a second Quillon, which hands the link to the running one and ends.
+    void linkOpenedBesideARunningQuillonReachesIt()
+    {
+        Session session;
+        QVERIFY(session.prepare());
+        const QProcessEnvironment environment = session.environment(m_prefix);
+        QProcess quillon;
+        QVERIFY(startQuillon(quillon, environment));
+
+        // xdg-open asks the desktop's scheme handler only in a graphical session; the display
+        // is never opened (Quillon draws offscreen).
+        QProcessEnvironment graphical = environment;
+        graphical.insert(QStringLiteral("DISPLAY"), QStringLiteral(":quillon-test"));
+        const Run opened = run(QStringLiteral("xdg-open"), {QStringLiteral("quillon://country?code=NL")}, graphical);
+        QVERIFY2(opened.exitCode == 0, qPrintable(opened.output));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return TorSettingsStore(session.productDirectory()).load().exitCountryCode == QStringLiteral("NL"); },
+            60000));
+        QCOMPARE(quillon.state(), QProcess::Running); // the second launch ended, the first runs on
+
+        ::kill(pid_t(quillon.processId()), SIGTERM);
+        QVERIFY(quillon.waitForFinished(30000));
+        QCOMPARE(quillon.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(quillon.exitCode(), 0);
+    }
+
+    // Tor started by a link, the desktop proxy switched by the guard beforehand: a quit signal
+    // ends Quillon within 5 s with exit code 0, tor stopped and the proxy settings as before.
+    void quitSignalStopsTorAndRestoresTheProxy_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGINT") << SIGINT;
+    }
+    void quitSignalStopsTorAndRestoresTheProxy()
+    {
+        QFETCH(int, signalNumber);
+        if (!QFileInfo(QStringLiteral("/usr/bin/tor")).isExecutable())
+            QSKIP("tor is not installed");
+        Session session;
+        QVERIFY(session.prepare());
+        const QProcessEnvironment environment = session.environment(m_prefix);
+
+        // tor as the prefix ships it, kept off the network.
+        const QString torFolder = m_prefix + QStringLiteral("/" QUILLON_INSTALL_HELPERDIR "/bin");
+        QVERIFY(QDir().mkpath(torFolder));
+        QVERIFY(writeScript(torFolder + QStringLiteral("/tor"), "exec /usr/bin/tor \"$@\" DisableNetwork 1\n"));
+
+        TorSettings settings;
+        settings.socksPort = TorEngineTestDaemon::freePort();
+        settings.controlPort = TorEngineTestDaemon::freePort();
+        settings.httpBridgePort = TorEngineTestDaemon::freePort();
+        settings.dnsPort = TorEngineTestDaemon::freePort();
+        settings.enableHTTPBridge = false;
+        settings.autoEnableSystemSOCKSProxy = false;
+        TorSettingsStore(session.productDirectory()).save(settings);
+
+        // The desktop proxy switched by the guard in the session's settings.
+        const QString netconf = m_prefix + QStringLiteral("/" QUILLON_INSTALL_HELPERDIR "/quillon-netconf");
+        const Run before = run(QStringLiteral("gsettings"), {"list-recursively", "org.gnome.system.proxy"}, environment);
+        QCOMPARE(before.exitCode, 0);
+        {
+            const Run enabled = run(netconf, {QStringLiteral("-listallnetworkservices")}, environment);
+            QVERIFY2(enabled.exitCode == 0, qPrintable(enabled.output));
+        }
+        {
+            // The guard runs its tool with this process's environment: give it the session's.
+            const QProcessEnvironment own = QProcessEnvironment::systemEnvironment();
+            const QStringList names{"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "GSETTINGS_BACKEND"};
+            QMap<QString, QString> saved;
+            for (const QString &name : names) {
+                saved.insert(name, own.value(name));
+                qputenv(name.toLocal8Bit(), environment.value(name).toLocal8Bit());
+            }
+            SystemSOCKSProxyGuard::Options tools;
+            tools.networksetupPath = netconf;
+            tools.routePath = netconf;
+            SystemSOCKSProxyGuard guard(session.productDirectory(), tools);
+            guard.enableSystemProxy(settings.socksPort);
+            QVERIFY(guard.hasActiveGuardMarker());
+            for (const QString &name : names)
+                qputenv(name.toLocal8Bit(), saved.value(name).toLocal8Bit());
+        }
+        const Run switched = run(QStringLiteral("gsettings"), {"get", "org.gnome.system.proxy", "mode"}, environment);
+        QCOMPARE(switched.output.trimmed(), QStringLiteral("'manual'"));
+
+        QProcess quillon;
+        QVERIFY(startQuillon(quillon, environment));
+        const Run connect = run(m_prefix + QStringLiteral("/bin/Quillon"), {QStringLiteral("quillon://connect")}, environment);
+        QVERIFY2(connect.exitCode == 0, qPrintable(connect.output));
+        qint64 tor = 0;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                for (qint64 child : childrenOf(quillon.processId())) {
+                    if (executableOf(child) == QStringLiteral("/usr/bin/tor") && isRunning(child))
+                        tor = child;
+                }
+                return tor != 0;
+            },
+            60000));
+        // The guard's marker is there, its writer (this test) alive: the launch left it.
+        QVERIFY(QFileInfo::exists(session.productDirectory() + QStringLiteral("/") + SystemSOCKSProxyGuard::markerFileName));
+
+        ::kill(pid_t(quillon.processId()), signalNumber);
+        QVERIFY(quillon.waitForFinished(5000));
+        QCOMPARE(quillon.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(quillon.exitCode(), 0);
+        QVERIFY(!isRunning(tor));
+        QVERIFY(!QFileInfo::exists(session.productDirectory() + QStringLiteral("/") + SystemSOCKSProxyGuard::markerFileName));
+        const Run after = run(QStringLiteral("gsettings"), {"list-recursively", "org.gnome.system.proxy"}, environment);
+        QCOMPARE(after.output, before.output);
+        QFile::remove(torFolder + QStringLiteral("/tor"));
     }
 
     // A package build installs into a staging folder; the caches are the package manager's.
