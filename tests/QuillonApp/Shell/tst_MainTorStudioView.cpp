@@ -152,6 +152,18 @@ private Q_SLOTS:
                  QStringLiteral("Build fresh 3-hop Tor circuits (Ctrl+Shift+N)"));
     }
 
+    // The main button connects while stopped and disconnects while active.
+    void mainButtonConnectsAndDisconnects()
+    {
+        QVERIFY(scene().click("connectButton"));
+        QCOMPARE(m_fixture->supervisor.starts.size(), 1);
+        QVERIFY(vm().isActive());
+        QCOMPARE(labelOf(scene().find("connectButton")).first, QStringLiteral("Disconnect"));
+        QVERIFY(scene().click("connectButton"));
+        QVERIFY(!vm().isActive());
+        QCOMPARE(labelOf(scene().find("connectButton")).first, QStringLiteral("Connect Tor"));
+    }
+
     void killSwitchBannerShowsAndCloses()
     {
         QQuickItem *banner = scene().find("killSwitchBanner");

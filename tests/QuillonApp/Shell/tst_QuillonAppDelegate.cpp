@@ -118,6 +118,28 @@ private Q_SLOTS:
         QCOMPARE(launch.fixture.controlPort.calls.size(), 0);
     }
 
+    // The entries reach the view model's actions: connect or disconnect by the state when the
+    // entry runs, a new identity and a visible exit check when connected.
+    void productMenuEntriesAct()
+    {
+        Launch launch;
+        launch.launch();
+        launch.productEntries().at(0)->trigger();
+        QCOMPARE(launch.fixture.supervisor.starts.size(), 1);
+        QVERIFY(launch.vm().isActive());
+        QCOMPARE(launch.productEntries().at(0)->text(), QStringLiteral("Disconnect Tor"));
+        launch.productEntries().at(0)->trigger();
+        QVERIFY(!launch.vm().isActive());
+        QVERIFY(launch.fixture.supervisor.stops >= 1);
+
+        launch.fixture.controlPort.ready = true;
+        StudioViewModelProbe::setConnectionState(launch.vm(), TorConnectionState::makeConnected());
+        launch.productEntries().at(1)->trigger();
+        QTRY_VERIFY(launch.fixture.controlPort.calls.contains(QStringLiteral("signalNewIdentity")));
+        launch.productEntries().at(2)->trigger();
+        QTRY_COMPARE(launch.fixture.exitVerifier.checks.size(), 1);
+    }
+
     void refreshEnvironmentEntryFindsTor()
     {
         Launch launch;

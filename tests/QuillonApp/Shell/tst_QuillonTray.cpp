@@ -76,6 +76,10 @@ private Q_SLOTS:
         const StatusNotifierMenuEntry *countries = entry(layout, "Exit Country");
         QCOMPARE(countries->childLabels().size(), 10);
         QCOMPARE(countries->children.at(0).toggleState, 1); // AUTO
+        // Choosing a country from the panel's menu sets it; the check mark follows.
+        QVERIFY(m_watcher.clickMenuEntry(*item, countries->children.at(2).id)); // NL
+        QTRY_COMPARE(launch.vm().settings().exitCountryCode, QStringLiteral("NL"));
+        QTRY_COMPARE(entry(m_watcher.menuLayout(*item), "Exit Country")->children.at(2).toggleState, 1);
 
         // Connected through DE: the tooltip carries the compact label, the menu follows.
         TorSettings de = launch.vm().settings();
