@@ -175,10 +175,15 @@ private Q_SLOTS:
         QVERIFY(launch.delegate->isDockIconHidden());
         QVERIFY(QTest::qWaitForWindowExposed(launch.window()));
         QVERIFY(StudioTaskbarHint::skipsTaskbar(launch.window()->windowHandle()));
-        // Switched off while the window is hidden: the property follows at once.
+        // The preference switched off in the Studio (here while the window is hidden, where the
+        // property follows at once) and on again.
         launch.window()->hide();
-        launch.delegate->studioWindowController()->setSkipTaskbar(false);
+        launch.vm().setHideDockIcon(false);
+        QVERIFY(!launch.delegate->isDockIconHidden());
         QVERIFY(!StudioTaskbarHint::skipsTaskbar(launch.window()->windowHandle()));
+        launch.vm().setHideDockIcon(true);
+        QVERIFY(launch.delegate->isDockIconHidden());
+        QVERIFY(StudioTaskbarHint::skipsTaskbar(launch.window()->windowHandle()));
     }
 
     void quitFromTheTrayEndsTheMainLoop()
