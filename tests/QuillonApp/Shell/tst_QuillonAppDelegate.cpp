@@ -134,10 +134,10 @@ private Q_SLOTS:
 
         launch.fixture.controlPort.ready = true;
         StudioViewModelProbe::setConnectionState(launch.vm(), TorConnectionState::makeConnected());
-        launch.productEntries().at(1)->trigger();
-        QTRY_VERIFY(launch.fixture.controlPort.calls.contains(QStringLiteral("signalNewIdentity")));
         launch.productEntries().at(2)->trigger();
         QTRY_COMPARE(launch.fixture.exitVerifier.checks.size(), 1);
+        launch.productEntries().at(1)->trigger();
+        QTRY_VERIFY(launch.fixture.controlPort.calls.contains(QStringLiteral("signalNewIdentity")));
     }
 
     void refreshEnvironmentEntryFindsTor()
