@@ -3,6 +3,7 @@
 // proxy switches and the exit check, over recording fakes on virtual time. Supervisor events
 // come from a thread of their own, as the real supervisor's do.
 #include "StudioViewModelFixture.h"
+#include "StudioTestValues.h"
 #include "StudioViewModelProbe.h"
 
 #include "QuillonCore/Services/HTTPBridgeError.h"
@@ -16,6 +17,10 @@
 
 namespace {
 
+using StudioTestValues::state;
+using StudioTestValues::leakResult;
+using StudioTestValues::readLiveTile;
+
 const StudioPorts kApplied{9350, 9351, 8318, 9353};
 const QString kKillSwitchBannerEN = QStringLiteral(
     "Kill-Switch Triggered: Tor exited unexpectedly (exit code 1). GNOME System SOCKS proxy was automatically "
@@ -24,22 +29,6 @@ const QString kKillSwitchBannerTR = QStringLiteral(
     "Kill-Switch Tetiklendi: Tor beklenmedik şekilde kapandı (exit code 1). Sızıntıyı önlemek için GNOME Sistem SOCKS "
     "ayarı otomatik geri yüklendi.");
 
-// "boot:<p>", "connected", "reconnecting", "missing", "error", "stopped".
-TorConnectionState state(const QString &text)
-{
-    if (text.startsWith("boot:"))
-        return TorConnectionState::makeBootstrapping(text.mid(5).toInt(), "Loading relay descriptors");
-    if (text == "connected")
-        return TorConnectionState::makeConnected();
-    if (text == "reconnecting")
-        return TorConnectionState::makeReconnecting();
-    if (text == "missing")
-        return TorConnectionState::makeMissingBinary();
-    if (text == "error")
-        return TorConnectionState::makeError("Tor stopped unexpectedly (exit code 1).");
-    return TorConnectionState::makeStopped();
-}
-
 TorCircuit circuit(const QString &id)
 {
     return TorCircuit(id, "BUILT",
@@ -47,20 +36,6 @@ TorCircuit circuit(const QString &id)
                        TorRelayHop("$" + QString(40, 'B'), "b", TorRelayRole::middle),
                        TorRelayHop("$" + QString(40, 'C'), "c", TorRelayRole::exit)},
                       "GENERAL", std::nullopt);
-}
-
-TorLeakCheckResult leakResult(bool isUsingTor, const QString &exitIP)
-{
-    return TorLeakCheckResult(isUsingTor, exitIP, std::nullopt, !isUsingTor, QDateTime::fromSecsSinceEpoch(0, Qt::UTC),
-                              "note");
-}
-
-std::optional<TaviLiveActivityTile> readTile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return TaviLiveActivityTile::fromJson(file.readAll());
 }
 
 // A view model whose daemon (launch 1) runs, in `connection`, on the applied ports; the guard's
@@ -133,7 +108,7 @@ private Q_SLOTS:
             QCOMPARE(vm.connectedSince(), before == "connected" ? std::optional<QDateTime>(earlier) : std::nullopt);
         QCOMPARE(QFile::exists(f.liveTilePath()), tile);
         if (tile)
-            QCOMPARE(readTile(f.liveTilePath())->timestamp.toSecsSinceEpoch(), f.clock.now().toSecsSinceEpoch());
+            QCOMPARE(readLiveTile(f.liveTilePath())->timestamp.toSecsSinceEpoch(), f.clock.now().toSecsSinceEpoch());
         // The event starts nothing of the connection's own.
         QVERIFY(f.httpBridge.starts.isEmpty());
         QVERIFY(f.proxyGuard.calls.isEmpty());
@@ -275,7 +250,7 @@ private Q_SLOTS:
         QCOMPARE(vm.connectedSince(), std::optional<QDateTime>(since));
         QCOMPARE(vm.trafficSnapshot(), traffic);
         // The danger tile, and no more polls.
-        const std::optional<TaviLiveActivityTile> tile = readTile(f.liveTilePath());
+        const std::optional<TaviLiveActivityTile> tile = readLiveTile(f.liveTilePath());
         QVERIFY(tile);
         QCOMPARE(tile->tone, TaviLiveActivityTile::Tone::danger);
         f.advance(1.5);
@@ -657,7 +632,7 @@ private Q_SLOTS:
         QVERIFY(!vm.isCheckingLeak());
         QCOMPARE(::toast(vm), toast);
         QCOMPARE(vm.toastIsError(), !toast.isEmpty() && !isUsingTor);
-        const std::optional<TaviLiveActivityTile> tile = readTile(f.liveTilePath());
+        const std::optional<TaviLiveActivityTile> tile = readLiveTile(f.liveTilePath());
         QVERIFY(tile);
         QCOMPARE(TaviLiveActivityTile::toneToRaw(tile->tone), tone);
         QVERIFY(tile->secondaryMetric->endsWith("203.0.113.7"));
@@ -780,7 +755,7 @@ private Q_SLOTS:
         gate->open();
         QVERIFY(!vm.leakCheckResult());
         QVERIFY(!vm.toastMessage());
-        QCOMPARE(readTile(f.liveTilePath())->tone, TaviLiveActivityTile::Tone::danger);
+        QCOMPARE(readLiveTile(f.liveTilePath())->tone, TaviLiveActivityTile::Tone::danger);
     }
 };
 

@@ -2,6 +2,7 @@
 // counters, single polls and the polling loop. Polls go through the real TorControlClient to a
 // scripted control port on loopback; the loop's pauses run on virtual time.
 #include "StudioViewModelFixture.h"
+#include "StudioTestValues.h"
 #include "StudioViewModelProbe.h"
 #include "TaviSuiteTestFiles.h"
 #include "TorEngineScriptedControlPort.h"
@@ -21,6 +22,10 @@
 
 namespace {
 
+using StudioTestValues::state;
+using StudioTestValues::leakResult;
+using StudioTestValues::readLiveTile;
+
 using Reply = TorEngineScriptedControlPort::Reply;
 
 const QString kFingerprintA = "$" + QString(40, 'A');
@@ -28,22 +33,6 @@ const QString kFingerprintB = "$" + QString(40, 'B');
 const QString kFingerprintC = "$" + QString(40, 'C');
 const QString kFingerprintD = "$" + QString(40, 'D');
 const QString kFingerprintE = "$" + QString(40, 'E');
-
-// "boot:<p>", "connected", "reconnecting", "missing", "error", "stopped".
-TorConnectionState state(const QString &text)
-{
-    if (text.startsWith("boot:"))
-        return TorConnectionState::makeBootstrapping(text.mid(5).toInt(), "Loading relay descriptors");
-    if (text == "connected")
-        return TorConnectionState::makeConnected();
-    if (text == "reconnecting")
-        return TorConnectionState::makeReconnecting();
-    if (text == "missing")
-        return TorConnectionState::makeMissingBinary();
-    if (text == "error")
-        return TorConnectionState::makeError("Tor stopped unexpectedly (exit code 1).");
-    return TorConnectionState::makeStopped();
-}
 
 TorCircuit circuit(const QString &id, int hops)
 {
@@ -54,24 +43,10 @@ TorCircuit circuit(const QString &id, int hops)
     return c;
 }
 
-TorLeakCheckResult leakResult(bool isUsingTor, const QString &exitIP)
-{
-    return TorLeakCheckResult(isUsingTor, exitIP, std::nullopt, !isUsingTor, QDateTime::fromSecsSinceEpoch(0, Qt::UTC),
-                              "note");
-}
-
-std::optional<TaviLiveActivityTile> readTile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return TaviLiveActivityTile::fromJson(file.readAll());
-}
-
 // When the tile was last published, in the whole seconds the file keeps.
 qint64 tileSecond(const StudioViewModelFixture &f)
 {
-    const std::optional<TaviLiveActivityTile> tile = readTile(f.liveTilePath());
+    const std::optional<TaviLiveActivityTile> tile = readLiveTile(f.liveTilePath());
     return tile ? tile->timestamp.toSecsSinceEpoch() : -1;
 }
 
@@ -294,7 +269,7 @@ private Q_SLOTS:
             StudioViewModelProbe::setAppliedPorts(vm, StudioPorts{appliedSocks, 9351, 8318, 9353});
 
         StudioViewModelProbe::publishLiveTile(vm);
-        const std::optional<TaviLiveActivityTile> tile = readTile(f.liveTilePath());
+        const std::optional<TaviLiveActivityTile> tile = readLiveTile(f.liveTilePath());
         QVERIFY(tile);
         QCOMPARE(tile->app, TaviSuiteApp(TaviSuiteApp::quillon));
         QCOMPARE(tile->timestamp, f.clock.now());
