@@ -101,6 +101,8 @@ void TorStudioViewModel::handleUnexpectedDaemonDrop(int exitCode)
     setLeakCheckResult(std::nullopt);
     clearCircuitMap();
     forgetExitChecksOfEarlierConnections();
+    // No connection is active any more: the views name the saved ports again.
+    setAppliedPorts(std::nullopt);
     publishLiveTile();
     if (proxyActive)
         runKillSwitchRestore(connectionTask(), reason, m_settings.killSwitchAlertEnabled, ++m_proxyCalls);

@@ -246,6 +246,7 @@ private Q_SLOTS:
         QVERIFY(vm.streams().isEmpty());
         QVERIFY(!vm.selectedCircuitID());
         QVERIFY(vm.hopCountries().isEmpty());
+        QVERIFY(!vm.appliedPorts());
         // The rest stays until the next connect or disconnect.
         QCOMPARE(vm.connectedSince(), std::optional<QDateTime>(since));
         QCOMPARE(vm.trafficSnapshot(), traffic);
