@@ -1,6 +1,7 @@
 // The Studio view model's connection: connect and its lifecycle (attach, bootstrap polls, going
 // live), disconnect, the races between an older connection's tasks and a newer connection, new
 // identity, and the suite and URL commands; over recording fakes on virtual time.
+#include "StudioConnectionSteps.h"
 #include "StudioViewModelFixture.h"
 #include "StudioViewModelProbe.h"
 #include "TaviSuiteTestFiles.h"
@@ -17,6 +18,8 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
+
+using namespace StudioConnectionSteps;
 
 namespace {
 
@@ -46,35 +49,6 @@ TorConnectionState state(const QString &text)
     if (text == "error")
         return TorConnectionState::makeError("Tor stopped unexpectedly (exit code 1).");
     return TorConnectionState::makeStopped();
-}
-
-TorControlProtocol::BootstrapStatus progress(int percent)
-{
-    return TorControlProtocol::BootstrapStatus(percent, "loading_descriptors", QStringLiteral("Loading %1").arg(percent));
-}
-
-// The cookie tor writes once it listens: the fake supervisor names it but never writes it.
-void writeCookie(StudioViewModelFixture &f)
-{
-    TaviSuiteTestFiles::writeFile(f.supervisor.paths.cookieAuthFile, QByteArray(32, '\x5a'));
-}
-
-// Tor installed, the cookie there, the settings saved; then the view model.
-TorStudioViewModel &ready(StudioViewModelFixture &f, const TorSettings &settings = TorSettings())
-{
-    f.installTor();
-    f.saveSettings(settings);
-    writeCookie(f);
-    return f.make();
-}
-
-// A connect that attaches at once and finds the bootstrap done.
-void connectFully(StudioViewModelFixture &f)
-{
-    f.controlPort.bootstrapStatuses.push(progress(100));
-    f.vm().connect();
-    f.processEvents();
-    QVERIFY(f.vm().isConnected());
 }
 
 } // namespace
@@ -339,7 +313,7 @@ private Q_SLOTS:
         TorStudioViewModel &vm = ready(f, settings);
         const HTTPBridgeError taken = HTTPBridgeError::listenerFailed("Address already in use");
         f.httpBridge.startError = std::make_exception_ptr(taken);
-        connectFully(f);
+        QVERIFY(connectFully(f));
         QCOMPARE(vm.toastMessage(), std::optional<QString>(taken.description(TaviLanguage::en)));
         QVERIFY(vm.toastIsError());
         QVERIFY(vm.isConnected());
@@ -375,7 +349,7 @@ private Q_SLOTS:
     {
         StudioViewModelFixture f;
         TorStudioViewModel &vm = ready(f);
-        connectFully(f);
+        QVERIFY(connectFully(f));
         TorCircuit circuit("7", "BUILT", {}, "GENERAL", std::nullopt);
         StudioViewModelProbe::setCircuits(vm, {circuit});
         vm.setSelectedCircuitID(QStringLiteral("7"));
@@ -485,7 +459,7 @@ private Q_SLOTS:
             f.controlPort.bootstrapStatuses.push(progress(20));
             vm.connect();
         } else {
-            connectFully(f);
+            QVERIFY(connectFully(f));
             if (await == "newnym") {
                 gate = f.controlPort.newIdentities.pushHeld(StudioFakeDone());
                 vm.requestNewIdentity();
@@ -556,7 +530,7 @@ private Q_SLOTS:
     {
         StudioViewModelFixture f;
         TorStudioViewModel &vm = ready(f);
-        connectFully(f);
+        QVERIFY(connectFully(f));
         const QDateTime since = *vm.connectedSince();
         StudioViewModelProbe::setLeakCheckResult(
             vm, TorLeakCheckResult(true, "198.51.100.7", QStringLiteral("DE"), false, f.clock.now(), "ok"));
@@ -582,7 +556,7 @@ private Q_SLOTS:
     {
         StudioViewModelFixture f;
         TorStudioViewModel &vm = ready(f);
-        connectFully(f);
+        QVERIFY(connectFully(f));
         vm.setLanguage(TaviLanguage::tr);
         vm.requestNewIdentity();
         f.advance(0.9);
@@ -597,7 +571,7 @@ private Q_SLOTS:
     {
         StudioViewModelFixture f;
         TorStudioViewModel &vm = ready(f);
-        connectFully(f);
+        QVERIFY(connectFully(f));
         const TorLeakCheckResult result(true, "198.51.100.7", QStringLiteral("DE"), false, f.clock.now(), "ok");
         StudioViewModelProbe::setLeakCheckResult(vm, result);
         const TorControlClientError refusal = TorControlClientError::commandFailed(552, "Unrecognized signal");
@@ -616,7 +590,7 @@ private Q_SLOTS:
     {
         StudioViewModelFixture f;
         TorStudioViewModel &vm = ready(f);
-        connectFully(f);
+        QVERIFY(connectFully(f));
         vm.requestNewIdentity();
         StudioViewModelProbe::setConnectionState(vm, TorConnectionState::makeBootstrapping(80, "Loading"));
         f.advance(0.9);
