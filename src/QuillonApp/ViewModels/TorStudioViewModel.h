@@ -454,8 +454,9 @@ private:
     // SETCONF of the settings' choice when the daemon applies another one (after the attach,
     // and for a choice made while bootstrapping or reconnecting).
     QCoro::Task<> applyExitChoiceToDaemon(StudioTask task);
-    // A choice made while bootstrapping or reconnecting goes to the daemon now when its control
-    // connection is attached (else the lifecycle sends it right after the attach).
+    // A choice made while active but not switched live (bootstrapping, reconnecting) goes to the
+    // daemon now when its control connection is attached (else the lifecycle sends it right after
+    // the attach).
     void applyExitChoiceIfAttached();
     // After a failed switch: the settings show again what the daemon applies (when no newer
     // switch is on its way).

@@ -69,7 +69,9 @@ void TorStudioViewModel::selectExitCountry(const QString &code)
     next.exitCountryCode = normalized;
     const bool saved = storeSettings(next);
 
-    if (!m_connectionState.isConnected()) {
+    // Connected before the lifecycle attached (tor's own output said so): like while
+    // bootstrapping, the lifecycle sends it once attached.
+    if (!m_connectionState.isConnected() || !isControlAttached()) {
         if (saved) {
             const TorExitCountry country = TorExitCountry::find(normalized);
             showToast(QStringLiteral("Exit country set to ") + country.flag + QLatin1Char(' ') + country.nameEN
@@ -141,8 +143,7 @@ QCoro::Task<> TorStudioViewModel::runExitCountrySwitch(StudioTask task, ExitChoi
 
 void TorStudioViewModel::applyExitChoiceIfAttached()
 {
-    const TorConnectionState::Kind kind = m_connectionState.kind();
-    if ((kind == TorConnectionState::bootstrapping || kind == TorConnectionState::reconnecting) && isControlAttached())
+    if (isActive() && isControlAttached())
         applyExitChoiceToDaemon(connectionTask());
 }
 
@@ -192,7 +193,7 @@ void TorStudioViewModel::setStrictExitNodes(bool strict)
     storeSettings(next);
     if (m_settings.exitCountryCode == TorExitCountry::autoCode)
         return;
-    if (m_connectionState.isConnected())
+    if (m_connectionState.isConnected() && isControlAttached())
         selectExitCountry(m_settings.exitCountryCode);
     else
         applyExitChoiceIfAttached();

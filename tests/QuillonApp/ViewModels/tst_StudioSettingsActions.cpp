@@ -286,6 +286,8 @@ private Q_SLOTS:
             << "before attach" << QStringList{"connect", "connect", "setExitCountry NL 0", "fetchBootstrapStatus"};
         QTest::newRow("bootstrapping, attached")
             << "attached" << QStringList{"connect", "fetchBootstrapStatus", "setExitCountry NL 0"};
+        QTest::newRow("connected by tor's output, before the attach")
+            << "connected before attach" << QStringList{"connect", "connect", "setExitCountry NL 0"};
         QTest::newRow("reconnecting")
             << "reconnecting" << QStringList{"connect", "fetchBootstrapStatus", "signalNewIdentity", "setExitCountry NL 0"};
         QTest::newRow("stopped") << "stopped" << QStringList{};
@@ -296,9 +298,11 @@ private Q_SLOTS:
         QFETCH(QStringList, calls);
         StudioViewModelFixture f;
         TorStudioViewModel &vm = ready(f, withExit("DE"));
-        if (when == "before attach") {
+        if (when == "before attach" || when == "connected before attach") {
             f.controlPort.connects.pushError(TorControlClientError::connectionFailed("refused"));
             vm.connect();
+            if (when == "connected before attach")
+                StudioViewModelProbe::setConnectionState(vm, TorConnectionState::makeConnected());
         } else if (when == "attached") {
             vm.connect();
         } else if (when == "reconnecting") {
@@ -308,7 +312,7 @@ private Q_SLOTS:
         vm.selectExitCountry("nl");
         QCOMPARE(vm.toastMessage(), std::optional<QString>(setToast("NL")));
         QCOMPARE(f.settingsStore.load().exitCountryCode, "NL");
-        if (when == "before attach")
+        if (when.endsWith("before attach"))
             f.advance(0.3);
         QCOMPARE(exitRelatedCalls(f), calls);
         if (when != "stopped")
