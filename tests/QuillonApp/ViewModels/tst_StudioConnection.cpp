@@ -440,6 +440,7 @@ private Q_SLOTS:
         QTest::newRow("new-identity pause") << "newnym pause";
         QTest::newRow("between SETCONF and NEWNYM") << "setconf";
         QTest::newRow("exit switch pause") << "exit pause";
+        QTest::newRow("installation") << "install";
     }
     void olderTaskAfterReconnect()
     {
@@ -458,6 +459,10 @@ private Q_SLOTS:
         } else if (await == "pause") {
             f.controlPort.bootstrapStatuses.push(progress(20));
             vm.connect();
+        } else if (await == "install") {
+            QVERIFY(connectFully(f));
+            gate = f.supervisor.installs.pushHeld("/home/linuxbrew/.linuxbrew/bin/tor");
+            vm.installTorViaHomebrew();
         } else {
             QVERIFY(connectFully(f));
             if (await == "newnym") {
@@ -498,7 +503,15 @@ private Q_SLOTS:
         QCOMPARE(f.httpBridge.stops, bridgeStops);
         QCOMPARE(f.controlPort.disconnects, closes);
         QCOMPARE(f.controlPort.newIdentities.calls(), newnyms);
-        QCOMPARE(vm.toastMessage(), std::optional<QString>(kDisconnected));
+        if (await == "install") {
+            // The installation is no task of the connection: it ends as its own, leaving the
+            // connection as it is.
+            QCOMPARE(vm.toastMessage(),
+                     std::optional<QString>("Tor installed at /home/linuxbrew/.linuxbrew/bin/tor. Ready to connect!"));
+            QCOMPARE(vm.torBinaryPath(), std::optional<QString>("/home/linuxbrew/.linuxbrew/bin/tor"));
+        } else {
+            QCOMPARE(vm.toastMessage(), std::optional<QString>(kDisconnected));
+        }
         QCOMPARE(f.logLines(), logged);
     }
 
