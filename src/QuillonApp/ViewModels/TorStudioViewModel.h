@@ -458,6 +458,11 @@ private:
     // daemon now when its control connection is attached (else the lifecycle sends it right after
     // the attach).
     void applyExitChoiceIfAttached();
+    // SETCONF of `choice`. Accepted: it is the daemon's choice (true). Refused: the daemon's
+    // choice back in the settings and the error toast (false; also false once stale).
+    QCoro::Task<bool> sendExitChoice(StudioTask task, ExitChoice choice);
+    void showExitSwitchFailure(const std::exception_ptr &error);
+    void logExitSwitch(const ExitChoice &choice);
     // After a failed switch: the settings show again what the daemon applies (when no newer
     // switch is on its way).
     void putBackDaemonExitChoice(quint64 switchNumber);

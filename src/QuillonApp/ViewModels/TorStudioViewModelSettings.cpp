@@ -89,39 +89,22 @@ void TorStudioViewModel::selectExitCountry(const QString &code)
 
 QCoro::Task<> TorStudioViewModel::runExitCountrySwitch(StudioTask task, ExitChoice choice, bool announce)
 {
-    const quint64 number = ++m_exitSwitches;
+    if (!co_await sendExitChoice(task, choice))
+        co_return;
     std::exception_ptr failure;
     try {
-        co_await m_controlPort.setExitCountry(choice.code, choice.strictNodes);
+        co_await m_controlPort.signalNewIdentity();
     } catch (...) {
         failure = std::current_exception();
     }
     if (task.stale())
         co_return;
-    if (failure)
-        putBackDaemonExitChoice(number);
-    else
-        m_daemonExitChoice = choice;
-
-    if (!failure) {
-        try {
-            co_await m_controlPort.signalNewIdentity();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (task.stale())
-            co_return;
-    }
     if (failure) {
-        showToast(QStringLiteral("Exit country switch failed: ") + errorText(failure),
-                  QStringLiteral("Çıkış ülkesi değiştirilemedi: ") + errorText(failure), true);
+        showExitSwitchFailure(failure);
         co_return;
     }
-
     setLeakCheckResult(std::nullopt);
-    logger().log(TaviLogLevel::info, QStringLiteral("circuit"),
-                 QStringLiteral("Live-switched Tor ExitNodes to ") + choice.code + QStringLiteral(" (strict=")
-                     + (choice.strictNodes ? QStringLiteral("true") : QStringLiteral("false")) + QLatin1Char(')'));
+    logExitSwitch(choice);
 
     co_await task.sleep(kExitSwitchPauseSeconds);
     if (task.stale())
@@ -153,25 +136,42 @@ QCoro::Task<> TorStudioViewModel::applyExitChoiceToDaemon(StudioTask task)
     if (!m_daemonExitChoice || wanted.sameAs(*m_daemonExitChoice)
         || !TorConfigGenerator::isValidExitCountryCode(wanted.code))
         co_return;
+    if (co_await sendExitChoice(task, wanted))
+        logExitSwitch(wanted);
+}
+
+QCoro::Task<bool> TorStudioViewModel::sendExitChoice(StudioTask task, ExitChoice choice)
+{
     const quint64 number = ++m_exitSwitches;
     std::exception_ptr failure;
     try {
-        co_await m_controlPort.setExitCountry(wanted.code, wanted.strictNodes);
+        co_await m_controlPort.setExitCountry(choice.code, choice.strictNodes);
     } catch (...) {
         failure = std::current_exception();
     }
     if (task.stale())
-        co_return;
+        co_return false;
     if (failure) {
         putBackDaemonExitChoice(number);
-        showToast(QStringLiteral("Exit country switch failed: ") + errorText(failure),
-                  QStringLiteral("Çıkış ülkesi değiştirilemedi: ") + errorText(failure), true);
-        co_return;
+        showExitSwitchFailure(failure);
+        co_return false;
     }
-    m_daemonExitChoice = wanted;
+    m_daemonExitChoice = choice;
+    co_return true;
+}
+
+void TorStudioViewModel::showExitSwitchFailure(const std::exception_ptr &error)
+{
+    const QString reason = errorText(error);
+    showToast(QStringLiteral("Exit country switch failed: ") + reason, QStringLiteral("Çıkış ülkesi değiştirilemedi: ") + reason,
+              true);
+}
+
+void TorStudioViewModel::logExitSwitch(const ExitChoice &choice)
+{
     logger().log(TaviLogLevel::info, QStringLiteral("circuit"),
-                 QStringLiteral("Live-switched Tor ExitNodes to ") + wanted.code + QStringLiteral(" (strict=")
-                     + (wanted.strictNodes ? QStringLiteral("true") : QStringLiteral("false")) + QLatin1Char(')'));
+                 QStringLiteral("Live-switched Tor ExitNodes to ") + choice.code + QStringLiteral(" (strict=")
+                     + (choice.strictNodes ? QStringLiteral("true") : QStringLiteral("false")) + QLatin1Char(')'));
 }
 
 void TorStudioViewModel::putBackDaemonExitChoice(quint64 switchNumber)

@@ -9,6 +9,22 @@
 
 namespace StudioConnectionSteps {
 
+// "boot:<p>", "connected", "reconnecting", "missing", "error", "stopped".
+inline TorConnectionState state(const QString &text)
+{
+    if (text.startsWith("boot:"))
+        return TorConnectionState::makeBootstrapping(text.mid(5).toInt(), "Loading relay descriptors");
+    if (text == "connected")
+        return TorConnectionState::makeConnected();
+    if (text == "reconnecting")
+        return TorConnectionState::makeReconnecting();
+    if (text == "missing")
+        return TorConnectionState::makeMissingBinary();
+    if (text == "error")
+        return TorConnectionState::makeError("Tor stopped unexpectedly (exit code 1).");
+    return TorConnectionState::makeStopped();
+}
+
 inline TorControlProtocol::BootstrapStatus progress(int percent)
 {
     return TorControlProtocol::BootstrapStatus(percent, "loading_descriptors", QStringLiteral("Loading %1").arg(percent));

@@ -35,20 +35,20 @@ QString liveToast(int socksPort)
     return QStringLiteral("Tor 3-hop onion tunnel is live on SOCKS5 :%1.").arg(socksPort);
 }
 
-// "boot:<p>", "connected", "reconnecting", "missing", "error", "stopped".
-TorConnectionState state(const QString &text)
+// What a command did, as the fakes and the toast tell: "connect", "disconnect", "newIdentity",
+// "refused" (new identity refused) or nothing.
+QString effectSeen(StudioViewModelFixture &f, const QString &before)
 {
-    if (text.startsWith("boot:"))
-        return TorConnectionState::makeBootstrapping(text.mid(5).toInt(), "Loading relay descriptors");
-    if (text == "connected")
-        return TorConnectionState::makeConnected();
-    if (text == "reconnecting")
-        return TorConnectionState::makeReconnecting();
-    if (text == "missing")
-        return TorConnectionState::makeMissingBinary();
-    if (text == "error")
-        return TorConnectionState::makeError("Tor stopped unexpectedly (exit code 1).");
-    return TorConnectionState::makeStopped();
+    const TorStudioViewModel &vm = f.vm();
+    if (!f.supervisor.starts.isEmpty() || vm.toastMessage() == std::optional<QString>(kNotInstalled))
+        return "connect";
+    if (vm.toastMessage() == std::optional<QString>(kDisconnected))
+        return "disconnect";
+    if (vm.toastMessage() == std::optional<QString>(kRefused))
+        return "refused";
+    if (vm.connectionState().kind() == TorConnectionState::reconnecting && before == "connected")
+        return "newIdentity";
+    return QString();
 }
 
 } // namespace
@@ -650,19 +650,9 @@ private Q_SLOTS:
                                                               : TorURLCommand::open();
         vm.handleURLCommand(command);
         QCOMPARE(f.logLines().filter("url:"), QStringList{"url: Handling quillon:// URL command: " + verb});
-
-        QString seen;
-        if (!f.supervisor.starts.isEmpty() || vm.toastMessage() == std::optional<QString>(kNotInstalled))
-            seen = "connect";
-        else if (vm.toastMessage() == std::optional<QString>(kDisconnected))
-            seen = "disconnect";
-        else if (vm.toastMessage() == std::optional<QString>(kRefused))
-            seen = "refused";
-        else if (vm.connectionState().kind() == TorConnectionState::reconnecting && before == "connected")
-            seen = "newIdentity";
-        else
+        QCOMPARE(effectSeen(f, before), effect);
+        if (effect.isEmpty())
             QVERIFY2(!vm.toastMessage(), qPrintable(StudioQmlValues::text(vm.toastMessage())));
-        QCOMPARE(seen, effect);
     }
 
     void urlOpen()
@@ -724,17 +714,7 @@ private Q_SLOTS:
         vm.handleSuiteCommand(envelope);
         QCOMPARE(f.logLines().filter("suite:"),
                  QStringList{"suite: Received suite command " + kind + " from Brannock"});
-
-        QString seen;
-        if (!f.supervisor.starts.isEmpty() || vm.toastMessage() == std::optional<QString>(kNotInstalled))
-            seen = "connect";
-        else if (vm.toastMessage() == std::optional<QString>(kDisconnected))
-            seen = "disconnect";
-        else if (vm.toastMessage() == std::optional<QString>(kRefused))
-            seen = "refused";
-        else if (vm.connectionState().kind() == TorConnectionState::reconnecting && before == "connected")
-            seen = "newIdentity";
-        QCOMPARE(seen, effect);
+        QCOMPARE(effectSeen(f, before), effect);
         if (effect.isEmpty()) {
             QCOMPARE(vm.connectionState(), state(before));
             QVERIFY(!vm.toastMessage());

@@ -2,6 +2,7 @@
 // 120-line cap), success and failure, cancel, one installation at a time, and a cancelled
 // installation that ends after a newer one began; over the recording supervisor, and over the
 // production supervisor running a `brew` script from its search folder.
+#include "StudioConnectionSteps.h"
 #include "StudioViewModelFixture.h"
 #include "StudioViewModelProbe.h"
 #include "TaviSuiteTestFiles.h"
@@ -166,30 +167,24 @@ private Q_SLOTS:
         QTest::newRow("tor missing") << "missing" << "stopped";
         QTest::newRow("stopped") << "stopped" << "stopped";
         QTest::newRow("error") << "error" << "stopped";
-        QTest::newRow("bootstrapping") << "bootstrapping" << "bootstrapping";
+        QTest::newRow("bootstrapping") << "boot:30" << "boot:30";
         QTest::newRow("connected") << "connected" << "connected";
     }
     void success()
     {
         QFETCH(QString, before);
         QFETCH(QString, after);
-        const QMap<QString, TorConnectionState> states{
-            {"missing", TorConnectionState::makeMissingBinary()},
-            {"stopped", TorConnectionState::makeStopped()},
-            {"error", TorConnectionState::makeError("Tor stopped unexpectedly (exit code 1).")},
-            {"bootstrapping", TorConnectionState::makeBootstrapping(30, "Loading")},
-            {"connected", TorConnectionState::makeConnected()}};
         StudioViewModelFixture f;
         TorStudioViewModel &vm = f.make();
         const QString path = "/home/linuxbrew/.linuxbrew/bin/tor";
         const std::shared_ptr<StudioFakeGate> gate = f.supervisor.installs.pushHeld(path);
         vm.installTorViaHomebrew();
         QVERIFY(f.supervisor.installCancellation);
-        StudioViewModelProbe::setConnectionState(vm, states[before]);
+        StudioViewModelProbe::setConnectionState(vm, StudioConnectionSteps::state(before));
         gate->open();
         QVERIFY(!vm.isInstallingTor());
         QCOMPARE(vm.torBinaryPath(), std::optional<QString>(path));
-        QCOMPARE(vm.connectionState(), states[after]);
+        QCOMPARE(vm.connectionState(), StudioConnectionSteps::state(after));
         QCOMPARE(vm.toastMessage(), std::optional<QString>("Tor installed at " + path + ". Ready to connect!"));
         QVERIFY(!vm.toastIsError());
     }

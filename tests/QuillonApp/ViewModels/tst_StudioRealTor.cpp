@@ -5,6 +5,7 @@
 // it to detect and restore here).
 #include "QuillonTestEnvironment.h"
 #include "TaviSuiteTestFiles.h"
+#include "TorEngineTestDaemon.h"
 
 #include "QuillonApp/ViewModels/StudioControlPortAdapter.h"
 #include "QuillonApp/ViewModels/StudioDaemonSupervisorAdapter.h"
@@ -13,17 +14,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTcpServer>
 #include <QTest>
 
 namespace {
-
-quint16 freePort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
-}
 
 // The control port of production, counting the bootstrap polls.
 class CountingControlPort final : public StudioControlPort
@@ -110,10 +103,10 @@ struct RealTor
         supervisor = static_cast<StudioDaemonSupervisorAdapter *>(services.daemonSupervisor.get());
 
         TorSettings settings;
-        settings.socksPort = freePort();
-        settings.controlPort = freePort();
-        settings.httpBridgePort = freePort();
-        settings.dnsPort = freePort();
+        settings.socksPort = TorEngineTestDaemon::freePort();
+        settings.controlPort = TorEngineTestDaemon::freePort();
+        settings.httpBridgePort = TorEngineTestDaemon::freePort();
+        settings.dnsPort = TorEngineTestDaemon::freePort();
         settings.enableHTTPBridge = false;
         settings.autoEnableSystemSOCKSProxy = false;
         services.settingsStore->save(settings);
