@@ -97,3 +97,10 @@ QStringList StudioViewModelFixture::logLines() const
         lines << entry.category + QStringLiteral(": ") + entry.message;
     return lines;
 }
+
+StudioControlPortAdapter &StudioViewModelFixture::useProductionControlPort()
+{
+    Q_ASSERT_X(!viewModel, "StudioViewModelFixture", "choose the control port before make()");
+    m_unusedControlPort = std::move(services.controlPort);
+    return install<StudioControlPortAdapter>(services.controlPort);
+}

@@ -9,6 +9,7 @@
 #include "StudioRecordingClipboard.h"
 #include "StudioVirtualClock.h"
 
+#include "QuillonApp/ViewModels/StudioControlPortAdapter.h"
 #include "QuillonApp/ViewModels/StudioSettingsStoreAdapter.h"
 #include "QuillonApp/ViewModels/StudioTelemetryBusAdapter.h"
 #include "QuillonApp/ViewModels/TorStudioServices.h"
@@ -65,4 +66,11 @@ public:
     void advance(double seconds);
     // Log lines of the view model's logger ("<category>: <message>"), oldest first.
     QStringList logLines() const;
+
+    // Before make(): the view model talks through the production control port (the real
+    // TorControlClient) instead of the fake, which stays unused.
+    StudioControlPortAdapter &useProductionControlPort();
+
+private:
+    std::unique_ptr<StudioControlPort> m_unusedControlPort;
 };

@@ -69,4 +69,11 @@ public:
         return vm.startDaemon(settings);
     }
     static bool isShutDown(const TorStudioViewModel &vm) { return vm.m_isShutDown; }
+
+    // Telemetry and the live tile.
+    static void publishLiveTile(TorStudioViewModel &vm) { vm.publishLiveTile(); }
+    static void resetSessionCounters(TorStudioViewModel &vm) { vm.resetSessionCounters(); }
+    static void startTelemetryPolling(TorStudioViewModel &vm) { vm.startTelemetryPolling(); }
+    // One poll of the current connection.
+    static QCoro::Task<> pollOnce(TorStudioViewModel &vm) { return vm.pollControlTelemetryOnce(vm.connectionTask()); }
 };

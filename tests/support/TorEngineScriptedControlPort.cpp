@@ -80,6 +80,12 @@ void TorEngineScriptedControlPort::answer(QTcpSocket *socket, const QByteArray &
         }
         return;
     }
+    if (m_responder) {
+        if (const std::optional<Reply> reply = m_responder(QString::fromUtf8(line))) {
+            play(socket, *reply);
+            return;
+        }
+    }
     Reply reply;
     if (!m_script.empty()) {
         reply = m_script.front();

@@ -7,6 +7,8 @@
 #include <QTcpServer>
 
 #include <deque>
+#include <functional>
+#include <optional>
 
 class QTcpSocket;
 
@@ -38,6 +40,10 @@ public:
     // Replies to commands after authentication, in order; "250 OK" once the script is used up.
     void enqueue(const Reply &reply) { m_script.push_back(reply); }
     void enqueue(const QByteArray &reply) { m_script.push_back(Reply{{reply}}); }
+    // Asked first for every command after authentication (the line without CR LF): a reply
+    // answers it; none leaves it to the script.
+    using Responder = std::function<std::optional<Reply>(const QString &command)>;
+    void setResponder(Responder responder) { m_responder = std::move(responder); }
 
     // Every command line received, without its CR LF.
     QStringList commands() const { return m_commands; }
@@ -56,6 +62,7 @@ private:
     QByteArray m_cookie;
     AuthMode m_authMode = AuthMode::safeCookie;
     std::deque<Reply> m_script;
+    Responder m_responder;
     QStringList m_commands;
     QByteArray m_clientNonce;
     QByteArray m_serverNonce;

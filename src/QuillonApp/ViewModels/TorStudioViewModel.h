@@ -491,6 +491,10 @@ private:
     QCoro::Task<> pollControlTelemetryOnce(StudioTask task);
     void publishLiveTile();
     void resetSessionCounters();
+    // Starts a country lookup for every hop fingerprint of `circuits` not looked up yet.
+    void resolveNewHopCountries(const QList<TorCircuit> &circuits);
+    // Relay address, then its GeoIP country, into hopCountries ("??" when tor has no answer).
+    QCoro::Task<> resolveHopCountry(StudioTask task, QString fingerprint);
 
     // MARK: Engine events, bridge and proxy switches, kill switch, exit check
     // (TorStudioViewModelEngineEvents.cpp)
@@ -502,7 +506,34 @@ private:
     void handleDaemonLogLine(const QString &line);
     void handleBridgeStats(bool running, int activeConnections, int totalHandledConnections);
     void handleUnexpectedDaemonDrop(int exitCode);
-    QCoro::Task<> runExitCheck(StudioTask task, TorExitIPVerifier::Check check, bool silent);
+    // The kill switch's restore; the alert and the banner follow once the guard has answered.
+    QCoro::Task<> runKillSwitchRestore(StudioTask task, QString reason, bool alert, quint64 proxyCall);
+    // Empties the circuit map: circuits, streams, the selection and the relays' countries.
+    void clearCircuitMap();
+
+    // Every proxy guard call of the switches and the kill switch takes the next number; only the
+    // newest call's answer sets the switch and speaks (the guard runs them in call order).
+    QCoro::Task<> runSystemProxySwitchOn(StudioTask task, int socksPort, std::optional<int> httpPort, quint64 proxyCall);
+    QCoro::Task<> runSystemProxySwitchOff(StudioTask task, quint64 proxyCall);
+    // Points the switched proxy at the bridge (or away from it) after the bridge switch.
+    QCoro::Task<> runSystemProxyReapply(StudioTask task, int socksPort, std::optional<int> httpPort, quint64 proxyCall);
+    // Starts the guard's enable; while it runs the kill switch counts the proxy as switched.
+    QCoro::Task<TorProxyGuardSnapshot> enableSystemProxyCounted(StudioTask task, int socksPort, std::optional<int> httpPort);
+    quint64 m_proxyCalls = 0;
+    int m_proxyEnablesInFlight = 0;
+
+    // `checkNumber`: the check's place among all checks started; an older check never lands over
+    // a newer one that has finished.
+    QCoro::Task<> runExitCheck(StudioTask task, TorExitIPVerifier::Check check, bool silent, quint64 checkNumber);
+    // Checks of an earlier connection no longer count as running (called on every state change).
+    void forgetExitChecksOfEarlierConnections();
+    quint64 m_exitChecksStarted = 0;
+    quint64 m_newestFinishedExitCheck = 0;
+    int m_runningExitChecks = 0;
+    quint64 m_exitCheckGeneration = 0;
+
+    // The localized description of a thrown error (what() for a foreign one).
+    QString errorDescription(const std::exception_ptr &error) const;
 
     // MARK: Services
 

@@ -1,6 +1,20 @@
 // Engine events, the HTTP bridge and system proxy switches, the kill switch and the exit check.
 #include "QuillonApp/ViewModels/TorStudioViewModel.h"
 
+#include "TaviKit/Localization/TaviError.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+constexpr qsizetype kConsoleHistoryLength = 200;
+constexpr int kBootstrapComplete = 100;
+
+} // namespace
+
+// MARK: - Engine events
+
 // Each engine event becomes one queued call on the main thread, in the order it was emitted;
 // none arrives once the view model is gone, and an event of a daemon other than the current one
 // is dropped.
@@ -29,57 +43,342 @@ void TorStudioViewModel::wireCallbacks()
         Qt::QueuedConnection);
     QObject::connect(&m_httpBridge, &StudioHTTPBridge::statsChanged, this, &TorStudioViewModel::handleBridgeStats,
                      Qt::QueuedConnection);
+    // Exit checks of a connection that has ended stop counting as running with it.
+    QObject::connect(this, &TorStudioViewModel::connectionStateChanged, this,
+                     &TorStudioViewModel::forgetExitChecksOfEarlierConnections);
 }
 
 void TorStudioViewModel::handleBootstrapProgress(const TorControlProtocol::BootstrapStatus &status)
 {
-    // Filled by the engine events.
-    Q_UNUSED(status);
+    if (!m_connectionState.isActive())
+        return;
+    if (status.progress < kBootstrapComplete) {
+        // A connection that is up stays up: tor reports steps below 100 again at times (a
+        // late line, a re-established guard), which say nothing about the live connection.
+        if (m_connectionState.isBootstrapping())
+            setConnectionState(TorConnectionState::makeBootstrapping(status.progress, status.summary));
+    } else if (!m_connectionState.isConnected()) {
+        setConnectionState(TorConnectionState::makeConnected());
+        setConnectedSince(m_clock.now());
+    }
+    publishLiveTile();
 }
 
 void TorStudioViewModel::handleDaemonLogLine(const QString &line)
 {
-    // Filled by the engine events.
-    Q_UNUSED(line);
+    QStringList lines = m_liveDaemonLogs;
+    lines.append(line);
+    if (lines.size() > kConsoleHistoryLength)
+        lines.remove(0, lines.size() - kConsoleHistoryLength);
+    setLiveDaemonLogs(lines);
 }
 
 void TorStudioViewModel::handleBridgeStats(bool running, int activeConnections, int totalHandledConnections)
 {
-    // Filled by the engine events.
-    Q_UNUSED(running);
-    Q_UNUSED(activeConnections);
-    Q_UNUSED(totalHandledConnections);
+    setIsHTTPBridgeRunning(running);
+    setHTTPBridgeActiveConnections(activeConnections);
+    setHTTPBridgeTotalConnections(totalHandledConnections);
 }
+
+// MARK: - Kill switch
 
 void TorStudioViewModel::handleUnexpectedDaemonDrop(int exitCode)
 {
-    // Filled by the kill switch.
-    Q_UNUSED(exitCode);
+    m_lifecycleCancellation.cancel();
+    m_pollingCancellation.cancel();
+    // Nothing of the lost connection (a poll, an exit check, a proxy switch) lands after this.
+    advanceConnectionGeneration();
+    m_httpBridge.stop();
+
+    // A marker left on disk, or a switch still on its way, counts as a switched proxy.
+    const bool proxyActive = m_isSystemSOCKSActive || m_proxyGuard.hasActiveGuardMarker() || m_proxyEnablesInFlight > 0;
+    const QString reason = QStringLiteral("exit code ") + QString::number(exitCode);
+    setConnectionState(TorConnectionState::makeError(t(QStringLiteral("Tor stopped unexpectedly (") + reason + QStringLiteral(")."),
+                                                       QStringLiteral("Tor beklenmedik şekilde durdu (") + reason
+                                                           + QStringLiteral(")."))));
+    // With tor gone nothing on screen may still say that the traffic is protected: the exit
+    // verdict and the circuits of the lost connection go with it.
+    setLeakCheckResult(std::nullopt);
+    clearCircuitMap();
+    forgetExitChecksOfEarlierConnections();
+    // No connection is active any more: the views name the saved ports again.
+    setAppliedPorts(std::nullopt);
+    publishLiveTile();
+    if (proxyActive)
+        runKillSwitchRestore(connectionTask(), reason, m_settings.killSwitchAlertEnabled, ++m_proxyCalls);
 }
+
+QCoro::Task<> TorStudioViewModel::runKillSwitchRestore(StudioTask task, QString reason, bool alert, quint64 proxyCall)
+{
+    try {
+        co_await m_proxyGuard.restoreIfNeededAsync();
+    } catch (...) {
+        // The marker tells what is left.
+    }
+    if (task.stale())
+        co_return;
+    const bool stillSwitched = m_proxyGuard.hasActiveGuardMarker();
+    if (proxyCall == m_proxyCalls)
+        setIsSystemSOCKSActive(stillSwitched);
+    if (!alert)
+        co_return;
+    if (stillSwitched) {
+        // The notification would say the proxy was restored: only the banner tells what happened.
+        setKillSwitchAlertBanner(t(
+            QStringLiteral("Kill-Switch Triggered: Tor exited unexpectedly (") + reason
+                + QStringLiteral("). The GNOME system proxy could not be restored and still points at Tor: apps that "
+                                 "follow it stay offline until you switch System Proxy off."),
+            QStringLiteral("Kill-Switch Tetiklendi: Tor beklenmedik şekilde kapandı (") + reason
+                + QStringLiteral("). GNOME Sistem proxy ayarı geri yüklenemedi ve hâlâ Tor'u gösteriyor: Sistem Proxy'yi "
+                                 "kapatana kadar bu ayarı izleyen uygulamalar çevrimdışı kalır.")));
+        co_return;
+    }
+    m_proxyGuard.postKillSwitchAlert(reason, m_language);
+    setKillSwitchAlertBanner(
+        t(QStringLiteral("Kill-Switch Triggered: Tor exited unexpectedly (") + reason
+              + QStringLiteral("). GNOME System SOCKS proxy was automatically restored to prevent leaks."),
+          QStringLiteral("Kill-Switch Tetiklendi: Tor beklenmedik şekilde kapandı (") + reason
+              + QStringLiteral("). Sızıntıyı önlemek için GNOME Sistem SOCKS ayarı otomatik geri yüklendi.")));
+}
+
+void TorStudioViewModel::clearCircuitMap()
+{
+    setCircuits({});
+    setStreams({});
+    setSelectedCircuitID(std::nullopt);
+    setHopCountries({});
+    m_hopCountryLookups.clear();
+}
+
+// MARK: - HTTP bridge switch
 
 void TorStudioViewModel::setHTTPBridgeEnabled(bool enabled)
 {
-    // Filled by the HTTP bridge switch.
-    Q_UNUSED(enabled);
+    TorSettings updated = m_settings;
+    updated.enableHTTPBridge = enabled;
+    setSettings(updated);
+    try {
+        m_settingsStore.save(m_settings);
+    } catch (...) {
+        // A failed save is not reported; the setting holds for this run.
+    }
+    // Otherwise the setting takes effect at the next connect.
+    if (!isConnected())
+        return;
+
+    const StudioPorts ports = shownPorts();
+    const int socksPort = int(ports.socksPort);
+    const int httpPort = int(ports.httpBridgePort);
+    if (enabled) {
+        try {
+            m_httpBridge.start(httpPort, socksPort);
+        } catch (...) {
+            showToast(errorDescription(std::current_exception()), true);
+            return;
+        }
+        const QString port = QString::number(httpPort);
+        showToast(QStringLiteral("HTTP-to-SOCKS5 Bridge started on 127.0.0.1:") + port + QLatin1Char('.'),
+                  QStringLiteral("HTTP → SOCKS5 Köprüsü 127.0.0.1:") + port + QStringLiteral(" üzerinde başlatıldı."), false);
+    } else {
+        m_httpBridge.stop();
+        showToast(QStringLiteral("HTTP-to-SOCKS5 Bridge stopped."), QStringLiteral("HTTP → SOCKS5 Köprüsü durduruldu."), false);
+    }
+    // A switched system proxy follows: its web proxies point at the bridge, or no longer.
+    if (m_isSystemSOCKSActive)
+        runSystemProxyReapply(connectionTask(), socksPort, enabled ? std::optional<int>(httpPort) : std::nullopt,
+                              ++m_proxyCalls);
 }
+
+QCoro::Task<> TorStudioViewModel::runSystemProxyReapply(StudioTask task, int socksPort, std::optional<int> httpPort,
+                                                        quint64 proxyCall)
+{
+    std::exception_ptr failure;
+    try {
+        co_await enableSystemProxyCounted(task, socksPort, httpPort);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (task.stale() || proxyCall != m_proxyCalls)
+        co_return;
+    setIsSystemSOCKSActive(m_proxyGuard.hasActiveGuardMarker());
+    if (failure)
+        showToast(errorDescription(failure), true);
+}
+
+// MARK: - System proxy switch
 
 void TorStudioViewModel::toggleSystemSOCKSProxy(bool enable)
 {
-    // Filled by the system proxy switch.
-    Q_UNUSED(enable);
+    if (!enable) {
+        runSystemProxySwitchOff(detachedTask(), ++m_proxyCalls);
+        return;
+    }
+    if (!isConnected()) {
+        showToast(QStringLiteral("Connect to Tor first before enabling System Proxy."),
+                  QStringLiteral("Sistem proxy'sini açmadan önce Tor bağlantısını başlatın."), true);
+        return;
+    }
+    const StudioPorts ports = shownPorts();
+    // The bridge itself, not the published flag, which follows it later.
+    const std::optional<int> httpPort =
+        m_httpBridge.isRunning() ? std::optional<int>(int(ports.httpBridgePort)) : std::nullopt;
+    runSystemProxySwitchOn(connectionTask(), int(ports.socksPort), httpPort, ++m_proxyCalls);
 }
+
+QCoro::Task<> TorStudioViewModel::runSystemProxySwitchOn(StudioTask task, int socksPort, std::optional<int> httpPort,
+                                                         quint64 proxyCall)
+{
+    std::optional<TorProxyGuardSnapshot> snapshot;
+    std::exception_ptr failure;
+    try {
+        snapshot = co_await enableSystemProxyCounted(task, socksPort, httpPort);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (task.stale() || proxyCall != m_proxyCalls)
+        co_return;
+    setIsSystemSOCKSActive(m_proxyGuard.hasActiveGuardMarker());
+    if (failure) {
+        showToast(errorDescription(failure), true);
+        co_return;
+    }
+    // Only the services the guard really switched are named.
+    const QStringList switched =
+        snapshot->switchedServices.isEmpty() ? QStringList{snapshot->serviceName} : snapshot->switchedServices;
+    setActiveNetworkServiceName(switched.first());
+    const QString services = switched.join(QStringLiteral(", "));
+    QString portsText = QStringLiteral("SOCKS5 ") + StudioPorts::colonPort(socksPort);
+    if (httpPort)
+        portsText += QStringLiteral(" + HTTP/HTTPS ") + StudioPorts::colonPort(*httpPort);
+    showToast(QStringLiteral("Chrome & desktop app traffic routed via Tor on ") + services + QStringLiteral(" (")
+                  + portsText + QStringLiteral(")."),
+              services + QStringLiteral(" üzerinden Chrome ve masaüstü uygulama trafiği Tor'a yönlendirildi (") + portsText
+                  + QStringLiteral(")."),
+              false);
+}
+
+QCoro::Task<> TorStudioViewModel::runSystemProxySwitchOff(StudioTask task, quint64 proxyCall)
+{
+    try {
+        co_await m_proxyGuard.restoreIfNeededAsync();
+    } catch (...) {
+        // The marker tells what is left.
+    }
+    if (task.stale() || proxyCall != m_proxyCalls)
+        co_return;
+    // The marker stays until the settings read back as they were before Tor.
+    const bool stillSwitched = m_proxyGuard.hasActiveGuardMarker();
+    setIsSystemSOCKSActive(stillSwitched);
+    if (stillSwitched)
+        showToast(QStringLiteral("Could not restore the GNOME System Proxy settings; they may still point at Tor."),
+                  QStringLiteral("GNOME Sistem Proxy ayarları geri yüklenemedi; hâlâ Tor'a yönlendiriyor olabilir."), true);
+    else
+        showToast(QStringLiteral("GNOME System Proxy restored."), QStringLiteral("GNOME Sistem Proxy ayarı geri yüklendi."),
+                  false);
+}
+
+QCoro::Task<TorProxyGuardSnapshot> TorStudioViewModel::enableSystemProxyCounted(StudioTask task, int socksPort,
+                                                                                std::optional<int> httpPort)
+{
+    ++m_proxyEnablesInFlight;
+    std::optional<TorProxyGuardSnapshot> snapshot;
+    std::exception_ptr failure;
+    try {
+        snapshot = co_await m_proxyGuard.enableSystemProxyAsync(socksPort, httpPort);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // Only the count, also for a stale task: the caller decides what else may change.
+    if (task.viewModel())
+        --m_proxyEnablesInFlight;
+    if (failure)
+        std::rethrow_exception(failure);
+    TorProxyGuardSnapshot result = *snapshot;
+    co_return result;
+}
+
+// MARK: - Exit check
 
 void TorStudioViewModel::runLeakCheck(bool silent)
 {
-    // Filled by the exit check.
-    Q_UNUSED(silent);
+    if (!isConnected()) {
+        if (!silent)
+            showToast(QStringLiteral("Connect to Tor before running an exit IP & DNS check."),
+                      QStringLiteral("Çıkış IP ve DNS kontrolü için önce Tor'a bağlanın."), true);
+        return;
+    }
+    forgetExitChecksOfEarlierConnections();
+    ++m_runningExitChecks;
+    setIsCheckingLeak(true);
+
+    const StudioPorts ports = shownPorts();
+    TorExitIPVerifier::Check check;
+    check.socksPort = int(ports.socksPort);
+    check.httpBridgePort = int(ports.httpBridgePort);
+    check.useHTTPBridge = m_isHTTPBridgeRunning;
+    check.expectedCountryCode = m_settings.exitCountryCode;
+    check.language = m_language;
+    runExitCheck(connectionTask(), check, silent, ++m_exitChecksStarted);
 }
 
-QCoro::Task<> TorStudioViewModel::runExitCheck(StudioTask task, TorExitIPVerifier::Check check, bool silent)
+QCoro::Task<> TorStudioViewModel::runExitCheck(StudioTask task, TorExitIPVerifier::Check check, bool silent,
+                                               quint64 checkNumber)
 {
-    // Filled by the exit check.
-    Q_UNUSED(task);
-    Q_UNUSED(check);
-    Q_UNUSED(silent);
-    co_return;
+    std::optional<TorLeakCheckResult> result;
+    std::exception_ptr failure;
+    try {
+        result = co_await m_exitVerifier.verifyExitIP(check);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (task.stale()) {
+        // The connection it checked has ended: it lands nothing, and stops counting as running.
+        if (task.viewModel())
+            forgetExitChecksOfEarlierConnections();
+        co_return;
+    }
+    m_runningExitChecks = std::max(0, m_runningExitChecks - 1);
+    // Out of date once a newer check has answered.
+    if (checkNumber > m_newestFinishedExitCheck) {
+        m_newestFinishedExitCheck = checkNumber;
+        if (result) {
+            setLeakCheckResult(result);
+            publishLiveTile();
+            if (!silent) {
+                if (result->isUsingTor())
+                    showToast(QStringLiteral("Verified Tor Exit IP: ") + result->exitIP(),
+                              QStringLiteral("Doğrulanan Tor Çıkış IP'si: ") + result->exitIP(), false);
+                else
+                    showToast(QStringLiteral("Warning: Traffic did not exit via Tor!"),
+                              QStringLiteral("Uyarı: Trafik Tor üzerinden çıkmıyor!"), true);
+            }
+        } else if (!silent) {
+            showToast(errorDescription(failure), true);
+        }
+    }
+    setIsCheckingLeak(m_runningExitChecks > 0);
+}
+
+void TorStudioViewModel::forgetExitChecksOfEarlierConnections()
+{
+    if (m_exitCheckGeneration == m_connectionGeneration)
+        return;
+    m_exitCheckGeneration = m_connectionGeneration;
+    m_runningExitChecks = 0;
+    setIsCheckingLeak(false);
+}
+
+// MARK: - Errors
+
+QString TorStudioViewModel::errorDescription(const std::exception_ptr &error) const
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const TaviError &e) {
+        return e.description(m_language);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QString();
+    }
 }

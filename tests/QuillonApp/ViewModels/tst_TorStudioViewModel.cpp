@@ -2,6 +2,7 @@
 // language, derived values, toasts and the shutdown at quit, over recording fakes on virtual
 // time (the settings store and the telemetry bus are the real ones, in a private folder).
 #include "StudioViewModelFixture.h"
+#include "StudioTestValues.h"
 #include "StudioViewModelProbe.h"
 
 #include "QuillonApp/ViewModels/StudioQmlValues.h"
@@ -16,8 +17,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
-
 namespace {
+
+using StudioTestValues::state;
 
 using Executable = StudioDaemonSupervisor::Executable;
 
@@ -48,22 +50,6 @@ public Q_SLOTS:
 private:
     QStringList m_names;
 };
-
-// "boot:<p>", "connected", "reconnecting", "missing", "error", "stopped".
-TorConnectionState state(const QString &text)
-{
-    if (text.startsWith("boot:"))
-        return TorConnectionState::makeBootstrapping(text.mid(5).toInt(), "Loading relay descriptors");
-    if (text == "connected")
-        return TorConnectionState::makeConnected();
-    if (text == "reconnecting")
-        return TorConnectionState::makeReconnecting();
-    if (text == "missing")
-        return TorConnectionState::makeMissingBinary();
-    if (text == "error")
-        return TorConnectionState::makeError("Tor stopped unexpectedly (exit code 1).");
-    return TorConnectionState::makeStopped();
-}
 
 // A circuit of `hops` hops with fingerprints derived from its id.
 TorCircuit circuit(const QString &id, const QString &status, int hops, const QString &purpose = "GENERAL")

@@ -1,5 +1,6 @@
 // The guard against real GNOME proxy settings: quillon-netconf drives the real gsettings
 // command on the keyfile backend inside a private XDG_CONFIG_HOME.
+#include "FakeNotificationServer.h"
 #include "QuillonTestEnvironment.h"
 #include "QuillonCore/Services/SystemSOCKSProxyError.h"
 #include "QuillonCore/Services/SystemSOCKSProxyGuard.h"
@@ -91,32 +92,6 @@ private:
         QByteArray value;
     };
     QList<Saved> m_saved;
-};
-
-// A stand-in for the desktop's notification server, under a name of its own so that tests
-// running side by side on one bus do not meet.
-class FakeNotificationServer : public QObject
-{
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-
-public:
-    struct Call
-    {
-        QString appName;
-        QString summary;
-        QString body;
-        QVariantMap hints;
-    };
-    QList<Call> calls;
-
-public slots:
-    uint Notify(const QString &appName, uint, const QString &, const QString &summary, const QString &body,
-                const QStringList &, const QVariantMap &hints, int)
-    {
-        calls.append({appName, summary, body, hints});
-        return uint(calls.size());
-    }
 };
 
 } // namespace
@@ -627,13 +602,12 @@ private slots:
 
     void killSwitchAlertReachesTheNotificationServer()
     {
-        QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-notifications"));
-        if (!bus.isConnected())
+        if (!QDBusConnection::sessionBus().isConnected())
             QSKIP("no session bus");
+        // Under a name of its own, so that tests running side by side on one bus do not meet.
         const QString name = QStringLiteral("org.freedesktop.Notifications.QuillonTest%1").arg(::getpid());
         FakeNotificationServer server;
-        QVERIFY(bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server, QDBusConnection::ExportAllSlots));
-        QVERIFY(bus.registerService(name));
+        QVERIFY(server.serve(name));
 
         SystemSOCKSProxyGuard::Options o = toolOptions();
         o.notificationService = name;
@@ -656,8 +630,6 @@ private slots:
         QVERIFY(call.hints.value(QStringLiteral("x-brimstead-identifier")).toString().startsWith(
             QStringLiteral("com.brimstead.quillon.killswitch.")));
 
-        bus.unregisterService(name);
-        QDBusConnection::disconnectFromBus(QStringLiteral("fake-notifications"));
     }
 };
 
