@@ -427,14 +427,12 @@ private:
     // started for: once stale it touches nothing, so it never stops a newer daemon.
     QCoro::Task<> awaitBootstrapAndAttachControl(StudioTask task, LifecycleValues values);
     QCoro::Task<> goLive(StudioTask task, LifecycleValues values);
-    // Disconnect's restore of a switched system proxy, on the guard's worker.
-    QCoro::Task<> restoreProxyAfterDisconnect(StudioTask task);
+    // Disconnect's restore of a switched system proxy, on the guard's worker; `proxyCall` as with
+    // the proxy switches.
+    QCoro::Task<> restoreProxyAfterDisconnect(StudioTask task, quint64 proxyCall);
     QCoro::Task<> runNewIdentity(StudioTask task);
     // The control connection of the current connection generation is attached.
     bool isControlAttached() const;
-    // The text of a caught error in the view model's language (a TaviError's description, else
-    // what()).
-    QString errorText(const std::exception_ptr &error) const;
 
     // MARK: Exit country, settings, installer, clipboard (TorStudioViewModelSettings.cpp)
 

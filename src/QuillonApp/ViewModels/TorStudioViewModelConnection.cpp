@@ -2,7 +2,6 @@
 #include "QuillonApp/ViewModels/TorStudioViewModel.h"
 
 #include "QuillonCore/Engine/TorConfigGenerator.h"
-#include "TaviKit/Localization/TaviError.h"
 #include "TaviKit/Suite/TaviSuiteApp.h"
 #include "TaviKit/Utilities/TaviAppLogger.h"
 
@@ -79,7 +78,8 @@ void TorStudioViewModel::connect()
         TorConfigGenerator::validatePorts(m_settings);
         TorConfigGenerator::normalizedExitCountryCode(m_settings.exitCountryCode);
     } catch (...) {
-        const QString message = errorText(std::current_exception());
+        const QString message = errorDescription(std::current_exception());
+        setAppliedPorts(std::nullopt);
         setConnectionState(TorConnectionState::makeError(message));
         showToast(message, true);
         return;
@@ -96,7 +96,7 @@ void TorStudioViewModel::connect()
     try {
         paths = startDaemon(settings);
     } catch (...) {
-        const QString message = errorText(std::current_exception());
+        const QString message = errorDescription(std::current_exception());
         setAppliedPorts(std::nullopt);
         setConnectionState(TorConnectionState::makeError(message));
         publishLiveTile();
@@ -126,12 +126,10 @@ void TorStudioViewModel::disconnect()
     m_daemonSupervisor.stop();
 
     // The guard restores on its worker; the switch then shows what the marker says.
-    restoreProxyAfterDisconnect(detachedTask());
+    restoreProxyAfterDisconnect(detachedTask(), ++m_proxyCalls);
 
     setConnectedSince(std::nullopt);
-    setCircuits({});
-    setSelectedCircuitID(std::nullopt);
-    setStreams({});
+    clearCircuitMap();
     setLeakCheckResult(std::nullopt);
     resetSessionCounters();
     setAppliedPorts(std::nullopt);
@@ -175,7 +173,7 @@ QCoro::Task<> TorStudioViewModel::awaitBootstrapAndAttachControl(StudioTask task
     if (!attached) {
         if (!m_daemonSupervisor.isRunning())
             co_return;
-        const QString reason = lastError ? errorText(lastError)
+        const QString reason = lastError ? errorDescription(lastError)
                                          : QStringLiteral("the cookie file %1 never appeared").arg(values.cookieFile);
         logger().log(TaviLogLevel::warn, QStringLiteral("lifecycle"),
                      QStringLiteral("Control port :%1 not attached after %2 attempts: %3")
@@ -239,56 +237,57 @@ QCoro::Task<> TorStudioViewModel::goLive(StudioTask task, LifecycleValues values
     }
 
     // A failure here stays the toast shown: no "live" toast covers it.
-    bool failed = false;
+    std::optional<QString> bridgeFailure;
     if (values.startHTTPBridge) {
         try {
             m_httpBridge.start(int(values.ports.httpBridgePort), int(values.ports.socksPort));
         } catch (...) {
-            showToast(errorText(std::current_exception()), true);
-            failed = true;
+            bridgeFailure = errorDescription(std::current_exception());
+            showToast(*bridgeFailure, true);
         }
     }
+    bool proxyFailed = false;
     if (values.enableSystemProxy) {
-        toggleSystemSOCKSProxy(true);
+        // The bridge itself tells whether the web proxies go through it.
+        const std::optional<int> httpPort =
+            m_httpBridge.isRunning() ? std::optional<int>(int(values.ports.httpBridgePort)) : std::nullopt;
+        co_await runSystemProxySwitchOn(task, int(values.ports.socksPort), httpPort, ++m_proxyCalls);
+        if (task.stale() || !m_daemonSupervisor.isRunning())
+            co_return;
+        // The switch has shown its own toast: a failure, or where it routes the traffic.
+        proxyFailed = !m_isSystemSOCKSActive;
     }
 
     publishLiveTile();
-    if (!failed)
+    if (bridgeFailure) {
+        // Shown again, over the proxy switch's success toast.
+        if (!proxyFailed)
+            showToast(*bridgeFailure, true);
+    } else if (!proxyFailed) {
         showToast(QStringLiteral("Tor 3-hop onion tunnel is live on SOCKS5 :%1.").arg(values.ports.socksPort),
                   QStringLiteral("Tor 3 düğümlü onion tüneli SOCKS5 :%1 üzerinde aktif.").arg(values.ports.socksPort),
                   false);
+    }
     startTelemetryPolling();
     runLeakCheck(true);
 }
 
-QCoro::Task<> TorStudioViewModel::restoreProxyAfterDisconnect(StudioTask task)
+QCoro::Task<> TorStudioViewModel::restoreProxyAfterDisconnect(StudioTask task, quint64 proxyCall)
 {
     try {
         co_await m_proxyGuard.restoreIfNeededAsync();
     } catch (...) {
+        // The marker tells what is left.
     }
-    if (task.stale())
+    // A proxy call made after this one (a switch-on of a newer connection) decides instead.
+    if (task.stale() || proxyCall != m_proxyCalls)
         co_return;
-    // A switch-on of a connection made meanwhile runs after this restore and sets its own value.
     setIsSystemSOCKSActive(m_proxyGuard.hasActiveGuardMarker());
 }
 
 bool TorStudioViewModel::isControlAttached() const
 {
     return m_controlAttachedGeneration == m_connectionGeneration && m_controlPort.isReady();
-}
-
-QString TorStudioViewModel::errorText(const std::exception_ptr &error) const
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const TaviError &taviError) {
-        return taviError.description(m_language);
-    } catch (const std::exception &other) {
-        return QString::fromUtf8(other.what());
-    } catch (...) {
-        return t(QStringLiteral("Unknown error."), QStringLiteral("Bilinmeyen hata."));
-    }
 }
 
 // MARK: - New identity
@@ -319,8 +318,8 @@ QCoro::Task<> TorStudioViewModel::runNewIdentity(StudioTask task)
     if (failure) {
         if (m_connectionState.kind() == TorConnectionState::reconnecting)
             setConnectionState(TorConnectionState::makeConnected());
-        showToast(QStringLiteral("Could not rotate identity: ") + errorText(failure),
-                  QStringLiteral("Kimlik yenilenemedi: ") + errorText(failure), true);
+        showToast(QStringLiteral("Could not rotate identity: ") + errorDescription(failure),
+                  QStringLiteral("Kimlik yenilenemedi: ") + errorDescription(failure), true);
         co_return;
     }
     logger().log(TaviLogLevel::info, QStringLiteral("circuit"), QStringLiteral("Sent SIGNAL NEWNYM to Tor ControlPort"));

@@ -162,7 +162,7 @@ QCoro::Task<bool> TorStudioViewModel::sendExitChoice(StudioTask task, ExitChoice
 
 void TorStudioViewModel::showExitSwitchFailure(const std::exception_ptr &error)
 {
-    const QString reason = errorText(error);
+    const QString reason = errorDescription(error);
     showToast(QStringLiteral("Exit country switch failed: ") + reason, QStringLiteral("Çıkış ülkesi değiştirilemedi: ") + reason,
               true);
 }
@@ -208,7 +208,7 @@ bool TorStudioViewModel::storeSettings(const TorSettings &settings)
         m_settingsStore.save(m_settings);
         return true;
     } catch (...) {
-        const QString reason = errorText(std::current_exception());
+        const QString reason = errorDescription(std::current_exception());
         showToast(QStringLiteral("Settings could not be saved: ") + reason, QStringLiteral("Ayarlar kaydedilemedi: ") + reason,
                   true);
         return false;
@@ -239,7 +239,7 @@ void TorStudioViewModel::updatePorts(int socks, int control, int httpBridge, int
     try {
         TorConfigGenerator::validatePorts(candidate);
     } catch (...) {
-        showToast(errorText(std::current_exception()), true);
+        showToast(errorDescription(std::current_exception()), true);
         return;
     }
     if (storeSettings(candidate))
@@ -262,7 +262,7 @@ void TorStudioViewModel::updateBridgeConfiguration(TorBridgeMode mode, const QSt
     // With bridges off the lines are not in use (the card hides them): a bad one does not keep the
     // mode from being saved, but it is not stored either.
     if (rejected && mode != TorBridgeMode::disabled) {
-        showToast(errorText(rejected), true);
+        showToast(errorDescription(rejected), true);
         return;
     }
     if ((mode == TorBridgeMode::obfs4 || mode == TorBridgeMode::custom) && sanitized.isEmpty()) {
@@ -279,7 +279,7 @@ void TorStudioViewModel::updateBridgeConfiguration(TorBridgeMode mode, const QSt
         return;
     const QString title = mode.title(m_language);
     if (rejected) {
-        const QString reason = errorText(rejected);
+        const QString reason = errorDescription(rejected);
         showToast(QStringLiteral("Bridge settings saved (") + title + QStringLiteral("). The stored bridge lines were kept. ")
                       + reason + QStringLiteral(" Reconnect to apply."),
                   QStringLiteral("Köprü ayarları kaydedildi (") + title
@@ -361,7 +361,7 @@ QCoro::Task<> TorStudioViewModel::runHomebrewInstall(StudioTask task, std::share
     setIsInstallingTor(false);
     m_installCancellation.reset();
     if (failure) {
-        const QString message = errorText(failure);
+        const QString message = errorDescription(failure);
         setInstallerLogLines(m_installerLogLines + QStringList{QStringLiteral("ERROR: ") + message});
         showToast(message, true);
         co_return;

@@ -2,6 +2,7 @@
 
 // Steps the connection tests share: a view model over the fixture's fakes that can attach, and a
 // connect that ends connected.
+#include "StudioTestValues.h"
 #include "StudioViewModelFixture.h"
 #include "TaviSuiteTestFiles.h"
 
@@ -9,21 +10,7 @@
 
 namespace StudioConnectionSteps {
 
-// "boot:<p>", "connected", "reconnecting", "missing", "error", "stopped".
-inline TorConnectionState state(const QString &text)
-{
-    if (text.startsWith("boot:"))
-        return TorConnectionState::makeBootstrapping(text.mid(5).toInt(), "Loading relay descriptors");
-    if (text == "connected")
-        return TorConnectionState::makeConnected();
-    if (text == "reconnecting")
-        return TorConnectionState::makeReconnecting();
-    if (text == "missing")
-        return TorConnectionState::makeMissingBinary();
-    if (text == "error")
-        return TorConnectionState::makeError("Tor stopped unexpectedly (exit code 1).");
-    return TorConnectionState::makeStopped();
-}
+using StudioTestValues::state;
 
 inline TorControlProtocol::BootstrapStatus progress(int percent)
 {

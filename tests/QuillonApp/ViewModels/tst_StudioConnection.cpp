@@ -10,6 +10,7 @@
 #include "QuillonCore/Engine/TorConfigValidationError.h"
 #include "QuillonCore/Engine/TorControlClientError.h"
 #include "QuillonCore/Services/HTTPBridgeError.h"
+#include "QuillonCore/Services/SystemSOCKSProxyError.h"
 #include "QuillonCore/Services/TorDaemonError.h"
 #include "TaviKit/Localization/TaviLanguage.h"
 
@@ -20,6 +21,7 @@
 #include <QTest>
 
 using namespace StudioConnectionSteps;
+using StudioTestValues::readLiveTile;
 
 namespace {
 
@@ -33,6 +35,13 @@ const QString kIdentityReady = QStringLiteral("New Tor identity ready \u2014 fre
 QString liveToast(int socksPort)
 {
     return QStringLiteral("Tor 3-hop onion tunnel is live on SOCKS5 :%1.").arg(socksPort);
+}
+
+// The tone of the published live tile; none without a tile.
+std::optional<TaviLiveActivityTile::Tone> tileTone(const StudioViewModelFixture &f)
+{
+    const std::optional<TaviLiveActivityTile> tile = readLiveTile(f.liveTilePath());
+    return tile ? std::optional<TaviLiveActivityTile::Tone>(tile->tone) : std::nullopt;
 }
 
 // What a command did, as the fakes and the toast tell: "connect", "disconnect", "newIdentity",
@@ -110,6 +119,7 @@ private Q_SLOTS:
             QCOMPARE(f.supervisor.starts.size(), 1);
             QCOMPARE(vm.connectionState(), TorConnectionState::makeBootstrapping(5, kStarting));
             QVERIFY(!vm.toastMessage());
+            QCOMPARE(tileTone(f), std::optional<TaviLiveActivityTile::Tone>(TaviLiveActivityTile::Tone::active));
             return;
         }
         QVERIFY2(error.contains(exitCode == "DEU" ? "'DEU'" : QString::number(socks)), qPrintable(error));
@@ -162,6 +172,7 @@ private Q_SLOTS:
         QVERIFY(vm.toastIsError());
         QVERIFY(!vm.appliedPorts());
         QVERIFY(f.controlPort.calls.isEmpty());
+        QCOMPARE(tileTone(f), std::optional<TaviLiveActivityTile::Tone>(TaviLiveActivityTile::Tone::danger));
     }
 
     // MARK: Attach
@@ -211,6 +222,7 @@ private Q_SLOTS:
         QVERIFY(!f.supervisor.isRunning());
         QVERIFY(!vm.toastMessage());
         QVERIFY(!vm.appliedPorts());
+        QCOMPARE(tileTone(f), std::optional<TaviLiveActivityTile::Tone>(TaviLiveActivityTile::Tone::danger));
         QCOMPARE(f.logLines().filter("lifecycle:"),
                  QStringList{QStringLiteral("lifecycle: Control port :9151 not attached after 40 attempts: ")
                              + refusal.description(TaviLanguage::en)});
@@ -245,6 +257,7 @@ private Q_SLOTS:
         f.controlPort.bootstrapStatuses.push(progress(100));
         vm.connect();
         QCOMPARE(vm.connectionState(), TorConnectionState::makeBootstrapping(10, "Loading 10"));
+        QCOMPARE(readLiveTile(f.liveTilePath())->primaryMetric, "10%");
         f.advance(0.5);
         QCOMPARE(vm.connectionState(), TorConnectionState::makeBootstrapping(45, "Loading 45"));
         QVERIFY(!vm.connectedSince());
@@ -255,6 +268,10 @@ private Q_SLOTS:
         QCOMPARE(vm.toastMessage(), std::optional<QString>(liveToast(9150)));
         QVERIFY(!vm.toastIsError());
         QCOMPARE(f.httpBridge.starts.size(), 1);
+        // Live: the tile, telemetry polling and a quiet exit check.
+        QCOMPARE(tileTone(f), std::optional<TaviLiveActivityTile::Tone>(TaviLiveActivityTile::Tone::success));
+        QVERIFY(f.controlPort.calls.contains("fetchCircuits"));
+        QCOMPARE(f.exitVerifier.checks.size(), 1);
     }
 
     // Never 100 (or nothing readable): after the 180th poll the connection goes live anyway.
@@ -304,19 +321,45 @@ private Q_SLOTS:
         QCOMPARE(vm.toastMessage(), std::optional<QString>(liveToast(9150)));
     }
 
-    // The bridge's port is taken: its error is the toast left, the connection is live.
-    void bridgePortTaken()
+    // A failure while going live stays the toast shown: the bridge's port taken, the proxy
+    // switch refused, or both; the connection is live all the same.
+    void failureWhileGoingLive_data()
     {
+        QTest::addColumn<bool>("bridgeFails");
+        QTest::addColumn<bool>("proxyOn");
+        QTest::addColumn<bool>("proxyFails");
+        QTest::addColumn<QString>("toast");
+        const QString bridge = HTTPBridgeError::listenerFailed("Address already in use").description(TaviLanguage::en);
+        const QString proxy = SystemSOCKSProxyError::noActiveNetworkService().description(TaviLanguage::en);
+        QTest::newRow("bridge port taken") << true << false << false << bridge;
+        QTest::newRow("bridge port taken, proxy switched") << true << true << false << bridge;
+        QTest::newRow("proxy refused") << false << true << true << proxy;
+        QTest::newRow("both") << true << true << true << proxy;
+        QTest::newRow("neither") << false << true << false << liveToast(9150);
+    }
+    void failureWhileGoingLive()
+    {
+        QFETCH(bool, bridgeFails);
+        QFETCH(bool, proxyOn);
+        QFETCH(bool, proxyFails);
+        QFETCH(QString, toast);
         StudioViewModelFixture f;
         TorSettings settings;
-        settings.autoEnableSystemSOCKSProxy = false;
+        settings.autoEnableSystemSOCKSProxy = proxyOn;
         TorStudioViewModel &vm = ready(f, settings);
-        const HTTPBridgeError taken = HTTPBridgeError::listenerFailed("Address already in use");
-        f.httpBridge.startError = std::make_exception_ptr(taken);
+        if (bridgeFails)
+            f.httpBridge.startError = std::make_exception_ptr(HTTPBridgeError::listenerFailed("Address already in use"));
+        if (proxyFails)
+            f.proxyGuard.enableError = std::make_exception_ptr(SystemSOCKSProxyError::noActiveNetworkService());
         QVERIFY(connectFully(f));
-        QCOMPARE(vm.toastMessage(), std::optional<QString>(taken.description(TaviLanguage::en)));
-        QVERIFY(vm.toastIsError());
+        QCOMPARE(vm.toastMessage(), std::optional<QString>(toast));
+        QCOMPARE(vm.toastIsError(), bridgeFails || proxyFails);
         QVERIFY(vm.isConnected());
+        if (proxyOn)
+            QCOMPARE(f.proxyGuard.calls.filter("enable"),
+                     QStringList{bridgeFails ? QStringLiteral("enable 9150 -") : QStringLiteral("enable 9150 8118")});
+        QCOMPARE(vm.isSystemSOCKSActive(), proxyOn && !proxyFails);
+        QCOMPARE(tileTone(f), std::optional<TaviLiveActivityTile::Tone>(TaviLiveActivityTile::Tone::success));
     }
 
     // MARK: Disconnect
@@ -328,7 +371,7 @@ private Q_SLOTS:
         f.controlPort.bootstrapStatuses.setFallback(progress(30));
         vm.connect();
         QCOMPARE(vm.connectionState().progress(), 30);
-        TaviSuiteTestFiles::writeFile(f.liveTilePath(), "{}");
+        QCOMPARE(tileTone(f), std::optional<TaviLiveActivityTile::Tone>(TaviLiveActivityTile::Tone::active));
         const int polls = f.controlPort.bootstrapStatuses.calls();
         vm.disconnect();
         QCOMPARE(vm.connectionState(), TorConnectionState::makeStopped());
@@ -354,14 +397,15 @@ private Q_SLOTS:
         StudioViewModelProbe::setCircuits(vm, {circuit});
         vm.setSelectedCircuitID(QStringLiteral("7"));
         StudioViewModelProbe::setStreams(vm, {TorStream("1", "SUCCEEDED", "7", "example.org:443")});
-        StudioViewModelProbe::setLeakCheckResult(
-            vm, TorLeakCheckResult(true, "198.51.100.7", QStringLiteral("DE"), false, f.clock.now(), "ok"));
+        StudioViewModelProbe::setLeakCheckResult(vm, StudioTestValues::leakResult(true, "198.51.100.7"));
+        StudioViewModelProbe::setHopCountries(vm, {{"$7", "de"}});
         vm.disconnect();
         QVERIFY(!vm.connectedSince());
         QVERIFY(vm.circuits().isEmpty());
         QVERIFY(!vm.selectedCircuitID());
         QVERIFY(vm.streams().isEmpty());
         QVERIFY(!vm.leakCheckResult());
+        QVERIFY(vm.hopCountries().isEmpty());
         QCOMPARE(f.httpBridge.stops, 1);
     }
 
@@ -436,6 +480,7 @@ private Q_SLOTS:
         QTest::newRow("attach") << "attach";
         QTest::newRow("bootstrap poll") << "poll";
         QTest::newRow("pause between polls") << "pause";
+        QTest::newRow("going live, proxy switch") << "going live";
         QTest::newRow("new-identity signal") << "newnym";
         QTest::newRow("new-identity pause") << "newnym pause";
         QTest::newRow("between SETCONF and NEWNYM") << "setconf";
@@ -447,10 +492,17 @@ private Q_SLOTS:
         QFETCH(QString, await);
         StudioViewModelFixture f;
         TorSettings settings;
-        settings.autoEnableSystemSOCKSProxy = false;
+        settings.autoEnableSystemSOCKSProxy = await == "going live";
         TorStudioViewModel &vm = ready(f, settings);
         std::shared_ptr<StudioFakeGate> gate;
-        if (await == "attach") {
+        if (await == "going live") {
+            gate = f.proxyGuard.hold = std::make_shared<StudioFakeGate>();
+            f.controlPort.bootstrapStatuses.push(progress(100));
+            vm.connect();
+            QVERIFY(vm.isConnected());
+            QVERIFY(f.proxyGuard.calls.contains("enable 9150 8118"));
+            QVERIFY(!vm.toastMessage());
+        } else if (await == "attach") {
             gate = f.controlPort.connects.pushHeld(StudioFakeDone());
             vm.connect();
         } else if (await == "poll") {
@@ -497,6 +549,8 @@ private Q_SLOTS:
 
         QCOMPARE(vm.connectionState(), TorConnectionState::makeBootstrapping(50, "Loading 50"));
         QVERIFY(!vm.connectedSince());
+        QVERIFY(!vm.isSystemSOCKSActive());
+        QCOMPARE(tileTone(f), std::optional<TaviLiveActivityTile::Tone>(TaviLiveActivityTile::Tone::active));
         QCOMPARE(f.supervisor.stops, stops);
         QVERIFY(f.supervisor.isRunning());
         QCOMPARE(f.supervisor.launch, quint64(2));
@@ -545,8 +599,9 @@ private Q_SLOTS:
         TorStudioViewModel &vm = ready(f);
         QVERIFY(connectFully(f));
         const QDateTime since = *vm.connectedSince();
-        StudioViewModelProbe::setLeakCheckResult(
-            vm, TorLeakCheckResult(true, "198.51.100.7", QStringLiteral("DE"), false, f.clock.now(), "ok"));
+        StudioViewModelProbe::setLeakCheckResult(vm, StudioTestValues::leakResult(true, "198.51.100.7"));
+        const int checks = f.exitVerifier.checks.size();
+        const TorCircuit fresh("9", "BUILT", {}, "GENERAL", std::nullopt);
 
         vm.requestNewIdentity();
         vm.requestNewIdentity(); // during the pause: refused, no second signal
@@ -558,7 +613,10 @@ private Q_SLOTS:
 
         f.advance(0.89);
         QCOMPARE(vm.connectionState(), TorConnectionState::makeReconnecting());
+        f.controlPort.circuits.setFallback({fresh});
         f.advance(0.01);
+        QCOMPARE(vm.circuits(), QList<TorCircuit>{fresh});
+        QCOMPARE(f.exitVerifier.checks.size(), checks + 1);
         QVERIFY(vm.isConnected());
         QCOMPARE(vm.connectedSince(), std::optional<QDateTime>(since));
         QCOMPARE(vm.toastMessage(), std::optional<QString>(kIdentityReady));
@@ -585,7 +643,7 @@ private Q_SLOTS:
         StudioViewModelFixture f;
         TorStudioViewModel &vm = ready(f);
         QVERIFY(connectFully(f));
-        const TorLeakCheckResult result(true, "198.51.100.7", QStringLiteral("DE"), false, f.clock.now(), "ok");
+        const TorLeakCheckResult result = StudioTestValues::leakResult(true, "198.51.100.7");
         StudioViewModelProbe::setLeakCheckResult(vm, result);
         const TorControlClientError refusal = TorControlClientError::commandFailed(552, "Unrecognized signal");
         f.controlPort.newIdentities.pushError(refusal);

@@ -146,6 +146,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(t.controlPort->bootstrapPolls >= 2, 30000);
         QVERIFY(vm.connectionState().isBootstrapping());
         QVERIFY(vm.connectionState().progress() < 100);
+        QVERIFY(QFile::exists(t.liveTile()));
 
         vm.disconnect();
         QCOMPARE(vm.connectionState(), TorConnectionState::makeStopped());

@@ -48,11 +48,6 @@ TorSettings withExit(const QString &code, bool strict = false)
     return settings;
 }
 
-TorLeakCheckResult someResult(const QDateTime &at)
-{
-    return TorLeakCheckResult(true, "198.51.100.7", QStringLiteral("DE"), false, at, "ok");
-}
-
 // The control-port calls that start a connection and reach the exit ("connect" without its
 // arguments), in order.
 QStringList exitRelatedCalls(const StudioViewModelFixture &f)
@@ -157,7 +152,7 @@ private Q_SLOTS:
         StudioViewModelFixture f;
         TorStudioViewModel &vm = ready(f, withExit("DE"));
         QVERIFY(connectFully(f));
-        StudioViewModelProbe::setLeakCheckResult(vm, someResult(f.clock.now()));
+        StudioViewModelProbe::setLeakCheckResult(vm, StudioTestValues::leakResult(true, "198.51.100.7"));
         QSignalSpy states(&vm, &TorStudioViewModel::connectionStateChanged);
         f.controlPort.calls.clear();
         vm.selectExitCountry("auto");
@@ -167,10 +162,15 @@ private Q_SLOTS:
         QVERIFY(!vm.leakCheckResult());
         QCOMPARE(vm.settings().exitCountryCode, "AUTO");
         QVERIFY(vm.toastMessage() != std::optional<QString>(switchedToast("AUTO")));
+        const int checks = f.exitVerifier.checks.size();
         f.advance(0.9);
         QCOMPARE(vm.toastMessage(), std::optional<QString>(switchedToast("AUTO")));
         QVERIFY(!vm.toastIsError());
         QCOMPARE(states.count(), 0);
+        // After the pause: a poll for the new circuits, then a quiet exit check.
+        QVERIFY(f.controlPort.calls.contains("fetchCircuits"));
+        QCOMPARE(f.exitVerifier.checks.size(), checks + 1);
+        QCOMPARE(f.exitVerifier.checks.last().expectedCountryCode, "AUTO");
     }
 
     // Strict exit nodes while connected: with AUTO only saved; with NL the whole switch again,
@@ -205,7 +205,7 @@ private Q_SLOTS:
         StudioViewModelFixture f;
         TorStudioViewModel &vm = ready(f, withExit("DE"));
         QVERIFY(connectFully(f));
-        const TorLeakCheckResult result = someResult(f.clock.now());
+        const TorLeakCheckResult result = StudioTestValues::leakResult(true, "198.51.100.7");
         StudioViewModelProbe::setLeakCheckResult(vm, result);
         const TorControlClientError refusal = TorControlClientError::commandFailed(552, "Unrecognized option");
         f.controlPort.exitCountries.pushError(refusal);
