@@ -18,41 +18,60 @@
 
 namespace {
 
-// The control port of production, counting the bootstrap polls.
+// The control port of production, counting the bootstrap polls and the calls still running.
 class CountingControlPort final : public StudioControlPort
 {
 public:
     int bootstrapPolls = 0;
+    int running = 0;
 
     bool isReady() const override { return m_inner.isReady(); }
     QCoro::Task<> connect(int port, QString cookieFile, double timeoutSeconds) override
     {
-        return m_inner.connect(port, std::move(cookieFile), timeoutSeconds);
+        return counted(m_inner.connect(port, std::move(cookieFile), timeoutSeconds));
     }
     void disconnect() override { m_inner.disconnect(); }
     QCoro::Task<std::optional<TorControlProtocol::BootstrapStatus>> fetchBootstrapStatus() override
     {
         ++bootstrapPolls;
-        return m_inner.fetchBootstrapStatus();
+        return counted(m_inner.fetchBootstrapStatus());
     }
-    QCoro::Task<QList<TorCircuit>> fetchCircuits() override { return m_inner.fetchCircuits(); }
-    QCoro::Task<QList<TorStream>> fetchStreams() override { return m_inner.fetchStreams(); }
-    QCoro::Task<TrafficCounters> fetchTrafficCounters() override { return m_inner.fetchTrafficCounters(); }
-    QCoro::Task<> signalNewIdentity() override { return m_inner.signalNewIdentity(); }
+    QCoro::Task<QList<TorCircuit>> fetchCircuits() override { return counted(m_inner.fetchCircuits()); }
+    QCoro::Task<QList<TorStream>> fetchStreams() override { return counted(m_inner.fetchStreams()); }
+    QCoro::Task<TrafficCounters> fetchTrafficCounters() override { return counted(m_inner.fetchTrafficCounters()); }
+    QCoro::Task<> signalNewIdentity() override { return counted(m_inner.signalNewIdentity()); }
     QCoro::Task<> setExitCountry(QString code, bool strictNodes) override
     {
-        return m_inner.setExitCountry(std::move(code), strictNodes);
+        return counted(m_inner.setExitCountry(std::move(code), strictNodes));
     }
     QCoro::Task<std::optional<QString>> fetchRelayAddress(QString fingerprint) override
     {
-        return m_inner.fetchRelayAddress(std::move(fingerprint));
+        return counted(m_inner.fetchRelayAddress(std::move(fingerprint)));
     }
     QCoro::Task<std::optional<QString>> fetchCountryCode(QString address) override
     {
-        return m_inner.fetchCountryCode(std::move(address));
+        return counted(m_inner.fetchCountryCode(std::move(address)));
     }
 
 private:
+    struct Running
+    {
+        int &count;
+        explicit Running(int &c) : count(c) { ++count; }
+        ~Running() { --count; }
+    };
+    template <typename T>
+    QCoro::Task<T> counted(QCoro::Task<T> call)
+    {
+        const Running running(this->running);
+        co_return co_await std::move(call);
+    }
+    QCoro::Task<> counted(QCoro::Task<> call)
+    {
+        const Running running(this->running);
+        co_await std::move(call);
+    }
+
     StudioControlPortAdapter m_inner;
 };
 
@@ -117,6 +136,11 @@ struct RealTor
         if (viewModel)
             viewModel->shutdownSynchronously();
         viewModel.reset();
+        // A call still waiting on the closed connection ends from the event loop; the client may
+        // go only after it has.
+        controlPort->disconnect();
+        if (!QTest::qWaitFor([this] { return controlPort->running == 0; }, 30000))
+            qWarning("A control-port call did not end");
     }
 
     QString torrc() const { return supervisor->supervisor().runtimePaths().torrcFile; }
