@@ -33,6 +33,7 @@
 
 #include <QCoroTask>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -422,13 +423,63 @@ private:
         bool startHTTPBridge = false;
         bool enableSystemProxy = false;
     };
+    // Attach (40 tries), bootstrap polls (180), then going live. A task of the connection it was
+    // started for: once stale it touches nothing, so it never stops a newer daemon.
     QCoro::Task<> awaitBootstrapAndAttachControl(StudioTask task, LifecycleValues values);
+    QCoro::Task<> goLive(StudioTask task, LifecycleValues values);
+    // Disconnect's restore of a switched system proxy, on the guard's worker; `proxyCall` as with
+    // the proxy switches.
+    QCoro::Task<> restoreProxyAfterDisconnect(StudioTask task, quint64 proxyCall);
     QCoro::Task<> runNewIdentity(StudioTask task);
+    // The control connection of the current connection generation is attached.
+    bool isControlAttached() const;
 
     // MARK: Exit country, settings, installer, clipboard (TorStudioViewModelSettings.cpp)
 
-    QCoro::Task<> runExitCountrySwitch(StudioTask task, QString code, bool strictNodes);
-    QCoro::Task<> runHomebrewInstall(StudioTask task, std::shared_ptr<TaviProcessCancellation> cancellation);
+    // The exit the daemon is asked for: a normalised code and the strictness (which means
+    // nothing with AUTO).
+    struct ExitChoice
+    {
+        QString code;
+        bool strictNodes = false;
+        bool sameAs(const ExitChoice &other) const;
+    };
+    // The settings' choice, normalised.
+    ExitChoice wantedExitChoice() const;
+    // The live switch while connected: SETCONF, NEWNYM, pause, poll, tile, toast, quiet check.
+    // `announce`: the success toast may be shown (not after a failed save).
+    QCoro::Task<> runExitCountrySwitch(StudioTask task, ExitChoice choice, bool announce);
+    // SETCONF of the settings' choice when the daemon applies another one (after the attach,
+    // and for a choice made while bootstrapping or reconnecting).
+    QCoro::Task<> applyExitChoiceToDaemon(StudioTask task);
+    // A choice made while active but not switched live (bootstrapping, reconnecting) goes to the
+    // daemon now when its control connection is attached (else the lifecycle sends it right after
+    // the attach).
+    void applyExitChoiceIfAttached();
+    // SETCONF of `choice`. Accepted: it is the daemon's choice (true). Refused: the daemon's
+    // choice back in the settings and the error toast (false; also false once stale).
+    QCoro::Task<bool> sendExitChoice(StudioTask task, ExitChoice choice);
+    void showExitSwitchFailure(const std::exception_ptr &error);
+    void logExitSwitch(const ExitChoice &choice);
+    // After a failed switch: the settings show again what the daemon applies (when no newer
+    // switch is on its way).
+    void putBackDaemonExitChoice(quint64 switchNumber);
+    // Publishes the settings and saves them; a failed save is an error toast with its reason
+    // (the value stays in effect for this run). true when saved.
+    bool storeSettings(const TorSettings &settings);
+    QCoro::Task<> runHomebrewInstall(StudioTask task, std::shared_ptr<TaviProcessCancellation> cancellation,
+                                     quint64 install);
+    // Output lines of installation `install`; dropped unless it is the latest one.
+    void appendInstallerOutput(quint64 install, const QStringList &lines);
+
+    // The exit the running daemon applies: set at connect, replaced by every accepted SETCONF.
+    std::optional<ExitChoice> m_daemonExitChoice;
+    // The connection generation whose control connection is attached.
+    std::optional<quint64> m_controlAttachedGeneration;
+    // Exit switches started; a failed one puts the daemon's choice back only when it is the latest.
+    quint64 m_exitSwitches = 0;
+    // Installations started; only the latest one writes.
+    quint64 m_installs = 0;
 
     // MARK: Telemetry, live tile, session counters (TorStudioViewModelTelemetry.cpp)
 

@@ -1,49 +1,392 @@
 // Connection lifecycle, new identity, suite and URL commands.
 #include "QuillonApp/ViewModels/TorStudioViewModel.h"
 
+#include "QuillonCore/Engine/TorConfigGenerator.h"
+#include "TaviKit/Suite/TaviSuiteApp.h"
+#include "TaviKit/Utilities/TaviAppLogger.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// Attach: tries, the time limit of one, and the pauses between them.
+constexpr int kAttachAttempts = 40;
+constexpr double kAttachTimeoutSeconds = 3.0;
+constexpr double kCookiePauseSeconds = 0.25;
+constexpr double kAttachRetryPauseSeconds = 0.3;
+// Bootstrap: polls, the pause after each unfinished one, and what counts as finished.
+constexpr int kBootstrapPolls = 180;
+constexpr double kBootstrapPollPauseSeconds = 0.5;
+constexpr int kBootstrapFinished = 100;
+// The progress shown when connect starts.
+constexpr int kStartingProgress = 5;
+// New identity: the pause while the fresh circuits settle.
+constexpr double kNewIdentityPauseSeconds = 0.9;
+
+// How a URL command is named in the log: its case name, and for a country its code as well.
+QString describeURLCommand(const TorURLCommand &command)
+{
+    switch (command.kind()) {
+    case TorURLCommand::Connect:
+        return QStringLiteral("connect");
+    case TorURLCommand::Disconnect:
+        return QStringLiteral("disconnect");
+    case TorURLCommand::Toggle:
+        return QStringLiteral("toggle");
+    case TorURLCommand::NewIdentity:
+        return QStringLiteral("newIdentity");
+    case TorURLCommand::Country:
+        return QStringLiteral("country(code: \"") + command.code() + QStringLiteral("\")");
+    case TorURLCommand::Open:
+        return QStringLiteral("open");
+    }
+    return QString();
+}
+
+} // namespace
+
+// MARK: - Connect and disconnect
+
 void TorStudioViewModel::toggleConnection()
 {
-    // Filled by the connection lifecycle.
+    if (isActive())
+        disconnect();
+    else
+        connect();
 }
 
 void TorStudioViewModel::connect()
 {
-    // Filled by the connection lifecycle.
+    if (m_isShutDown)
+        return;
+    refreshEnvironment();
+    if (!m_torBinaryPath) {
+        setConnectionState(TorConnectionState::makeMissingBinary());
+        showToast(QStringLiteral("Tor engine is not installed yet. Click 'Install Tor via Homebrew' to set it up."),
+                  QStringLiteral("Tor motoru henüz kurulu değil. Kurmak için 'Homebrew ile Tor Kur' düğmesine tıklayın."),
+                  true);
+        return;
+    }
+    setKillSwitchAlertBanner(std::nullopt);
+
+    // Whatever ran for the previous connection ends here; none of it writes any more.
+    m_lifecycleCancellation.cancel();
+    m_pollingCancellation.cancel();
+    advanceConnectionGeneration();
+
+    try {
+        TorConfigGenerator::validatePorts(m_settings);
+        TorConfigGenerator::normalizedExitCountryCode(m_settings.exitCountryCode);
+    } catch (...) {
+        const QString message = errorDescription(std::current_exception());
+        setAppliedPorts(std::nullopt);
+        setConnectionState(TorConnectionState::makeError(message));
+        showToast(message, true);
+        return;
+    }
+
+    resetSessionCounters();
+    const TorSettings settings = m_settings;
+    setAppliedPorts(StudioPorts::fromSettings(settings));
+    setConnectionState(TorConnectionState::makeBootstrapping(
+        kStartingProgress, t(QStringLiteral("Starting local Tor daemon..."), QStringLiteral("Yerel Tor servisi başlatılıyor..."))));
+    publishLiveTile();
+
+    StudioDaemonSupervisor::RuntimePaths paths;
+    try {
+        paths = startDaemon(settings);
+    } catch (...) {
+        const QString message = errorDescription(std::current_exception());
+        setAppliedPorts(std::nullopt);
+        setConnectionState(TorConnectionState::makeError(message));
+        publishLiveTile();
+        showToast(message, true);
+        return;
+    }
+    m_daemonExitChoice = ExitChoice{TorConfigGenerator::normalizedExitCountryCode(settings.exitCountryCode),
+                                    settings.strictExitNodes};
+
+    const LifecycleValues values{paths.cookieAuthFile, StudioPorts::fromSettings(settings), settings.enableHTTPBridge,
+                                 settings.autoEnableSystemSOCKSProxy};
+    awaitBootstrapAndAttachControl(connectionTask(renewCancellation(m_lifecycleCancellation)), values);
 }
 
 void TorStudioViewModel::disconnect()
 {
-    // Filled by the connection lifecycle.
+    // Every task of the connection is stale from here on: none stops, closes or writes anything.
+    m_lifecycleCancellation.cancel();
+    m_pollingCancellation.cancel();
+    advanceConnectionGeneration();
+
+    // Closed now, not later: a late close would drop the attach of a connect that follows.
+    m_controlPort.disconnect();
+    m_controlAttachedGeneration.reset();
+    m_daemonExitChoice.reset();
+    m_httpBridge.stop();
+    m_daemonSupervisor.stop();
+
+    // The guard restores on its worker; the switch then shows what the marker says.
+    restoreProxyAfterDisconnect(detachedTask(), ++m_proxyCalls);
+
+    setConnectedSince(std::nullopt);
+    clearCircuitMap();
+    setLeakCheckResult(std::nullopt);
+    resetSessionCounters();
+    setAppliedPorts(std::nullopt);
+
+    // Looked up again, so a tor removed meanwhile shows as missing.
+    setTorBinaryPath(m_daemonSupervisor.locateExecutable(StudioDaemonSupervisor::Executable::tor));
+    setConnectionState(m_torBinaryPath ? TorConnectionState::makeStopped() : TorConnectionState::makeMissingBinary());
+    m_telemetryBus.clearLiveTile(TaviSuiteApp::quillon);
+    showToast(QStringLiteral("Tor tunnel disconnected cleanly."), QStringLiteral("Tor tüneli güvenli şekilde kapatıldı."),
+              false);
 }
+
+// MARK: - Lifecycle
 
 QCoro::Task<> TorStudioViewModel::awaitBootstrapAndAttachControl(StudioTask task, LifecycleValues values)
 {
-    // Filled by the connection lifecycle.
-    Q_UNUSED(task);
-    Q_UNUSED(values);
-    co_return;
+    // Attach.
+    bool attached = false;
+    std::exception_ptr lastError;
+    for (int attempt = 1; attempt <= kAttachAttempts && !attached; ++attempt) {
+        if (task.stale() || !m_daemonSupervisor.isRunning())
+            co_return;
+        if (QFileInfo::exists(values.cookieFile)) {
+            try {
+                co_await m_controlPort.connect(int(values.ports.controlPort), values.cookieFile, kAttachTimeoutSeconds);
+                attached = true;
+            } catch (...) {
+                lastError = std::current_exception();
+            }
+            if (task.stale())
+                co_return;
+            if (!attached)
+                co_await task.sleep(kAttachRetryPauseSeconds);
+        } else {
+            co_await task.sleep(kCookiePauseSeconds);
+        }
+        if (task.stale())
+            co_return;
+    }
+
+    if (!attached) {
+        if (!m_daemonSupervisor.isRunning())
+            co_return;
+        const QString reason = lastError ? errorDescription(lastError)
+                                         : QStringLiteral("the cookie file %1 never appeared").arg(values.cookieFile);
+        logger().log(TaviLogLevel::warn, QStringLiteral("lifecycle"),
+                     QStringLiteral("Control port :%1 not attached after %2 attempts: %3")
+                         .arg(values.ports.controlPort)
+                         .arg(kAttachAttempts)
+                         .arg(reason));
+        setAppliedPorts(std::nullopt);
+        setConnectionState(TorConnectionState::makeError(
+            t(QStringLiteral("Could not authenticate to Tor ControlPort :%1.").arg(values.ports.controlPort),
+              QStringLiteral("Tor ControlPort :%1 bağlantısı doğrulanamadı.").arg(values.ports.controlPort))));
+        m_daemonSupervisor.stop();
+        publishLiveTile();
+        co_return;
+    }
+    m_controlAttachedGeneration = m_connectionGeneration;
+
+    // An exit country chosen since connect reaches the daemon before anything else.
+    co_await applyExitChoiceToDaemon(task);
+    if (task.stale())
+        co_return;
+
+    // Bootstrap polls.
+    for (int poll = 1; poll <= kBootstrapPolls; ++poll) {
+        if (task.stale() || !m_daemonSupervisor.isRunning())
+            co_return;
+        // The daemon's own output may have told of the end already.
+        if (m_connectionState.isConnected())
+            break;
+        std::optional<TorControlProtocol::BootstrapStatus> status;
+        try {
+            status = co_await m_controlPort.fetchBootstrapStatus();
+        } catch (...) {
+            status.reset();
+        }
+        if (task.stale())
+            co_return;
+        if (m_connectionState.isConnected())
+            break;
+        if (status && status->progress >= kBootstrapFinished) {
+            setConnectionState(TorConnectionState::makeConnected());
+            setConnectedSince(m_clock.now());
+            break;
+        }
+        if (status) {
+            setConnectionState(TorConnectionState::makeBootstrapping(status->progress, status->summary));
+            publishLiveTile();
+        }
+        co_await task.sleep(kBootstrapPollPauseSeconds);
+    }
+
+    co_await goLive(task, values);
 }
+
+QCoro::Task<> TorStudioViewModel::goLive(StudioTask task, LifecycleValues values)
+{
+    if (task.stale() || !m_daemonSupervisor.isRunning())
+        co_return;
+    if (!m_connectionState.isConnected()) {
+        setConnectionState(TorConnectionState::makeConnected());
+        setConnectedSince(m_clock.now());
+    }
+
+    // A failure here stays the toast shown: no "live" toast covers it.
+    std::optional<QString> bridgeFailure;
+    if (values.startHTTPBridge) {
+        try {
+            m_httpBridge.start(int(values.ports.httpBridgePort), int(values.ports.socksPort));
+        } catch (...) {
+            bridgeFailure = errorDescription(std::current_exception());
+            showToast(*bridgeFailure, true);
+        }
+    }
+    bool proxyFailed = false;
+    if (values.enableSystemProxy) {
+        // The bridge itself tells whether the web proxies go through it.
+        const std::optional<int> httpPort =
+            m_httpBridge.isRunning() ? std::optional<int>(int(values.ports.httpBridgePort)) : std::nullopt;
+        co_await runSystemProxySwitchOn(task, int(values.ports.socksPort), httpPort, ++m_proxyCalls);
+        if (task.stale() || !m_daemonSupervisor.isRunning())
+            co_return;
+        // The switch has shown its own toast: a failure, or where it routes the traffic.
+        proxyFailed = !m_isSystemSOCKSActive;
+    }
+
+    publishLiveTile();
+    if (bridgeFailure) {
+        // Shown again, over the proxy switch's success toast.
+        if (!proxyFailed)
+            showToast(*bridgeFailure, true);
+    } else if (!proxyFailed) {
+        showToast(QStringLiteral("Tor 3-hop onion tunnel is live on SOCKS5 :%1.").arg(values.ports.socksPort),
+                  QStringLiteral("Tor 3 düğümlü onion tüneli SOCKS5 :%1 üzerinde aktif.").arg(values.ports.socksPort),
+                  false);
+    }
+    startTelemetryPolling();
+    runLeakCheck(true);
+}
+
+QCoro::Task<> TorStudioViewModel::restoreProxyAfterDisconnect(StudioTask task, quint64 proxyCall)
+{
+    try {
+        co_await m_proxyGuard.restoreIfNeededAsync();
+    } catch (...) {
+        // The marker tells what is left.
+    }
+    // A proxy call made after this one (a switch-on of a newer connection) decides instead.
+    if (task.stale() || proxyCall != m_proxyCalls)
+        co_return;
+    setIsSystemSOCKSActive(m_proxyGuard.hasActiveGuardMarker());
+}
+
+bool TorStudioViewModel::isControlAttached() const
+{
+    return m_controlAttachedGeneration == m_connectionGeneration && m_controlPort.isReady();
+}
+
+// MARK: - New identity
 
 void TorStudioViewModel::requestNewIdentity()
 {
-    // Filled by new identity.
+    // Also while reconnecting: a second request during the pause sends no second signal.
+    if (!m_connectionState.isConnected()) {
+        showToast(QStringLiteral("Connect to Tor first to rotate circuits."),
+                  QStringLiteral("Devre yenilemek için önce Tor'a bağlanın."), true);
+        return;
+    }
+    setConnectionState(TorConnectionState::makeReconnecting());
+    publishLiveTile();
+    runNewIdentity(connectionTask());
 }
 
 QCoro::Task<> TorStudioViewModel::runNewIdentity(StudioTask task)
 {
-    // Filled by new identity.
-    Q_UNUSED(task);
-    co_return;
+    std::exception_ptr failure;
+    try {
+        co_await m_controlPort.signalNewIdentity();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (task.stale())
+        co_return;
+    if (failure) {
+        if (m_connectionState.kind() == TorConnectionState::reconnecting)
+            setConnectionState(TorConnectionState::makeConnected());
+        showToast(QStringLiteral("Could not rotate identity: ") + errorDescription(failure),
+                  QStringLiteral("Kimlik yenilenemedi: ") + errorDescription(failure), true);
+        co_return;
+    }
+    logger().log(TaviLogLevel::info, QStringLiteral("circuit"), QStringLiteral("Sent SIGNAL NEWNYM to Tor ControlPort"));
+    setLeakCheckResult(std::nullopt);
+
+    co_await task.sleep(kNewIdentityPauseSeconds);
+    if (task.stale())
+        co_return;
+    // Only the rebuild this task began ends here; a state someone else set stays.
+    if (m_connectionState.kind() == TorConnectionState::reconnecting)
+        setConnectionState(TorConnectionState::makeConnected());
+    if (!m_connectionState.isConnected())
+        co_return;
+
+    co_await pollControlTelemetryOnce(task);
+    if (task.stale())
+        co_return;
+    publishLiveTile();
+    showToast(QStringLiteral("New Tor identity ready \u2014 fresh 3-hop circuits built."),
+              QStringLiteral("Yeni Tor kimliği hazır \u2014 taze 3 düğümlü devreler kuruldu."), false);
+    runLeakCheck(true);
 }
+
+// MARK: - Suite and URL commands
 
 void TorStudioViewModel::handleSuiteCommand(const TaviSuiteCommandEnvelope &envelope)
 {
-    // Filled by the suite and URL commands.
-    Q_UNUSED(envelope);
+    logger().log(TaviLogLevel::info, QStringLiteral("suite"),
+                 QStringLiteral("Received suite command ") + envelope.kind.rawValue() + QStringLiteral(" from ")
+                     + envelope.sourceApp.rawValue());
+    switch (envelope.kind) {
+    case TaviSuiteCommandKind::torToggleConnection:
+        toggleConnection();
+        break;
+    case TaviSuiteCommandKind::torNewIdentity:
+        requestNewIdentity();
+        break;
+    default:
+        break;
+    }
 }
 
 void TorStudioViewModel::handleURLCommand(const TorURLCommand &command)
 {
-    // Filled by the suite and URL commands.
-    Q_UNUSED(command);
+    logger().log(TaviLogLevel::info, QStringLiteral("url"),
+                 QStringLiteral("Handling quillon:// URL command: ") + describeURLCommand(command));
+    switch (command.kind()) {
+    case TorURLCommand::Connect:
+        if (!isActive())
+            connect();
+        break;
+    case TorURLCommand::Disconnect:
+        if (isActive())
+            disconnect();
+        break;
+    case TorURLCommand::Toggle:
+        toggleConnection();
+        break;
+    case TorURLCommand::NewIdentity:
+        requestNewIdentity();
+        break;
+    case TorURLCommand::Country:
+        selectExitCountry(command.code());
+        break;
+    case TorURLCommand::Open:
+        if (m_onOpenStudioRequested)
+            m_onOpenStudioRequested();
+        break;
+    }
 }

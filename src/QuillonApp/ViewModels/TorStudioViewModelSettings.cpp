@@ -1,97 +1,403 @@
 // Exit country and settings actions, the Homebrew installer and the clipboard.
 #include "QuillonApp/ViewModels/TorStudioViewModel.h"
 
-void TorStudioViewModel::selectExitCountry(const QString &code)
+#include "QuillonCore/Engine/TorConfigGenerator.h"
+#include "QuillonCore/Engine/TorConfigValidationError.h"
+#include "TaviKit/Utilities/TaviAppLogger.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+namespace {
+
+// The live switch's pause while the fresh circuits settle.
+constexpr double kExitSwitchPauseSeconds = 0.9;
+// The installer pane keeps this many output lines.
+constexpr qsizetype kInstallerLineLimit = 120;
+
+// Without spaces and tabs at either end; other white space (a lone carriage return) stays.
+QString trimSpacesAndTabs(const QString &text)
 {
-    // Filled by the exit-country actions.
-    Q_UNUSED(code);
+    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && blank(text.at(begin)))
+        ++begin;
+    while (end > begin && blank(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
 }
 
-QCoro::Task<> TorStudioViewModel::runExitCountrySwitch(StudioTask task, QString code, bool strictNodes)
+// The pieces of `text` between line breaks (CR LF counts as one) that hold more than spaces and
+// tabs; `trim` also trims those off each piece.
+QStringList nonBlankLines(const QString &text, bool trim)
 {
-    // Filled by the exit-country actions.
-    Q_UNUSED(task);
-    Q_UNUSED(code);
-    Q_UNUSED(strictNodes);
-    co_return;
+    QString unified = text;
+    unified.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QStringList lines;
+    for (const QString &piece : unified.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QString trimmed = trimSpacesAndTabs(piece);
+        if (!trimmed.isEmpty())
+            lines << (trim ? trimmed : piece);
+    }
+    return lines;
+}
+
+} // namespace
+
+// MARK: - Exit country
+
+bool TorStudioViewModel::ExitChoice::sameAs(const ExitChoice &other) const
+{
+    // With AUTO no exit is pinned, so the strictness does not matter.
+    return code == other.code && (code == TorExitCountry::autoCode || strictNodes == other.strictNodes);
+}
+
+TorStudioViewModel::ExitChoice TorStudioViewModel::wantedExitChoice() const
+{
+    return ExitChoice{m_settings.exitCountryCode.trimmed().toUpper(), m_settings.strictExitNodes};
+}
+
+void TorStudioViewModel::selectExitCountry(const QString &code)
+{
+    const QString normalized = code.trimmed().toUpper();
+    if (!TorConfigGenerator::isValidExitCountryCode(normalized)) {
+        showToast(TorConfigValidationError::invalidExitCountryCode(code).description(m_language), true);
+        return;
+    }
+    TorSettings next = m_settings;
+    next.exitCountryCode = normalized;
+    const bool saved = storeSettings(next);
+
+    // Connected before the lifecycle attached (tor's own output said so): like while
+    // bootstrapping, the lifecycle sends it once attached.
+    if (!m_connectionState.isConnected() || !isControlAttached()) {
+        if (saved) {
+            const TorExitCountry country = TorExitCountry::find(normalized);
+            showToast(QStringLiteral("Exit country set to ") + country.flag + QLatin1Char(' ') + country.nameEN
+                          + QLatin1Char('.'),
+                      QStringLiteral("Çıkış ülkesi ") + country.flag + QLatin1Char(' ') + country.nameTR
+                          + QStringLiteral(" olarak ayarlandı."),
+                      false);
+        }
+        applyExitChoiceIfAttached();
+        return;
+    }
+    const ExitChoice choice{normalized, m_settings.strictExitNodes};
+    runExitCountrySwitch(connectionTask(), choice, saved);
+}
+
+QCoro::Task<> TorStudioViewModel::runExitCountrySwitch(StudioTask task, ExitChoice choice, bool announce)
+{
+    if (!co_await sendExitChoice(task, choice))
+        co_return;
+    std::exception_ptr failure;
+    try {
+        co_await m_controlPort.signalNewIdentity();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (task.stale())
+        co_return;
+    if (failure) {
+        showExitSwitchFailure(failure);
+        co_return;
+    }
+    setLeakCheckResult(std::nullopt);
+    logExitSwitch(choice);
+
+    co_await task.sleep(kExitSwitchPauseSeconds);
+    if (task.stale())
+        co_return;
+    co_await pollControlTelemetryOnce(task);
+    if (task.stale())
+        co_return;
+    publishLiveTile();
+    if (announce) {
+        const TorExitCountry country = TorExitCountry::find(choice.code);
+        showToast(QStringLiteral("Switched exit country to ") + country.flag + QLatin1Char(' ') + country.nameEN
+                      + QLatin1Char('.'),
+                  QStringLiteral("Çıkış ülkesi ") + country.flag + QLatin1Char(' ') + country.nameTR
+                      + QStringLiteral(" olarak değiştirildi."),
+                  false);
+    }
+    runLeakCheck(true);
+}
+
+void TorStudioViewModel::applyExitChoiceIfAttached()
+{
+    if (isActive() && isControlAttached())
+        applyExitChoiceToDaemon(connectionTask());
+}
+
+QCoro::Task<> TorStudioViewModel::applyExitChoiceToDaemon(StudioTask task)
+{
+    const ExitChoice wanted = wantedExitChoice();
+    if (!m_daemonExitChoice || wanted.sameAs(*m_daemonExitChoice)
+        || !TorConfigGenerator::isValidExitCountryCode(wanted.code))
+        co_return;
+    if (co_await sendExitChoice(task, wanted))
+        logExitSwitch(wanted);
+}
+
+QCoro::Task<bool> TorStudioViewModel::sendExitChoice(StudioTask task, ExitChoice choice)
+{
+    const quint64 number = ++m_exitSwitches;
+    std::exception_ptr failure;
+    try {
+        co_await m_controlPort.setExitCountry(choice.code, choice.strictNodes);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (task.stale())
+        co_return false;
+    if (failure) {
+        putBackDaemonExitChoice(number);
+        showExitSwitchFailure(failure);
+        co_return false;
+    }
+    m_daemonExitChoice = choice;
+    co_return true;
+}
+
+void TorStudioViewModel::showExitSwitchFailure(const std::exception_ptr &error)
+{
+    const QString reason = errorDescription(error);
+    showToast(QStringLiteral("Exit country switch failed: ") + reason, QStringLiteral("Çıkış ülkesi değiştirilemedi: ") + reason,
+              true);
+}
+
+void TorStudioViewModel::logExitSwitch(const ExitChoice &choice)
+{
+    logger().log(TaviLogLevel::info, QStringLiteral("circuit"),
+                 QStringLiteral("Live-switched Tor ExitNodes to ") + choice.code + QStringLiteral(" (strict=")
+                     + (choice.strictNodes ? QStringLiteral("true") : QStringLiteral("false")) + QLatin1Char(')'));
+}
+
+void TorStudioViewModel::putBackDaemonExitChoice(quint64 switchNumber)
+{
+    if (switchNumber != m_exitSwitches || !m_daemonExitChoice)
+        return;
+    TorSettings back = m_settings;
+    back.exitCountryCode = m_daemonExitChoice->code;
+    if (m_daemonExitChoice->code != TorExitCountry::autoCode)
+        back.strictExitNodes = m_daemonExitChoice->strictNodes;
+    if (back != m_settings)
+        storeSettings(back);
 }
 
 void TorStudioViewModel::setStrictExitNodes(bool strict)
 {
-    // Filled by the exit-country actions.
-    Q_UNUSED(strict);
+    TorSettings next = m_settings;
+    next.strictExitNodes = strict;
+    storeSettings(next);
+    if (m_settings.exitCountryCode == TorExitCountry::autoCode)
+        return;
+    if (m_connectionState.isConnected() && isControlAttached())
+        selectExitCountry(m_settings.exitCountryCode);
+    else
+        applyExitChoiceIfAttached();
+}
+
+// MARK: - Settings
+
+bool TorStudioViewModel::storeSettings(const TorSettings &settings)
+{
+    setSettings(settings);
+    try {
+        m_settingsStore.save(m_settings);
+        return true;
+    } catch (...) {
+        const QString reason = errorDescription(std::current_exception());
+        showToast(QStringLiteral("Settings could not be saved: ") + reason, QStringLiteral("Ayarlar kaydedilemedi: ") + reason,
+                  true);
+        return false;
+    }
 }
 
 void TorStudioViewModel::setAutoEnableSystemSOCKS(bool enabled)
 {
-    // Filled by the settings actions.
-    Q_UNUSED(enabled);
+    TorSettings next = m_settings;
+    next.autoEnableSystemSOCKSProxy = enabled;
+    storeSettings(next);
 }
 
 void TorStudioViewModel::setKillSwitchAlertEnabled(bool enabled)
 {
-    // Filled by the settings actions.
-    Q_UNUSED(enabled);
+    TorSettings next = m_settings;
+    next.killSwitchAlertEnabled = enabled;
+    storeSettings(next);
 }
 
 void TorStudioViewModel::updatePorts(int socks, int control, int httpBridge, int dns)
 {
-    // Filled by the settings actions.
-    Q_UNUSED(socks);
-    Q_UNUSED(control);
-    Q_UNUSED(httpBridge);
-    Q_UNUSED(dns);
+    TorSettings candidate = m_settings;
+    candidate.socksPort = socks;
+    candidate.controlPort = control;
+    candidate.httpBridgePort = httpBridge;
+    candidate.dnsPort = dns;
+    try {
+        TorConfigGenerator::validatePorts(candidate);
+    } catch (...) {
+        showToast(errorDescription(std::current_exception()), true);
+        return;
+    }
+    if (storeSettings(candidate))
+        showToast(QStringLiteral("Ports saved. Reconnect Tor to apply new bindings."),
+                  QStringLiteral("Portlar kaydedildi. Yeni portları uygulamak için Tor'u yeniden bağlayın."), false);
 }
 
 void TorStudioViewModel::updateBridgeConfiguration(TorBridgeMode mode, const QString &rawLinesText)
 {
-    // Filled by the settings actions.
-    Q_UNUSED(mode);
-    Q_UNUSED(rawLinesText);
+    QStringList sanitized;
+    std::exception_ptr rejected;
+    for (const QString &line : nonBlankLines(rawLinesText, true)) {
+        try {
+            sanitized << TorConfigGenerator::sanitizeBridgeLine(line);
+        } catch (...) {
+            rejected = std::current_exception();
+            break;
+        }
+    }
+    // With bridges off the lines are not in use (the card hides them): a bad one does not keep the
+    // mode from being saved, but it is not stored either.
+    if (rejected && mode != TorBridgeMode::disabled) {
+        showToast(errorDescription(rejected), true);
+        return;
+    }
+    if ((mode == TorBridgeMode::obfs4 || mode == TorBridgeMode::custom) && sanitized.isEmpty()) {
+        showToast(QStringLiteral("Add at least one valid bridge line for ") + mode.rawValue() + QStringLiteral(" mode."),
+                  mode.rawValue() + QStringLiteral(" modu için en az bir geçerli köprü satırı ekleyin."), true);
+        return;
+    }
+
+    TorSettings next = m_settings;
+    next.bridgeMode = mode;
+    if (!rejected)
+        next.customBridgeLines = sanitized;
+    if (!storeSettings(next))
+        return;
+    const QString title = mode.title(m_language);
+    if (rejected) {
+        const QString reason = errorDescription(rejected);
+        showToast(QStringLiteral("Bridge settings saved (") + title + QStringLiteral("). The stored bridge lines were kept. ")
+                      + reason + QStringLiteral(" Reconnect to apply."),
+                  QStringLiteral("Köprü ayarları kaydedildi (") + title
+                      + QStringLiteral("). Kayıtlı köprü satırları korundu. ") + reason
+                      + QStringLiteral(" Uygulamak için yeniden bağlanın."),
+                  false);
+        return;
+    }
+    showToast(QStringLiteral("Bridge settings saved (") + title + QStringLiteral("). Reconnect to apply."),
+              QStringLiteral("Köprü ayarları kaydedildi (") + title + QStringLiteral("). Uygulamak için yeniden bağlanın."),
+              false);
 }
 
 void TorStudioViewModel::updateBridgeConfiguration(const QString &modeRaw, const QString &rawLinesText)
 {
-    // Filled by the settings actions.
-    Q_UNUSED(modeRaw);
-    Q_UNUSED(rawLinesText);
+    if (const std::optional<TorBridgeMode> mode = TorBridgeMode::fromRaw(modeRaw))
+        updateBridgeConfiguration(*mode, rawLinesText);
 }
 
 void TorStudioViewModel::setHideDockIcon(bool hidden)
 {
-    // Filled by the settings actions.
-    Q_UNUSED(hidden);
+    TorSettings next = m_settings;
+    next.hideDockIcon = hidden;
+    storeSettings(next);
+    if (m_onHideDockIconChanged)
+        m_onHideDockIconChanged(hidden);
 }
 
 void TorStudioViewModel::setStartInMenuBarOnly(bool enabled)
 {
-    // Filled by the settings actions.
-    Q_UNUSED(enabled);
+    TorSettings next = m_settings;
+    next.startInMenuBarOnly = enabled;
+    storeSettings(next);
 }
+
+// MARK: - Homebrew installer
 
 void TorStudioViewModel::installTorViaHomebrew()
 {
-    // Filled by the Homebrew installer.
+    if (m_isInstallingTor || m_isShutDown)
+        return;
+    setIsInstallingTor(true);
+    setInstallerLogLines({QStringLiteral("$ brew install tor")});
+    const std::shared_ptr<TaviProcessCancellation> cancellation = TaviProcessCancellation::create();
+    m_installCancellation = cancellation;
+    const quint64 install = ++m_installs;
+    runHomebrewInstall(detachedTask(), cancellation, install);
 }
 
-QCoro::Task<> TorStudioViewModel::runHomebrewInstall(StudioTask task,
-                                                     std::shared_ptr<TaviProcessCancellation> cancellation)
+QCoro::Task<> TorStudioViewModel::runHomebrewInstall(StudioTask task, std::shared_ptr<TaviProcessCancellation> cancellation,
+                                                     quint64 install)
 {
-    // Filled by the Homebrew installer.
-    Q_UNUSED(task);
-    Q_UNUSED(cancellation);
-    co_return;
+    // Called on the runner's threads: the lines go to the main thread, to this view model if it is
+    // still there.
+    const QPointer<TorStudioViewModel> viewModel(this);
+    const std::function<void(const QString &)> onOutput = [viewModel, install](const QString &chunk) {
+        const QStringList lines = nonBlankLines(chunk, false);
+        if (lines.isEmpty())
+            return;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [viewModel, install, lines] {
+                if (viewModel)
+                    viewModel->appendInstallerOutput(install, lines);
+            },
+            Qt::QueuedConnection);
+    };
+
+    QString path;
+    std::exception_ptr failure;
+    try {
+        path = co_await m_daemonSupervisor.installTorViaHomebrew(cancellation, onOutput);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // A newer installation (after a cancel) owns the pane and the flags.
+    if (task.stale() || install != m_installs)
+        co_return;
+    setIsInstallingTor(false);
+    m_installCancellation.reset();
+    if (failure) {
+        const QString message = errorDescription(failure);
+        setInstallerLogLines(m_installerLogLines + QStringList{QStringLiteral("ERROR: ") + message});
+        showToast(message, true);
+        co_return;
+    }
+    setTorBinaryPath(path);
+    // A connection made meanwhile (with a tor found elsewhere) goes on.
+    if (!isActive())
+        setConnectionState(TorConnectionState::makeStopped());
+    showToast(QStringLiteral("Tor installed at ") + path + QStringLiteral(". Ready to connect!"),
+              QStringLiteral("Tor ") + path + QStringLiteral(" konumuna kuruldu. Bağlanmaya hazır!"), false);
+}
+
+void TorStudioViewModel::appendInstallerOutput(quint64 install, const QStringList &lines)
+{
+    if (install != m_installs)
+        return;
+    QStringList pane = m_installerLogLines + lines;
+    if (pane.size() > kInstallerLineLimit)
+        pane.erase(pane.begin(), pane.begin() + (pane.size() - kInstallerLineLimit));
+    setInstallerLogLines(pane);
 }
 
 void TorStudioViewModel::cancelTorInstall()
 {
-    // Filled by the Homebrew installer.
+    if (m_installCancellation)
+        m_installCancellation->cancel();
+    m_installCancellation.reset();
+    setIsInstallingTor(false);
 }
+
+// MARK: - Clipboard
 
 void TorStudioViewModel::copyToClipboard(const QString &text, const QString &labelEN, const QString &labelTR)
 {
-    // Filled by the clipboard action.
-    Q_UNUSED(text);
-    Q_UNUSED(labelEN);
-    Q_UNUSED(labelTR);
+    if (m_clipboard)
+        m_clipboard->setText(text);
+    showToast(QStringLiteral("Copied ") + labelEN + QStringLiteral(" to clipboard."),
+              labelTR + QStringLiteral(" panoya kopyalandı."), false);
 }
