@@ -33,3 +33,15 @@ QCoro::Task<bool> StudioTask::sleep(double seconds) const
         return notSlept();
     return m_clock->sleep(StudioClock::fromSeconds(seconds), m_cancellation);
 }
+
+QCoro::Task<StudioOutcome<bool>> studioOutcomeOf(QCoro::Task<> call)
+{
+    StudioOutcome<bool> outcome;
+    try {
+        co_await std::move(call);
+        outcome.value = true;
+    } catch (...) {
+        outcome.failure = std::current_exception();
+    }
+    co_return outcome;
+}

@@ -7,7 +7,9 @@
 
 #include <QCoroTask>
 
+#include <exception>
 #include <optional>
+#include <utility>
 
 class TorStudioViewModel;
 
@@ -44,3 +46,29 @@ private:
     std::optional<quint64> m_generation;
     StudioCancellation m_cancellation;
 };
+
+// What an awaited call ended with: its value, or what it threw. A task checks stale() before it
+// looks at either.
+template <typename T>
+struct StudioOutcome
+{
+    std::optional<T> value;
+    std::exception_ptr failure;
+};
+
+// Awaits `call` and keeps what it throws instead of unwinding the awaiting task, which then goes
+// on to its staleness check. Pass a named task (GCC 12 mishandles temporaries in co_await).
+template <typename T>
+QCoro::Task<StudioOutcome<T>> studioOutcomeOf(QCoro::Task<T> call)
+{
+    StudioOutcome<T> outcome;
+    try {
+        outcome.value = co_await std::move(call);
+    } catch (...) {
+        outcome.failure = std::current_exception();
+    }
+    co_return outcome;
+}
+
+// The same for a call without a result (value true when it succeeded).
+QCoro::Task<StudioOutcome<bool>> studioOutcomeOf(QCoro::Task<> call);

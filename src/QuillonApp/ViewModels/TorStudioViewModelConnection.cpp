@@ -307,12 +307,9 @@ void TorStudioViewModel::requestNewIdentity()
 
 QCoro::Task<> TorStudioViewModel::runNewIdentity(StudioTask task)
 {
-    std::exception_ptr failure;
-    try {
-        co_await m_controlPort.signalNewIdentity();
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    QCoro::Task<> newIdentity = m_controlPort.signalNewIdentity();
+    const StudioOutcome<bool> outcome = co_await studioOutcomeOf(std::move(newIdentity));
+    const std::exception_ptr &failure = outcome.failure;
     if (task.stale())
         co_return;
     if (failure) {

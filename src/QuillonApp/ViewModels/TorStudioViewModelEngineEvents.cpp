@@ -192,12 +192,9 @@ void TorStudioViewModel::setHTTPBridgeEnabled(bool enabled)
 QCoro::Task<> TorStudioViewModel::runSystemProxyReapply(StudioTask task, int socksPort, std::optional<int> httpPort,
                                                         quint64 proxyCall)
 {
-    std::exception_ptr failure;
-    try {
-        co_await enableSystemProxyCounted(task, socksPort, httpPort);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    QCoro::Task<TorProxyGuardSnapshot> enable = enableSystemProxyCounted(task, socksPort, httpPort);
+    const StudioOutcome<TorProxyGuardSnapshot> outcome = co_await studioOutcomeOf(std::move(enable));
+    const std::exception_ptr &failure = outcome.failure;
     if (task.stale() || proxyCall != m_proxyCalls)
         co_return;
     setIsSystemSOCKSActive(m_proxyGuard.hasActiveGuardMarker());
@@ -228,13 +225,10 @@ void TorStudioViewModel::toggleSystemSOCKSProxy(bool enable)
 QCoro::Task<> TorStudioViewModel::runSystemProxySwitchOn(StudioTask task, int socksPort, std::optional<int> httpPort,
                                                          quint64 proxyCall)
 {
-    std::optional<TorProxyGuardSnapshot> snapshot;
-    std::exception_ptr failure;
-    try {
-        snapshot = co_await enableSystemProxyCounted(task, socksPort, httpPort);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    QCoro::Task<TorProxyGuardSnapshot> enable = enableSystemProxyCounted(task, socksPort, httpPort);
+    const StudioOutcome<TorProxyGuardSnapshot> outcome = co_await studioOutcomeOf(std::move(enable));
+    const std::optional<TorProxyGuardSnapshot> &snapshot = outcome.value;
+    const std::exception_ptr &failure = outcome.failure;
     if (task.stale() || proxyCall != m_proxyCalls)
         co_return;
     setIsSystemSOCKSActive(m_proxyGuard.hasActiveGuardMarker());
@@ -281,19 +275,14 @@ QCoro::Task<TorProxyGuardSnapshot> TorStudioViewModel::enableSystemProxyCounted(
                                                                                 std::optional<int> httpPort)
 {
     ++m_proxyEnablesInFlight;
-    std::optional<TorProxyGuardSnapshot> snapshot;
-    std::exception_ptr failure;
-    try {
-        snapshot = co_await m_proxyGuard.enableSystemProxyAsync(socksPort, httpPort);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    QCoro::Task<TorProxyGuardSnapshot> enable = m_proxyGuard.enableSystemProxyAsync(socksPort, httpPort);
+    StudioOutcome<TorProxyGuardSnapshot> outcome = co_await studioOutcomeOf(std::move(enable));
     // Only the count, also for a stale task: the caller decides what else may change.
     if (task.viewModel())
         --m_proxyEnablesInFlight;
-    if (failure)
-        std::rethrow_exception(failure);
-    TorProxyGuardSnapshot result = *snapshot;
+    if (outcome.failure)
+        std::rethrow_exception(outcome.failure);
+    TorProxyGuardSnapshot result = *outcome.value;
     co_return result;
 }
 
@@ -324,13 +313,10 @@ void TorStudioViewModel::runLeakCheck(bool silent)
 QCoro::Task<> TorStudioViewModel::runExitCheck(StudioTask task, TorExitIPVerifier::Check check, bool silent,
                                                quint64 checkNumber)
 {
-    std::optional<TorLeakCheckResult> result;
-    std::exception_ptr failure;
-    try {
-        result = co_await m_exitVerifier.verifyExitIP(check);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    QCoro::Task<TorLeakCheckResult> verification = m_exitVerifier.verifyExitIP(check);
+    const StudioOutcome<TorLeakCheckResult> outcome = co_await studioOutcomeOf(std::move(verification));
+    const std::optional<TorLeakCheckResult> &result = outcome.value;
+    const std::exception_ptr &failure = outcome.failure;
     if (task.stale()) {
         // The connection it checked has ended: it lands nothing, and stops counting as running.
         if (task.viewModel())

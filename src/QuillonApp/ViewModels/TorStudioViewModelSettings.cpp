@@ -91,12 +91,9 @@ QCoro::Task<> TorStudioViewModel::runExitCountrySwitch(StudioTask task, ExitChoi
 {
     if (!co_await sendExitChoice(task, choice))
         co_return;
-    std::exception_ptr failure;
-    try {
-        co_await m_controlPort.signalNewIdentity();
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    QCoro::Task<> newIdentity = m_controlPort.signalNewIdentity();
+    const StudioOutcome<bool> outcome = co_await studioOutcomeOf(std::move(newIdentity));
+    const std::exception_ptr &failure = outcome.failure;
     if (task.stale())
         co_return;
     if (failure) {
@@ -143,12 +140,9 @@ QCoro::Task<> TorStudioViewModel::applyExitChoiceToDaemon(StudioTask task)
 QCoro::Task<bool> TorStudioViewModel::sendExitChoice(StudioTask task, ExitChoice choice)
 {
     const quint64 number = ++m_exitSwitches;
-    std::exception_ptr failure;
-    try {
-        co_await m_controlPort.setExitCountry(choice.code, choice.strictNodes);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    QCoro::Task<> exitCountry = m_controlPort.setExitCountry(choice.code, choice.strictNodes);
+    const StudioOutcome<bool> outcome = co_await studioOutcomeOf(std::move(exitCountry));
+    const std::exception_ptr &failure = outcome.failure;
     if (task.stale())
         co_return false;
     if (failure) {
@@ -348,13 +342,9 @@ QCoro::Task<> TorStudioViewModel::runHomebrewInstall(StudioTask task, std::share
             Qt::QueuedConnection);
     };
 
-    QString path;
-    std::exception_ptr failure;
-    try {
-        path = co_await m_daemonSupervisor.installTorViaHomebrew(cancellation, onOutput);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    QCoro::Task<QString> installation = m_daemonSupervisor.installTorViaHomebrew(cancellation, onOutput);
+    const StudioOutcome<QString> outcome = co_await studioOutcomeOf(std::move(installation));
+    const std::exception_ptr &failure = outcome.failure;
     // A newer installation (after a cancel) owns the pane and the flags.
     if (task.stale() || install != m_installs)
         co_return;
@@ -366,6 +356,7 @@ QCoro::Task<> TorStudioViewModel::runHomebrewInstall(StudioTask task, std::share
         showToast(message, true);
         co_return;
     }
+    const QString path = *outcome.value;
     setTorBinaryPath(path);
     // A connection made meanwhile (with a tor found elsewhere) goes on.
     if (!isActive())

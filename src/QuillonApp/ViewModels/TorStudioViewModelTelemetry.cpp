@@ -58,33 +58,21 @@ QCoro::Task<> TorStudioViewModel::pollControlTelemetryOnce(StudioTask task)
     QCoro::Task<StudioControlPort::TrafficCounters> countersRequest = m_controlPort.fetchTrafficCounters();
 
     // Every request is waited for; the first failure in this order is the one reported.
-    std::exception_ptr failure;
-    QList<TorCircuit> circuits;
-    QList<TorStream> streams;
-    StudioControlPort::TrafficCounters counters;
-    try {
-        circuits = co_await std::move(circuitsRequest);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    try {
-        streams = co_await std::move(streamsRequest);
-    } catch (...) {
-        if (!failure)
-            failure = std::current_exception();
-    }
-    try {
-        counters = co_await std::move(countersRequest);
-    } catch (...) {
-        if (!failure)
-            failure = std::current_exception();
-    }
+    const StudioOutcome<QList<TorCircuit>> circuitsAnswer = co_await studioOutcomeOf(std::move(circuitsRequest));
+    const StudioOutcome<QList<TorStream>> streamsAnswer = co_await studioOutcomeOf(std::move(streamsRequest));
+    const StudioOutcome<StudioControlPort::TrafficCounters> countersAnswer =
+        co_await studioOutcomeOf(std::move(countersRequest));
     if (task.stale())
         co_return;
-    if (failure) {
+    if (const std::exception_ptr failure = circuitsAnswer.failure  ? circuitsAnswer.failure
+                                           : streamsAnswer.failure ? streamsAnswer.failure
+                                                                   : countersAnswer.failure) {
         m_logger->debug(QStringLiteral("Telemetry poll skipped: ") + errorDescription(failure), QStringLiteral("telemetry"));
         co_return;
     }
+    const QList<TorCircuit> &circuits = *circuitsAnswer.value;
+    const QList<TorStream> &streams = *streamsAnswer.value;
+    const StudioControlPort::TrafficCounters &counters = *countersAnswer.value;
 
     setCircuits(circuits);
     setStreams(streams);
