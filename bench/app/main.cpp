@@ -186,6 +186,7 @@ public:
 
     int run()
     {
+        m_session.enter(m_options.prefix);
         std::fprintf(stderr, "starting the private Tor network...\n");
         if (!m_network.start())
             fail(QStringLiteral("the private network did not start: ") + m_network.errorString());
@@ -196,7 +197,6 @@ public:
         m_wrapper = m_network.writeTorWrapper(torFolder);
         if (m_wrapper.isEmpty())
             fail(QStringLiteral("cannot write the tor wrapper into ") + torFolder);
-        m_session.enter(m_options.prefix);
 
         TorSettings settings;
         settings.socksPort = PrivateTorNetwork::freeLoopbackPort();
