@@ -9,6 +9,7 @@
 #include "PrivateTorNetwork.h"
 #include "PrivateTorNetworkOrigin.h"
 #include "QuillonCLIProcess.h"
+#include "QuillonSystemProbes.h"
 #include "QuillonTestEnvironment.h"
 #include "ShellTestScreens.h"
 #include "StudioWindowDriver.h"
@@ -45,48 +46,13 @@
 Q_IMPORT_QML_PLUGIN(TaviKitPlugin)
 Q_IMPORT_QML_PLUGIN(QuillonViewsPlugin)
 
+using namespace QuillonSystemProbes;
+
 namespace {
 
 // Generous limits for a loaded machine; a healthy run never waits this long.
 constexpr int kBootstrapLimitMs = 180000;
 constexpr int kStepLimitMs = 60000;
-
-QString gsettings(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("gsettings"), arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        qWarning() << "gsettings" << arguments << process.readAllStandardError();
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-QString proxySettings()
-{
-    return gsettings({QStringLiteral("list-recursively"), QStringLiteral("org.gnome.system.proxy")});
-}
-
-// Live processes (not zombies) whose command line holds `argument`.
-QList<qint64> processesWithArgument(const QString &argument)
-{
-    QList<qint64> pids;
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &entry : entries) {
-        bool numeric = false;
-        const qint64 pid = entry.toLongLong(&numeric);
-        if (!numeric)
-            continue;
-        QFile cmdline(QStringLiteral("/proc/") + entry + QStringLiteral("/cmdline"));
-        QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
-        if (!cmdline.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = stat.readAll();
-        const qsizetype close = text.lastIndexOf(')');
-        const bool zombie = close > 0 && text.size() > close + 2 && text.at(close + 2) == 'Z';
-        if (!zombie && cmdline.readAll().split('\0').contains(argument.toLocal8Bit()))
-            pids << pid;
-    }
-    return pids;
-}
 
 } // namespace
 

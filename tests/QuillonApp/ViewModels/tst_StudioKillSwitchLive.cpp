@@ -5,6 +5,7 @@
 // must show the error and the banner, post one critical notification and put every proxy
 // setting back as it was.
 #include "FakeNotificationServer.h"
+#include "QuillonSystemProbes.h"
 #include "QuillonTestEnvironment.h"
 #include "StudioViewModelProbe.h"
 #include "TaviSuiteTestFiles.h"
@@ -23,24 +24,8 @@
 #include <csignal>
 #include <memory>
 
-namespace {
-
-QString gsettings(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("gsettings"), arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        qWarning() << "gsettings" << arguments << process.readAllStandardError();
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-// Every key of the proxy schemas: what the kill switch must bring back.
-QString proxySettings()
-{
-    return gsettings({QStringLiteral("list-recursively"), QStringLiteral("org.gnome.system.proxy")});
-}
-
-} // namespace
+using QuillonSystemProbes::gsettings;
+using QuillonSystemProbes::proxySettings;
 
 class TestStudioKillSwitchLive : public QObject
 {

@@ -3,6 +3,7 @@
 // leaves no tor and no tile, and a quick connect/disconnect/connect leaves one tor, attached.
 // The proxy tool is quillon-netconf on GNOME's keyfile settings backend (the view model only asks
 // it to detect and restore here).
+#include "QuillonSystemProbes.h"
 #include "QuillonTestEnvironment.h"
 #include "TaviSuiteTestFiles.h"
 #include "TorEngineTestDaemon.h"
@@ -78,23 +79,7 @@ private:
 // Live tor processes started with this torrc.
 QList<qint64> torProcesses(const QString &torrc)
 {
-    QList<qint64> pids;
-    for (const QString &entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool numeric = false;
-        const qint64 pid = entry.toLongLong(&numeric);
-        if (!numeric)
-            continue;
-        QFile cmdline("/proc/" + entry + "/cmdline");
-        QFile stat("/proc/" + entry + "/stat");
-        if (!cmdline.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = stat.readAll();
-        const qsizetype close = text.lastIndexOf(')');
-        const bool zombie = close > 0 && text.size() > close + 2 && text.at(close + 2) == 'Z';
-        if (!zombie && cmdline.readAll().split('\0').contains(torrc.toLocal8Bit()))
-            pids << pid;
-    }
-    return pids;
+    return QuillonSystemProbes::processesWithArgument(torrc);
 }
 
 struct RealTor
