@@ -101,6 +101,12 @@ void TorStudioViewModel::handleUnexpectedDaemonDrop(int exitCode)
     setLeakCheckResult(std::nullopt);
     clearCircuitMap();
     forgetExitChecksOfEarlierConnections();
+    // Nor a success toast still showing ("tunnel is live", "traffic routed via Tor"); an error
+    // toast stays for its time.
+    if (m_toastMessage && !m_toastIsError) {
+        m_toastCancellation.cancel();
+        setToastMessage(std::nullopt);
+    }
     // No connection is active any more: the views name the saved ports again.
     setAppliedPorts(std::nullopt);
     publishLiveTile();

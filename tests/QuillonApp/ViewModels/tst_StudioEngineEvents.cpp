@@ -298,6 +298,29 @@ private Q_SLOTS:
         QVERIFY(!vm.toastMessage()); // the switch of the lost connection says nothing
     }
 
+    // A success toast still showing goes with the connection; an error toast keeps its time.
+    void killSwitchAndAShowingToast_data()
+    {
+        QTest::addColumn<bool>("isError");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("success toast") << false << false;
+        QTest::newRow("error toast") << true << true;
+    }
+    void killSwitchAndAShowingToast()
+    {
+        QFETCH(bool, isError);
+        QFETCH(bool, kept);
+        StudioViewModelFixture f;
+        TorStudioViewModel &vm = running(f);
+        vm.showToast("Shown before tor went", isError);
+        f.advance(1);
+        f.supervisor.emitUnexpectedTerminationFromThread(1);
+        f.processEvents();
+        QCOMPARE(vm.toastMessage(), kept ? std::optional<QString>("Shown before tor went") : std::nullopt);
+        f.advance(3);
+        QVERIFY(!vm.toastMessage());
+    }
+
     // MARK: HTTP bridge switch
 
     void bridgeSwitchWhileNotConnectedOnlySaves_data()
