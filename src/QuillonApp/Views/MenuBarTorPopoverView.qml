@@ -165,8 +165,10 @@ Item {
                     required property int index
                     readonly property var metricData: root.popover.metrics[index]
                     objectName: "popoverMetric_" + index
+                    // The tiles share the row; each is at least as wide as its value, so the
+                    // two rates are never cut.
                     Layout.fillWidth: true
-                    Layout.preferredWidth: 10
+                    Layout.preferredWidth: Math.max(metricLabel.implicitWidth, metricValue.implicitWidth) + 16
                     implicitHeight: metricColumn.implicitHeight + 10
                     radius: 7
                     color: TaviDesign.surface1
@@ -179,6 +181,7 @@ Item {
                         spacing: 2
 
                         Text {
+                            id: metricLabel
                             text: metric.metricData.label
                             textFormat: Text.PlainText
                             color: TaviDesign.textMuted
@@ -186,6 +189,7 @@ Item {
                         }
 
                         Text {
+                            id: metricValue
                             objectName: "popoverMetricValue_" + metric.index
                             width: parent.width
                             text: metric.metricData.value

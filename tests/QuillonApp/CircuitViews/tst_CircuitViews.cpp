@@ -447,6 +447,9 @@ private Q_SLOTS:
             StudioViewModelProbe::setConnectionState(vm(), TorConnectionState::makeMissingBinary());
             StudioViewModelProbe::setCircuits(vm(), {});
             StudioViewModelProbe::setIsSystemSOCKSActive(vm(), false);
+            StudioViewModelProbe::setHTTPBridgeStats(vm(), false, 0, 0);
+            StudioViewModelProbe::setLeakCheckResult(vm(), std::nullopt);
+            StudioViewModelProbe::setTrafficSnapshot(vm(), traffic(0, 0));
             m_fixture->supervisor.setExecutable(StudioDaemonSupervisor::Executable::tor, std::nullopt);
             m_fixture->supervisor.setExecutable(StudioDaemonSupervisor::Executable::homebrew,
                                                 QStringLiteral("/home/linuxbrew/.linuxbrew/bin/brew"));
@@ -473,8 +476,13 @@ private Q_SLOTS:
             QVERIFY(scene->ready());
             QVERIFY(fitPopover(*scene));
             QVERIFY(scene->saveScreenshot("popover-connected-" + language).size());
+            // Both rates fit their tile.
+            QCOMPARE(textOf(*scene, "popoverMetricValue_0"), QStringLiteral("48.2KB/6.3KB"));
+            QVERIFY(!scene->find("popoverMetricValue_0")->property("truncated").toBool());
             StudioViewModelProbe::setConnectionState(
                 vm(), TorConnectionState::makeBootstrapping(40, "Loading relay descriptors for the network"));
+            StudioViewModelProbe::setHTTPBridgeStats(vm(), false, 0, 0);
+            StudioViewModelProbe::setTrafficSnapshot(vm(), traffic(0, 0));
             QVERIFY(fitPopover(*scene));
             QVERIFY(scene->saveScreenshot("popover-bootstrapping-" + language).size());
         }
