@@ -69,6 +69,13 @@ TaviGlassCard {
             id: tiles
             objectName: "exitTiles"
             readonly property real tileWidth: card.presenter.exitTileWidth(width)
+            // Every tile as tall as the tallest, so a name on two lines keeps the rows even.
+            readonly property real tileHeight: {
+                let tallest = 0
+                for (let i = 0; i < children.length; ++i)
+                    tallest = Math.max(tallest, children[i].implicitHeight)
+                return tallest
+            }
             Layout.fillWidth: true
             Layout.preferredWidth: 0
             columns: card.presenter.exitColumns(width)
@@ -85,6 +92,7 @@ TaviGlassCard {
                     readonly property bool selected: tileData.selected
                     objectName: "exitTile_" + tileData.code
                     width: tiles.tileWidth
+                    height: tiles.tileHeight
                     leftPadding: 10
                     rightPadding: 10
                     topPadding: 8
@@ -112,7 +120,10 @@ TaviGlassCard {
                                 color: tile.selected ? "white" : TaviDesign.textPrimary
                                 font.pixelSize: 12
                                 font.weight: tile.selected ? Font.DemiBold : Font.Medium
-                                maximumLineCount: 1
+                                // A long name ("Amerika Birleşik Devletleri") takes a second
+                                // line in a narrow column rather than being cut.
+                                wrapMode: Text.Wrap
+                                maximumLineCount: 2
                                 elide: Text.ElideRight
                             }
 

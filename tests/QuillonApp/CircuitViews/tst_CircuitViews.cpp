@@ -6,6 +6,7 @@
 #include "QuillonQmlScene.h"
 #include "StudioViewModelFixture.h"
 #include "StudioViewModelProbe.h"
+#include "../ViewModels/StudioConnectionSteps.h"
 
 #include "QuillonApp/Views/BandwidthSparklineItem.h"
 
@@ -264,6 +265,24 @@ private Q_SLOTS:
         QQuickItem *tiles = scene->find("exitTiles");
         QCOMPARE(tiles->property("columns").toInt(), int((tiles->width() + 8) / 163));
         QVERIFY(scene->find("exitTile_DE")->width() >= 155);
+    }
+
+    // Connected: every tap switches live, the tile already selected too.
+    void reTappingTheSelectedTileSwitchesAgain()
+    {
+        m_fixture = std::make_unique<StudioViewModelFixture>();
+        StudioConnectionSteps::ready(*m_fixture).setLanguage(TaviLanguage::en);
+        QVERIFY(StudioConnectionSteps::connectFully(*m_fixture));
+        auto scene = open(kCircuitMap);
+        QVERIFY(scene->ready());
+        m_fixture->controlPort.calls.clear();
+        QVERIFY(scene->click("exitTile_DE"));
+        m_fixture->advance(0.9);
+        QVERIFY(scene->find("exitTile_DE")->property("selected").toBool());
+        QVERIFY(scene->click("exitTile_DE"));
+        m_fixture->advance(0.9);
+        QCOMPARE(m_fixture->controlPort.calls.filter(QStringLiteral("setExitCountry")),
+                 (QStringList{"setExitCountry DE 0", "setExitCountry DE 0"}));
     }
 
     void strictSwitchFollowsTheSetting()
