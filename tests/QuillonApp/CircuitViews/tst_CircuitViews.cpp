@@ -9,7 +9,9 @@
 #include "../ViewModels/StudioConnectionSteps.h"
 
 #include "QuillonApp/Views/BandwidthSparklineItem.h"
+#include "QuillonApp/Views/StreamsListModel.h"
 
+#include <QAbstractItemModelTester>
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QPointer>
@@ -389,6 +391,46 @@ private Q_SLOTS:
         QCOMPARE(textOf(*scene, "streamsEmptyText"),
                  QStringLiteral("No active TCP streams right now. Route curl, browser, or System SOCKS traffic to see live "
                                 "streams here."));
+    }
+
+    // The list model reaches any new list by removals, insertions, moves and updates that keep
+    // it consistent at every step (the tester checks each signal).
+    void streamsModelReachesEveryList_data()
+    {
+        QTest::addColumn<QStringList>("before"); // "<id>" or "<id>:<status>"
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("from empty") << QStringList{} << QStringList{"1", "2", "3"};
+        QTest::newRow("to empty") << QStringList{"1", "2"} << QStringList{};
+        QTest::newRow("reversed") << QStringList{"1", "2", "3"} << QStringList{"3", "2", "1"};
+        QTest::newRow("gone, new, moved") << QStringList{"1", "2", "3", "4"} << QStringList{"4", "5", "2"};
+        QTest::newRow("status changes") << QStringList{"1", "2"} << QStringList{"1:SUCCEEDED", "2:CLOSED"};
+        QTest::newRow("an id reported twice") << QStringList{"7", "7", "8"} << QStringList{"8", "7"};
+        QTest::newRow("twice afterwards") << QStringList{"7"} << QStringList{"7", "7"};
+    }
+    void streamsModelReachesEveryList()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        const auto rows = [](const QStringList &list) {
+            QList<StreamsTrafficTab::StreamRow> out;
+            for (const QString &entry : list) {
+                const QString id = entry.section(QLatin1Char(':'), 0, 0);
+                const QString status = entry.contains(QLatin1Char(':')) ? entry.section(QLatin1Char(':'), 1) : "NEW";
+                out << StreamsTrafficTab::StreamRow::from(TorStream(id, status, "9", id + ".example:443"));
+            }
+            return out;
+        };
+        StreamsListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setRows(rows(before));
+        QCOMPARE(model.rows(), rows(before));
+        QSignalSpy counts(&model, &StreamsListModel::countChanged);
+        model.setRows(rows(after));
+        QCOMPARE(model.rows(), rows(after));
+        QCOMPARE(model.count(), after.size());
+        QCOMPARE(counts.size(), before.size() == after.size() ? 0 : 1);
+        for (int i = 0; i < after.size(); ++i)
+            QCOMPARE(model.data(model.index(i), StreamsListModel::IdTextRole).toString(), rows(after).at(i).idText);
     }
 
     // The graph paints the download curve where computeSparkline puts it: 512 B/s at half height.
