@@ -503,6 +503,10 @@ private Q_SLOTS:
             auto scene = open(kCircuitMap);
             QVERIFY(scene->ready());
             QVERIFY(scene->saveScreenshot("map-connected-" + language).size());
+            // A narrow window: fewer tile columns, the cards share what is left.
+            scene->window().resize(760, 1180);
+            QVERIFY(scene->saveScreenshot("map-connected-narrow-" + language).size());
+            QCOMPARE(scene->find("exitTiles")->property("columns").toInt(), 4);
         }
         {
             StudioViewModelProbe::setConnectionState(vm(), TorConnectionState::makeMissingBinary());
