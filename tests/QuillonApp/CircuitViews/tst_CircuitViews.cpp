@@ -8,6 +8,7 @@
 #include "StudioViewModelProbe.h"
 #include "../ViewModels/StudioConnectionSteps.h"
 
+#include "QuillonApp/Controllers/MenuBarTorController.h"
 #include "QuillonApp/Views/BandwidthSparklineItem.h"
 #include "QuillonApp/Views/StreamsListModel.h"
 
@@ -15,6 +16,8 @@
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QQmlEngine>
+#include <QQuickView>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
@@ -485,6 +488,27 @@ private Q_SLOTS:
         QVERIFY(scene->click("popoverQuitButton"));
         QCOMPARE(openStudio.size(), 1);
         QCOMPARE(quit.size(), 1);
+    }
+
+    // In the tray's popover, Open Studio and Quit reach the hooks the application gives the tray.
+    void trayPopoverButtonsReachTheHooks()
+    {
+        int openStudio = 0;
+        int quit = 0;
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        MenuBarTorController tray(vm(), engine, {[&] { ++openStudio; }, [&] { ++quit; }});
+        QQuickItem *root = qobject_cast<QQuickView *>(tray.popover())->rootObject();
+        QVERIFY(root);
+        QQuickItem *quitButton = root->findChild<QQuickItem *>(QStringLiteral("popoverQuitButton"));
+        QQuickItem *openButton = root->findChild<QQuickItem *>(QStringLiteral("popoverOpenStudioButton"));
+        QVERIFY(quitButton && openButton);
+        QVERIFY(QMetaObject::invokeMethod(openButton, "clicked"));
+        QCOMPARE(openStudio, 1);
+        QCOMPARE(quit, 0);
+        QVERIFY(QMetaObject::invokeMethod(quitButton, "clicked"));
+        QCOMPARE(quit, 1);
+        tray.tearDown();
     }
 
     void screenshots_data()
