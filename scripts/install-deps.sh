@@ -25,6 +25,8 @@ PACKAGES=(
   desktop-file-utils xdg-utils gtk-update-icon-cache
   # tests: GNOME's dconf settings backend (a session without a bus loses changes silently)
   dconf-gsettings-backend
+  # the exit countries' flags (colour emoji) in the views and their screenshots
+  fonts-noto-color-emoji
   # tests: X server, synthetic input, SOCKS5 server
   xvfb xauth x11-utils xdotool dante-server
   # fuzzing (libFuzzer)

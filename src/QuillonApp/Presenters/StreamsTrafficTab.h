@@ -43,6 +43,7 @@ struct StreamsTrafficTab
         QString target;      // host:port
 
         static StreamRow from(const TorStream &stream);
+        bool operator==(const StreamRow &other) const = default;
     };
 
     QList<SpeedCard> speedCards;

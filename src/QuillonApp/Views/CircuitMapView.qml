@@ -1,10 +1,13 @@
 import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
 import TaviKit
 import QuillonViews
 
-// One tab of the Studio window: the live circuit map: connection hero, circuit topology and exit countries.
-// The root view creates it anew each time its tab is selected. Until its cards are in place it
-// shows the tab's symbol.
+// The Studio's first tab: the missing-tor banner while no `tor` was found, then the
+// connection hero card, the live circuit topology and the exit-country selector, in a
+// vertical scroll view. Texts and rules come from CircuitMapPresenter; the controls call
+// view-model actions. The root view makes it anew each time its tab is selected.
 Item {
     id: root
 
@@ -13,13 +16,55 @@ Item {
 
     objectName: "circuitMapView"
 
-    Image {
-        objectName: "tabEmblem"
-        anchors.centerIn: parent
-        width: 96
-        height: 96
-        opacity: 0.16
-        cache: false
-        source: TaviDesign.symbolSource("point.3.connected.trianglepath.dotted", root.accent, 96)
+    CircuitMapPresenter {
+        id: mapPresenter
+        viewModel: root.viewModel
+    }
+
+    Flickable {
+        id: scroll
+        objectName: "circuitMapScroll"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: cards.implicitHeight + 40
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+        ColumnLayout {
+            id: cards
+            x: 20
+            y: 20
+            width: scroll.width - 40
+            spacing: 16
+
+            CircuitMapBanner {
+                Layout.fillWidth: true
+                visible: mapPresenter.banner.visible
+                presenter: mapPresenter
+                accent: root.accent
+            }
+
+            CircuitMapHeroCard {
+                Layout.fillWidth: true
+                presenter: mapPresenter
+                viewModel: root.viewModel
+                accent: root.accent
+            }
+
+            CircuitMapTopologyCard {
+                Layout.fillWidth: true
+                presenter: mapPresenter
+                viewModel: root.viewModel
+                accent: root.accent
+            }
+
+            CircuitMapExitCard {
+                Layout.fillWidth: true
+                presenter: mapPresenter
+                viewModel: root.viewModel
+                accent: root.accent
+            }
+        }
     }
 }

@@ -1,10 +1,12 @@
 import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
 import TaviKit
 import QuillonViews
 
-// One tab of the Studio window: streams and traffic: speeds, the bandwidth graph and the stream list.
-// The root view creates it anew each time its tab is selected. Until its cards are in place it
-// shows the tab's symbol.
+// The Studio's streams and traffic tab: three speed cards (download, upload, streams), the
+// live bandwidth graph, and the daemon's streams, in a vertical scroll view. Texts come from
+// StreamsTrafficPresenter, the rows from its list model; the tab has no controls.
 Item {
     id: root
 
@@ -13,13 +15,203 @@ Item {
 
     objectName: "streamsAndTrafficView"
 
-    Image {
-        objectName: "tabEmblem"
-        anchors.centerIn: parent
-        width: 96
-        height: 96
-        opacity: 0.16
-        cache: false
-        source: TaviDesign.symbolSource("waveform.path.ecg", root.accent, 96)
+    StreamsTrafficPresenter {
+        id: streamsPresenter
+        viewModel: root.viewModel
+    }
+
+    component LegendDot: Row {
+        required property string label
+        required property color dotColor
+        spacing: 5
+
+        Rectangle {
+            anchors.verticalCenter: parent.verticalCenter
+            width: 8
+            height: 8
+            radius: 4
+            color: parent.dotColor
+        }
+
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: parent.label
+            textFormat: Text.PlainText
+            color: TaviDesign.textSecondary
+            font.pixelSize: CircuitViewsStyle.caption
+        }
+    }
+
+    Flickable {
+        id: scroll
+        objectName: "streamsScroll"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: cards.implicitHeight + 40
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+        ColumnLayout {
+            id: cards
+            x: 20
+            y: 20
+            width: scroll.width - 40
+            spacing: 16
+
+            RowLayout {
+                objectName: "speedCards"
+                Layout.fillWidth: true
+                spacing: 12
+
+                StreamsSpeedCard {
+                    objectName: "downloadSpeedCard"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 100
+                    speed: streamsPresenter.tab.speedCards[0]
+                    tint: root.accent
+                }
+
+                StreamsSpeedCard {
+                    objectName: "uploadSpeedCard"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 100
+                    speed: streamsPresenter.tab.speedCards[1]
+                    tint: TaviDesign.success
+                }
+
+                StreamsSpeedCard {
+                    objectName: "streamCountCard"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 100
+                    speed: streamsPresenter.tab.speedCards[2]
+                    tint: CircuitViewsStyle.streamsTint
+                }
+            }
+
+            TaviGlassCard {
+                objectName: "bandwidthCard"
+                Layout.fillWidth: true
+                padding: 16
+                cornerRadius: 14
+
+                ColumnLayout {
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    spacing: 10
+
+                    RowLayout {
+                        Layout.fillWidth: true
+
+                        StudioSymbolLabel {
+                            symbol: streamsPresenter.tab.graphSymbol
+                            text: streamsPresenter.tab.graphTitle
+                            symbolSize: 15
+                            font.pixelSize: 14
+                            font.bold: true
+                        }
+
+                        Item { Layout.fillWidth: true }
+
+                        Row {
+                            spacing: 12
+
+                            LegendDot {
+                                label: streamsPresenter.tab.downloadLegend
+                                dotColor: root.accent
+                            }
+
+                            LegendDot {
+                                label: streamsPresenter.tab.uploadLegend
+                                dotColor: TaviDesign.success
+                            }
+                        }
+                    }
+
+                    Rectangle {
+                        Layout.fillWidth: true
+                        implicitHeight: 148
+                        radius: 10
+                        color: Qt.rgba(0, 0, 0, 0.22)
+                        border.width: 1
+                        border.color: TaviDesign.borderSubtle
+
+                        BandwidthSparklineItem {
+                            objectName: "bandwidthSparkline"
+                            anchors.fill: parent
+                            viewModel: root.viewModel
+                            downloadColor: root.accent
+                            uploadColor: TaviDesign.success
+                        }
+                    }
+                }
+            }
+
+            TaviGlassCard {
+                objectName: "streamsCard"
+                Layout.fillWidth: true
+                padding: 16
+                cornerRadius: 14
+
+                ColumnLayout {
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    spacing: 12
+
+                    RowLayout {
+                        Layout.fillWidth: true
+
+                        StudioSymbolLabel {
+                            symbol: streamsPresenter.tab.streamsSymbol
+                            text: streamsPresenter.tab.streamsTitle
+                            symbolSize: 15
+                            font.pixelSize: 14
+                            font.bold: true
+                        }
+
+                        Item { Layout.fillWidth: true }
+
+                        CircuitViewsCapsule {
+                            objectName: "streamCountBadge"
+                            text: streamsPresenter.tab.countText
+                            textColor: root.accent
+                            fill: CircuitViewsStyle.alpha(root.accent, 0.2)
+                            font.pixelSize: CircuitViewsStyle.caption
+                            font.bold: true
+                            font.family: CircuitViewsStyle.monospace
+                        }
+                    }
+
+                    ListView {
+                        id: streamsList
+                        objectName: "streamsList"
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: contentHeight
+                        visible: count > 0
+                        interactive: false
+                        spacing: 6
+                        model: streamsPresenter.streams
+
+                        delegate: StreamsRow {
+                            width: ListView.view.width
+                            accent: root.accent
+                        }
+                    }
+
+                    Text {
+                        objectName: "streamsEmptyText"
+                        Layout.fillWidth: true
+                        visible: streamsPresenter.tab.showsEmptyText
+                        topPadding: 10
+                        bottomPadding: 10
+                        text: streamsPresenter.tab.emptyText
+                        textFormat: Text.PlainText
+                        color: TaviDesign.textSecondary
+                        font.pixelSize: CircuitViewsStyle.caption
+                        wrapMode: Text.Wrap
+                    }
+                }
+            }
+        }
     }
 }

@@ -40,18 +40,31 @@ qt_add_qml_module(TaviKitDesktop
 
 # Symbol icons, ":/TaviKit/symbols/<symbol name>.svg".
 set(_tavikit_symbols
+  arrow.clockwise.svg
+  arrow.down.circle.fill.svg
+  arrow.left.arrow.right.circle.fill.svg
   arrow.triangle.2.circlepath.svg
+  arrow.up.circle.fill.svg
   bubble.left.and.exclamationmark.bubble.right.svg
+  chart.xyaxis.line.svg
   checkmark.circle.fill.svg
+  checkmark.shield.fill.svg
+  chevron.right.2.svg
   exclamationmark.shield.fill.svg
   exclamationmark.triangle.fill.svg
+  globe.europe.africa.fill.svg
   globe.svg
+  laptopcomputer.svg
+  list.bullet.rectangle.portrait.svg
   macwindow.svg
   network.badge.shield.half.filled.svg
+  network.slash.svg
   point.3.connected.trianglepath.dotted.svg
   shield.lefthalf.filled.svg
+  square.and.arrow.down.fill.svg
   stop.fill.svg
   waveform.path.ecg.svg
+  xmark.svg
   xmark.circle.fill.svg)
 list(TRANSFORM _tavikit_symbols PREPEND ${CMAKE_CURRENT_LIST_DIR}/Symbols/)
 qt_add_resources(TaviKitDesktop "TaviKitSymbols"

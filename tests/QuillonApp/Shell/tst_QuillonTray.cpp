@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QProcess>
 #include <QQuickItem>
+#include <QQuickView>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
@@ -129,7 +130,11 @@ private Q_SLOTS:
         QQuickWindow *popover = tray->popover();
         QVERIFY(QTest::qWaitForWindowExposed(popover));
         QCOMPARE(popover->flags() & (Qt::Tool | Qt::FramelessWindowHint), Qt::Tool | Qt::FramelessWindowHint);
-        QCOMPARE(popover->size(), QSize(318, 120));
+        // The popover view's own size: 318 wide, as tall as its content.
+        QQuickItem *content = qobject_cast<QQuickView *>(popover)->rootObject();
+        QVERIFY(content);
+        QCOMPARE(popover->width(), 318);
+        QVERIFY2(qAbs(popover->height() - content->implicitHeight()) < 1, qPrintable(QString::number(popover->height())));
         // On the screen, at the pointer (the panel gives no item geometry).
         QVERIFY(popover->screen()->availableGeometry().contains(popover->geometry()));
         QTRY_VERIFY(popover->isActive());

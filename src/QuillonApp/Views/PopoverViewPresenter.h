@@ -1,0 +1,43 @@
+#pragma once
+
+#include "QuillonApp/Views/CircuitViewsPresenter.h"
+
+#include <QString>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+// The tray popover as QML reads it: MenuBarPopover for the view model's state, settings,
+// traffic, bridge and language. In MenuBarTorPopoverView.qml:
+//     PopoverViewPresenter { id: presenter; viewModel: root.viewModel }
+class PopoverViewPresenter : public CircuitViewsPresenter
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    // {title, statusLine, statusTone, exitBadge, showsBootstrap, bootstrapValue,
+    // bootstrapSummary, mainTitle, mainSymbol, newIdentityTitle, newIdentitySymbol,
+    // newIdentityEnabled, metrics [{label, value}], quickExitHeading, quickTiles [{code, text,
+    // selected}], openStudioTitle, openStudioSymbol, quitTitle}
+    Q_PROPERTY(QVariantMap popover READ popover NOTIFY popoverChanged)
+
+public:
+    explicit PopoverViewPresenter(QObject *parent = nullptr);
+
+    QVariantMap popover() const { return m_popover; }
+
+    // Columns of the quick exit-country grid at `width`, and the width of each.
+    Q_INVOKABLE int quickTileColumns(double width) const;
+    Q_INVOKABLE double quickTileWidth(double width) const;
+    // The main button: disconnects while a connection is active at the click, else connects.
+    Q_INVOKABLE void pressMainButton();
+
+Q_SIGNALS:
+    void popoverChanged();
+
+protected:
+    void attach(TorStudioViewModel &viewModel) override;
+    void rebuildAll() override;
+
+private:
+    QVariantMap m_popover;
+};
