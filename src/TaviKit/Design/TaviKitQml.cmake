@@ -40,17 +40,32 @@ qt_add_qml_module(TaviKitDesktop
 
 # Symbol icons, ":/TaviKit/symbols/<symbol name>.svg".
 set(_tavikit_symbols
+  arrow.down.circle.fill.svg
+  arrow.left.arrow.right.circle.fill.svg
   arrow.triangle.2.circlepath.svg
+  arrow.triangle.branch.svg
   bubble.left.and.exclamationmark.bubble.right.svg
   checkmark.circle.fill.svg
+  checkmark.seal.fill.svg
+  checkmark.shield.fill.svg
+  checkmark.svg
+  chevron.up.chevron.down.svg
+  doc.on.clipboard.fill.svg
+  doc.on.doc.svg
   exclamationmark.shield.fill.svg
   exclamationmark.triangle.fill.svg
   globe.svg
+  lock.shield.fill.svg
   macwindow.svg
+  magnifyingglass.svg
   network.badge.shield.half.filled.svg
+  network.svg
+  paperplane.fill.svg
   point.3.connected.trianglepath.dotted.svg
   shield.lefthalf.filled.svg
+  slider.horizontal.3.svg
   stop.fill.svg
+  terminal.fill.svg
   waveform.path.ecg.svg
   xmark.circle.fill.svg)
 list(TRANSFORM _tavikit_symbols PREPEND ${CMAKE_CURRENT_LIST_DIR}/Symbols/)
