@@ -48,6 +48,7 @@ RowLayout {
         objectName: shieldRow.row.id + "Switch"
         Layout.alignment: Qt.AlignVCenter
         accent: shieldRow.accent
+        Accessible.name: shieldRow.row.title
         checked: shieldRow.row.isOn
         onToggled: {
             shieldRow.flipped(shieldRow.row.id, checked)

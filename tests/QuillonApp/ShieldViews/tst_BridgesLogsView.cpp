@@ -376,6 +376,9 @@ private Q_SLOTS:
         vm().logger().info(QStringLiteral("Quillon launched"), QStringLiteral("lifecycle"));
         QVERIFY(openStudio(QSize(1140, 1200)));
         QVERIFY(scene().saveScreenshot("bridges-obfs4-console-" + language).size());
+        // The smallest Studio window.
+        QVERIFY(openStudio(TorStudioWindowController::minimumSize));
+        QVERIFY(scene().saveScreenshot("minimum-window-" + language).size());
     }
 };
 

@@ -74,13 +74,12 @@ class tst_LeakShieldView : public QObject
             scene().find("portField_" + kFields[i])->setProperty("text", texts[i]);
     }
     // The whole Studio content on this tab, as a user sees it.
-    bool openStudio()
+    bool openStudio(QSize size = QSize(1140, 1480))
     {
         m_scene.reset();
         vm().setSelectedTab(TorStudioTab::leakShield);
         m_scene = std::make_unique<QuillonQmlScene>(QUrl(TorStudioWindowController::rootViewUrl),
-                                                    QVariantMap{{"viewModel", QVariant::fromValue(&vm())}},
-                                                    QSize(1140, 1480));
+                                                    QVariantMap{{"viewModel", QVariant::fromValue(&vm())}}, size);
         return m_scene->ready() && m_scene->settle();
     }
     bool isOn(const QString &switchName) { return scene().find(switchName)->property("checked").toBool(); }
@@ -368,6 +367,9 @@ private Q_SLOTS:
         StudioViewModelProbe::setAppliedPorts(vm(), StudioPorts());
         StudioViewModelProbe::setLeakCheckResult(vm(), leakResult(false));
         QVERIFY(scene().saveScreenshot("connected-not-tor-" + language).size());
+        // The smallest Studio window.
+        QVERIFY(openStudio(TorStudioWindowController::minimumSize));
+        QVERIFY(scene().saveScreenshot("minimum-window-" + language).size());
     }
 };
 
