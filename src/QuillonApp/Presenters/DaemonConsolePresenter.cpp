@@ -46,7 +46,7 @@ Texts texts(TaviLanguage language)
     return {
         taviText(QStringLiteral("Live Tor Daemon Console"), QStringLiteral("Canlı Tor Servis Konsolu"), language),
         QStringLiteral("terminal.fill"),
-        StudioClipboard::copyButtonText(language),
+        StudioClipboardRequest::copyButtonText(language),
         QStringLiteral("doc.on.doc"),
         taviText(QStringLiteral("Tor daemon stdout notices will stream here when connected."),
                  QStringLiteral("Bağlanıldığında Tor servis bildirimleri burada canlı akacaktır."), language),

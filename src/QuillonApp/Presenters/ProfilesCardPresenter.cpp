@@ -25,7 +25,7 @@ Texts texts(TaviLanguage language)
         taviText(QStringLiteral("Per-App Tor Profiles (Copy-Ready Commands)"),
                  QStringLiteral("Uygulama Bazlı Tor Profilleri (Kopyalamaya Hazır)"), language),
         QStringLiteral("doc.on.clipboard.fill"),
-        StudioClipboard::copyButtonText(language),
+        StudioClipboardRequest::copyButtonText(language),
         QStringLiteral("doc.on.doc"),
     };
 }

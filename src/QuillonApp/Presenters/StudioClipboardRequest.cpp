@@ -8,11 +8,7 @@ QString StudioClipboardRequest::toastText(TaviLanguage language) const
                     labelTR + QStringLiteral(" panoya kopyalandı."), language);
 }
 
-namespace StudioClipboard {
-
-QString copyButtonText(TaviLanguage language)
+QString StudioClipboardRequest::copyButtonText(TaviLanguage language)
 {
     return taviText(QStringLiteral("Copy"), QStringLiteral("Kopyala"), language);
 }
-
-} // namespace StudioClipboard

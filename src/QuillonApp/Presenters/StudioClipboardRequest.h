@@ -15,10 +15,8 @@ struct StudioClipboardRequest
     // "Copied <label> to clipboard." / "<label> panoya kopyalandı.", the toast the copy shows.
     QString toastText(TaviLanguage language) const;
 
+    // "Copy" / "Kopyala": the caption of the plain Copy buttons.
+    static QString copyButtonText(TaviLanguage language);
+
     bool operator==(const StudioClipboardRequest &other) const = default;
 };
-
-namespace StudioClipboard {
-// "Copy" / "Kopyala": the caption of the plain Copy buttons.
-QString copyButtonText(TaviLanguage language);
-} // namespace StudioClipboard

@@ -44,28 +44,40 @@ set(_tavikit_symbols
   arrow.down.circle.fill.svg
   arrow.left.arrow.right.circle.fill.svg
   arrow.triangle.2.circlepath.svg
+  arrow.triangle.branch.svg
   arrow.up.circle.fill.svg
   bubble.left.and.exclamationmark.bubble.right.svg
   chart.xyaxis.line.svg
   checkmark.circle.fill.svg
+  checkmark.seal.fill.svg
   checkmark.shield.fill.svg
+  checkmark.svg
   chevron.right.2.svg
+  chevron.up.chevron.down.svg
+  doc.on.clipboard.fill.svg
+  doc.on.doc.svg
   exclamationmark.shield.fill.svg
   exclamationmark.triangle.fill.svg
   globe.europe.africa.fill.svg
   globe.svg
   laptopcomputer.svg
   list.bullet.rectangle.portrait.svg
+  lock.shield.fill.svg
   macwindow.svg
+  magnifyingglass.svg
   network.badge.shield.half.filled.svg
   network.slash.svg
+  network.svg
+  paperplane.fill.svg
   point.3.connected.trianglepath.dotted.svg
   shield.lefthalf.filled.svg
+  slider.horizontal.3.svg
   square.and.arrow.down.fill.svg
   stop.fill.svg
+  terminal.fill.svg
   waveform.path.ecg.svg
-  xmark.svg
-  xmark.circle.fill.svg)
+  xmark.circle.fill.svg
+  xmark.svg)
 list(TRANSFORM _tavikit_symbols PREPEND ${CMAKE_CURRENT_LIST_DIR}/Symbols/)
 qt_add_resources(TaviKitDesktop "TaviKitSymbols"
   PREFIX "/TaviKit/symbols"

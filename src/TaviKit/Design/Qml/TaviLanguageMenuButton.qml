@@ -34,6 +34,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             width: 12
             height: 12
+            cache: false
             source: TaviDesign.symbolSource("globe", TaviDesign.textPrimary, 12)
         }
         Text {

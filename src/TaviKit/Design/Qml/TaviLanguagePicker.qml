@@ -44,6 +44,34 @@ RowLayout {
         textRole: "label"
         currentIndex: choices.currentIndex
         onActivated: index => choices.chooseRow(index)
+        font.pixelSize: 13
+
+        // The glass treatment; the images are not kept in the shared image cache.
+        contentItem: Text {
+            leftPadding: 10
+            rightPadding: combo.indicator.width + 14
+            text: combo.displayText
+            font: combo.font
+            color: TaviDesign.textPrimary
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+        }
+        indicator: Image {
+            x: combo.width - width - 10
+            y: (combo.height - height) / 2
+            width: 12
+            height: 12
+            cache: false
+            source: TaviDesign.symbolSource("chevron.up.chevron.down", TaviDesign.textSecondary, 12)
+        }
+        background: Rectangle {
+            implicitWidth: 190
+            implicitHeight: 30
+            radius: 8
+            color: combo.down ? TaviDesign.surface3 : TaviDesign.surface2
+            border.width: 1
+            border.color: TaviDesign.borderSubtle
+        }
 
         delegate: ItemDelegate {
             required property int index

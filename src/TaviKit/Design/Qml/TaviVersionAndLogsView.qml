@@ -14,6 +14,9 @@ Item {
     property TaviVersionLogsViewModel model
     readonly property color accent: TaviDesign.accentColor(root.model ? root.model.paletteName : "deepCobalt")
 
+    // The whole content's height, so an embedding screen can show it without scrolling.
+    implicitHeight: content.implicitHeight + 36
+
     Component.onCompleted: if (root.model) root.model.reloadAll()
 
     function levelColor(level) {
@@ -41,9 +44,10 @@ Item {
         id: scroll
         anchors.fill: parent
         contentWidth: availableWidth
-        ScrollBar.vertical.policy: ScrollBar.AlwaysOn
+        ScrollBar.vertical.policy: root.model !== null && !root.model.hasClose ? ScrollBar.AsNeeded : ScrollBar.AlwaysOn
 
         ColumnLayout {
+            id: content
             width: scroll.availableWidth - 36
             x: 18
             y: 18
@@ -74,6 +78,7 @@ Item {
                     objectName: "logsCloseButton"
                     width: 18
                     height: 18
+                    cache: false
                     source: TaviDesign.symbolSource("xmark.circle.fill", TaviDesign.textSecondary, 18)
                     Accessible.role: Accessible.Button
                     TapHandler { onTapped: root.model.requestClose() }

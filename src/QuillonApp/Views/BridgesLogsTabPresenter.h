@@ -1,0 +1,125 @@
+#pragma once
+
+#include "QuillonApp/ViewModels/TorStudioViewModel.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include "TaviKit/Design/Badge/TaviVersionLogsViewModel.h"
+
+// The Bridges & Logs tab as QML reads it: the bridges card (tiles for the editor's mode, the
+// executable chips, the tile grid), the preferences card, the daemon console and the version
+// footer's model, rebuilt from the presenters whenever a view-model value they read changes.
+// In BridgesAndLogsView.qml:
+//     BridgesLogsTabPresenter { id: presenter; viewModel: root.viewModel; selectedMode: editor.selectedMode }
+class BridgesLogsTabPresenter : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(TorStudioViewModel *viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
+    // The editor's mode (raw value); selects a tile.
+    Q_PROPERTY(QString selectedMode READ selectedMode WRITE setSelectedMode NOTIFY selectedModeChanged)
+
+    // Bridges card. modeTiles: [{id, title, subtitle, selected}] in mode order; chips:
+    // [{name, statusText, tone, found}].
+    Q_PROPERTY(QString bridgesTitle READ bridgesTitle NOTIFY textsChanged)
+    Q_PROPERTY(QString bridgesSymbol READ bridgesSymbol CONSTANT)
+    Q_PROPERTY(QString saveButton READ saveButton NOTIFY textsChanged)
+    Q_PROPERTY(QString saveSymbol READ saveSymbol CONSTANT)
+    Q_PROPERTY(QString linesCaption READ linesCaption NOTIFY textsChanged)
+    Q_PROPERTY(QString selectedSymbol READ selectedSymbol CONSTANT)
+    Q_PROPERTY(QVariantList modeTiles READ modeTiles NOTIFY modeTilesChanged)
+    Q_PROPERTY(QVariantList chips READ chips NOTIFY chipsChanged)
+
+    // Preferences card. preferenceRows: [{id, title, isOn}]; shortcutChips: [{keys, label}].
+    Q_PROPERTY(QString preferencesTitle READ preferencesTitle NOTIFY textsChanged)
+    Q_PROPERTY(QString preferencesSymbol READ preferencesSymbol CONSTANT)
+    Q_PROPERTY(QString languageRowTitle READ languageRowTitle NOTIFY textsChanged)
+    Q_PROPERTY(QVariantList preferenceRows READ preferenceRows NOTIFY preferenceRowsChanged)
+    Q_PROPERTY(QVariantList shortcutChips READ shortcutChips NOTIFY textsChanged)
+
+    // Console card: the last 40 lines, oldest first.
+    Q_PROPERTY(QString consoleTitle READ consoleTitle NOTIFY textsChanged)
+    Q_PROPERTY(QString consoleSymbol READ consoleSymbol CONSTANT)
+    Q_PROPERTY(QString consoleCopyButton READ consoleCopyButton NOTIFY textsChanged)
+    Q_PROPERTY(QString consoleCopySymbol READ consoleCopySymbol CONSTANT)
+    Q_PROPERTY(QString consolePlaceholder READ consolePlaceholder NOTIFY textsChanged)
+    Q_PROPERTY(QStringList consoleLines READ consoleLines NOTIFY consoleChanged)
+    Q_PROPERTY(bool consoleCopyEnabled READ consoleCopyEnabled NOTIFY consoleChanged)
+
+    // The version footer: made anew for each language, over the view model's logger.
+    Q_PROPERTY(TaviVersionLogsViewModel *versionLogs READ versionLogs NOTIFY versionLogsChanged)
+
+public:
+    explicit BridgesLogsTabPresenter(QObject *parent = nullptr);
+    ~BridgesLogsTabPresenter() override;
+
+    TorStudioViewModel *viewModel() const { return m_viewModel; }
+    void setViewModel(TorStudioViewModel *viewModel);
+    QString selectedMode() const { return m_selectedMode; }
+    void setSelectedMode(const QString &mode);
+
+    QString bridgesTitle() const;
+    static QString bridgesSymbol();
+    QString saveButton() const;
+    static QString saveSymbol();
+    QString linesCaption() const;
+    static QString selectedSymbol();
+    QVariantList modeTiles() const { return m_modeTiles; }
+    QVariantList chips() const { return m_chips; }
+    QString preferencesTitle() const;
+    static QString preferencesSymbol();
+    QString languageRowTitle() const;
+    QVariantList preferenceRows() const { return m_preferenceRows; }
+    QVariantList shortcutChips() const;
+    QString consoleTitle() const;
+    static QString consoleSymbol();
+    QString consoleCopyButton() const;
+    static QString consoleCopySymbol();
+    QString consolePlaceholder() const;
+    QStringList consoleLines() const { return m_consoleLines; }
+    bool consoleCopyEnabled() const { return m_consoleCopyEnabled; }
+    TaviVersionLogsViewModel *versionLogs() const { return m_versionLogs; }
+
+    // The tile grid for a width: {columns, columnWidth}.
+    Q_INVOKABLE QVariantMap tileGrid(double width) const;
+    // The preference switch with this id ("hideDockIcon", "startInMenuBarOnly") was flipped.
+    Q_INVOKABLE void setPreferenceSwitch(const QString &id, bool on);
+    // Copy on the console: every kept line, joined by line feeds.
+    Q_INVOKABLE void copyConsole();
+
+Q_SIGNALS:
+    void viewModelChanged();
+    void selectedModeChanged();
+    void textsChanged();
+    void modeTilesChanged();
+    void chipsChanged();
+    void preferenceRowsChanged();
+    void consoleChanged();
+    void versionLogsChanged();
+
+private:
+    TaviLanguage language() const;
+    void rebuildModeTiles();
+    void rebuildChips();
+    void rebuildPreferenceRows();
+    void rebuildConsole();
+    void rebuildVersionLogs();
+
+    QPointer<TorStudioViewModel> m_viewModel;
+    QList<QMetaObject::Connection> m_connections;
+    QString m_selectedMode = QStringLiteral("disabled");
+    QVariantList m_modeTiles;
+    QVariantList m_chips;
+    QVariantList m_preferenceRows;
+    QStringList m_consoleLines;
+    bool m_consoleCopyEnabled = false;
+    TaviVersionLogsViewModel *m_versionLogs = nullptr;
+};

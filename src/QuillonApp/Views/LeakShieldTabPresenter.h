@@ -1,0 +1,121 @@
+#pragma once
+
+#include "QuillonApp/ViewModels/TorStudioViewModel.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+// The Leak Shield tab as QML reads it: the shield switches, the exit-IP card with its verdict,
+// the ports card's texts and note, and the profile recipes, rebuilt from the presenters whenever
+// a view-model value they read changes. The switches and Copy buttons call the view model's
+// actions through it. In LeakShieldAndProfilesView.qml:
+//     LeakShieldTabPresenter { id: presenter; viewModel: root.viewModel }
+class LeakShieldTabPresenter : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(TorStudioViewModel *viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
+
+    // Shield controls card. Rows: [{id, title, subtitle, isOn}] in order (systemProxy,
+    // httpBridge, autoEnableSystemSOCKS, killSwitchAlert).
+    Q_PROPERTY(QString controlsTitle READ controlsTitle NOTIFY textsChanged)
+    Q_PROPERTY(QString controlsSymbol READ controlsSymbol CONSTANT)
+    Q_PROPERTY(QVariantList switchRows READ switchRows NOTIFY switchRowsChanged)
+
+    // Exit-IP card. verdict: {} before any result, else {symbol, tone, exitIP, badge, note, copyButton}.
+    Q_PROPERTY(QString exitCheckTitle READ exitCheckTitle NOTIFY textsChanged)
+    Q_PROPERTY(QString exitCheckSymbol READ exitCheckSymbol CONSTANT)
+    Q_PROPERTY(QString verifyButton READ verifyButton NOTIFY textsChanged)
+    Q_PROPERTY(QString verifySymbol READ verifySymbol CONSTANT)
+    Q_PROPERTY(bool verifyEnabled READ verifyEnabled NOTIFY verifyChanged)
+    Q_PROPERTY(bool isChecking READ isChecking NOTIFY verifyChanged)
+    Q_PROPERTY(QString explanation READ explanation NOTIFY textsChanged)
+    Q_PROPERTY(QVariantMap verdict READ verdict NOTIFY verdictChanged)
+
+    // Ports card. fieldLabels in field order; reconnectNote empty when none.
+    Q_PROPERTY(QString portsTitle READ portsTitle NOTIFY textsChanged)
+    Q_PROPERTY(QString portsSymbol READ portsSymbol CONSTANT)
+    Q_PROPERTY(QString portsSaveButton READ portsSaveButton NOTIFY textsChanged)
+    Q_PROPERTY(QString portsSaveSymbol READ portsSaveSymbol CONSTANT)
+    Q_PROPERTY(QStringList fieldLabels READ fieldLabels CONSTANT)
+    Q_PROPERTY(QString reconnectNote READ reconnectNote NOTIFY reconnectNoteChanged)
+
+    // Profiles card. profiles: [{id, name, symbol, category, summary, snippet}] in the
+    // generator's order.
+    Q_PROPERTY(QString profilesTitle READ profilesTitle NOTIFY textsChanged)
+    Q_PROPERTY(QString profilesSymbol READ profilesSymbol CONSTANT)
+    Q_PROPERTY(QString copyButton READ copyButton NOTIFY textsChanged)
+    Q_PROPERTY(QString copySymbol READ copySymbol CONSTANT)
+    Q_PROPERTY(QVariantList profiles READ profiles NOTIFY profilesChanged)
+
+public:
+    explicit LeakShieldTabPresenter(QObject *parent = nullptr);
+
+    TorStudioViewModel *viewModel() const { return m_viewModel; }
+    void setViewModel(TorStudioViewModel *viewModel);
+
+    QString controlsTitle() const;
+    static QString controlsSymbol();
+    QVariantList switchRows() const { return m_switchRows; }
+    QString exitCheckTitle() const;
+    static QString exitCheckSymbol();
+    QString verifyButton() const;
+    static QString verifySymbol();
+    bool verifyEnabled() const;
+    bool isChecking() const;
+    QString explanation() const;
+    QVariantMap verdict() const { return m_verdict; }
+    QString portsTitle() const;
+    static QString portsSymbol();
+    QString portsSaveButton() const;
+    static QString portsSaveSymbol();
+    static QStringList fieldLabels();
+    QString reconnectNote() const { return m_reconnectNote; }
+    QString profilesTitle() const;
+    static QString profilesSymbol();
+    QString copyButton() const;
+    static QString copySymbol();
+    QVariantList profiles() const { return m_profiles; }
+
+    // The switch with this id ("systemProxy", "httpBridge", "autoEnableSystemSOCKS",
+    // "killSwitchAlert") was flipped to `on`: calls its action. What the switch shows afterwards
+    // is the view model's value again.
+    Q_INVOKABLE void setSwitch(const QString &id, bool on);
+    // Verify Exit IP: the view model's (not silent) check.
+    Q_INVOKABLE void verify();
+    // Copy IP: the address of the shown result.
+    Q_INVOKABLE void copyExitIP();
+    // Copy on the profile row with this id.
+    Q_INVOKABLE void copyProfile(const QString &id);
+
+Q_SIGNALS:
+    void viewModelChanged();
+    void textsChanged();
+    void switchRowsChanged();
+    void verifyChanged();
+    void verdictChanged();
+    void reconnectNoteChanged();
+    void profilesChanged();
+
+private:
+    TaviLanguage language() const;
+    void rebuildSwitchRows();
+    void rebuildVerdict();
+    void rebuildReconnectNote();
+    void rebuildProfiles();
+    void rebuildAll();
+
+    QPointer<TorStudioViewModel> m_viewModel;
+    QList<QMetaObject::Connection> m_connections;
+    QVariantList m_switchRows;
+    QVariantMap m_verdict;
+    QString m_reconnectNote;
+    QVariantList m_profiles;
+};

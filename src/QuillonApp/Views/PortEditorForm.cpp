@@ -1,0 +1,38 @@
+#include "QuillonApp/Views/PortEditorForm.h"
+
+#include "QuillonApp/ViewModels/TorStudioViewModel.h"
+
+PortEditorForm::PortEditorForm(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void PortEditorForm::setText(PortsCardPresenter::PortField field, const QString &text)
+{
+    if (m_state.text(field) == text)
+        return;
+    m_state.setText(field, text);
+    Q_EMIT textsChanged();
+}
+
+void PortEditorForm::syncIfNeeded(TorStudioViewModel *viewModel)
+{
+    if (!viewModel || !m_state.syncIfNeeded(viewModel->settings()))
+        return;
+    Q_EMIT textsChanged();
+    Q_EMIT syncedChanged();
+}
+
+void PortEditorForm::save(TorStudioViewModel *viewModel) const
+{
+    if (!viewModel)
+        return;
+    const PortsCardPresenter::PortSubmission submission = m_state.submission(viewModel->settings(), viewModel->language());
+    if (!submission.isValid()) {
+        viewModel->showToast(submission.errorText, true);
+        return;
+    }
+    // Validated: every port lies within 1024...65535.
+    const TorSettings &ports = *submission.settings;
+    viewModel->updatePorts(int(ports.socksPort), int(ports.controlPort), int(ports.httpBridgePort), int(ports.dnsPort));
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "QuillonApp/Presenters/PortEditorState.h"
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include "QuillonApp/ViewModels/TorStudioViewModel.h"
+
+// The ports card's form (PortEditorState) as a QML object: one per Leak Shield tab instance,
+// declared inside the tab, so it goes with the tab and its unsaved texts with it. It copies the
+// saved ports once, when the tab first comes on screen, and hands the texts over only through
+// save().
+//     PortEditorForm { id: portForm }
+//     Component.onCompleted: portForm.syncIfNeeded(root.viewModel)
+class PortEditorForm : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(QString socksPortText READ socksPortText WRITE setSocksPortText NOTIFY textsChanged)
+    Q_PROPERTY(QString controlPortText READ controlPortText WRITE setControlPortText NOTIFY textsChanged)
+    Q_PROPERTY(QString httpBridgePortText READ httpBridgePortText WRITE setHttpBridgePortText NOTIFY textsChanged)
+    Q_PROPERTY(QString dnsPortText READ dnsPortText WRITE setDnsPortText NOTIFY textsChanged)
+    Q_PROPERTY(bool synced READ synced NOTIFY syncedChanged)
+
+public:
+    explicit PortEditorForm(QObject *parent = nullptr);
+
+    const PortEditorState &state() const { return m_state; }
+
+    QString socksPortText() const { return m_state.socksPortText; }
+    void setSocksPortText(const QString &text) { setText(PortsCardPresenter::PortField::socks, text); }
+    QString controlPortText() const { return m_state.controlPortText; }
+    void setControlPortText(const QString &text) { setText(PortsCardPresenter::PortField::control, text); }
+    QString httpBridgePortText() const { return m_state.httpBridgePortText; }
+    void setHttpBridgePortText(const QString &text) { setText(PortsCardPresenter::PortField::httpBridge, text); }
+    QString dnsPortText() const { return m_state.dnsPortText; }
+    void setDnsPortText(const QString &text) { setText(PortsCardPresenter::PortField::dns, text); }
+    bool synced() const { return m_state.synced; }
+
+    // Copies the view model's saved ports unless the form did already.
+    Q_INVOKABLE void syncIfNeeded(TorStudioViewModel *viewModel);
+    // Save Ports: a text that is not a whole number, or ports the engine rejects, give the error
+    // toast (naming the field and its text) and save nothing; otherwise the view model's
+    // updatePorts stores them. The texts stay as typed.
+    Q_INVOKABLE void save(TorStudioViewModel *viewModel) const;
+
+Q_SIGNALS:
+    void textsChanged();
+    void syncedChanged();
+
+private:
+    void setText(PortsCardPresenter::PortField field, const QString &text);
+
+    PortEditorState m_state;
+};

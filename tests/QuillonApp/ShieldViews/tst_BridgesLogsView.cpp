@@ -1,0 +1,387 @@
+// The Bridges & Logs tab offscreen over a view model on fakes: the bridge editor (first display,
+// Disabled hiding but keeping the lines, Save handing mode and text to the view model, a
+// language switch), the tile grid's columns, the executable chips, the preferences (language
+// picker, switches, shortcut chips), the daemon console with Copy and the version footer;
+// screenshots in English and Turkish (build/test/screenshots).
+#include "QuillonQmlScene.h"
+#include "StudioViewModelFixture.h"
+#include "StudioViewModelProbe.h"
+
+#include "QuillonApp/Controllers/TorStudioWindowController.h"
+#include "QuillonApp/Presenters/DaemonConsolePresenter.h"
+#include "QuillonApp/ViewModels/StudioQmlValues.h"
+#include "TaviKit/Design/Badge/TaviVersionLogsViewModel.h"
+#include "TaviKit/Design/Language/TaviLanguagePickerModel.h"
+
+#include <QColor>
+#include <QSet>
+#include <QQuickItem>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <algorithm>
+
+Q_IMPORT_QML_PLUGIN(QuillonViewsPlugin)
+
+namespace {
+
+using Executable = StudioDaemonSupervisor::Executable;
+
+const QString kObfs4A = QStringLiteral("obfs4 192.0.2.1:443 2B280B23E1107BB62ABFC40DDCC8824814F80A72 cert=ssH+9rP8dG2NLDN2XuFw63hIO/9MNNinLmxQDpVa+7kTOa9/m+tGWT1SmSYpQ9uTBGa6Hw iat-mode=0");
+const QString kObfs4B = QStringLiteral("obfs4 198.51.100.7:9443 3B280B23E1107BB62ABFC40DDCC8824814F80A72 cert=Y6eaV3FAJTkBCB2hCDvDIVrtMpVCfWX8ip1zqxNNmH4PdsVwKx0Lu4KTQyUDUQhkIgU2eQ iat-mode=2");
+
+// Lines as tor writes them while it starts.
+QStringList torLines(int count)
+{
+    const QStringList notices{
+        "Tor 0.4.8.13 running on Linux with Libevent 2.1.12-stable, OpenSSL 3.0.15, Zlib 1.2.13, Liblzma 5.4.1, Libzstd 1.5.4 and Glibc 2.36 as libc.",
+        "Read configuration file \"/home/user/.local/share/quillon/runtime/torrc\".",
+        "Opening Socks listener on 127.0.0.1:9150",
+        "Opened Socks listener connection (ready) on 127.0.0.1:9150",
+        "Opening Control listener on 127.0.0.1:9151",
+        "Bootstrapped 10% (conn_done): Connected to a relay",
+        "Bootstrapped 50% (loading_descriptors): Loading relay descriptors",
+        "Bootstrapped 90% (ap_handshake_done): Handshake finished with a relay to build circuits",
+        "Bootstrapped 100% (done): Done",
+    };
+    QStringList lines;
+    for (int i = 0; i < count; ++i)
+        lines << QStringLiteral("Dec 13 01:%1:%2.000 [notice] ").arg(10 + i / 60, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0'))
+                     + notices[i % notices.size()];
+    return lines;
+}
+
+QStringList numberedLines(int count)
+{
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    return lines;
+}
+
+} // namespace
+
+class tst_BridgesLogsView : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<StudioViewModelFixture> m_fixture;
+    std::unique_ptr<QuillonQmlScene> m_scene;
+
+    TorStudioViewModel &vm() { return m_fixture->vm(); }
+    QuillonQmlScene &scene() { return *m_scene; }
+
+    bool open(QSize size = QuillonQmlScene::defaultSize)
+    {
+        m_scene.reset();
+        m_scene = std::make_unique<QuillonQmlScene>(
+            QUrl(QStringLiteral("qrc:/QuillonViews/BridgesAndLogsView.qml")),
+            QVariantMap{{"viewModel", QVariant::fromValue(&vm())}, {"accent", QColor(92, 196, 255)}}, size);
+        if (!m_scene->ready())
+            qWarning() << m_scene->error();
+        return m_scene->ready() && m_scene->settle();
+    }
+
+    QString text(const QString &objectName)
+    {
+        QObject *item = scene().find<QObject>(objectName);
+        return item ? item->property("text").toString() : QStringLiteral("<missing %1>").arg(objectName);
+    }
+    // The whole Studio content on this tab, as a user sees it.
+    bool openStudio(QSize size)
+    {
+        m_scene.reset();
+        vm().setSelectedTab(TorStudioTab::bridgesLogs);
+        m_scene = std::make_unique<QuillonQmlScene>(QUrl(TorStudioWindowController::rootViewUrl),
+                                                    QVariantMap{{"viewModel", QVariant::fromValue(&vm())}}, size);
+        return m_scene->ready() && m_scene->settle();
+    }
+    bool selected(const QString &mode) { return scene().find("bridgeTile_" + mode)->property("selected").toBool(); }
+    QString selectedTiles()
+    {
+        QStringList modes;
+        for (const char *mode : {"disabled", "obfs4", "snowflake", "custom"}) {
+            if (selected(QString::fromLatin1(mode)))
+                modes << QString::fromLatin1(mode);
+        }
+        return modes.join(',');
+    }
+    bool editorShown() { return scene().find("bridgeLinesBox")->isVisible(); }
+    QString toast() { return StudioQmlValues::text(vm().toastMessage()); }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_fixture = std::make_unique<StudioViewModelFixture>();
+        m_fixture->installTor();
+        m_fixture->supervisor.setExecutable(Executable::snowflake, QStringLiteral("/usr/bin/snowflake-client"));
+        TorSettings saved;
+        saved.bridgeMode = TorBridgeMode::obfs4;
+        saved.customBridgeLines = {kObfs4A, kObfs4B};
+        m_fixture->saveSettings(saved);
+        m_fixture->make().setLanguage(TaviLanguage::en);
+        QVERIFY(open());
+    }
+
+    void cleanup()
+    {
+        m_scene.reset();
+        if (m_fixture && m_fixture->viewModel)
+            vm().setLanguage(TaviLanguage::en);
+        m_fixture.reset();
+        TaviLanguage::setCurrent(TaviLanguage::en);
+    }
+
+    // MARK: Bridges
+
+    void editorStartsFromTheSavedBridges()
+    {
+        QCOMPARE(selectedTiles(), QStringLiteral("obfs4"));
+        QVERIFY(editorShown());
+        QCOMPARE(text("bridgeLinesEditor"), kObfs4A + '\n' + kObfs4B);
+        QVERIFY(scene().find("bridgeTile_obfs4")->findChild<QQuickItem *>("tileCheck")->isVisible());
+        // The chips follow the view model's executables, never showing a path.
+        QCOMPARE(scene().find("binaryChip_0")->property("statusText").toString(), QStringLiteral("Ready"));
+        QCOMPARE(scene().find("binaryChip_1")->property("statusText").toString(), QStringLiteral("Not found"));
+        QCOMPARE(scene().find("binaryChip_2")->property("statusText").toString(), QStringLiteral("Ready"));
+    }
+
+    void disabledHidesTheEditorButKeepsItsText()
+    {
+        QVERIFY(scene().click("bridgeTile_disabled"));
+        QCOMPARE(selectedTiles(), QStringLiteral("disabled"));
+        QVERIFY(!editorShown());
+        QVERIFY(scene().find("bridgeSaveButton")->isVisible());
+        QVERIFY(scene().find("bridgeSaveButton")->isEnabled());
+        // Nothing is applied before Save.
+        QCOMPARE(vm().settings().bridgeMode, TorBridgeMode(TorBridgeMode::obfs4));
+        QVERIFY(scene().click("bridgeTile_snowflake"));
+        QVERIFY(editorShown());
+        QCOMPARE(text("bridgeLinesEditor"), kObfs4A + '\n' + kObfs4B);
+    }
+
+    void saveHandsModeAndTextOver_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("savedMode"); // the mode stored afterwards
+        QTest::addColumn<QStringList>("savedLines");
+        QTest::addColumn<bool>("error");
+        const QString custom = QStringLiteral("  Bridge 192.0.2.9:443   4C331FA9B3D1D6D8FB0D8FBBF0C259C360D97E6A ");
+        QTest::newRow("custom, rewritten when stored")
+            << "custom" << custom << "custom"
+            << QStringList{"192.0.2.9:443 4C331FA9B3D1D6D8FB0D8FBBF0C259C360D97E6A"} << false;
+        QTest::newRow("obfs4 with no line") << "obfs4" << "  \n " << "obfs4" << QStringList{kObfs4A, kObfs4B} << true;
+        QTest::newRow("disabled with a bad hidden line")
+            << "disabled" << "obfs4 192.0.2.1:443\nUseBridges 0" << "disabled" << QStringList{kObfs4A, kObfs4B} << false;
+    }
+    void saveHandsModeAndTextOver()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, typed);
+        QFETCH(QString, savedMode);
+        QFETCH(QStringList, savedLines);
+        QFETCH(bool, error);
+        scene().find("bridgeLinesEditor")->setProperty("text", typed);
+        QVERIFY(scene().click("bridgeTile_" + mode));
+        QVERIFY(scene().click("bridgeSaveButton"));
+        QCOMPARE(vm().toastIsError(), error);
+        QCOMPARE(vm().settings().bridgeMode.rawValue(), savedMode);
+        QCOMPARE(vm().settings().customBridgeLines, savedLines);
+        QCOMPARE(m_fixture->settingsStore.load(), vm().settings());
+        // The editor keeps the text as typed and the choice.
+        QCOMPARE(text("bridgeLinesEditor"), typed);
+        QCOMPARE(selectedTiles(), mode);
+    }
+
+    void tileColumns_data()
+    {
+        QTest::addColumn<int>("gridWidth");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("407: one") << 407 << 1;
+        QTest::newRow("408: two") << 408 << 2;
+        QTest::newRow("824: four") << 824 << 4;
+    }
+    void tileColumns()
+    {
+        QFETCH(int, gridWidth);
+        QFETCH(int, columns);
+        // The window width that gives the grid `gridWidth`.
+        const int margin = scene().window().width() - qRound(scene().find("bridgeTileGrid")->width());
+        QVERIFY(open(QSize(gridWidth + margin, 760)));
+        QQuickItem *grid = scene().find("bridgeTileGrid");
+        QCOMPARE(qRound(grid->width()), gridWidth);
+        QCOMPARE(grid->property("columnCount").toInt(), columns);
+        QSet<int> xs;
+        for (const char *mode : {"disabled", "obfs4", "snowflake", "custom"}) {
+            QQuickItem *tile = scene().find("bridgeTile_" + QString::fromLatin1(mode));
+            xs << qRound(tile->x());
+            QVERIFY(tile->width() >= std::min(200, gridWidth));
+        }
+        QCOMPARE(xs.size(), columns);
+    }
+
+    void languageSwitchKeepsTheEditor()
+    {
+        QVERIFY(scene().click("bridgeTile_custom"));
+        scene().find("bridgeLinesEditor")->setProperty("text", QStringLiteral("192.0.2.9:443"));
+        vm().setLanguage(TaviLanguage::tr);
+        QCOMPARE(selectedTiles(), QStringLiteral("custom"));
+        QCOMPARE(text("bridgeLinesEditor"), QStringLiteral("192.0.2.9:443"));
+        QCOMPARE(scene().find("bridgeTile_custom")->property("tile").toMap().value("title").toString(),
+                 QStringLiteral("Özel Köprüler"));
+        QCOMPARE(scene().find("bridgeSaveButton")->property("title").toString(), QStringLiteral("Köprü Ayarını Kaydet"));
+        QCOMPARE(scene().find("binaryChip_1")->property("statusText").toString(), QStringLiteral("Yok"));
+        QCOMPARE(text("consolePlaceholder"), QStringLiteral("Bağlanıldığında Tor servis bildirimleri burada canlı akacaktır."));
+    }
+
+    // MARK: Preferences
+
+    void languagePicker_data()
+    {
+        QTest::addColumn<bool>("system");
+        QTest::newRow("Turkish") << false;
+        QTest::newRow("system language") << true;
+    }
+    void languagePicker()
+    {
+        QFETCH(bool, system);
+        auto *picker = scene().find("languagePicker");
+        QVERIFY(picker);
+        auto *model = picker->property("model").value<TaviLanguagePickerModel *>();
+        QVERIFY(model);
+        if (system) {
+            model->chooseSystem();
+            QCOMPARE(TaviLanguage::storedPreferenceCode(), TaviLanguage::systemPreferenceCode);
+            QCOMPARE(vm().language(), TaviLanguage::systemResolved());
+        } else {
+            model->chooseLanguage(QStringLiteral("tr"));
+            QCOMPARE(vm().language(), TaviLanguage(TaviLanguage::tr));
+            QCOMPARE(TaviLanguage::storedPreferenceCode(), QStringLiteral("tr"));
+            QCOMPARE(scene().find("preferencesTitle")->property("text").toString(),
+                     QStringLiteral("Uygulama Tercihleri ve Kısayollar"));
+        }
+        QCOMPARE(picker->property("language").toString(), vm().languageCode());
+    }
+
+    void preferenceSwitches()
+    {
+        QList<bool> dockCalls;
+        vm().setOnHideDockIconChanged([&dockCalls](bool hidden) { dockCalls << hidden; });
+        QVERIFY(!scene().find("hideDockIconSwitch")->property("checked").toBool());
+        QVERIFY(scene().click("hideDockIconSwitch"));
+        QVERIFY(scene().find("hideDockIconSwitch")->property("checked").toBool());
+        QCOMPARE(dockCalls, QList<bool>{true});
+        QVERIFY(m_fixture->settingsStore.load().hideDockIcon);
+        QVERIFY(scene().click("startInMenuBarOnlySwitch"));
+        QVERIFY(m_fixture->settingsStore.load().startInMenuBarOnly);
+        // Both keep following the settings.
+        StudioViewModelProbe::setSettings(vm(), TorSettings());
+        QVERIFY(!scene().find("hideDockIconSwitch")->property("checked").toBool());
+        QVERIFY(!scene().find("startInMenuBarOnlySwitch")->property("checked").toBool());
+        vm().setOnHideDockIconChanged({});
+    }
+
+    void shortcutChips()
+    {
+        QStringList chips;
+        for (int i = 0; i < 3; ++i) {
+            QQuickItem *chip = scene().find(QStringLiteral("shortcutChip_%1").arg(i));
+            chips << chip->property("keys").toString() + ' ' + chip->property("label").toString();
+        }
+        QCOMPARE(chips, QStringList({"Ctrl+Alt+O Global Toggle Tor", "Ctrl+Shift+N New Identity",
+                                     "quillon://newnym URL Automation"}));
+    }
+
+    // MARK: Console and footer
+
+    void console_data()
+    {
+        QTest::addColumn<int>("lineCount");
+        QTest::addColumn<QString>("firstRow"); // empty: no box
+        QTest::newRow("empty") << 0 << QString();
+        QTest::newRow("one line") << 1 << "line 1";
+        QTest::newRow("200 lines") << 200 << "line 161";
+    }
+    void console()
+    {
+        QFETCH(int, lineCount);
+        QFETCH(QString, firstRow);
+        const QStringList lines = numberedLines(lineCount);
+        StudioViewModelProbe::setLiveDaemonLogs(vm(), lines);
+        QVERIFY(scene().settle());
+        QCOMPARE(scene().find("consolePlaceholder")->isVisible(), lineCount == 0);
+        QCOMPARE(scene().find("consoleBox")->isVisible(), lineCount > 0);
+        QCOMPARE(scene().find("consoleCopyButton")->isEnabled(), lineCount > 0);
+        if (lineCount == 0)
+            return;
+        const int shown = std::min(lineCount, 40);
+        QCOMPARE(text("consoleRow_0"), firstRow);
+        QCOMPARE(text(QStringLiteral("consoleRow_%1").arg(shown - 1)), lines.last());
+        QVERIFY(!scene().find<QObject>(QStringLiteral("consoleRow_%1").arg(shown)));
+
+        QVERIFY(scene().click("consoleCopyButton"));
+        QCOMPARE(m_fixture->clipboard.texts, QStringList{lines.join('\n')});
+        QCOMPARE(toast(), QStringLiteral("Copied Tor console output to clipboard."));
+    }
+
+    // A new line moves the window by one; the box stays where the user scrolled it.
+    void consoleDoesNotFollowNewLines()
+    {
+        StudioViewModelProbe::setLiveDaemonLogs(vm(), numberedLines(60));
+        QVERIFY(scene().settle());
+        QQuickItem *scroll = scene().find("consoleScroll");
+        QObject *flickable = scroll->property("contentItem").value<QObject *>();
+        QVERIFY(flickable);
+        QCOMPARE(flickable->property("contentY").toReal(), 0.0);
+        flickable->setProperty("contentY", 30.0);
+        StudioViewModelProbe::setLiveDaemonLogs(vm(), numberedLines(61));
+        QVERIFY(scene().settle());
+        QCOMPARE(text("consoleRow_0"), QStringLiteral("line 22"));
+        QCOMPARE(flickable->property("contentY").toReal(), 30.0);
+    }
+
+    void footerShowsTheApplicationsVersionAndLog()
+    {
+        auto *footer = scene().find("versionAndLogsView");
+        QVERIFY(footer);
+        auto *model = footer->property("model").value<TaviVersionLogsViewModel *>();
+        QVERIFY(model);
+        QVERIFY(!model->hasClose());
+        QCOMPARE(model->appName(), QStringLiteral("Quillon"));
+        // The application's version (the fallbacks are the presenter's own test).
+        QCOMPARE(model->versionChipValue(), "v" + DaemonConsolePresenter::footerVersion().shortVersion);
+        QCOMPARE(model->buildChipValue(), "#" + DaemonConsolePresenter::footerVersion().buildNumber);
+        QCOMPARE(&model->logger(), &vm().logger());
+        // Embedded: the tab scrolls it, at its whole height.
+        QVERIFY(scene().find("versionFooter")->height() > 200);
+        vm().setLanguage(TaviLanguage::tr);
+        model = footer->property("model").value<TaviVersionLogsViewModel *>();
+        QCOMPARE(model->languageCode(), QStringLiteral("tr"));
+    }
+
+    // MARK: Screenshots
+
+    void screenshots_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << "en";
+        QTest::newRow("tr") << "tr";
+    }
+    void screenshots()
+    {
+        QFETCH(QString, language);
+        vm().setLanguage(*TaviLanguage::fromRaw(language));
+        StudioViewModelProbe::setLiveDaemonLogs(vm(), torLines(56));
+        vm().logger().info(QStringLiteral("Quillon launched"), QStringLiteral("lifecycle"));
+        QVERIFY(openStudio(QSize(1140, 1200)));
+        QVERIFY(scene().saveScreenshot("bridges-obfs4-console-" + language).size());
+        // The smallest Studio window.
+        QVERIFY(openStudio(TorStudioWindowController::minimumSize));
+        QVERIFY(scene().saveScreenshot("minimum-window-" + language).size());
+    }
+};
+
+QTEST_MAIN(tst_BridgesLogsView)
+
+#include "tst_BridgesLogsView.moc"
