@@ -18,7 +18,6 @@
 #include "QuillonApp/App/QuillonAppDelegate.h"
 #include "QuillonApp/Controllers/TorStudioWindow.h"
 #include "QuillonApp/Controllers/TorStudioWindowController.h"
-#include "QuillonApp/Presenters/CircuitTopologyCard.h"
 #include "QuillonApp/ViewModels/TorStudioViewModel.h"
 #include "QuillonCore/Engine/TorControlClient.h"
 #include "QuillonCore/Services/SystemSOCKSProxyGuard.h"
@@ -40,7 +39,6 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <csignal>
-#include <functional>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(TaviKitPlugin)
@@ -198,12 +196,7 @@ private Q_SLOTS:
     void exitCountryTileSwitchesTheDaemon()
     {
         selectTab(QStringLiteral("circuitMap"));
-        viaControl(
-            QStringLiteral("exitTile_DE"), [&](QQuickItem &tile) { return m_window.click(&tile, QStringLiteral("exitTile_DE")); },
-            [&] {
-                vm().selectExitCountry(QStringLiteral("DE"));
-                return true;
-            });
+        QVERIFY(clickShown(QStringLiteral("exitTile_DE")));
         QTRY_COMPARE_WITH_TIMEOUT(vm().settings().exitCountryCode, QStringLiteral("DE"), kStepLimitMs);
         QTRY_VERIFY_WITH_TIMEOUT(getconf(QStringLiteral("ExitNodes")).contains(QStringLiteral("{DE}")), kStepLimitMs);
         QCOMPARE(TorSettingsStore(productDirectory()).load().exitCountryCode, QStringLiteral("DE"));
@@ -217,20 +210,13 @@ private Q_SLOTS:
     void httpBridgeCarriesRequests()
     {
         selectTab(QStringLiteral("leakShield"));
-        viaControl(
-            QStringLiteral("httpBridgeSwitch"),
-            [&](QQuickItem &toggle) {
-                return !toggle.property("checked").toBool() && m_window.click(&toggle, QStringLiteral("httpBridgeSwitch"));
-            },
-            [&] {
-                vm().setHTTPBridgeEnabled(true);
-                return true;
-            });
+        QQuickItem *toggle = m_window.findShown(QStringLiteral("httpBridgeSwitch"));
+        QVERIFY(toggle);
+        QVERIFY(!toggle->property("checked").toBool());
+        QVERIFY(clickShown(QStringLiteral("httpBridgeSwitch")));
         QTRY_VERIFY_WITH_TIMEOUT(vm().isHTTPBridgeRunning(), kStepLimitMs);
         QVERIFY(vm().settings().enableHTTPBridge);
-        if (QQuickItem *toggle = m_window.findShown(QStringLiteral("httpBridgeSwitch"))) {
-            QTRY_VERIFY(toggle->property("checked").toBool());
-        }
+        QTRY_VERIFY(toggle->property("checked").toBool());
         const auto curl = QuillonCLIProcess::run(
             QStringLiteral("curl"), {QStringLiteral("--silent"), QStringLiteral("--show-error"), QStringLiteral("--max-time"),
                                      QStringLiteral("60"), QStringLiteral("-x"),
@@ -244,13 +230,7 @@ private Q_SLOTS:
     void systemProxyPointsAtOurPorts()
     {
         selectTab(QStringLiteral("circuitMap"));
-        viaControl(
-            QStringLiteral("heroRouteButton"),
-            [&](QQuickItem &button) { return m_window.click(&button, QStringLiteral("heroRouteButton")); },
-            [&] {
-                vm().toggleSystemSOCKSProxy(true);
-                return true;
-            });
+        QVERIFY(clickShown(QStringLiteral("heroRouteButton")));
         QTRY_VERIFY_WITH_TIMEOUT(vm().isSystemSOCKSActive(), kStepLimitMs);
         QCOMPARE(gsettings({"get", "org.gnome.system.proxy", "mode"}), QStringLiteral("'manual'"));
         for (const auto &[schema, port] : {std::pair{"socks", m_settings.socksPort},
@@ -293,10 +273,9 @@ private Q_SLOTS:
         // The console shows tor's own lines.
         selectTab(QStringLiteral("bridgesLogs"));
         QVERIFY(vm().liveDaemonLogs().join('\n').contains(QStringLiteral("[notice] Bootstrapped 100%")));
-        QVERIFY(viaControl(
-            QStringLiteral("daemonConsole"),
-            [](QQuickItem &console) { return StudioWindowDriver::texts(&console).join('\n').contains(QStringLiteral("[notice] ")); },
-            [&] { return vm().liveDaemonLogs().join('\n').contains(QStringLiteral("[notice] ")); }));
+        QQuickItem *console = m_window.findShown(QStringLiteral("daemonConsole"));
+        QVERIFY(console);
+        QVERIFY(StudioWindowDriver::texts(console).join('\n').contains(QStringLiteral("[notice] ")));
         shoot(QStringLiteral("10-bridges-logs-console"));
         QCOMPARE(m_notifications.calls.size(), 1);
     }
@@ -329,14 +308,6 @@ private Q_SLOTS:
         }
         m_network.stop();
         m_origin.stop();
-        QStringList viewModelWays;
-        for (auto it = m_ways.cbegin(); it != m_ways.cend(); ++it) {
-            if (it.value().contains(QStringLiteral("the view model")))
-                viewModelWays << it.key();
-        }
-        viewModelWays.sort();
-        qInfo("controls not in the views yet (their view-model equivalent was used): %s",
-              viewModelWays.isEmpty() ? "none" : qPrintable(viewModelWays.join(QStringLiteral(", "))));
         const QStringList warnings = m_window.viewWarnings();
         QVERIFY2(warnings.isEmpty(), qPrintable(QStringLiteral("the views logged:\n  ") + warnings.join(QStringLiteral("\n  "))));
     }
@@ -379,62 +350,33 @@ private:
         m_window.settle();
     }
 
-    // The tab views arrive one by one. A step that needs a control of a tab uses the control
-    // when the shown tab has it (`withControl` clicks or reads it), and otherwise does what the
-    // control does through the view model (`withViewModel` calls the same action or reads the
-    // same state). Either returns whether the step's condition holds; each control's way is
-    // logged whenever it changes.
-    bool viaControl(const QString &objectName, const std::function<bool(QQuickItem &)> &withControl,
-                    const std::function<bool()> &withViewModel)
+    // Clicks the shown control named `objectName`; false when the shown tab has none.
+    bool clickShown(const QString &objectName)
     {
         QQuickItem *control = m_window.findShown(objectName);
-        const QString way = control ? QStringLiteral("the control") : QStringLiteral("the view model");
-        if (!m_ways.value(objectName).contains(way)) {
-            qInfo("%s: through %s", qPrintable(objectName), qPrintable(way));
-            m_ways[objectName] << way;
-        }
-        return control ? withControl(*control) : withViewModel();
+        return control && m_window.click(control, objectName);
     }
 
     // Relay card `n` of the map is lit and shows `country`.
     bool hopShows(int n, const QString &country)
     {
-        const QString card = QStringLiteral("hopCard_%1").arg(n);
-        return viaControl(
-            card,
-            [&](QQuickItem &item) {
-                return item.property("lit").toBool()
-                    && StudioWindowDriver::texts(m_window.find(QStringLiteral("hopCountry_%1").arg(n))).join(' ').contains(country);
-            },
-            [&] {
-                const CircuitTopologyCard map = CircuitTopologyCard::build(
-                    {vm().connectionState(), vm().settings(), vm().appliedPorts(), vm().circuits(), vm().selectedCircuitID(),
-                     vm().hopCountries(), vm().language()});
-                const CircuitTopologyCard::RelayCard &relay = n == 0 ? map.guardCard : n == 1 ? map.middleCard : map.exitCard;
-                return relay.lit && relay.showsHopCountry && relay.hopCountryCode == country;
-            });
+        const QQuickItem *card = m_window.findShown(QStringLiteral("hopCard_%1").arg(n));
+        return card && card->property("lit").toBool()
+            && StudioWindowDriver::texts(m_window.find(QStringLiteral("hopCountry_%1").arg(n))).join(' ').contains(country);
     }
 
     // The streams list shows a row for the stream to `target`.
     bool streamListed(const QString &target)
     {
-        return viaControl(
-            QStringLiteral("streamsList"),
-            [&](QQuickItem &list) {
-                m_window.settle();
-                if (list.property("count").toInt() < 1)
-                    return false;
-                for (int row = 0; QQuickItem *item = m_window.find(QStringLiteral("streamRow_%1").arg(row)); ++row) {
-                    if (StudioWindowDriver::texts(item).join(' ').contains(target))
-                        return true;
-                }
-                return false;
-            },
-            [&] {
-                const QList<TorStream> &streams = vm().streams();
-                return std::any_of(streams.cbegin(), streams.cend(),
-                                   [&](const TorStream &s) { return s.targetHostPort == target; });
-            });
+        QQuickItem *list = m_window.findShown(QStringLiteral("streamsList"));
+        m_window.settle();
+        if (!list || list->property("count").toInt() < 1)
+            return false;
+        for (int row = 0; QQuickItem *item = m_window.find(QStringLiteral("streamRow_%1").arg(row)); ++row) {
+            if (StudioWindowDriver::texts(item).join(' ').contains(target))
+                return true;
+        }
+        return false;
     }
 
     // A stream to the origin not seen before, as the view model lists it: succeeded, with its
@@ -485,7 +427,6 @@ private:
     QString m_firstCircuit;
     QSet<QString> m_seenStreams;
     // Control → the ways it was reached ("the control", "the view model").
-    QHash<QString, QStringList> m_ways;
 };
 
 int main(int argc, char **argv)
