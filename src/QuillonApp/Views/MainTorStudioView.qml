@@ -18,6 +18,11 @@ Item {
 
     objectName: "mainTorStudioView"
 
+    // Below this width (the smallest Studio window is 980) the header drops the subtitle, the
+    // version badge and New Identity's title (its tooltip keeps it), so that the brand, the
+    // four tabs and both buttons fit side by side in either language.
+    readonly property bool compactHeader: width < 1080
+
     MainStudioViewPresenter {
         id: presenter
         viewModel: root.viewModel
@@ -47,7 +52,7 @@ Item {
                 objectName: "brand"
                 spacing: 10
                 Layout.fillWidth: true
-                Layout.minimumWidth: 150
+                Layout.minimumWidth: root.compactHeader ? implicitWidth : 150
                 Layout.maximumWidth: implicitWidth
 
                 TaviBrandMark {
@@ -73,12 +78,14 @@ Item {
 
                         TaviVersionBadgeButton {
                             objectName: "versionBadgeButton"
+                            visible: !root.compactHeader
                             model: presenter.versionBadge
                         }
                     }
 
                     Text {
                         objectName: "subtitle"
+                        visible: !root.compactHeader
                         Layout.fillWidth: true
                         text: presenter.subtitle
                         color: TaviDesign.textSecondary
@@ -126,7 +133,7 @@ Item {
                     hoverEnabled: true
                     contentItem: StudioSymbolLabel {
                         symbol: presenter.newIdentitySymbol
-                        text: presenter.newIdentityTitle
+                        text: root.compactHeader ? "" : presenter.newIdentityTitle
                         font: newIdentityButton.font
                         symbolSize: 13
                     }

@@ -29,6 +29,7 @@ Row {
         id: title
         objectName: "labelText"
         anchors.verticalCenter: parent.verticalCenter
+        visible: label.text !== ""
         text: label.text
         color: label.color
         maximumLineCount: 1

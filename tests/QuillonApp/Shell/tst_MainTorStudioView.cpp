@@ -224,6 +224,41 @@ private Q_SLOTS:
                  QStringLiteral("Yeni 3 düğümlü Tor devreleri kur (Ctrl+Shift+N)"));
     }
 
+    // In the smallest window the brand, the tabs and the two buttons stand side by side inside
+    // it, in either language, and the tab content keeps to the window's width.
+    void headerFitsTheSmallestWindow_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("connected");
+        QTest::newRow("en, stopped") << "en" << false;
+        QTest::newRow("tr, connected") << "tr" << true;
+    }
+    void headerFitsTheSmallestWindow()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, connected);
+        vm().setLanguage(*TaviLanguage::fromRaw(language));
+        if (connected)
+            StudioViewModelProbe::setConnectionState(vm(), TorConnectionState::makeConnected());
+        m_scene = std::make_unique<QuillonQmlScene>(QUrl(TorStudioWindowController::rootViewUrl),
+                                                    QVariantMap{{"viewModel", QVariant::fromValue(&vm())}},
+                                                    TorStudioWindowController::minimumSize);
+        QVERIFY2(scene().ready(), qPrintable(scene().error()));
+        QVERIFY(scene().settle());
+        const auto box = [&](const char *name) {
+            QQuickItem *item = scene().find(name);
+            return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
+        };
+        const QRectF brand = box("brand");
+        const QRectF tabs = box("tabStrip");
+        const QRectF actions = box("actions");
+        QVERIFY2(brand.right() <= tabs.left(), qPrintable(QStringLiteral("brand %1 / tabs %2").arg(brand.right()).arg(tabs.left())));
+        QVERIFY2(tabs.right() <= actions.left(), qPrintable(QStringLiteral("tabs %1 / actions %2").arg(tabs.right()).arg(actions.left())));
+        QVERIFY2(actions.right() <= TorStudioWindowController::minimumSize.width(), qPrintable(QString::number(actions.right())));
+        QVERIFY(box("tabContent").right() <= TorStudioWindowController::minimumSize.width());
+        QVERIFY(scene().saveScreenshot("minimum-window-" + language).size());
+    }
+
     void screenshots_data()
     {
         QTest::addColumn<QString>("language");
