@@ -42,7 +42,7 @@ QVariantMap relayMap(const CircuitTopologyCard::RelayCard &relay)
 } // namespace
 
 CircuitMapPresenter::CircuitMapPresenter(QObject *parent)
-    : CircuitViewsPresenter(parent)
+    : StudioViewPresenter(parent)
 {
     rebuildAll();
 }

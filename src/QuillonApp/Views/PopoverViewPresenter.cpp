@@ -6,7 +6,7 @@
 #include <QVariantList>
 
 PopoverViewPresenter::PopoverViewPresenter(QObject *parent)
-    : CircuitViewsPresenter(parent)
+    : StudioViewPresenter(parent)
 {
     rebuildAll();
 }
