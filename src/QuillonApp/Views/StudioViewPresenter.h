@@ -57,6 +57,24 @@ protected:
     // Hands `request` to the view model's clipboard (which shows the toast).
     void copyToClipboard(const StudioClipboardRequest &request);
 
+    // The connection summary that the hero card and the popover both read: state, settings,
+    // applied ports, traffic rates, the HTTP bridge and the language. Without a view model
+    // `in` keeps its built-in values.
+    template<typename Inputs>
+    void readConnectionSummary(Inputs &in) const
+    {
+        const TorStudioViewModel *vm = viewModel();
+        if (!vm)
+            return;
+        in.state = vm->connectionState();
+        in.settings = vm->settings();
+        in.appliedPorts = vm->appliedPorts();
+        in.downloadBytesPerSec = vm->trafficSnapshot().downloadBytesPerSec();
+        in.uploadBytesPerSec = vm->trafficSnapshot().uploadBytesPerSec();
+        in.isHTTPBridgeRunning = vm->isHTTPBridgeRunning();
+        in.language = vm->language();
+    }
+
     // Puts `value` into `slot`; true when it differs from what was there.
     template<typename T>
     static bool store(T &slot, const T &value)
