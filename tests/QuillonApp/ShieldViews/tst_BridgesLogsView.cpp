@@ -3,6 +3,7 @@
 // language switch), the tile grid's columns, the executable chips, the preferences (language
 // picker, switches, shortcut chips), the daemon console with Copy and the version footer;
 // screenshots in English and Turkish (build/test/screenshots).
+#include "ConsoleTestLines.h"
 #include "StudioViewHarness.h"
 #include "StudioViewModelProbe.h"
 
@@ -46,14 +47,6 @@ QStringList torLines(int count)
     for (int i = 0; i < count; ++i)
         lines << QStringLiteral("Dec 13 01:%1:%2.000 [notice] ").arg(10 + i / 60, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0'))
                      + notices[i % notices.size()];
-    return lines;
-}
-
-QStringList numberedLines(int count)
-{
-    QStringList lines;
-    for (int i = 1; i <= count; ++i)
-        lines << QStringLiteral("line %1").arg(i);
     return lines;
 }
 
