@@ -8,44 +8,30 @@
 using PreferencesCardPresenter::PreferenceSwitch;
 
 BridgesLogsTabPresenter::BridgesLogsTabPresenter(QObject *parent)
-    : QObject(parent)
+    : StudioViewPresenter(parent)
 {
-    rebuildModeTiles();
-    rebuildChips();
-    rebuildPreferenceRows();
-    rebuildConsole();
+    rebuildAll();
 }
 
 BridgesLogsTabPresenter::~BridgesLogsTabPresenter() = default;
 
-void BridgesLogsTabPresenter::setViewModel(TorStudioViewModel *viewModel)
+void BridgesLogsTabPresenter::attach(TorStudioViewModel &vm)
 {
-    if (m_viewModel == viewModel)
-        return;
-    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
-        QObject::disconnect(connection);
-    m_connections.clear();
-    m_viewModel = viewModel;
-    if (viewModel) {
-        using VM = TorStudioViewModel;
-        m_connections << connect(viewModel, &VM::languageChanged, this, [this] {
-            rebuildModeTiles();
-            rebuildChips();
-            rebuildPreferenceRows();
-            rebuildVersionLogs();
-            Q_EMIT textsChanged();
-        });
-        for (auto signal : {&VM::torBinaryPathChanged, &VM::obfs4BinaryPathChanged, &VM::snowflakeBinaryPathChanged})
-            m_connections << connect(viewModel, signal, this, &BridgesLogsTabPresenter::rebuildChips);
-        m_connections << connect(viewModel, &VM::settingsChanged, this, &BridgesLogsTabPresenter::rebuildPreferenceRows);
-        m_connections << connect(viewModel, &VM::liveDaemonLogsChanged, this, &BridgesLogsTabPresenter::rebuildConsole);
-    }
+    using VM = TorStudioViewModel;
+    follow(vm, {&VM::languageChanged}, [this] { rebuildAll(); });
+    follow(vm, {&VM::torBinaryPathChanged, &VM::obfs4BinaryPathChanged, &VM::snowflakeBinaryPathChanged},
+           [this] { rebuildChips(); });
+    follow(vm, {&VM::settingsChanged}, [this] { rebuildPreferenceRows(); });
+    follow(vm, {&VM::liveDaemonLogsChanged}, [this] { rebuildConsole(); });
+}
+
+void BridgesLogsTabPresenter::rebuildAll()
+{
     rebuildModeTiles();
     rebuildChips();
     rebuildPreferenceRows();
     rebuildConsole();
     rebuildVersionLogs();
-    Q_EMIT viewModelChanged();
     Q_EMIT textsChanged();
 }
 
@@ -58,11 +44,6 @@ void BridgesLogsTabPresenter::setSelectedMode(const QString &mode)
     rebuildModeTiles();
 }
 
-TaviLanguage BridgesLogsTabPresenter::language() const
-{
-    return m_viewModel ? m_viewModel->language() : TaviLanguage::current();
-}
-
 void BridgesLogsTabPresenter::rebuildModeTiles()
 {
     const TorBridgeMode selected = TorBridgeMode::fromRaw(m_selectedMode).value_or(TorBridgeMode::disabled);
@@ -73,72 +54,59 @@ void BridgesLogsTabPresenter::rebuildModeTiles()
                              {QStringLiteral("subtitle"), tile.subtitle},
                              {QStringLiteral("selected"), tile.selected}};
     }
-    if (tiles == m_modeTiles)
-        return;
-    m_modeTiles = tiles;
-    Q_EMIT modeTilesChanged();
+    if (store(m_modeTiles, tiles))
+        Q_EMIT modeTilesChanged();
 }
 
 void BridgesLogsTabPresenter::rebuildChips()
 {
     QVariantList chips;
+    const TorStudioViewModel *vm = viewModel();
     const auto none = std::optional<QString>();
     for (const BridgesCardPresenter::BinaryChip &chip :
-         BridgesCardPresenter::binaryChips(m_viewModel ? m_viewModel->torBinaryPath() : none,
-                                           m_viewModel ? m_viewModel->obfs4BinaryPath() : none,
-                                           m_viewModel ? m_viewModel->snowflakeBinaryPath() : none, language())) {
+         BridgesCardPresenter::binaryChips(vm ? vm->torBinaryPath() : none, vm ? vm->obfs4BinaryPath() : none,
+                                           vm ? vm->snowflakeBinaryPath() : none, language())) {
         chips << QVariantMap{{QStringLiteral("name"), chip.name},
                              {QStringLiteral("statusText"), chip.statusText},
                              {QStringLiteral("tone"), StudioTones::toRaw(chip.tone)},
                              {QStringLiteral("found"), chip.found}};
     }
-    if (chips == m_chips)
-        return;
-    m_chips = chips;
-    Q_EMIT chipsChanged();
+    if (store(m_chips, chips))
+        Q_EMIT chipsChanged();
 }
 
 void BridgesLogsTabPresenter::rebuildPreferenceRows()
 {
     QVariantList rows;
-    const TorSettings settings = m_viewModel ? m_viewModel->settings() : TorSettings();
+    const TorSettings settings = viewModel() ? viewModel()->settings() : TorSettings();
     for (const PreferencesCardPresenter::SwitchRow &row : PreferencesCardPresenter::switchRows(settings, language())) {
         rows << QVariantMap{{QStringLiteral("id"), row.id},
                             {QStringLiteral("title"), row.title},
                             {QStringLiteral("isOn"), row.isOn}};
     }
-    if (rows == m_preferenceRows)
-        return;
-    m_preferenceRows = rows;
-    Q_EMIT preferenceRowsChanged();
+    if (store(m_preferenceRows, rows))
+        Q_EMIT preferenceRowsChanged();
 }
 
 void BridgesLogsTabPresenter::rebuildConsole()
 {
-    const QStringList all = m_viewModel ? m_viewModel->liveDaemonLogs() : QStringList();
-    const QStringList lines = DaemonConsolePresenter::visibleLines(all);
-    const bool copyEnabled = DaemonConsolePresenter::copyEnabled(all);
-    if (lines == m_consoleLines && copyEnabled == m_consoleCopyEnabled)
-        return;
-    m_consoleLines = lines;
-    m_consoleCopyEnabled = copyEnabled;
-    Q_EMIT consoleChanged();
+    const QStringList all = viewModel() ? viewModel()->liveDaemonLogs() : QStringList();
+    const bool linesMoved = store(m_consoleLines, DaemonConsolePresenter::visibleLines(all));
+    const bool copyMoved = store(m_consoleCopyEnabled, DaemonConsolePresenter::copyEnabled(all));
+    if (linesMoved || copyMoved)
+        Q_EMIT consoleChanged();
 }
 
 void BridgesLogsTabPresenter::rebuildVersionLogs()
 {
-    // The old model goes once the footer has moved to the new one.
-    TaviVersionLogsViewModel *previous = m_versionLogs;
-    m_versionLogs = nullptr;
-    if (m_viewModel) {
-        m_versionLogs = new TaviVersionLogsViewModel(DaemonConsolePresenter::footerAppName(),
-                                                     DaemonConsolePresenter::footerVersion(), m_viewModel->logger(),
-                                                     QStringLiteral("deepCobalt"), language(), {}, /*hasClose*/ false, this);
-        m_versionLogs->reloadAll();
+    TaviVersionLogsViewModel *footer = nullptr;
+    if (TorStudioViewModel *vm = viewModel()) {
+        footer = new TaviVersionLogsViewModel(DaemonConsolePresenter::footerAppName(),
+                                              DaemonConsolePresenter::footerVersion(), vm->logger(),
+                                              QStringLiteral("deepCobalt"), language(), {}, /*hasClose*/ false, this);
+        footer->reloadAll();
     }
-    Q_EMIT versionLogsChanged();
-    if (previous)
-        previous->deleteLater();
+    replace(m_versionLogs, footer, this, &BridgesLogsTabPresenter::versionLogsChanged);
 }
 
 QString BridgesLogsTabPresenter::bridgesTitle() const
@@ -227,18 +195,15 @@ QVariantMap BridgesLogsTabPresenter::tileGrid(double width) const
 
 void BridgesLogsTabPresenter::setPreferenceSwitch(const QString &id, bool on)
 {
-    if (!m_viewModel)
-        return;
-    if (id == PreferencesCardPresenter::switchId(PreferenceSwitch::hideDockIcon))
-        m_viewModel->setHideDockIcon(on);
-    else if (id == PreferencesCardPresenter::switchId(PreferenceSwitch::startInMenuBarOnly))
-        m_viewModel->setStartInMenuBarOnly(on);
+    using VM = TorStudioViewModel;
+    flipSwitch(id, on,
+               {{PreferencesCardPresenter::switchId(PreferenceSwitch::hideDockIcon), &VM::setHideDockIcon},
+                {PreferencesCardPresenter::switchId(PreferenceSwitch::startInMenuBarOnly), &VM::setStartInMenuBarOnly}});
 }
 
 void BridgesLogsTabPresenter::copyConsole()
 {
-    if (!m_viewModel || !DaemonConsolePresenter::copyEnabled(m_viewModel->liveDaemonLogs()))
-        return;
-    const StudioClipboardRequest request = DaemonConsolePresenter::copyRequest(m_viewModel->liveDaemonLogs());
-    m_viewModel->copyToClipboard(request.text, request.labelEN, request.labelTR);
+    const TorStudioViewModel *vm = viewModel();
+    if (vm && DaemonConsolePresenter::copyEnabled(vm->liveDaemonLogs()))
+        copyToClipboard(DaemonConsolePresenter::copyRequest(vm->liveDaemonLogs()));
 }

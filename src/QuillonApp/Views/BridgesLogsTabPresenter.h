@@ -1,10 +1,7 @@
 #pragma once
 
-#include "QuillonApp/ViewModels/TorStudioViewModel.h"
+#include "QuillonApp/Views/StudioViewPresenter.h"
 
-#include <QList>
-#include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -18,12 +15,11 @@
 // footer's model, rebuilt from the presenters whenever a view-model value they read changes.
 // In BridgesAndLogsView.qml:
 //     BridgesLogsTabPresenter { id: presenter; viewModel: root.viewModel; selectedMode: editor.selectedMode }
-class BridgesLogsTabPresenter : public QObject
+class BridgesLogsTabPresenter : public StudioViewPresenter
 {
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(TorStudioViewModel *viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
     // The editor's mode (raw value); selects a tile.
     Q_PROPERTY(QString selectedMode READ selectedMode WRITE setSelectedMode NOTIFY selectedModeChanged)
 
@@ -61,8 +57,6 @@ public:
     explicit BridgesLogsTabPresenter(QObject *parent = nullptr);
     ~BridgesLogsTabPresenter() override;
 
-    TorStudioViewModel *viewModel() const { return m_viewModel; }
-    void setViewModel(TorStudioViewModel *viewModel);
     QString selectedMode() const { return m_selectedMode; }
     void setSelectedMode(const QString &mode);
 
@@ -96,7 +90,6 @@ public:
     Q_INVOKABLE void copyConsole();
 
 Q_SIGNALS:
-    void viewModelChanged();
     void selectedModeChanged();
     void textsChanged();
     void modeTilesChanged();
@@ -105,16 +98,18 @@ Q_SIGNALS:
     void consoleChanged();
     void versionLogsChanged();
 
+protected:
+    void attach(TorStudioViewModel &viewModel) override;
+    // Every part, then every text announced.
+    void rebuildAll() override;
+
 private:
-    TaviLanguage language() const;
     void rebuildModeTiles();
     void rebuildChips();
     void rebuildPreferenceRows();
     void rebuildConsole();
     void rebuildVersionLogs();
 
-    QPointer<TorStudioViewModel> m_viewModel;
-    QList<QMetaObject::Connection> m_connections;
     QString m_selectedMode = QStringLiteral("disabled");
     QVariantList m_modeTiles;
     QVariantList m_chips;

@@ -42,7 +42,7 @@ QVariantMap relayMap(const CircuitTopologyCard::RelayCard &relay)
 } // namespace
 
 CircuitMapPresenter::CircuitMapPresenter(QObject *parent)
-    : CircuitViewsPresenter(parent)
+    : StudioViewPresenter(parent)
 {
     rebuildAll();
 }
@@ -139,17 +139,11 @@ void CircuitMapPresenter::rebuildBanner()
 void CircuitMapPresenter::rebuildHero()
 {
     ConnectionHeroCard::Inputs in;
+    readConnectionSummary(in);
     if (const TorStudioViewModel *vm = viewModel()) {
-        in.state = vm->connectionState();
-        in.settings = vm->settings();
-        in.appliedPorts = vm->appliedPorts();
-        in.downloadBytesPerSec = vm->trafficSnapshot().downloadBytesPerSec();
-        in.uploadBytesPerSec = vm->trafficSnapshot().uploadBytesPerSec();
-        in.isHTTPBridgeRunning = vm->isHTTPBridgeRunning();
         in.isSystemSOCKSActive = vm->isSystemSOCKSActive();
         in.activeNetworkServiceName = vm->activeNetworkServiceName();
         in.leakCheckResult = vm->leakCheckResult();
-        in.language = vm->language();
     }
     const ConnectionHeroCard card = ConnectionHeroCard::build(in);
     QVariantList badges;

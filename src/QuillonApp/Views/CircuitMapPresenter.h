@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QuillonApp/Views/CircuitViewsPresenter.h"
+#include "QuillonApp/Views/StudioViewPresenter.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -11,7 +11,7 @@
 // (MissingTorBanner, ConnectionHeroCard, CircuitTopologyCard, ExitCountryGrid) from the view
 // model, with tones as their names ("success") and symbols as their names. In CircuitMapView.qml:
 //     CircuitMapPresenter { id: presenter; viewModel: root.viewModel }
-class CircuitMapPresenter : public CircuitViewsPresenter
+class CircuitMapPresenter : public StudioViewPresenter
 {
     Q_OBJECT
     QML_ELEMENT

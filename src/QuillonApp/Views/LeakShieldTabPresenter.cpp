@@ -7,47 +7,23 @@
 using LeakShieldPresenter::ShieldSwitch;
 
 LeakShieldTabPresenter::LeakShieldTabPresenter(QObject *parent)
-    : QObject(parent)
+    : StudioViewPresenter(parent)
 {
     rebuildAll();
 }
 
-void LeakShieldTabPresenter::setViewModel(TorStudioViewModel *viewModel)
+void LeakShieldTabPresenter::attach(TorStudioViewModel &vm)
 {
-    if (m_viewModel == viewModel)
-        return;
-    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
-        QObject::disconnect(connection);
-    m_connections.clear();
-    m_viewModel = viewModel;
-    if (viewModel) {
-        using VM = TorStudioViewModel;
-        m_connections << connect(viewModel, &VM::languageChanged, this, [this] {
-            rebuildAll();
-            Q_EMIT textsChanged();
-        });
-        for (auto signal : {&VM::settingsChanged, &VM::connectionStateChanged, &VM::appliedPortsChanged}) {
-            m_connections << connect(viewModel, signal, this, [this] {
-                rebuildSwitchRows();
-                rebuildReconnectNote();
-                rebuildProfiles();
-            });
-        }
-        for (auto signal : {&VM::isSystemSOCKSActiveChanged, &VM::activeNetworkServiceNameChanged})
-            m_connections << connect(viewModel, signal, this, &LeakShieldTabPresenter::rebuildSwitchRows);
-        for (auto signal : {&VM::connectionStateChanged, &VM::isCheckingLeakChanged})
-            m_connections << connect(viewModel, signal, this, &LeakShieldTabPresenter::verifyChanged);
-        m_connections << connect(viewModel, &VM::leakCheckResultChanged, this, &LeakShieldTabPresenter::rebuildVerdict);
-    }
-    rebuildAll();
-    Q_EMIT viewModelChanged();
-    Q_EMIT textsChanged();
-    Q_EMIT verifyChanged();
-}
-
-TaviLanguage LeakShieldTabPresenter::language() const
-{
-    return m_viewModel ? m_viewModel->language() : TaviLanguage::current();
+    using VM = TorStudioViewModel;
+    follow(vm, {&VM::languageChanged}, [this] { rebuildAll(); });
+    follow(vm, {&VM::settingsChanged, &VM::connectionStateChanged, &VM::appliedPortsChanged}, [this] {
+        rebuildSwitchRows();
+        rebuildReconnectNote();
+        rebuildProfiles();
+    });
+    follow(vm, {&VM::isSystemSOCKSActiveChanged, &VM::activeNetworkServiceNameChanged}, [this] { rebuildSwitchRows(); });
+    follow(vm, {&VM::connectionStateChanged, &VM::isCheckingLeakChanged}, [this] { Q_EMIT verifyChanged(); });
+    follow(vm, {&VM::leakCheckResultChanged}, [this] { rebuildVerdict(); });
 }
 
 void LeakShieldTabPresenter::rebuildAll()
@@ -56,17 +32,19 @@ void LeakShieldTabPresenter::rebuildAll()
     rebuildVerdict();
     rebuildReconnectNote();
     rebuildProfiles();
+    Q_EMIT textsChanged();
+    Q_EMIT verifyChanged();
 }
 
 void LeakShieldTabPresenter::rebuildSwitchRows()
 {
     LeakShieldPresenter::ShieldState state;
-    if (m_viewModel) {
-        state.settings = m_viewModel->settings();
-        state.connectionState = m_viewModel->connectionState();
-        state.appliedPorts = m_viewModel->appliedPorts();
-        state.isSystemSOCKSActive = m_viewModel->isSystemSOCKSActive();
-        state.activeNetworkServiceName = m_viewModel->activeNetworkServiceName();
+    if (const TorStudioViewModel *vm = viewModel()) {
+        state.settings = vm->settings();
+        state.connectionState = vm->connectionState();
+        state.appliedPorts = vm->appliedPorts();
+        state.isSystemSOCKSActive = vm->isSystemSOCKSActive();
+        state.activeNetworkServiceName = vm->activeNetworkServiceName();
     }
     QVariantList rows;
     for (const LeakShieldPresenter::ShieldSwitchRow &row : LeakShieldPresenter::switchRows(state, language())) {
@@ -75,18 +53,16 @@ void LeakShieldTabPresenter::rebuildSwitchRows()
                             {QStringLiteral("subtitle"), row.subtitle},
                             {QStringLiteral("isOn"), row.isOn}};
     }
-    if (rows == m_switchRows)
-        return;
-    m_switchRows = rows;
-    Q_EMIT switchRowsChanged();
+    if (store(m_switchRows, rows))
+        Q_EMIT switchRowsChanged();
 }
 
 void LeakShieldTabPresenter::rebuildVerdict()
 {
     QVariantMap verdict;
-    if (m_viewModel && m_viewModel->leakCheckResult()) {
+    if (const TorStudioViewModel *vm = viewModel(); vm && vm->leakCheckResult()) {
         const LeakShieldPresenter::ExitVerdictRow row =
-            LeakShieldPresenter::verdictRow(*m_viewModel->leakCheckResult(), language());
+            LeakShieldPresenter::verdictRow(*vm->leakCheckResult(), language());
         verdict = {{QStringLiteral("symbol"), row.symbolName},
                    {QStringLiteral("tone"), StudioTones::toRaw(row.tone)},
                    {QStringLiteral("exitIP"), row.exitIP},
@@ -94,31 +70,27 @@ void LeakShieldTabPresenter::rebuildVerdict()
                    {QStringLiteral("note"), row.note},
                    {QStringLiteral("copyButton"), row.copyButtonText}};
     }
-    if (verdict == m_verdict)
-        return;
-    m_verdict = verdict;
-    Q_EMIT verdictChanged();
+    if (store(m_verdict, verdict))
+        Q_EMIT verdictChanged();
 }
 
 void LeakShieldTabPresenter::rebuildReconnectNote()
 {
     QString note;
-    if (m_viewModel) {
-        note = PortsCardPresenter::reconnectNote(m_viewModel->connectionState(), m_viewModel->settings(),
-                                                 m_viewModel->appliedPorts(), language())
+    if (const TorStudioViewModel *vm = viewModel()) {
+        note = PortsCardPresenter::reconnectNote(vm->connectionState(), vm->settings(),
+                                                 vm->appliedPorts(), language())
                    .value_or(QString());
     }
-    if (note == m_reconnectNote)
-        return;
-    m_reconnectNote = note;
-    Q_EMIT reconnectNoteChanged();
+    if (store(m_reconnectNote, note))
+        Q_EMIT reconnectNoteChanged();
 }
 
 void LeakShieldTabPresenter::rebuildProfiles()
 {
     QVariantList profiles;
-    if (m_viewModel) {
-        for (const ProfilesCardPresenter::ProfileRow &row : ProfilesCardPresenter::rows(m_viewModel->settings(), language())) {
+    if (const TorStudioViewModel *vm = viewModel()) {
+        for (const ProfilesCardPresenter::ProfileRow &row : ProfilesCardPresenter::rows(vm->settings(), language())) {
             profiles << QVariantMap{{QStringLiteral("id"), row.id},
                                     {QStringLiteral("name"), row.name},
                                     {QStringLiteral("symbol"), row.symbolName},
@@ -127,10 +99,8 @@ void LeakShieldTabPresenter::rebuildProfiles()
                                     {QStringLiteral("snippet"), row.snippet}};
         }
     }
-    if (profiles == m_profiles)
-        return;
-    m_profiles = profiles;
-    Q_EMIT profilesChanged();
+    if (store(m_profiles, profiles))
+        Q_EMIT profilesChanged();
 }
 
 QString LeakShieldTabPresenter::controlsTitle() const
@@ -165,12 +135,13 @@ QString LeakShieldTabPresenter::verifySymbol()
 
 bool LeakShieldTabPresenter::verifyEnabled() const
 {
-    return m_viewModel && LeakShieldPresenter::verifyEnabled(m_viewModel->connectionState(), m_viewModel->isCheckingLeak());
+    const TorStudioViewModel *vm = viewModel();
+    return vm && LeakShieldPresenter::verifyEnabled(vm->connectionState(), vm->isCheckingLeak());
 }
 
 bool LeakShieldTabPresenter::isChecking() const
 {
-    return m_viewModel && m_viewModel->isCheckingLeak();
+    return viewModel() && viewModel()->isCheckingLeak();
 }
 
 QString LeakShieldTabPresenter::explanation() const
@@ -228,39 +199,35 @@ QString LeakShieldTabPresenter::copySymbol()
 
 void LeakShieldTabPresenter::setSwitch(const QString &id, bool on)
 {
-    if (!m_viewModel)
-        return;
-    if (id == LeakShieldPresenter::switchId(ShieldSwitch::systemProxy))
-        m_viewModel->toggleSystemSOCKSProxy(on);
-    else if (id == LeakShieldPresenter::switchId(ShieldSwitch::httpBridge))
-        m_viewModel->setHTTPBridgeEnabled(on);
-    else if (id == LeakShieldPresenter::switchId(ShieldSwitch::autoEnableSystemSOCKS))
-        m_viewModel->setAutoEnableSystemSOCKS(on);
-    else if (id == LeakShieldPresenter::switchId(ShieldSwitch::killSwitchAlert))
-        m_viewModel->setKillSwitchAlertEnabled(on);
+    using VM = TorStudioViewModel;
+    flipSwitch(id, on,
+               {{LeakShieldPresenter::switchId(ShieldSwitch::systemProxy), &VM::toggleSystemSOCKSProxy},
+                {LeakShieldPresenter::switchId(ShieldSwitch::httpBridge), &VM::setHTTPBridgeEnabled},
+                {LeakShieldPresenter::switchId(ShieldSwitch::autoEnableSystemSOCKS), &VM::setAutoEnableSystemSOCKS},
+                {LeakShieldPresenter::switchId(ShieldSwitch::killSwitchAlert), &VM::setKillSwitchAlertEnabled}});
 }
 
 void LeakShieldTabPresenter::verify()
 {
-    if (m_viewModel && verifyEnabled())
-        m_viewModel->runLeakCheck(false);
+    if (verifyEnabled())
+        viewModel()->runLeakCheck(false);
 }
 
 void LeakShieldTabPresenter::copyExitIP()
 {
-    if (!m_viewModel || !m_viewModel->leakCheckResult())
-        return;
-    const StudioClipboardRequest request = LeakShieldPresenter::copyExitIPRequest(m_viewModel->leakCheckResult()->exitIP());
-    m_viewModel->copyToClipboard(request.text, request.labelEN, request.labelTR);
+    const TorStudioViewModel *vm = viewModel();
+    if (vm && vm->leakCheckResult())
+        copyToClipboard(LeakShieldPresenter::copyExitIPRequest(vm->leakCheckResult()->exitIP()));
 }
 
 void LeakShieldTabPresenter::copyProfile(const QString &id)
 {
-    if (!m_viewModel)
+    const TorStudioViewModel *vm = viewModel();
+    if (!vm)
         return;
-    for (const ProfilesCardPresenter::ProfileRow &row : ProfilesCardPresenter::rows(m_viewModel->settings(), language())) {
+    for (const ProfilesCardPresenter::ProfileRow &row : ProfilesCardPresenter::rows(vm->settings(), language())) {
         if (row.id == id) {
-            m_viewModel->copyToClipboard(row.copy.text, row.copy.labelEN, row.copy.labelTR);
+            copyToClipboard(row.copy);
             return;
         }
     }

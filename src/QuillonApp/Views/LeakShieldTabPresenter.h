@@ -1,10 +1,7 @@
 #pragma once
 
-#include "QuillonApp/ViewModels/TorStudioViewModel.h"
+#include "QuillonApp/Views/StudioViewPresenter.h"
 
-#include <QList>
-#include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -16,12 +13,10 @@
 // a view-model value they read changes. The switches and Copy buttons call the view model's
 // actions through it. In LeakShieldAndProfilesView.qml:
 //     LeakShieldTabPresenter { id: presenter; viewModel: root.viewModel }
-class LeakShieldTabPresenter : public QObject
+class LeakShieldTabPresenter : public StudioViewPresenter
 {
     Q_OBJECT
     QML_ELEMENT
-
-    Q_PROPERTY(TorStudioViewModel *viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
 
     // Shield controls card. Rows: [{id, title, subtitle, isOn}] in order (systemProxy,
     // httpBridge, autoEnableSystemSOCKS, killSwitchAlert).
@@ -58,9 +53,6 @@ class LeakShieldTabPresenter : public QObject
 public:
     explicit LeakShieldTabPresenter(QObject *parent = nullptr);
 
-    TorStudioViewModel *viewModel() const { return m_viewModel; }
-    void setViewModel(TorStudioViewModel *viewModel);
-
     QString controlsTitle() const;
     static QString controlsSymbol();
     QVariantList switchRows() const { return m_switchRows; }
@@ -96,7 +88,6 @@ public:
     Q_INVOKABLE void copyProfile(const QString &id);
 
 Q_SIGNALS:
-    void viewModelChanged();
     void textsChanged();
     void switchRowsChanged();
     void verifyChanged();
@@ -104,16 +95,17 @@ Q_SIGNALS:
     void reconnectNoteChanged();
     void profilesChanged();
 
+protected:
+    void attach(TorStudioViewModel &viewModel) override;
+    // Every part, then every text and the Verify button announced.
+    void rebuildAll() override;
+
 private:
-    TaviLanguage language() const;
     void rebuildSwitchRows();
     void rebuildVerdict();
     void rebuildReconnectNote();
     void rebuildProfiles();
-    void rebuildAll();
 
-    QPointer<TorStudioViewModel> m_viewModel;
-    QList<QMetaObject::Connection> m_connections;
     QVariantList m_switchRows;
     QVariantMap m_verdict;
     QString m_reconnectNote;

@@ -8,32 +8,22 @@
 #include <QVariantMap>
 
 MainStudioViewPresenter::MainStudioViewPresenter(QObject *parent)
-    : QObject(parent)
+    : StudioViewPresenter(parent)
 {
     rebuild();
 }
 
 MainStudioViewPresenter::~MainStudioViewPresenter() = default;
 
-void MainStudioViewPresenter::setViewModel(TorStudioViewModel *viewModel)
+void MainStudioViewPresenter::attach(TorStudioViewModel &vm)
 {
-    if (m_viewModel == viewModel)
-        return;
-    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
-        QObject::disconnect(connection);
-    m_connections.clear();
-    m_viewModel = viewModel;
-    if (viewModel) {
-        m_connections << connect(viewModel, &TorStudioViewModel::connectionStateChanged, this,
-                                 &MainStudioViewPresenter::rebuild);
-        m_connections << connect(viewModel, &TorStudioViewModel::selectedTabChanged, this,
-                                 &MainStudioViewPresenter::rebuild);
-        m_connections << connect(viewModel, &TorStudioViewModel::languageChanged, this, [this] {
-            rebuild();
-            rebuildVersionBadge();
-        });
-    }
-    Q_EMIT viewModelChanged();
+    using VM = TorStudioViewModel;
+    follow(vm, {&VM::connectionStateChanged, &VM::selectedTabChanged}, [this] { rebuild(); });
+    follow(vm, {&VM::languageChanged}, [this] { rebuildAll(); });
+}
+
+void MainStudioViewPresenter::rebuildAll()
+{
     rebuild();
     rebuildVersionBadge();
 }
@@ -58,10 +48,10 @@ QString MainStudioViewPresenter::mainAction() const
 
 void MainStudioViewPresenter::rebuild()
 {
-    const TorConnectionState state = m_viewModel ? m_viewModel->connectionState() : TorConnectionState();
-    const TorStudioTab tab = m_viewModel ? m_viewModel->selectedTab() : TorStudioTab(TorStudioTab::circuitMap);
-    const TaviLanguage language = m_viewModel ? m_viewModel->language() : TaviLanguage::current();
-    MainStudioHeader header = MainStudioHeader::build(state, tab, language);
+    const TorStudioViewModel *vm = viewModel();
+    const TorConnectionState state = vm ? vm->connectionState() : TorConnectionState();
+    const TorStudioTab tab = vm ? vm->selectedTab() : TorStudioTab(TorStudioTab::circuitMap);
+    MainStudioHeader header = MainStudioHeader::build(state, tab, language());
     const bool tabsDiffer = header.tabs != m_header.tabs;
     m_header = std::move(header);
     Q_EMIT headerChanged();
@@ -71,18 +61,13 @@ void MainStudioViewPresenter::rebuild()
 
 void MainStudioViewPresenter::rebuildVersionBadge()
 {
-    // The old badge goes once the views have moved to the new one.
-    TaviVersionBadgeButtonModel *previous = m_versionBadge;
-    m_versionBadge = nullptr;
-    if (m_viewModel) {
+    TaviVersionBadgeButtonModel *badge = nullptr;
+    if (const TorStudioViewModel *vm = viewModel()) {
         // No logger: the badge shows the application's shared "Quillon" log.
         const TaviAppVersion version =
             TaviAppVersion::current(TaviBundle::main(), QStringLiteral("1.0.0"), QStringLiteral("100"));
-        m_versionBadge = new TaviVersionBadgeButtonModel(QStringLiteral("Quillon"), version, nullptr,
-                                                         QStringLiteral("deepCobalt"), m_viewModel->language(),
-                                                         /*showBuild*/ false, /*showFeedbackButton*/ true, this);
+        badge = new TaviVersionBadgeButtonModel(QStringLiteral("Quillon"), version, nullptr, QStringLiteral("deepCobalt"),
+                                                vm->language(), /*showBuild*/ false, /*showFeedbackButton*/ true, this);
     }
-    Q_EMIT versionBadgeChanged();
-    if (previous)
-        previous->deleteLater();
+    replace(m_versionBadge, badge, this, &MainStudioViewPresenter::versionBadgeChanged);
 }

@@ -1,11 +1,9 @@
 #pragma once
 
-#include "QuillonApp/ViewModels/TorStudioViewModel.h"
 #include "QuillonApp/Views/MainStudioHeader.h"
+#include "QuillonApp/Views/StudioViewPresenter.h"
 #include "TaviKit/Design/Badge/TaviVersionBadgeButtonModel.h"
 
-#include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -14,12 +12,11 @@
 // language, rebuilt when one of them changes, and the version badge in the current language.
 // In MainTorStudioView.qml:
 //     MainStudioViewPresenter { id: presenter; viewModel: root.viewModel }
-class MainStudioViewPresenter : public QObject
+class MainStudioViewPresenter : public StudioViewPresenter
 {
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(TorStudioViewModel *viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
     Q_PROPERTY(QString productName READ productName NOTIFY headerChanged)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY headerChanged)
     // [{tab: "circuitMap", title, symbol, selected}], in tab order.
@@ -41,9 +38,6 @@ public:
     explicit MainStudioViewPresenter(QObject *parent = nullptr);
     ~MainStudioViewPresenter() override;
 
-    TorStudioViewModel *viewModel() const { return m_viewModel; }
-    void setViewModel(TorStudioViewModel *viewModel);
-
     const MainStudioHeader &header() const { return m_header; }
     QString productName() const { return m_header.productName; }
     QString subtitle() const { return m_header.subtitle; }
@@ -61,19 +55,20 @@ public:
     TaviVersionBadgeButtonModel *versionBadge() const { return m_versionBadge; }
 
 Q_SIGNALS:
-    void viewModelChanged();
     void headerChanged();
     // Only when a tab's title or the selection changed, so the buttons are not made anew at
     // every bootstrap step.
     void tabsChanged();
     void versionBadgeChanged();
 
+protected:
+    void attach(TorStudioViewModel &viewModel) override;
+    void rebuildAll() override;
+
 private:
     void rebuild();
     void rebuildVersionBadge();
 
-    QPointer<TorStudioViewModel> m_viewModel;
-    QList<QMetaObject::Connection> m_connections;
     MainStudioHeader m_header;
     TaviVersionBadgeButtonModel *m_versionBadge = nullptr;
 };

@@ -6,7 +6,7 @@
 #include <QVariantList>
 
 PopoverViewPresenter::PopoverViewPresenter(QObject *parent)
-    : CircuitViewsPresenter(parent)
+    : StudioViewPresenter(parent)
 {
     rebuildAll();
 }
@@ -43,15 +43,7 @@ void PopoverViewPresenter::pressMainButton()
 void PopoverViewPresenter::rebuildAll()
 {
     MenuBarPopover::Inputs in;
-    if (const TorStudioViewModel *vm = viewModel()) {
-        in.state = vm->connectionState();
-        in.settings = vm->settings();
-        in.appliedPorts = vm->appliedPorts();
-        in.downloadBytesPerSec = vm->trafficSnapshot().downloadBytesPerSec();
-        in.uploadBytesPerSec = vm->trafficSnapshot().uploadBytesPerSec();
-        in.isHTTPBridgeRunning = vm->isHTTPBridgeRunning();
-        in.language = vm->language();
-    }
+    readConnectionSummary(in);
     const MenuBarPopover popover = MenuBarPopover::build(in);
     QVariantList metrics;
     for (const MenuBarPopover::Metric &metric : popover.metrics)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QuillonApp/Views/CircuitViewsPresenter.h"
+#include "QuillonApp/Views/StudioViewPresenter.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -9,7 +9,7 @@
 // The tray popover as QML reads it: MenuBarPopover for the view model's state, settings,
 // traffic, bridge and language. In MenuBarTorPopoverView.qml:
 //     PopoverViewPresenter { id: presenter; viewModel: root.viewModel }
-class PopoverViewPresenter : public CircuitViewsPresenter
+class PopoverViewPresenter : public StudioViewPresenter
 {
     Q_OBJECT
     QML_ELEMENT

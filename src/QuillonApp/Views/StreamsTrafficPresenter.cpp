@@ -3,7 +3,7 @@
 #include <QVariantList>
 
 StreamsTrafficPresenter::StreamsTrafficPresenter(QObject *parent)
-    : CircuitViewsPresenter(parent)
+    : StudioViewPresenter(parent)
     , m_streams(new StreamsListModel(this))
 {
     rebuildAll();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QuillonApp/Views/CircuitViewsPresenter.h"
+#include "QuillonApp/Views/StudioViewPresenter.h"
 #include "QuillonApp/Views/StreamsListModel.h"
 
 #include <QVariantMap>
@@ -10,7 +10,7 @@
 // model's traffic, streams and language, and the stream rows as a list model. In
 // StreamsAndTrafficView.qml:
 //     StreamsTrafficPresenter { id: presenter; viewModel: root.viewModel }
-class StreamsTrafficPresenter : public CircuitViewsPresenter
+class StreamsTrafficPresenter : public StudioViewPresenter
 {
     Q_OBJECT
     QML_ELEMENT

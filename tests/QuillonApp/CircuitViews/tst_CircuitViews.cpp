@@ -3,8 +3,7 @@
 // banner buttons and popover buttons reach the view model; the stream list keeps the rows that
 // stay; the graph paints the history; screenshots in English and Turkish
 // (build/test/screenshots/tst_CircuitViews).
-#include "QuillonQmlScene.h"
-#include "StudioViewModelFixture.h"
+#include "StudioViewHarness.h"
 #include "StudioViewModelProbe.h"
 #include "../ViewModels/StudioConnectionSteps.h"
 
@@ -14,7 +13,6 @@
 
 #include <QAbstractItemModelTester>
 #include <QDateTime>
-#include <QGuiApplication>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickView>
@@ -71,31 +69,19 @@ class tst_CircuitViews : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<StudioViewModelFixture> m_fixture;
+    StudioViewHarness m_view;
 
-    TorStudioViewModel &vm() { return m_fixture->vm(); }
+    TorStudioViewModel &vm() { return m_view.vm(); }
+    StudioViewModelFixture &fixture() { return m_view.fixture(); }
 
     std::unique_ptr<QuillonQmlScene> open(const QString &url, QSize size = kTabSize)
     {
-        const QVariantMap properties{{QStringLiteral("viewModel"), QVariant::fromValue(&vm())}};
         std::unique_ptr<QuillonQmlScene> scene;
         if (url == kPopover) {
-            scene = std::make_unique<QuillonQmlScene>(QUrl(url), properties, QSize(318, 400),
-                                                      QuillonQmlScene::Fit::keepItemSize);
+            scene = std::make_unique<QuillonQmlScene>(QUrl(url), QVariantMap{{"viewModel", QVariant::fromValue(&vm())}},
+                                                      QSize(318, 400), QuillonQmlScene::Fit::keepItemSize);
         } else {
-            // A tab over the ground the root view lays behind every tab, with the root view's accent.
-            const QByteArray view = QUrl(url).fileName().chopped(4).toUtf8();
-            scene = std::make_unique<QuillonQmlScene>(
-                "import QtQuick\nimport TaviKit\nimport QuillonViews\n"
-                "Item {\n"
-                "    id: holder\n"
-                "    required property TorStudioViewModel viewModel\n"
-                "    TaviGroundBackground { anchors.fill: parent; productPalette: \"deepCobalt\" }\n    "
-                    + view
-                    + " { anchors.fill: parent; viewModel: holder.viewModel; "
-                      "accent: TaviDesign.accentColor(\"deepCobalt\") }\n"
-                      "}\n",
-                properties, size);
+            scene = StudioViewHarness::tabScene(vm(), QUrl(url).fileName().chopped(4), size);
         }
         if (!scene->ready())
             qWarning() << scene->error();
@@ -150,25 +136,9 @@ class tst_CircuitViews : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QCoreApplication::setApplicationName(QStringLiteral("Quillon"));
-        QGuiApplication::setDesktopFileName(QStringLiteral("com.brimstead.quillon"));
-    }
-
-    void init()
-    {
-        m_fixture = std::make_unique<StudioViewModelFixture>();
-        m_fixture->installTor();
-        m_fixture->make().setLanguage(TaviLanguage::en);
-    }
-
-    void cleanup()
-    {
-        if (m_fixture && m_fixture->viewModel)
-            m_fixture->vm().setLanguage(TaviLanguage::en);
-        m_fixture.reset();
-    }
+    void initTestCase() { StudioViewHarness::nameTheApplication(); }
+    void init() { m_view.makeViewModel(); }
+    void cleanup() { m_view.reset(); }
 
     // Every view in every state, and through a language switch, without a QML or Qt warning
     // (the scene fails the test for any).
@@ -275,18 +245,18 @@ private Q_SLOTS:
     // Connected: every tap switches live, the tile already selected too.
     void reTappingTheSelectedTileSwitchesAgain()
     {
-        m_fixture = std::make_unique<StudioViewModelFixture>();
-        StudioConnectionSteps::ready(*m_fixture).setLanguage(TaviLanguage::en);
-        QVERIFY(StudioConnectionSteps::connectFully(*m_fixture));
+        StudioViewModelFixture &connected = m_view.renewFixture();
+        StudioConnectionSteps::ready(connected).setLanguage(TaviLanguage::en);
+        QVERIFY(StudioConnectionSteps::connectFully(connected));
         auto scene = open(kCircuitMap);
         QVERIFY(scene->ready());
-        m_fixture->controlPort.calls.clear();
+        connected.controlPort.calls.clear();
         QVERIFY(scene->click("exitTile_DE"));
-        m_fixture->advance(0.9);
+        connected.advance(0.9);
         QVERIFY(scene->find("exitTile_DE")->property("selected").toBool());
         QVERIFY(scene->click("exitTile_DE"));
-        m_fixture->advance(0.9);
-        QCOMPARE(m_fixture->controlPort.calls.filter(QStringLiteral("setExitCountry")),
+        connected.advance(0.9);
+        QCOMPARE(connected.controlPort.calls.filter(QStringLiteral("setExitCountry")),
                  (QStringList{"setExitCountry DE 0", "setExitCountry DE 0"}));
     }
 
@@ -316,22 +286,22 @@ private Q_SLOTS:
         QCOMPARE(scene->find("heroRouteSwitch")->property("checked").toBool(), before);
         QVERIFY(scene->click("heroRouteSwitch"));
         QCOMPARE(vm().settings().autoEnableSystemSOCKSProxy, !before);
-        QVERIFY(m_fixture->proxyGuard.calls.filter("enable").isEmpty());
+        QVERIFY(fixture().proxyGuard.calls.filter("enable").isEmpty());
 
         // Connected: the button switches the system proxy now.
         putConnectedWithThreeCircuits();
         QVERIFY(scene->settle());
         QVERIFY(!shown(*scene, "heroRouteSwitch"));
         QVERIFY(scene->click("heroRouteButton"));
-        m_fixture->processEvents();
-        QTRY_COMPARE(m_fixture->proxyGuard.calls.filter("enable").size(), 1);
+        fixture().processEvents();
+        QTRY_COMPARE(fixture().proxyGuard.calls.filter("enable").size(), 1);
     }
 
     void bannerFollowsTheExecutablesAndTheInstaller()
     {
-        m_fixture->supervisor.setExecutable(StudioDaemonSupervisor::Executable::tor, std::nullopt);
+        fixture().supervisor.setExecutable(StudioDaemonSupervisor::Executable::tor, std::nullopt);
         vm().refreshEnvironment();
-        m_fixture->processEvents();
+        fixture().processEvents();
         auto scene = open(kCircuitMap);
         QVERIFY(scene->ready());
         QVERIFY(shown(*scene, "missingTorBanner"));
@@ -354,10 +324,10 @@ private Q_SLOTS:
         QVERIFY(scene->find("installerLogScroll")->height() <= 110);
 
         StudioViewModelProbe::setIsInstallingTor(vm(), false);
-        m_fixture->installTor();
+        fixture().installTor();
         QVERIFY(scene->settle());
         QVERIFY(scene->click("bannerRecheckButton"));
-        m_fixture->processEvents();
+        fixture().processEvents();
         QTRY_VERIFY(!shown(*scene, "missingTorBanner"));
     }
 
@@ -475,7 +445,7 @@ private Q_SLOTS:
 
         QVERIFY(!scene->find("popoverNewIdentityButton")->isEnabled());
         QVERIFY(scene->click("popoverConnectButton"));
-        QCOMPARE(m_fixture->supervisor.starts.size(), 1);
+        QCOMPARE(fixture().supervisor.starts.size(), 1);
         QVERIFY(vm().isActive());
         QVERIFY(scene->settle());
         QVERIFY(scene->click("popoverConnectButton"));
@@ -511,12 +481,7 @@ private Q_SLOTS:
         tray.tearDown();
     }
 
-    void screenshots_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("en") << "en";
-        QTest::newRow("tr") << "tr";
-    }
+    void screenshots_data() { StudioViewHarness::addLanguageRows(); }
     void screenshots()
     {
         QFETCH(QString, language);
@@ -539,11 +504,11 @@ private Q_SLOTS:
             StudioViewModelProbe::setHTTPBridgeStats(vm(), false, 0, 0);
             StudioViewModelProbe::setLeakCheckResult(vm(), std::nullopt);
             StudioViewModelProbe::setTrafficSnapshot(vm(), traffic(0, 0));
-            m_fixture->supervisor.setExecutable(StudioDaemonSupervisor::Executable::tor, std::nullopt);
-            m_fixture->supervisor.setExecutable(StudioDaemonSupervisor::Executable::homebrew,
+            fixture().supervisor.setExecutable(StudioDaemonSupervisor::Executable::tor, std::nullopt);
+            fixture().supervisor.setExecutable(StudioDaemonSupervisor::Executable::homebrew,
                                                 QStringLiteral("/home/linuxbrew/.linuxbrew/bin/brew"));
             vm().refreshEnvironment();
-            m_fixture->processEvents();
+            fixture().processEvents();
             StudioViewModelProbe::setIsInstallingTor(vm(), true);
             QStringList lines;
             for (int i = 0; i < 24; ++i)

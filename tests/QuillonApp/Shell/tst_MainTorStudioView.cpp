@@ -1,14 +1,12 @@
 // The Studio root view offscreen over a view model on fakes: one selected tab and a new tab
 // view at each selection, the main buttons by state, the kill-switch banner, the toast, the
 // Turkish texts; screenshots in English and Turkish (build/test/screenshots).
-#include "QuillonQmlScene.h"
-#include "StudioViewModelFixture.h"
+#include "StudioViewHarness.h"
 #include "StudioViewModelProbe.h"
 
 #include "QuillonApp/Controllers/TorStudioWindowController.h"
 #include "QuillonCore/Models/TorExitCountry.h"
 
-#include <QGuiApplication>
 #include <QPointer>
 #include <QQuickItem>
 #include <QTest>
@@ -17,12 +15,6 @@
 Q_IMPORT_QML_PLUGIN(QuillonViewsPlugin)
 
 namespace {
-
-QString textOf(QuillonQmlScene &scene, const QString &objectName)
-{
-    QQuickItem *item = scene.find(objectName);
-    return item ? item->property("text").toString() : QStringLiteral("<missing %1>").arg(objectName);
-}
 
 // The title and symbol a button's label shows.
 QPair<QString, QString> labelOf(QQuickItem *button)
@@ -41,19 +33,10 @@ class tst_MainTorStudioView : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<StudioViewModelFixture> m_fixture;
-    std::unique_ptr<QuillonQmlScene> m_scene;
+    StudioViewHarness m_view;
 
-    TorStudioViewModel &vm() { return m_fixture->vm(); }
-    QuillonQmlScene &scene() { return *m_scene; }
-
-    bool open()
-    {
-        m_scene = std::make_unique<QuillonQmlScene>(QUrl(TorStudioWindowController::rootViewUrl), QVariantMap{{"viewModel", QVariant::fromValue(&vm())}});
-        if (!m_scene->ready())
-            qWarning() << m_scene->error();
-        return m_scene->ready();
-    }
+    TorStudioViewModel &vm() { return m_view.vm(); }
+    QuillonQmlScene &scene() { return m_view.scene(); }
 
     // The toast layer is fully in (or out) once its 0.2 s animation ran.
     bool toastSettled(bool shown)
@@ -64,28 +47,15 @@ class tst_MainTorStudioView : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        // The brand mark shows the running application's emblem.
-        QCoreApplication::setApplicationName(QStringLiteral("Quillon"));
-        QGuiApplication::setDesktopFileName(QStringLiteral("com.brimstead.quillon"));
-    }
+    void initTestCase() { StudioViewHarness::nameTheApplication(); }
 
     void init()
     {
-        m_fixture = std::make_unique<StudioViewModelFixture>();
-        m_fixture->installTor();
-        m_fixture->make().setLanguage(TaviLanguage::en);
-        QVERIFY(open());
+        m_view.makeViewModel();
+        QVERIFY(m_view.openStudio());
     }
 
-    void cleanup()
-    {
-        m_scene.reset();
-        if (m_fixture && m_fixture->viewModel)
-            m_fixture->vm().setLanguage(TaviLanguage::en);
-        m_fixture.reset();
-    }
+    void cleanup() { m_view.reset(); }
 
     void exactlyOneTabIsSelected_andItsViewIsMadeAnew()
     {
@@ -156,7 +126,7 @@ private Q_SLOTS:
     void mainButtonConnectsAndDisconnects()
     {
         QVERIFY(scene().click("connectButton"));
-        QCOMPARE(m_fixture->supervisor.starts.size(), 1);
+        QCOMPARE(m_view.fixture().supervisor.starts.size(), 1);
         QVERIFY(vm().isActive());
         QCOMPARE(labelOf(scene().find("connectButton")).first, QStringLiteral("Disconnect"));
         QVERIFY(scene().click("connectButton"));
@@ -172,7 +142,7 @@ private Q_SLOTS:
         const QString message = QStringLiteral("Kill-Switch: Tor stopped unexpectedly; system proxy restored.");
         vm().setKillSwitchAlertBanner(message);
         QVERIFY(banner->isVisible());
-        QCOMPARE(textOf(scene(), "bannerMessage"), message);
+        QCOMPARE(m_view.text("bannerMessage"), message);
         // Between the divider and the tab content.
         QQuickItem *divider = scene().find("headerDivider");
         QQuickItem *content = scene().find("tabContent");
@@ -202,7 +172,7 @@ private Q_SLOTS:
         QVERIFY(toastSettled(true));
         QCOMPARE(scene().find("toast")->property("isError").toBool(), true);
         // The view model clears it after 3.6 s; the text stays while it leaves.
-        m_fixture->advance(3.7);
+        m_view.fixture().advance(3.7);
         QCOMPARE(vm().toastMessage(), std::nullopt);
         QCOMPARE(scene().find("toast")->property("message").toString(), QStringLiteral("Failed to start Tor daemon: boom"));
         QVERIFY(toastSettled(false));
@@ -212,8 +182,8 @@ private Q_SLOTS:
     void turkishSwitchesEveryHeaderText()
     {
         vm().setLanguage(TaviLanguage::tr);
-        QCOMPARE(textOf(scene(), "productName"), QStringLiteral("Quillon"));
-        QCOMPARE(textOf(scene(), "subtitle"), QStringLiteral("Onion Gizlilik · Canlı Devreler · HTTP Köprüsü · Sızıntı Kalkanı"));
+        QCOMPARE(m_view.text("productName"), QStringLiteral("Quillon"));
+        QCOMPARE(m_view.text("subtitle"), QStringLiteral("Onion Gizlilik · Canlı Devreler · HTTP Köprüsü · Sızıntı Kalkanı"));
         QCOMPARE(scene().find("tab_circuitMap")->property("title").toString(), QStringLiteral("Devre Haritası"));
         QCOMPARE(scene().find("tab_bridgesLogs")->property("title").toString(), QStringLiteral("Köprüler & Loglar"));
         QCOMPARE(labelOf(scene().find("connectButton")).first, QStringLiteral("Tor'a Bağlan"));
@@ -240,11 +210,7 @@ private Q_SLOTS:
         vm().setLanguage(*TaviLanguage::fromRaw(language));
         if (connected)
             StudioViewModelProbe::setConnectionState(vm(), TorConnectionState::makeConnected());
-        m_scene = std::make_unique<QuillonQmlScene>(QUrl(TorStudioWindowController::rootViewUrl),
-                                                    QVariantMap{{"viewModel", QVariant::fromValue(&vm())}},
-                                                    TorStudioWindowController::minimumSize);
-        QVERIFY2(scene().ready(), qPrintable(scene().error()));
-        QVERIFY(scene().settle());
+        QVERIFY(m_view.openStudio(TorStudioWindowController::minimumSize));
         const auto box = [&](const char *name) {
             QQuickItem *item = scene().find(name);
             return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
@@ -259,12 +225,7 @@ private Q_SLOTS:
         QVERIFY(scene().saveScreenshot("minimum-window-" + language).size());
     }
 
-    void screenshots_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("en") << "en";
-        QTest::newRow("tr") << "tr";
-    }
+    void screenshots_data() { StudioViewHarness::addLanguageRows(); }
     void screenshots()
     {
         QFETCH(QString, language);
@@ -283,7 +244,7 @@ private Q_SLOTS:
         QVERIFY(toastSettled(true));
         QVERIFY(scene().saveScreenshot("connected-toast-" + language).size());
 
-        m_fixture->advance(3.7);
+        m_view.fixture().advance(3.7);
         QVERIFY(toastSettled(false));
         StudioViewModelProbe::setConnectionState(vm(), TorConnectionState::makeError("Tor daemon exited unexpectedly (code 1)."));
         vm().setKillSwitchAlertBanner(vm().t(

@@ -1,3 +1,5 @@
+#include "ConsoleTestLines.h"
+
 #include "QuillonApp/Presenters/BridgeEditorState.h"
 #include "QuillonApp/Presenters/BridgesCardPresenter.h"
 #include "QuillonApp/Presenters/DaemonConsolePresenter.h"
@@ -9,14 +11,6 @@ namespace {
 
 const QString kObfs4A = QStringLiteral("obfs4 192.0.2.1:443 2B280B23E1107BB62ABFC40DDCC8824814F80A72 cert=abc iat-mode=0");
 const QString kObfs4B = QStringLiteral("obfs4 192.0.2.2:443 3B280B23E1107BB62ABFC40DDCC8824814F80A72 cert=def iat-mode=0");
-
-QStringList numberedLines(int count)
-{
-    QStringList lines;
-    for (int i = 1; i <= count; ++i)
-        lines << QStringLiteral("line %1").arg(i);
-    return lines;
-}
 
 } // namespace
 

@@ -3,8 +3,8 @@
 // language switch), the tile grid's columns, the executable chips, the preferences (language
 // picker, switches, shortcut chips), the daemon console with Copy and the version footer;
 // screenshots in English and Turkish (build/test/screenshots).
-#include "QuillonQmlScene.h"
-#include "StudioViewModelFixture.h"
+#include "ConsoleTestLines.h"
+#include "StudioViewHarness.h"
 #include "StudioViewModelProbe.h"
 
 #include "QuillonApp/Controllers/TorStudioWindowController.h"
@@ -13,7 +13,6 @@
 #include "TaviKit/Design/Badge/TaviVersionLogsViewModel.h"
 #include "TaviKit/Design/Language/TaviLanguagePickerModel.h"
 
-#include <QColor>
 #include <QSet>
 #include <QQuickItem>
 #include <QTest>
@@ -51,50 +50,23 @@ QStringList torLines(int count)
     return lines;
 }
 
-QStringList numberedLines(int count)
-{
-    QStringList lines;
-    for (int i = 1; i <= count; ++i)
-        lines << QStringLiteral("line %1").arg(i);
-    return lines;
-}
-
 } // namespace
 
 class tst_BridgesLogsView : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<StudioViewModelFixture> m_fixture;
-    std::unique_ptr<QuillonQmlScene> m_scene;
+    StudioViewHarness m_view;
 
-    TorStudioViewModel &vm() { return m_fixture->vm(); }
-    QuillonQmlScene &scene() { return *m_scene; }
-
-    bool open(QSize size = QuillonQmlScene::defaultSize)
-    {
-        m_scene.reset();
-        m_scene = std::make_unique<QuillonQmlScene>(
-            QUrl(QStringLiteral("qrc:/QuillonViews/BridgesAndLogsView.qml")),
-            QVariantMap{{"viewModel", QVariant::fromValue(&vm())}, {"accent", QColor(92, 196, 255)}}, size);
-        if (!m_scene->ready())
-            qWarning() << m_scene->error();
-        return m_scene->ready() && m_scene->settle();
-    }
-
-    QString text(const QString &objectName)
-    {
-        QObject *item = scene().find<QObject>(objectName);
-        return item ? item->property("text").toString() : QStringLiteral("<missing %1>").arg(objectName);
-    }
+    TorStudioViewModel &vm() { return m_view.vm(); }
+    QuillonQmlScene &scene() { return m_view.scene(); }
+    bool open(QSize size = QuillonQmlScene::defaultSize) { return m_view.openTab(QStringLiteral("BridgesAndLogsView"), size); }
+    QString text(const QString &objectName) { return m_view.text(objectName); }
     // The whole Studio content on this tab, as a user sees it.
     bool openStudio(QSize size)
     {
-        m_scene.reset();
         vm().setSelectedTab(TorStudioTab::bridgesLogs);
-        m_scene = std::make_unique<QuillonQmlScene>(QUrl(TorStudioWindowController::rootViewUrl),
-                                                    QVariantMap{{"viewModel", QVariant::fromValue(&vm())}}, size);
-        return m_scene->ready() && m_scene->settle();
+        return m_view.openStudio(size);
     }
     bool selected(const QString &mode) { return scene().find("bridgeTile_" + mode)->property("selected").toBool(); }
     QString selectedTiles()
@@ -112,23 +84,19 @@ class tst_BridgesLogsView : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_fixture = std::make_unique<StudioViewModelFixture>();
-        m_fixture->installTor();
-        m_fixture->supervisor.setExecutable(Executable::snowflake, QStringLiteral("/usr/bin/snowflake-client"));
-        TorSettings saved;
-        saved.bridgeMode = TorBridgeMode::obfs4;
-        saved.customBridgeLines = {kObfs4A, kObfs4B};
-        m_fixture->saveSettings(saved);
-        m_fixture->make().setLanguage(TaviLanguage::en);
+        m_view.makeViewModel([](StudioViewModelFixture &fixture) {
+            fixture.supervisor.setExecutable(Executable::snowflake, QStringLiteral("/usr/bin/snowflake-client"));
+            TorSettings saved;
+            saved.bridgeMode = TorBridgeMode::obfs4;
+            saved.customBridgeLines = {kObfs4A, kObfs4B};
+            fixture.saveSettings(saved);
+        });
         QVERIFY(open());
     }
 
     void cleanup()
     {
-        m_scene.reset();
-        if (m_fixture && m_fixture->viewModel)
-            vm().setLanguage(TaviLanguage::en);
-        m_fixture.reset();
+        m_view.reset();
         TaviLanguage::setCurrent(TaviLanguage::en);
     }
 
@@ -188,7 +156,7 @@ private Q_SLOTS:
         QCOMPARE(vm().toastIsError(), error);
         QCOMPARE(vm().settings().bridgeMode.rawValue(), savedMode);
         QCOMPARE(vm().settings().customBridgeLines, savedLines);
-        QCOMPARE(m_fixture->settingsStore.load(), vm().settings());
+        QCOMPARE(m_view.fixture().settingsStore.load(), vm().settings());
         // The editor keeps the text as typed and the choice.
         QCOMPARE(text("bridgeLinesEditor"), typed);
         QCOMPARE(selectedTiles(), mode);
@@ -272,9 +240,9 @@ private Q_SLOTS:
         QVERIFY(scene().click("hideDockIconSwitch"));
         QVERIFY(scene().find("hideDockIconSwitch")->property("checked").toBool());
         QCOMPARE(dockCalls, QList<bool>{true});
-        QVERIFY(m_fixture->settingsStore.load().hideDockIcon);
+        QVERIFY(m_view.fixture().settingsStore.load().hideDockIcon);
         QVERIFY(scene().click("startInMenuBarOnlySwitch"));
-        QVERIFY(m_fixture->settingsStore.load().startInMenuBarOnly);
+        QVERIFY(m_view.fixture().settingsStore.load().startInMenuBarOnly);
         // Both keep following the settings.
         StudioViewModelProbe::setSettings(vm(), TorSettings());
         QVERIFY(!scene().find("hideDockIconSwitch")->property("checked").toBool());
@@ -321,7 +289,7 @@ private Q_SLOTS:
         QVERIFY(!scene().find<QObject>(QStringLiteral("consoleRow_%1").arg(shown)));
 
         QVERIFY(scene().click("consoleCopyButton"));
-        QCOMPARE(m_fixture->clipboard.texts, QStringList{lines.join('\n')});
+        QCOMPARE(m_view.fixture().clipboard.texts, QStringList{lines.join('\n')});
         QCOMPARE(toast(), QStringLiteral("Copied Tor console output to clipboard."));
     }
 
@@ -362,12 +330,7 @@ private Q_SLOTS:
 
     // MARK: Screenshots
 
-    void screenshots_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("en") << "en";
-        QTest::newRow("tr") << "tr";
-    }
+    void screenshots_data() { StudioViewHarness::addLanguageRows(); }
     void screenshots()
     {
         QFETCH(QString, language);

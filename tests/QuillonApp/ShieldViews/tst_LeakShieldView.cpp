@@ -3,15 +3,13 @@
 // shows the view model's value, calls its action and springs back when refused), the Verify
 // button, the verdict rows with Copy IP, the curl recipe's Copy, the subtitles' ports and the
 // reconnect note; screenshots in English and Turkish (build/test/screenshots).
-#include "QuillonQmlScene.h"
-#include "StudioViewModelFixture.h"
+#include "StudioViewHarness.h"
 #include "StudioViewModelProbe.h"
 
 #include "QuillonApp/Controllers/TorStudioWindowController.h"
 #include "QuillonApp/Presenters/StudioPorts.h"
 #include "QuillonApp/ViewModels/StudioQmlValues.h"
 
-#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QQuickItem>
@@ -38,29 +36,13 @@ class tst_LeakShieldView : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<StudioViewModelFixture> m_fixture;
-    std::unique_ptr<QuillonQmlScene> m_scene;
+    StudioViewHarness m_view;
 
-    TorStudioViewModel &vm() { return m_fixture->vm(); }
-    QuillonQmlScene &scene() { return *m_scene; }
-
+    TorStudioViewModel &vm() { return m_view.vm(); }
+    QuillonQmlScene &scene() { return m_view.scene(); }
     // A new instance of the tab, as the root view makes at each selection.
-    bool open()
-    {
-        m_scene.reset();
-        m_scene = std::make_unique<QuillonQmlScene>(
-            QUrl(QStringLiteral("qrc:/QuillonViews/LeakShieldAndProfilesView.qml")),
-            QVariantMap{{"viewModel", QVariant::fromValue(&vm())}, {"accent", QColor(92, 196, 255)}});
-        if (!m_scene->ready())
-            qWarning() << m_scene->error();
-        return m_scene->ready() && m_scene->settle();
-    }
-
-    QString text(const QString &objectName)
-    {
-        QObject *item = scene().find<QObject>(objectName);
-        return item ? item->property("text").toString() : QStringLiteral("<missing %1>").arg(objectName);
-    }
+    bool open() { return m_view.openTab(QStringLiteral("LeakShieldAndProfilesView")); }
+    QString text(const QString &objectName) { return m_view.text(objectName); }
     QStringList fieldTexts()
     {
         QStringList texts;
@@ -76,11 +58,8 @@ class tst_LeakShieldView : public QObject
     // The whole Studio content on this tab, as a user sees it.
     bool openStudio(QSize size = QSize(1140, 1480))
     {
-        m_scene.reset();
         vm().setSelectedTab(TorStudioTab::leakShield);
-        m_scene = std::make_unique<QuillonQmlScene>(QUrl(TorStudioWindowController::rootViewUrl),
-                                                    QVariantMap{{"viewModel", QVariant::fromValue(&vm())}}, size);
-        return m_scene->ready() && m_scene->settle();
+        return m_view.openStudio(size);
     }
     bool isOn(const QString &switchName) { return scene().find(switchName)->property("checked").toBool(); }
     QString toast() { return StudioQmlValues::text(vm().toastMessage()); }
@@ -88,20 +67,13 @@ class tst_LeakShieldView : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_fixture = std::make_unique<StudioViewModelFixture>();
-        m_fixture->installTor();
-        m_fixture->saveSettings(StudioPorts{9250, 9251, 8218, 9253}.appliedTo(TorSettings()));
-        m_fixture->make().setLanguage(TaviLanguage::en);
+        m_view.makeViewModel([](StudioViewModelFixture &fixture) {
+            fixture.saveSettings(StudioPorts{9250, 9251, 8218, 9253}.appliedTo(TorSettings()));
+        });
         QVERIFY(open());
     }
 
-    void cleanup()
-    {
-        m_scene.reset();
-        if (m_fixture && m_fixture->viewModel)
-            vm().setLanguage(TaviLanguage::en);
-        m_fixture.reset();
-    }
+    void cleanup() { m_view.reset(); }
 
     // MARK: Ports
 
@@ -149,7 +121,7 @@ private Q_SLOTS:
         QCOMPARE(vm().toastIsError(), saved.isEmpty());
         const TorSettings expected = saved.isEmpty() ? before : StudioPorts{saved[0], saved[1], saved[2], saved[3]}.appliedTo(before);
         QCOMPARE(vm().settings(), expected);
-        QCOMPARE(m_fixture->settingsStore.load(), expected);
+        QCOMPARE(m_view.fixture().settingsStore.load(), expected);
         // The texts stay as typed.
         QCOMPARE(fieldTexts(), texts);
     }
@@ -157,7 +129,7 @@ private Q_SLOTS:
     void failingWriteShowsTheErrorAndNoSuccess()
     {
         // The settings file's name is taken by a folder: no write can succeed, even as root.
-        const QString file = m_fixture->productDirectory() + "/settings.json";
+        const QString file = m_view.fixture().productDirectory() + "/settings.json";
         QVERIFY(QFile::remove(file));
         QVERIFY(QDir().mkpath(file));
         type({"9350", "9251", "8218", "9253"});
@@ -241,8 +213,8 @@ private Q_SLOTS:
         QVERIFY(scene().click(switchName));
         QCOMPARE(isOn(switchName), !before);
         QCOMPARE(setting(vm().settings()), !before);
-        QCOMPARE(setting(m_fixture->settingsStore.load()), !before);
-        QCOMPARE(m_fixture->httpBridge.starts.size(), 0);
+        QCOMPARE(setting(m_view.fixture().settingsStore.load()), !before);
+        QCOMPARE(m_view.fixture().httpBridge.starts.size(), 0);
 
         // A change from elsewhere (a reload from disk) shows at once.
         TorSettings reloaded = vm().settings();
@@ -270,7 +242,7 @@ private Q_SLOTS:
         QVERIFY(verify->isEnabled());
         QVERIFY(!verify->property("busy").toBool());
         QVERIFY(scene().click(verify, "verifyExitButton"));
-        QCOMPARE(m_fixture->exitVerifier.checks.size(), 1);
+        QCOMPARE(m_view.fixture().exitVerifier.checks.size(), 1);
 
         StudioViewModelProbe::setIsCheckingLeak(vm(), true);
         QVERIFY(!verify->isEnabled());
@@ -313,7 +285,7 @@ private Q_SLOTS:
         QVERIFY(scene().find("verdictSymbol")->property("source").toString().contains("/" + symbol + "/"));
 
         QVERIFY(scene().click("copyIPButton"));
-        QCOMPARE(m_fixture->clipboard.texts, QStringList{result.exitIP()});
+        QCOMPARE(m_view.fixture().clipboard.texts, QStringList{result.exitIP()});
         QCOMPARE(this->toast(), toast);
         QVERIFY(!vm().toastIsError());
     }
@@ -326,7 +298,7 @@ private Q_SLOTS:
         QCOMPARE(vm().appProfiles().first().id, QStringLiteral("curl"));
         QCOMPARE(text("profileSnippet_curl"), snippet);
         QVERIFY(scene().click("profileCopy_curl"));
-        QCOMPARE(m_fixture->clipboard.texts, QStringList{snippet});
+        QCOMPARE(m_view.fixture().clipboard.texts, QStringList{snippet});
         QCOMPARE(toast(), QStringLiteral("Copied curl profile to clipboard."));
         // Multi-line recipes keep their line feeds.
         QVERIFY(text("profileSnippet_shell-env").contains('\n'));
@@ -346,12 +318,7 @@ private Q_SLOTS:
 
     // MARK: Screenshots
 
-    void screenshots_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("en") << "en";
-        QTest::newRow("tr") << "tr";
-    }
+    void screenshots_data() { StudioViewHarness::addLanguageRows(); }
     void screenshots()
     {
         QFETCH(QString, language);

@@ -1,0 +1,109 @@
+#include "StudioViewHarness.h"
+
+#include "QuillonApp/Controllers/TorStudioWindowController.h"
+#include "QuillonApp/ViewModels/TorStudioViewModel.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QGuiApplication>
+#include <QTest>
+#include <QUrl>
+#include <QVariant>
+#include <QVariantMap>
+
+namespace {
+
+QVariantMap viewModelProperty(TorStudioViewModel &viewModel)
+{
+    return {{QStringLiteral("viewModel"), QVariant::fromValue(&viewModel)}};
+}
+
+} // namespace
+
+StudioViewHarness::StudioViewHarness() = default;
+
+StudioViewHarness::~StudioViewHarness()
+{
+    reset();
+}
+
+TorStudioViewModel &StudioViewHarness::makeViewModel(const std::function<void(StudioViewModelFixture &)> &beforeMake)
+{
+    StudioViewModelFixture &fixture = renewFixture();
+    fixture.installTor();
+    if (beforeMake)
+        beforeMake(fixture);
+    TorStudioViewModel &viewModel = fixture.make();
+    viewModel.setLanguage(TaviLanguage::en);
+    return viewModel;
+}
+
+StudioViewModelFixture &StudioViewHarness::renewFixture()
+{
+    reset();
+    m_fixture = std::make_unique<StudioViewModelFixture>();
+    return *m_fixture;
+}
+
+void StudioViewHarness::reset()
+{
+    m_scene.reset();
+    if (m_fixture && m_fixture->viewModel)
+        m_fixture->vm().setLanguage(TaviLanguage::en);
+    m_fixture.reset();
+}
+
+bool StudioViewHarness::openStudio(QSize size)
+{
+    m_scene.reset();
+    return show(std::make_unique<QuillonQmlScene>(QUrl(TorStudioWindowController::rootViewUrl), viewModelProperty(vm()),
+                                                  size));
+}
+
+bool StudioViewHarness::openTab(const QString &viewType, QSize size)
+{
+    m_scene.reset();
+    return show(tabScene(vm(), viewType, size));
+}
+
+std::unique_ptr<QuillonQmlScene> StudioViewHarness::tabScene(TorStudioViewModel &viewModel, const QString &viewType,
+                                                             QSize size)
+{
+    const QByteArray document = "import QtQuick\nimport TaviKit\nimport QuillonViews\n"
+                                "Item {\n"
+                                "    id: holder\n"
+                                "    required property TorStudioViewModel viewModel\n"
+                                "    TaviGroundBackground { anchors.fill: parent; productPalette: \"deepCobalt\" }\n    "
+                                + viewType.toUtf8()
+                                + " { anchors.fill: parent; viewModel: holder.viewModel; "
+                                  "accent: TaviDesign.accentColor(\"deepCobalt\") }\n"
+                                  "}\n";
+    return std::make_unique<QuillonQmlScene>(document, viewModelProperty(viewModel), size);
+}
+
+bool StudioViewHarness::show(std::unique_ptr<QuillonQmlScene> scene)
+{
+    m_scene = std::move(scene);
+    if (!m_scene->ready())
+        qWarning() << m_scene->error();
+    return m_scene->ready() && m_scene->settle();
+}
+
+QString StudioViewHarness::text(const QString &objectName) const
+{
+    QObject *item = m_scene ? m_scene->find<QObject>(objectName) : nullptr;
+    return item ? item->property("text").toString() : QStringLiteral("<missing %1>").arg(objectName);
+}
+
+void StudioViewHarness::nameTheApplication()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Quillon"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.brimstead.quillon"));
+}
+
+void StudioViewHarness::addLanguageRows()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("en") << "en";
+    QTest::newRow("tr") << "tr";
+}
