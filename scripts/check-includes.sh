@@ -16,6 +16,7 @@ TaviKitCore    TaviKit/Platform
 TaviKitCore    TaviKit/Localization
 TaviKitCore    TaviKit/Utilities
 TaviKitCore    TaviKit/Resources
+TaviKitCore    TaviKit/Credits
 TaviKitCore    TaviKit/Suite/Records
 TaviKitCore    TaviKit/Suite
 TaviKitDesktop TaviKit/Cloud
