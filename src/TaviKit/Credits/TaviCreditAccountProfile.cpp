@@ -10,6 +10,17 @@ namespace {
 
 constexpr double defaultLowBalanceThresholdCredits = 2000;
 
+// `profile` with a new balance (the copy is taken here, by value, and handed back whole).
+TaviCreditAccountProfile withAmounts(TaviCreditAccountProfile profile, qint64 available, qint64 balance, qint64 unit,
+                                     bool low)
+{
+    profile.availableMicros = available;
+    profile.balanceMicros = balance;
+    profile.creditUnitMicros = unit;
+    profile.lowBalance = low;
+    return profile;
+}
+
 double unitOf(qint64 creditUnitMicros)
 {
     return double(std::max<qint64>(creditUnitMicros, 1));
@@ -49,13 +60,9 @@ std::optional<TaviCreditAccountProfile> TaviCreditAccountProfile::withLiveBalanc
         return std::nullopt;
 
     const double threshold = lowBalanceThresholdCredits.value_or(defaultLowBalanceThresholdCredits);
-    TaviCreditAccountProfile updated = *this;
-    updated.availableMicros = available;
-    updated.balanceMicros = *balance;
-    updated.creditUnitMicros = unit;
     // A NaN threshold compares false.
-    updated.lowBalance = available == 0 || double(available) / double(unit) < threshold;
-    return updated;
+    const bool low = available == 0 || double(available) / double(unit) < threshold;
+    return withAmounts(*this, available, *balance, unit, low);
 }
 
 TaviCreditAccountProfile TaviCreditAccountProfile::updatingBalance(std::optional<double> availableUSD,
