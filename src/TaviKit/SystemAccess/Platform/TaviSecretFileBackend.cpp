@@ -13,7 +13,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -133,6 +132,7 @@ void TaviSecretFileBackend::store(const QString &service, const QString &account
 {
     const QString path = filePath();
     const QString folder = QFileInfo(path).path();
+    errno = 0;
     if (!TaviSuiteFileIO::ensurePrivateDirectory(folder) || ::chmod(QFile::encodeName(folder).constData(), 0700) != 0)
         throw TaviPlatformError::fromErrno(errno ? errno : EACCES);
     bool done = false;
