@@ -111,9 +111,12 @@ public:
     CurrentCatalog loadCurrent();
 
     // Asks the server for a newer catalogue unless the last check is younger than
-    // max(ttlSeconds, 300) seconds (`force` skips that gate, and sends no If-None-Match). A 304
-    // only stamps the meta; a 2xx catalogue with models is stored and taken. Every failure gives
-    // the current catalogue with `updated` false and changes nothing.
+    // max(ttlSeconds, 300) seconds (`force` skips that gate, and sends no If-None-Match; neither
+    // does a stored ETag that is empty). A 304 only stamps the meta; a 2xx catalogue with models
+    // is stored and taken, with the answer's ETag or else the previous one (Qt drops a header
+    // whose value is empty, so an empty ETag reads as none). Every failure gives the current
+    // catalogue with `updated` false and changes nothing; an accepted catalogue older than the
+    // one it replaces (`updatedAt`) is taken all the same and noted in the log.
     QCoro::Task<SyncResult> syncIfNeeded(bool force);
 
     // The models installed on an Ollama server ("<base>/api/tags") and then on an LM Studio
