@@ -183,10 +183,13 @@ bool isFresh(const TaviAIModelRegistry::CurrentCatalog &current)
     return age < minimumAge;
 }
 
-// The publisher may send an older catalogue; it is taken all the same, and noted.
+// The publisher may send an older catalogue; it is taken all the same, and noted. The empty
+// fallback, stamped when it was made, is no catalogue to compare with.
 void noteOlderCatalogue(const TaviAIModelRegistryState &state, const TaviAIModelCatalogDocument &held,
                         const TaviAIModelCatalogDocument &accepted)
 {
+    if (held.models.isEmpty())
+        return;
     const auto heldAt = TaviISO8601::parse(held.updatedAt);
     const auto acceptedAt = TaviISO8601::parse(accepted.updatedAt);
     if (!heldAt || !acceptedAt || *acceptedAt >= *heldAt)

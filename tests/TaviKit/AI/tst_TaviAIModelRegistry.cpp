@@ -446,6 +446,16 @@ private Q_SLOTS:
         QCOMPARE(entries.first().level, TaviLogLevel::warn);
         QVERIFY(entries.first().message.contains("v4"));
         QVERIFY(entries.first().message.contains("v5"));
+
+        // Newer catalogues, and a first one over the empty fallback, are not noted.
+        f.server.setReply(kPath, Reply::json(200, catalogue("v6", 60, "2025-09-01T00:00:00Z")));
+        QVERIFY(sync(registry, true).updated);
+        QTemporaryDir empty;
+        options.cacheDirectory = empty.path();
+        TaviAIModelRegistry fresh(options);
+        QCOMPARE(fresh.loadCurrent().document.catalogVersion, QStringLiteral("fallback"));
+        QVERIFY(sync(fresh, false).updated);
+        QCOMPARE(logger.recentEntries(10).size(), 1);
     }
 
     void syncOutlivesItsRegistry()
