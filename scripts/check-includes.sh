@@ -18,6 +18,7 @@ TaviKitCore    TaviKit/Utilities
 TaviKitCore    TaviKit/Resources
 TaviKitCore    TaviKit/Suite/Records
 TaviKitCore    TaviKit/Suite
+TaviKitCore    TaviKit/AI
 TaviKitSystemAccess TaviKit/SystemAccess/Platform
 TaviKitSystemAccess TaviKit/SystemAccess
 TaviKitDesktop TaviKit/Cloud
