@@ -1,11 +1,11 @@
 #include "QuillonCore/Engine/TorControlClient.h"
 
-#include <QCoroAbstractSocket>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QHostAddress>
 #include <QRandomGenerator>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <chrono>
 
@@ -18,11 +18,6 @@ std::chrono::milliseconds toMilliseconds(double seconds)
     if (!(seconds > 0))
         return std::chrono::milliseconds(0);
     return std::chrono::milliseconds(static_cast<qint64>(seconds * 1000.0));
-}
-
-std::chrono::milliseconds remaining(const QDeadlineTimer &deadline)
-{
-    return std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime()));
 }
 
 bool sameBytes(const QByteArray &a, const QByteArray &b)
@@ -105,11 +100,38 @@ struct TorControlClient::TurnAwaiter
     void await_resume() const noexcept {}
 };
 
-TorControlClient::TorControlClient(QObject *parent) : QObject(parent) {}
+struct TorControlClient::SocketAwaiter
+{
+    TorControlClient *client;
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle) { client->m_socketWaiter = handle; }
+    void await_resume() const noexcept {}
+};
+
+TorControlClient::TorControlClient(QObject *parent)
+    : QObject(parent)
+    , m_waitTimer(new QTimer(this))
+{
+    m_waitTimer->setSingleShot(true);
+    QObject::connect(m_waitTimer, &QTimer::timeout, this, [this] { wakeSocketWaiter(); });
+}
 
 TorControlClient::~TorControlClient()
 {
-    disconnect();
+    // End every pending call here, while the client is still whole: the
+    // exchange in progress finds its connection gone, and each caller still
+    // waiting for its turn finds the client not ready.
+    m_closing = true;
+    dropConnection();
+    wakeSocketWaiter();
+    if (const std::coroutine_handle<> handoff = std::exchange(m_turnHandoff, nullptr))
+        handoff.resume();
+    while (!m_waiters.empty()) {
+        const std::coroutine_handle<> next = m_waiters.front();
+        m_waiters.pop_front();
+        next.resume();
+    }
 }
 
 TorControlClient::TurnAwaiter TorControlClient::waitForTurn()
@@ -119,15 +141,44 @@ TorControlClient::TurnAwaiter TorControlClient::waitForTurn()
 
 void TorControlClient::releaseTurn()
 {
-    if (m_waiters.empty()) {
+    // While closing, the destructor resumes the waiting callers itself.
+    if (m_waiters.empty() || m_closing) {
         m_busy = false;
         return;
     }
     // The slot passes straight to the next caller, from the event loop so
     // that the finishing call unwinds first.
-    const std::coroutine_handle<> next = m_waiters.front();
+    m_turnHandoff = m_waiters.front();
     m_waiters.pop_front();
-    QMetaObject::invokeMethod(this, [next] { next.resume(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (const std::coroutine_handle<> next = std::exchange(m_turnHandoff, nullptr))
+                next.resume();
+        },
+        Qt::QueuedConnection);
+}
+
+TorControlClient::SocketAwaiter TorControlClient::socketActivity(const QDeadlineTimer &deadline)
+{
+    m_waitTimer->start(std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime())));
+    return SocketAwaiter{this};
+}
+
+void TorControlClient::wakeSocketWaiter()
+{
+    m_waitTimer->stop();
+    if (const std::coroutine_handle<> waiter = std::exchange(m_socketWaiter, nullptr))
+        waiter.resume();
+}
+
+void TorControlClient::watchSocket(QTcpSocket *socket)
+{
+    const auto wake = [this] { wakeSocketWaiter(); };
+    QObject::connect(socket, &QTcpSocket::readyRead, this, wake);
+    QObject::connect(socket, &QTcpSocket::bytesWritten, this, wake);
+    QObject::connect(socket, &QTcpSocket::stateChanged, this, wake);
+    QObject::connect(socket, &QTcpSocket::errorOccurred, this, wake);
 }
 
 bool TorControlClient::isReady() const
@@ -141,9 +192,13 @@ void TorControlClient::dropConnection()
     QTcpSocket *socket = m_socket.data();
     m_socket = nullptr;
     if (socket) {
-        // Aborting wakes a pending wait on the socket, which then finds it gone.
+        QObject::disconnect(socket, nullptr, this, nullptr);
         socket->abort();
         socket->deleteLater();
+        // A pending wait on the socket wakes from the event loop and finds it
+        // gone (the destructor wakes it at once).
+        if (m_socketWaiter && !m_closing)
+            QMetaObject::invokeMethod(this, [this] { wakeSocketWaiter(); }, Qt::QueuedConnection);
     }
 }
 
@@ -162,6 +217,8 @@ QCoro::Task<> TorControlClient::connect(int port, QString cookieFile, double tim
 {
     co_await waitForTurn();
     Turn turn(this);
+    if (m_closing)
+        throw TorControlClientError::connectionFailed(QStringLiteral("Connection cancelled"));
 
     dropConnection();
     if (port < 1024 || port > 65535)
@@ -175,13 +232,20 @@ QCoro::Task<> TorControlClient::connect(int port, QString cookieFile, double tim
     if (cookie.isEmpty())
         throw TorControlClientError::missingCookieFile(cookieFile);
 
-    auto *socket = new QTcpSocket(this);
+    QPointer<QTcpSocket> socket = new QTcpSocket(this);
     m_socket = socket;
+    watchSocket(socket);
     socket->connectToHost(QHostAddress(QHostAddress::LocalHost), quint16(port));
-    const bool connected = co_await qCoro(socket).waitForConnected(toMilliseconds(timeoutSeconds));
-    if (m_socket != socket)
+    const QDeadlineTimer connectDeadline(toMilliseconds(timeoutSeconds));
+    const auto connecting = [&socket] {
+        const QAbstractSocket::SocketState state = socket->state();
+        return state == QAbstractSocket::ConnectingState || state == QAbstractSocket::HostLookupState;
+    };
+    while (socket && m_socket == socket && connecting() && !connectDeadline.hasExpired())
+        co_await socketActivity(connectDeadline);
+    if (!socket || m_socket != socket)
         throw TorControlClientError::connectionFailed(QStringLiteral("Connection cancelled"));
-    if (!connected) {
+    if (socket->state() != QAbstractSocket::ConnectedState) {
         const QAbstractSocket::SocketState state = socket->state();
         if (state == QAbstractSocket::ConnectingState || state == QAbstractSocket::HostLookupState)
             failAndDrop(TorControlClientError::timeout());
@@ -243,7 +307,7 @@ QCoro::Task<ControlReply> TorControlClient::exchange(QString command, double tim
             failAndDrop(TorControlClientError::connectionFailed(socket->errorString()));
         if (writeDeadline.hasExpired())
             failAndDrop(TorControlClientError::timeout());
-        co_await qCoro(socket.data()).waitForBytesWritten(remaining(writeDeadline));
+        co_await socketActivity(writeDeadline);
         if (cancelled())
             throw TorControlClientError::connectionFailed(QStringLiteral("Connection cancelled"));
     }
@@ -268,7 +332,7 @@ QCoro::Task<ControlReply> TorControlClient::exchange(QString command, double tim
                 QStringLiteral("Connection closed before the reply was complete")));
         if (readDeadline.hasExpired())
             failAndDrop(TorControlClientError::timeout());
-        co_await qCoro(socket.data()).waitForReadyRead(remaining(readDeadline));
+        co_await socketActivity(readDeadline);
         if (cancelled())
             throw TorControlClientError::connectionFailed(QStringLiteral("Connection cancelled"));
     }

@@ -17,7 +17,9 @@
 #include <deque>
 #include <optional>
 
+class QDeadlineTimer;
 class QTcpSocket;
+class QTimer;
 
 // One cookie-authenticated connection to tor's control port on 127.0.0.1.
 //
@@ -31,7 +33,10 @@ class QTcpSocket;
 // command (non-2xx) keeps it.
 //
 // Lives on the thread that created it; every operation is a coroutine on
-// that thread's event loop. Destroy it only when no call is pending.
+// that thread's event loop. Every call it suspends is resumed exactly once:
+// by the socket, its time limit, disconnect() (from the event loop) or the
+// destructor, which ends every pending call with an error before it returns,
+// so no caller's frame is left waiting on a client that is gone.
 class TorControlClient : public QObject
 {
 public:
@@ -95,9 +100,16 @@ private:
     class Turn;
     friend class Turn;
     struct TurnAwaiter;
+    struct SocketAwaiter;
 
     TurnAwaiter waitForTurn();
     void releaseTurn();
+    // Suspends the one exchange in progress until the socket has news (data,
+    // bytes written, a state change), the deadline passes, the connection is
+    // dropped or the client goes. Callers re-check their condition in a loop.
+    SocketAwaiter socketActivity(const QDeadlineTimer &deadline);
+    void wakeSocketWaiter();
+    void watchSocket(QTcpSocket *socket);
     QCoro::Task<TorControlProtocol::ControlReply> runCommand(QString command, double timeoutSeconds);
     QCoro::Task<TorControlProtocol::ControlReply> exchange(QString command, double timeoutSeconds);
     QCoro::Task<> authenticate(QByteArray cookie, double timeoutSeconds);
@@ -107,5 +119,11 @@ private:
     QPointer<QTcpSocket> m_socket;
     bool m_isAuthenticated = false;
     bool m_busy = false;
+    // Set while the destructor ends the pending calls.
+    bool m_closing = false;
     std::deque<std::coroutine_handle<>> m_waiters;
+    // The caller the slot was handed to, until its queued resumption runs.
+    std::coroutine_handle<> m_turnHandoff;
+    std::coroutine_handle<> m_socketWaiter;
+    QTimer *m_waitTimer = nullptr;
 };

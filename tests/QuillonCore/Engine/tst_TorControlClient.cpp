@@ -366,6 +366,40 @@ private Q_SLOTS:
         f.attach();
         QVERIFY(f.client.isReady());
     }
+
+    void destroyingTheClientEndsEveryPendingCall()
+    {
+        // The exchange in progress waits on a silent daemon, a call and a re-attach wait for
+        // their turn: all end when the client goes, before its destructor returns, so no
+        // caller is left suspended.
+        QTemporaryDir dir;
+        const QByteArray cookie(32, '\x5a');
+        const QString cookieFile = dir.path() + "/control_auth_cookie";
+        QFile file(cookieFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(cookie);
+        file.close();
+        TorEngineScriptedControlPort server(cookie);
+        auto client = std::make_unique<TorControlClient>();
+        taviWaitFor(client->connect(server.port(), cookieFile, 3.0));
+        Reply silent;
+        silent.silent = true;
+        server.enqueue(silent);
+        auto pending = client->fetchCircuits();
+        auto queued = client->fetchStreams();
+        auto reattach = client->connect(server.port(), cookieFile, 3.0);
+        QTRY_COMPARE(server.commands().size(), 4);
+
+        client.reset();
+        QVERIFY(pending.isReady());
+        QVERIFY(queued.isReady());
+        QVERIFY(reattach.isReady());
+        QCOMPARE(clientErrorOf([&] { taviWaitFor(std::move(pending)); }),
+                 TorControlClientError::connectionFailed("Connection cancelled"));
+        QCOMPARE(clientErrorOf([&] { taviWaitFor(std::move(queued)); }), TorControlClientError::notConnected());
+        QCOMPARE(clientErrorOf([&] { taviWaitFor(std::move(reattach)); }),
+                 TorControlClientError::connectionFailed("Connection cancelled"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTorControlClient)
