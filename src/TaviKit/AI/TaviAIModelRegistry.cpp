@@ -8,13 +8,13 @@
 #include "TaviKit/Utilities/TaviAppLogger.h"
 #include "TaviKit/Utilities/TaviISO8601.h"
 #include "TaviKit/Utilities/TaviJsonObjectReader.h"
+#include "TaviKit/Utilities/TaviServerURL.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QNetworkRequest>
@@ -48,24 +48,6 @@ namespace {
 
 const QString kLogCategory = QStringLiteral("ai-catalog");
 
-bool isLoopbackHost(const QString &host)
-{
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
-
-// https anywhere, plain http only to this machine: the rule for URLs read from outside the program.
-bool isSafeOutsideURL(const QString &text)
-{
-    const QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty())
-        return false;
-    const QString scheme = url.scheme().toLower();
-    return scheme == QLatin1String("https") || (scheme == QLatin1String("http") && isLoopbackHost(url.host()));
-}
-
 // A URL a request can be sent to: http(s) with a host.
 std::optional<QUrl> requestURL(const QString &text)
 {
@@ -74,17 +56,6 @@ std::optional<QUrl> requestURL(const QString &text)
     if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
         return std::nullopt;
     return url;
-}
-
-QString trimSlashes(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin) == QLatin1Char('/'))
-        ++begin;
-    while (end > begin && text.at(end - 1) == QLatin1Char('/'))
-        --end;
-    return text.mid(begin, end - begin);
 }
 
 QString nowStamp()
@@ -255,7 +226,7 @@ QCoro::Task<QList<TaviAIDiscoveredLocalModel>> discoverOn(std::shared_ptr<TaviAI
                                                           LocalServer server)
 {
     QList<TaviAIDiscoveredLocalModel> found;
-    const std::optional<QUrl> url = requestURL(trimSlashes(baseURL) + QLatin1String(server.path));
+    const std::optional<QUrl> url = requestURL(TaviServerURL::trimSlashes(baseURL) + QLatin1String(server.path));
     if (!url)
         co_return found;
     const QNetworkRequest request(*url);
@@ -335,7 +306,8 @@ QString TaviAIModelRegistry::resolvedCatalogURL(const std::optional<QString> &ov
         const QString candidate = value.trimmed();
         if (candidate.isEmpty())
             continue;
-        return isSafeOutsideURL(candidate) ? candidate : defaultCatalogURL();
+        // https anywhere, plain http only to this machine.
+        return TaviServerURL::isSafe(QUrl(candidate, QUrl::StrictMode)) ? candidate : defaultCatalogURL();
     }
     return defaultCatalogURL();
 }

@@ -144,3 +144,8 @@ std::optional<bool> TaviJsonDecoder::optionalBoolean(const char *key) const
     const std::optional<QJsonValue> value = optional(key);
     return value ? std::optional<bool>(asBoolean(*value, pathOf(key))) : std::nullopt;
 }
+
+std::optional<QStringList> TaviJsonDecoder::optionalStrings(const char *key) const
+{
+    return has(key) ? std::optional<QStringList>(strings(key)) : std::nullopt;
+}

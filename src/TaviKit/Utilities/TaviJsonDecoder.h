@@ -44,6 +44,7 @@ public:
     std::optional<qint64> optionalInt64(const char *key) const;
     std::optional<double> optionalNumber(const char *key) const;
     std::optional<bool> optionalBoolean(const char *key) const;
+    std::optional<QStringList> optionalStrings(const char *key) const;
 
     // A nested record: `decode` is called with a decoder of the member's object.
     template <typename Decode>
