@@ -29,6 +29,8 @@ PACKAGES=(
   fonts-noto-color-emoji
   # tests: X server, synthetic input, SOCKS5 server
   xvfb xauth x11-utils xdotool dante-server
+  # tests: page scripts in headless Chromium through WebDriver, in a loopback-only network namespace
+  chromium chromium-driver iproute2
   # fuzzing (libFuzzer)
   clang-14 libclang-rt-14-dev
   # benchmarks
