@@ -42,14 +42,13 @@ int timeoutMilliseconds(double seconds)
     return int(qMin(seconds * 1000.0, double(INT_MAX)));
 }
 
-// The network layer's own failures: connection, proxy and protocol errors, not the ones Qt
-// derives from an HTTP status (content 201...299, server 401...499).
+// The network layer's own failures: the connection, a timeout, bytes that are no HTTP. Qt also
+// reports an HTTP status outside 2xx as an error (of the content, protocol, proxy or server
+// kinds); that one is no transport failure but an answer.
 bool isTransportError(QNetworkReply::NetworkError error)
 {
     const int code = int(error);
-    if (error == QNetworkReply::NoError)
-        return false;
-    return !((code >= 201 && code <= 299) || (code >= 401 && code <= 499));
+    return (code >= 1 && code <= 99) || error == QNetworkReply::ProtocolFailure;
 }
 
 QString localDirectory(const QUrl &url)

@@ -312,6 +312,11 @@ private Q_SLOTS:
         QTest::newRow("500, empty body") << Reply{.status = 500} << QJsonObject() << 500 << QStringLiteral("HTTP 500");
         QTest::newRow("409, error not text") << Reply::json(409, R"({"error":{"why":"busy"}})") << QJsonObject() << 409
                                              << QStringLiteral("HTTP 409");
+        // Qt files these statuses under protocol and proxy errors; they are answers all the same.
+        QTest::newRow("400 with error") << Reply::json(400, R"({"error":"Missing agentId"})") << QJsonObject() << 400
+                                        << QStringLiteral("Missing agentId");
+        QTest::newRow("407") << Reply{.status = 407} << QJsonObject() << 407 << QStringLiteral("HTTP 407");
+        QTest::newRow("418") << Reply{.status = 418} << QJsonObject() << 418 << QStringLiteral("HTTP 418");
         QTest::newRow("401 from Wendmark") << Reply::json(401, R"({"error":"Bad token"})") << QJsonObject() << 401
                                            << QStringLiteral("Bad token");
         // Never followed: the token stays with the listener that was checked.
