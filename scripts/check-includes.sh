@@ -18,6 +18,7 @@ TaviKitCore    TaviKit/Utilities
 TaviKitCore    TaviKit/Resources
 TaviKitCore    TaviKit/Suite/Records
 TaviKitCore    TaviKit/Suite
+TaviKitCore    TaviKit/AI
 TaviKitCore    TaviKit/Agent
 TaviKitDesktop TaviKit/Cloud
 TaviKitDesktop TaviKit/Hotkeys
