@@ -15,6 +15,10 @@ PACKAGES=(
   qt6-image-formats-plugins
   # relay data plane
   libasio-dev
+  # the kit's system access: keychain (Secret Service), text recognition with English and Turkish
+  libsecret-1-dev libtesseract-dev tesseract-ocr-eng tesseract-ocr-tur
+  # tests: a Secret Service of the tests' own
+  gnome-keyring
   # X11 hotkeys
   libxcb1-dev libxcb-keysyms1-dev libxcb-xtest0-dev
   # Tor and its tools
