@@ -5,6 +5,7 @@
 #   bash tests/support/run-in-private-network.sh COMMAND [ARGUMENTS...]
 # As root (CI) it needs nothing more; another user runs it in a user namespace of their own.
 set -euo pipefail
+export PATH="$PATH:/usr/sbin:/sbin" # ip
 as_user=()
 if [ "$(id -u)" -ne 0 ]; then
   as_user=(--map-root-user)
