@@ -20,6 +20,7 @@ TaviKitCore    TaviKit/Credits
 TaviKitCore    TaviKit/Suite/Records
 TaviKitCore    TaviKit/Suite
 TaviKitCore    TaviKit/AI
+TaviKitCore    TaviKit/Agent
 TaviKitSystemAccess TaviKit/SystemAccess/Platform
 TaviKitSystemAccess TaviKit/SystemAccess
 TaviKitDesktop TaviKit/Cloud
