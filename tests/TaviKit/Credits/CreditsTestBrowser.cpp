@@ -1,8 +1,14 @@
 #include "CreditsTestBrowser.h"
 
+#include "TaviScriptedHttpServer.h"
+
+#include <QCryptographicHash>
 #include <QHostAddress>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QUrlQuery>
 
 namespace CreditsTestBrowser {
 
@@ -76,6 +82,40 @@ bool isClosed(quint16 port)
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, port);
     return !socket.waitForConnected(10000) && socket.error() == QAbstractSocket::ConnectionRefusedError;
+}
+
+QString queryItem(const QUrl &connectPage, const char *name)
+{
+    return QUrlQuery(connectPage).queryItemValue(QLatin1String(name), QUrl::FullyDecoded);
+}
+
+quint16 callbackPort(const QUrl &connectPage)
+{
+    return quint16(QUrl(queryItem(connectPage, "redirect_uri")).port());
+}
+
+QByteArray callbackTarget(const QUrl &connectPage, const QByteArray &code)
+{
+    return "/?code=" + code + "&state=" + queryItem(connectPage, "state").toUtf8();
+}
+
+void serveConnectToken(TaviScriptedHttpServer &gateway, const QList<QUrl> &connectPages, const QByteArray &code,
+                       const QByteArray &token)
+{
+    using Reply = TaviScriptedHttpServer::Reply;
+    gateway.setHandler("POST", "/v1/connect/token",
+                       [&connectPages, code, token](const TaviScriptedHttpServer::Request &request) {
+                           const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+                           const QByteArray verifier = body.value(QLatin1String("code_verifier")).toString().toUtf8();
+                           const QByteArray digest =
+                               QCryptographicHash::hash(verifier, QCryptographicHash::Sha256)
+                                   .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+                           const bool proven = !connectPages.isEmpty()
+                                               && digest == queryItem(connectPages.last(), "code_challenge").toUtf8();
+                           if (proven && body.value(QLatin1String("code")).toString().toUtf8() == code)
+                               return Reply::json(200, R"({"access_token":")" + token + R"("})");
+                           return Reply::json(400, R"({"error":"invalid_grant"})");
+                       });
 }
 
 } // namespace CreditsTestBrowser

@@ -2,9 +2,13 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QList>
 #include <QTcpSocket>
+#include <QUrl>
 
 #include <memory>
+
+class TaviScriptedHttpServer;
 
 // The test's side of a browser sign-in: it plays the browser that the portal sends back to the
 // loopback callback, with raw requests on a QTcpSocket, and reads the page it is answered.
@@ -35,5 +39,17 @@ Page parse(const QByteArray &answer);
 Page get(quint16 port, const QByteArray &target);
 // True when nothing listens on the port any more.
 bool isClosed(quint16 port);
+
+// A query item of a connect page, decoded.
+QString queryItem(const QUrl &connectPage, const char *name);
+// The loopback port of a connect page's redirect_uri.
+quint16 callbackPort(const QUrl &connectPage);
+// The target the portal sends the browser back to: the code and the page's state.
+QByteArray callbackTarget(const QUrl &connectPage, const QByteArray &code);
+// Makes the gateway redeem `code` for `token` (POST /v1/connect/token) only when the posted
+// code_verifier's S256 digest is the code_challenge of the last page in `connectPages`; anything
+// else gets 400 {"error":"invalid_grant"}.
+void serveConnectToken(TaviScriptedHttpServer &gateway, const QList<QUrl> &connectPages, const QByteArray &code,
+                       const QByteArray &token);
 
 } // namespace CreditsTestBrowser

@@ -1,8 +1,10 @@
 #include "TaviKit/Design/App/TaviAppKitLauncher.h"
 
 #include "TaviKit/Platform/TaviSingleInstance.h"
+#include "TaviKit/Platform/TaviURLOpener.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QTimer>
 #include <QWindow>
 
@@ -47,6 +49,9 @@ void deliverReopen()
 int run(int &argc, char **argv, LaunchOptions options)
 {
     QApplication app(argc, argv);
+    // The headless kit opens pages in the browser (the credits sign-in, the portal) through this.
+    if (!TaviURLOpener::isInstalled())
+        TaviURLOpener::install([](const QUrl &url) { QDesktopServices::openUrl(url); });
     const QList<QUrl> urls = urlsFromArguments(QCoreApplication::arguments());
 
     TaviSingleInstance instance;
