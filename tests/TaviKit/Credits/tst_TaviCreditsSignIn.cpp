@@ -6,6 +6,7 @@
 #include "CreditsTestGateway.h"
 #include "TaviKit/Credits/TaviCreditsAccountStore.h"
 #include "TaviKit/Credits/TaviCreditsError.h"
+#include "TaviKit/Platform/TaviURLOpener.h"
 #include "TaviKit/Utilities/TaviSleep.h"
 
 #include <QCoreApplication>
@@ -457,6 +458,21 @@ private Q_SLOTS:
         QCOMPARE(fixture.opened.size(), 3);
         QCOMPARE(fixture.opened.last().adjusted(QUrl::RemoveQuery | QUrl::RemovePath),
                  QUrl(topUp).adjusted(QUrl::RemoveQuery | QUrl::RemovePath));
+    }
+
+    void withoutItsOwnOpenerThePagesGoToTheProcessOpener()
+    {
+        CreditsTestGateway gateway; // a manager without an opener of its own
+        TaviCreditsAccountStore store(*gateway.manager);
+        QTest::ignoreMessage(QtWarningMsg,
+                             "no browser opener is installed; not opening a page of account.brimstead.com");
+        store.openTopUpPage(TaviLanguage::en); // nothing is opened
+
+        QList<QUrl> opened;
+        TaviURLOpener::install([&opened](const QUrl &url) { opened << url; });
+        const auto uninstall = qScopeGuard([] { TaviURLOpener::install({}); });
+        store.openBudgetsPage(TaviLanguage::tr);
+        QCOMPARE(opened, QList<QUrl>{QUrl(QStringLiteral("https://account.brimstead.com/kullanim"))});
     }
 };
 
