@@ -36,6 +36,13 @@ TaviAppMenuController *strongMenuController()
     return g_controller.get();
 }
 
+void installBrowserOpener()
+{
+    // The headless kit opens pages in the browser (the credits sign-in, the portal) through this.
+    if (!TaviURLOpener::isInstalled())
+        TaviURLOpener::install([](const QUrl &url) { QDesktopServices::openUrl(url); });
+}
+
 void deliverReopen()
 {
     if (!g_delegate)
@@ -49,9 +56,7 @@ void deliverReopen()
 int run(int &argc, char **argv, LaunchOptions options)
 {
     QApplication app(argc, argv);
-    // The headless kit opens pages in the browser (the credits sign-in, the portal) through this.
-    if (!TaviURLOpener::isInstalled())
-        TaviURLOpener::install([](const QUrl &url) { QDesktopServices::openUrl(url); });
+    installBrowserOpener();
     const QList<QUrl> urls = urlsFromArguments(QCoreApplication::arguments());
 
     TaviSingleInstance instance;
