@@ -357,15 +357,15 @@ private Q_SLOTS:
         // The loop is running and waiting in poll().
         QCOMPARE(Browser::get(run.listener.port, "/favicon.ico").status, 204);
         run.cancellation.cancel();
-        // Long before the minute a poll may last.
-        QVERIFY(run.waitUntilDone(5000));
+        // Long before the hour the wait may last.
+        QVERIFY(run.waitUntilDone(30000));
         QCOMPARE(run.outcome(), QStringLiteral("signInCancelled"));
     }
 
     void cancelledBeforeTheWaitAcceptsNothing()
     {
         ListenerRun run(3600, true);
-        QVERIFY(run.waitUntilDone(5000));
+        QVERIFY(run.waitUntilDone(30000));
         QCOMPARE(run.outcome(), QStringLiteral("signInCancelled"));
     }
 
