@@ -1,7 +1,11 @@
 #include "TaviKit/Credits/TaviCreditsAccountManager.h"
 
 #include "TaviKit/Credits/TaviCreditsAccountFile.h"
+#include "TaviKit/Credits/TaviCreditsAccountStore.h"
 #include "TaviKit/Credits/TaviCreditsError.h"
+#include "TaviKit/Credits/TaviLoopbackHTTP.h"
+#include "TaviKit/Credits/TaviPKCECrypto.h"
+#include "TaviKit/Localization/TaviText.h"
 #include "TaviKit/Platform/TaviPlatformPaths.h"
 #include "TaviKit/Utilities/TaviJsonObjectWriter.h"
 #include "TaviKit/Utilities/TaviURLError.h"
@@ -17,6 +21,8 @@
 #include <QStringDecoder>
 
 #include <QCoroNetworkReply>
+
+#include <unistd.h>
 
 #include <cmath>
 #include <memory>
@@ -90,6 +96,55 @@ Record decodeRecord(const QByteArray &body)
 {
     return Record::decode(TaviJsonDecoder(TaviJsonDecoder::parseObject(body)));
 }
+
+// What the browser tab shows once the code was redeemed, or was not.
+QString redeemedPage(TaviLanguage language)
+{
+    const QString page = TaviLoopbackHTTP::resultPage(
+        taviText(QStringLiteral("✓ Brimstead Account Connected"), QStringLiteral("✓ Brimstead Hesabı Bağlandı"), language),
+        QStringLiteral("#3ee6a8"),
+        taviText(QStringLiteral("Your shared credits are ready across all Brimstead apps. You can close this browser tab."),
+                 QStringLiteral("Ortak kredileriniz tüm Brimstead uygulamalarında kullanıma hazır. Bu tarayıcı "
+                                "sekmesini kapatabilirsiniz."),
+                 language));
+    return TaviLoopbackHTTP::htmlResponse(200, QStringLiteral("OK"), page);
+}
+
+QString notRedeemedPage(TaviLanguage language)
+{
+    const QString page = TaviLoopbackHTTP::resultPage(
+        taviText(QStringLiteral("Connection code expired or invalid"),
+                 QStringLiteral("Bağlantı kodu geçersiz veya süresi doldu"), language),
+        QStringLiteral("#ff647c"),
+        taviText(QStringLiteral("Please return to your Brimstead app and click Connect again."),
+                 QStringLiteral("Lütfen Brimstead uygulamanıza dönüp yeniden Bağlan düğmesine tıklayın."), language));
+    return TaviLoopbackHTTP::htmlResponse(400, QStringLiteral("Bad Request"), page);
+}
+
+// The listening socket, the cancel pipe and the browser's connection of one browser sign-in,
+// closed when the run ends, however it ends.
+struct BrowserSignInRun
+{
+    int listenFD = -1;
+    int clientFD = -1;
+    TaviLoopbackCancelSignal signal;
+
+    BrowserSignInRun() = default;
+    BrowserSignInRun(const BrowserSignInRun &) = delete;
+    BrowserSignInRun &operator=(const BrowserSignInRun &) = delete;
+    ~BrowserSignInRun()
+    {
+        TaviLoopbackHTTP::closeConnection(clientFD);
+        stopListening();
+        signal.close();
+    }
+    void stopListening()
+    {
+        if (listenFD >= 0)
+            ::close(listenFD);
+        listenFD = -1;
+    }
+};
 
 } // namespace
 
@@ -180,6 +235,14 @@ void TaviCreditsAccountManager::clearLocalToken()
         members->remove(key);
         TaviCreditsAccountFile::writePrivately(file, *members);
     }
+}
+
+void TaviCreditsAccountManager::openInBrowser(const QUrl &url) const
+{
+    if (m_options.openURL)
+        m_options.openURL(url);
+    else
+        TaviURLOpener::open(url);
 }
 
 QNetworkAccessManager *TaviCreditsAccountManager::session()
@@ -429,4 +492,45 @@ QCoro::Task<> TaviCreditsAccountManager::signOut()
         }
     }
     clearLocalToken();
+}
+
+QCoro::Task<QString> TaviCreditsAccountManager::startOneClickSignIn(OneClickSignIn signIn)
+{
+    const QString verifier = TaviPKCECrypto::randomBase64URL(32);
+    const QString challenge = TaviPKCECrypto::sha256Base64URL(verifier);
+    const QString state = TaviPKCECrypto::randomBase64URL(16);
+
+    BrowserSignInRun run;
+    const TaviLoopbackHTTP::Listener listener = TaviLoopbackHTTP::bindEphemeralLoopback();
+    run.listenFD = listener.fd;
+    const std::optional<QUrl> connectURL =
+        TaviCreditsEndpoints::connectURL(signIn.portalBase, listener.port, challenge, state);
+    if (!connectURL)
+        throw TaviCreditsError::invalidGatewayURL();
+    if (signIn.onConnectURLReady)
+        signIn.onConnectURLReady(*connectURL);
+    if (signIn.openBrowser)
+        openInBrowser(*connectURL);
+
+    const TaviLoopbackHTTP::Wait wait{.listenFD = run.listenFD,
+                                      .expectedState = state,
+                                      .timeoutSeconds = signIn.timeoutSeconds,
+                                      .language = TaviLanguage::current()};
+    const TaviLoopbackCallbackHit hit = co_await TaviLoopbackHTTP::awaitCallback(wait, run.signal, signIn.cancellation);
+    run.clientFD = hit.clientFD;
+    // The browser is back: nobody else is let in while the code is redeemed.
+    run.stopListening();
+
+    const TaviLanguage language = TaviLanguage::current();
+    QString token;
+    try {
+        token = co_await redeemConnectCode(hit.code, verifier, signIn.cancellation);
+    } catch (...) {
+        TaviLoopbackHTTP::writeRawResponse(run.clientFD, notRedeemedPage(language));
+        throw;
+    }
+    TaviLoopbackHTTP::writeRawResponse(run.clientFD, redeemedPage(language));
+    if (signIn.syncSharedStore)
+        co_await TaviCreditsAccountStore::shared().refresh();
+    co_return token;
 }

@@ -6,6 +6,7 @@
 #include "TaviKit/Credits/TaviDevicePollResult.h"
 #include "TaviKit/Credits/TaviDeviceSignInStart.h"
 #include "TaviKit/Credits/TaviGatewayAIModelsResponse.h"
+#include "TaviKit/Platform/TaviURLOpener.h"
 #include "TaviKit/Utilities/TaviCancellation.h"
 
 #include <QByteArray>
@@ -16,6 +17,7 @@
 #include <QCoroTask>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 class QNetworkAccessManager;
@@ -45,6 +47,16 @@ class QNetworkAccessManager;
 //   TaviJSONDecodingError: a 2xx answer that is not the expected record.
 // No call changes the account files when it fails.
 //
+// Browser sign-in (startOneClickSignIn). A run makes a PKCE code verifier, its S256 challenge and
+// a state, listens on 127.0.0.1 at a port the system picks (TaviLoopbackHTTP), opens the portal's
+// connect page (TaviCreditsEndpoints::connectURL) in the browser, and waits on a thread of its own
+// for the browser to come back with the state and a code. It redeems the code with the verifier
+// (POST /v1/connect/token, which saves the token), answers the waiting tab with the success page
+// (200) or the failure page (400), and returns the token. Every socket and the cancel pipe of the
+// run are closed on every way out. It fails with the listener's errors (signInFailed,
+// signInTimedOut, signInCancelled), invalidGatewayURL for a portal base that gives no http(s)
+// page, and the redemption's errors unchanged; no token is saved unless the redemption succeeded.
+//
 // Threads. The manager lives on the thread that made it (the main thread) and its operations run
 // there one at a time up to each network wait, so several requests may be in flight at once.
 // A caller awaits a call to its end before destroying the manager.
@@ -69,6 +81,26 @@ public:
         Timeouts timeouts{};
         // Write the legacy copy even where its folder does not exist (creating it).
         bool createLegacyFolder = false;
+        // Opens the connect page and the portal's pages in the user's browser; none: the
+        // process's opener (TaviURLOpener).
+        TaviURLOpener::Opener openURL{};
+    };
+
+    struct OneClickSignIn {
+        // The portal's root URL (the profile's, or defaultPortalURL()).
+        QString portalBase;
+        // How long the browser may take to come back (at least 1 second).
+        double timeoutSeconds = 180;
+        // Open the connect page in the browser (else the caller shows it its own way).
+        bool openBrowser = true;
+        // Refresh TaviCreditsAccountStore::shared() before returning from a successful run; the
+        // browser tab keeps its connection until the refresh has ended.
+        bool syncSharedStore = false;
+        // Called once with the connect page before it is opened, on the manager's thread; it must
+        // not block.
+        std::function<void(const QUrl &)> onConnectURLReady{};
+        // Ends the wait at once (signInCancelled) and cancels the redemption.
+        TaviCancellation cancellation{};
     };
 
     // Budget limits in credits: a limit that is missing, not above 0, NaN or infinite is sent as
@@ -149,6 +181,12 @@ public:
     // POST /v1/logout when a token is saved (its answer and failure ignored), then
     // clearLocalToken(). Never fails.
     QCoro::Task<> signOut();
+
+    // The browser sign-in described above: the token, already saved.
+    QCoro::Task<QString> startOneClickSignIn(OneClickSignIn signIn);
+
+    // Opens an address in the user's browser through the manager's opener.
+    void openInBrowser(const QUrl &url) const;
 
     // The PUT body of a budget change (app already trimmed).
     static QByteArray budgetBody(const QString &app, const BudgetChange &change);

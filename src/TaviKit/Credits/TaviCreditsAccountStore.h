@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 
+#include <chrono>
 #include <functional>
 
 // The user's credits account as the kit shows it: signed in or not, the profile with balances
@@ -22,6 +23,23 @@
 // Budgets: one operation at a time (`isSavingBudget`); on success the store refreshes, waiting
 // for a refresh already running to end first, so the new budget shows.
 //
+// Sign-in. The browser sign-in goes through the manager's startOneClickSignIn (180 seconds, the
+// browser opened by the manager, the connect page published through a queued call). The device
+// sign-in asks the gateway for a code, opens its verification page (the complete address when it
+// is https or http to this machine, else the plain one on the same terms, else none), then polls
+// one pause after another: the first pause is the gateway's interval, at least 3 and at most
+// 86400 seconds; a slow_down answer makes it 3 seconds longer but never more than 20. It gives up
+// with "Device approval code expired." once max(expires_in, 60) seconds have passed since polling
+// began. The portal base of every page is the profile's `portalUrl` when it is https (or http to
+// this machine) with neither query nor fragment, else the default portal.
+//
+// Every sign-in carries a generation. Starting a sign-in, cancelling it, saving a pasted token
+// and signing out end the running generation: its task is cancelled (the listener's wait and a
+// request end at once, a pause early) and, whenever it notices, stops without setting a message or
+// touching the state, which by then belongs to the new sign-in or to idle. Only the task of the
+// running generation sets `lastError` and takes the store back to idle. Destroying the store
+// cancels its sign-in.
+//
 // A coroutine of the store checks after every wait that the store still exists; a store may be
 // destroyed while one waits.
 class TaviCreditsAccountStore : public TaviCreditsAccountStoreInterface
@@ -30,9 +48,18 @@ class TaviCreditsAccountStore : public TaviCreditsAccountStoreInterface
 public:
     // The current time; injectable so tests run in virtual time.
     using Clock = std::function<QDateTime()>;
+    // A pause between device-token polls: true when the whole pause passed, false when the
+    // cancellation ended it early. Injectable so tests run in virtual time.
+    using Sleeper = std::function<QCoro::Task<bool>(std::chrono::milliseconds, TaviCancellation)>;
+
+    struct Options {
+        Clock clock{};   // none: the system's clock
+        Sleeper sleep{}; // none: taviSleep on the event loop
+    };
 
     // Starts signed out with nothing known; touches no file and sends nothing.
     explicit TaviCreditsAccountStore(TaviCreditsAccountManager &manager, Clock clock = {}, QObject *parent = nullptr);
+    TaviCreditsAccountStore(TaviCreditsAccountManager &manager, Options options, QObject *parent = nullptr);
     ~TaviCreditsAccountStore() override;
 
     // The process's store over TaviCreditsAccountManager::shared(), made on first use (main
@@ -46,6 +73,19 @@ public:
     void applyLiveBillingBalance(std::optional<double> availableUSD, std::optional<double> creditsAvailable) override;
     QCoro::Task<bool> saveAppBudget(BudgetChange change) override;
     QCoro::Task<bool> deleteAppBudget(std::optional<QString> app) override;
+
+    void startOneClickSignIn() override;
+    void startDeviceSignIn() override;
+    void cancelPendingSignIn() override;
+    QCoro::Task<bool> saveManualToken(QString token) override;
+    QCoro::Task<> signOut() override;
+    void openBudgetsPage(TaviLanguage language) override;
+    void openTopUpPage(TaviLanguage language) override;
+
+    // The portal's root for the connect, top-up and usage pages (see above).
+    QString portalBase() const;
+    // The page a device sign-in opens, if any (see above).
+    static std::optional<QUrl> verificationPage(const TaviDeviceSignInStart &start);
 
     // The profile shown for a live balance while no profile is known: `availableMicros` available
     // and as balance, nothing held, unit 1000, low below 2000 credits, the default portal.
@@ -61,9 +101,22 @@ private:
         TaviCreditsAccountManager::BudgetChange change{};
     };
     QCoro::Task<bool> runBudgetOperation(BudgetOperation operation);
-    // After a budget change: waits for a running refresh to end, then refreshes.
+    // After a budget change or a sign-in: waits for a running refresh to end, then refreshes.
     QCoro::Task<> refreshAfterRunningOne();
+
+    // Ends the running sign-in generation (cancelling its task) and starts a new one.
+    quint64 beginSignIn();
+    // Ends the running sign-in generation, cancelling its task.
+    void endSignInGeneration();
+    bool isCurrentSignIn(quint64 generation) const { return generation == m_signInGeneration; }
+    QCoro::Task<> runBrowserSignIn(quint64 generation, TaviCancellation cancellation, QString portal);
+    QCoro::Task<> runDeviceSignIn(quint64 generation, TaviCancellation cancellation);
 
     TaviCreditsAccountManager &m_manager;
     Clock m_clock;
+    Sleeper m_sleep;
+    // The running sign-in's generation; a task whose generation is no longer this one has been
+    // cancelled or superseded.
+    quint64 m_signInGeneration = 0;
+    TaviCancellation m_signInCancellation;
 };

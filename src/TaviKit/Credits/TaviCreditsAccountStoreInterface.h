@@ -6,6 +6,7 @@
 #include "TaviKit/Credits/TaviCreditsHealthStatus.h"
 #include "TaviKit/Credits/TaviDeviceSignInStart.h"
 #include "TaviKit/Credits/TaviGatewayAIProvider.h"
+#include "TaviKit/Localization/TaviLanguage.h"
 
 #include <QDateTime>
 #include <QList>
@@ -35,6 +36,17 @@
 //     available, this app's budget is exceeded or a warning is critical; warning when this app's
 //     daily ratio reaches 0.8, it is near its limit, the balance is low or its monthly ratio
 //     reaches 0.8 (without a budget: a low balance), or when there is any warning; else healthy.
+//
+// Sign-in state, as the views see it:
+//   idle                                   isSigningIn false, no pendingConnectURL, no pendingDeviceSignIn
+//   browser sign-in, page not yet made     isSigningIn true
+//   browser sign-in, waiting for the tab   isSigningIn true, pendingConnectURL: the connect page
+//   device sign-in, asking for a code      isSigningIn true
+//   device sign-in, waiting for approval   isSigningIn true, pendingDeviceSignIn: the code record
+// A start from any state cancels the running sign-in silently and enters its own first state;
+// cancelPendingSignIn(), saveManualToken() with a token and signOut() return to idle at once; a
+// sign-in that ends (success, failure, denial, expiry, time-out) returns to idle after its
+// refresh, with `lastError` telling why when it failed.
 class TaviCreditsAccountStoreInterface : public QObject
 {
     Q_OBJECT
@@ -97,6 +109,26 @@ public:
     // budget operation runs.
     virtual QCoro::Task<bool> saveAppBudget(BudgetChange change) = 0;
     virtual QCoro::Task<bool> deleteAppBudget(std::optional<QString> app) = 0;
+
+    // Starts the browser sign-in and returns at once: the portal's connect page opens in the
+    // browser (and shows in `pendingConnectURL`), the browser comes back with a code within 180
+    // seconds, and the store refreshes.
+    Q_INVOKABLE virtual void startOneClickSignIn() = 0;
+    // Starts the device-code sign-in and returns at once: the code shows in
+    // `pendingDeviceSignIn`, its verification page opens in the browser, and the gateway is asked
+    // until the user approves, denies or the code expires.
+    Q_INVOKABLE virtual void startDeviceSignIn() = 0;
+    // Cancels the running sign-in, if any, and returns to idle at once; `lastError` stays.
+    Q_INVOKABLE virtual void cancelPendingSignIn() = 0;
+    // Saves a pasted account token (trimmed) in place of any sign-in and refreshes; the result
+    // is `isSignedIn` afterwards. A blank text only sets its message and returns false.
+    virtual QCoro::Task<bool> saveManualToken(QString token) = 0;
+    // Signs out at the gateway (its answer ignored), forgets the token and the account. Never
+    // fails.
+    virtual QCoro::Task<> signOut() = 0;
+    // Open the portal's usage and top-up pages in the browser, in the given language.
+    virtual void openBudgetsPage(TaviLanguage language) = 0;
+    virtual void openTopUpPage(TaviLanguage language) = 0;
 
 Q_SIGNALS:
     void isSignedInChanged();

@@ -60,4 +60,27 @@ std::optional<QUrl> budgetsURL(const QString &portalBase, TaviLanguage language)
     return portalPage(portalBase, language == TaviLanguage::tr ? QStringLiteral("/kullanim") : QStringLiteral("/en/usage"));
 }
 
+std::optional<QUrl> connectURL(const QString &portalBase, quint16 callbackPort, const QString &codeChallenge,
+                               const QString &state)
+{
+    std::optional<QUrl> url = portalPage(portalBase, QStringLiteral("/baglan"));
+    // A base with a query or fragment would swallow the page's path.
+    if (!url || url->hasQuery() || url->hasFragment())
+        return std::nullopt;
+    const std::pair<const char *, QString> items[] = {
+        {"redirect_uri", QStringLiteral("http://127.0.0.1:") + QString::number(callbackPort)},
+        {"code_challenge", codeChallenge},
+        {"code_challenge_method", QStringLiteral("S256")},
+        {"state", state},
+        {"client", currentAppHeader()},
+    };
+    QByteArrayList query;
+    for (const auto &[name, value] : items)
+        query << QByteArray(name) + '=' + value.toUtf8().toPercentEncoding();
+    url->setQuery(QString::fromLatin1(query.join('&')), QUrl::StrictMode);
+    if (!url->isValid())
+        return std::nullopt;
+    return url;
+}
+
 } // namespace TaviCreditsEndpoints

@@ -41,4 +41,12 @@ QString deviceClientName(const QString &clientName);
 std::optional<QUrl> topUpURL(const QString &portalBase, TaviLanguage language);
 std::optional<QUrl> budgetsURL(const QString &portalBase, TaviLanguage language);
 
+// The portal's connect page of a browser sign-in: `portalBase` (every "/" at its ends removed) +
+// "/baglan" with, in this order, redirect_uri ("http://127.0.0.1:<port>"), code_challenge,
+// code_challenge_method ("S256"), state and client (currentAppHeader()), each value
+// percent-encoded but for letters, digits, "-", ".", "_" and "~". Nothing when the result is not
+// an http(s) URL with a host, or the base carries a query or fragment.
+std::optional<QUrl> connectURL(const QString &portalBase, quint16 callbackPort, const QString &codeChallenge,
+                               const QString &state);
+
 } // namespace TaviCreditsEndpoints

@@ -66,6 +66,13 @@ public:
     void applyLiveBillingBalance(std::optional<double>, std::optional<double>) override {}
     QCoro::Task<bool> saveAppBudget(BudgetChange) override { co_return false; }
     QCoro::Task<bool> deleteAppBudget(std::optional<QString>) override { co_return false; }
+    void startOneClickSignIn() override {}
+    void startDeviceSignIn() override {}
+    void cancelPendingSignIn() override {}
+    QCoro::Task<bool> saveManualToken(QString) override { co_return false; }
+    QCoro::Task<> signOut() override { co_return; }
+    void openBudgetsPage(TaviLanguage) override {}
+    void openTopUpPage(TaviLanguage) override {}
 };
 
 TaviCreditAccountProfile accountWith(qint64 available, bool low = false)

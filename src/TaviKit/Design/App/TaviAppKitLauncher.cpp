@@ -1,8 +1,10 @@
 #include "TaviKit/Design/App/TaviAppKitLauncher.h"
 
 #include "TaviKit/Platform/TaviSingleInstance.h"
+#include "TaviKit/Platform/TaviURLOpener.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QTimer>
 #include <QWindow>
 
@@ -34,6 +36,13 @@ TaviAppMenuController *strongMenuController()
     return g_controller.get();
 }
 
+void installBrowserOpener()
+{
+    // The headless kit opens pages in the browser (the credits sign-in, the portal) through this.
+    if (!TaviURLOpener::isInstalled())
+        TaviURLOpener::install([](const QUrl &url) { QDesktopServices::openUrl(url); });
+}
+
 void deliverReopen()
 {
     if (!g_delegate)
@@ -47,6 +56,7 @@ void deliverReopen()
 int run(int &argc, char **argv, LaunchOptions options)
 {
     QApplication app(argc, argv);
+    installBrowserOpener();
     const QList<QUrl> urls = urlsFromArguments(QCoreApplication::arguments());
 
     TaviSingleInstance instance;

@@ -25,6 +25,10 @@ int run(int &argc, char **argv, LaunchOptions options);
 std::shared_ptr<TaviApplicationDelegate> strongDelegate();
 TaviAppMenuController *strongMenuController();
 
+// Makes QDesktopServices::openUrl the process's browser opener (TaviURLOpener) unless one is
+// installed already; run() does this once the application exists. Main thread.
+void installBrowserOpener();
+
 // Hands a reopen to the delegate as a second launch does.
 void deliverReopen();
 
