@@ -167,7 +167,7 @@ void TaviAIChatStream::onFinished()
         return;
     std::optional<int> status;
     try {
-        status = TaviHttpRequests::finishedStatus(*m_reply);
+        status = TaviHttpRequests::finishedStatus(*m_reply, m_bodyBytes);
     } catch (...) {
         // A failure mid-body still hands on the lines that came whole before it.
         if (m_phase == Phase::streaming && m_reply->isOpen() && !readLines(m_reply->readAll()))
@@ -197,6 +197,7 @@ void TaviAIChatStream::onFinished()
 
 bool TaviAIChatStream::readLines(const QByteArray &bytes)
 {
+    m_bodyBytes += bytes.size();
     QList<QString> lines;
     const bool fits = m_lines.feed(bytes, lines);
     for (const QString &line : lines)

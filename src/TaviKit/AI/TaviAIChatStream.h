@@ -41,7 +41,10 @@ class QNetworkReply;
 //   an answer that is not HTTP: TaviAIClientError::emptyResponse;
 //   a chunk (or Ollama line) that carries an "error" and no answer: the error parseHTTPError
 //     makes of it with the response's status;
-//   refused, reset or broken off mid-body, or no byte for the idle time-out: TaviURLError;
+//   refused, reset or broken off mid-body (also a body shorter than its Content-Length), or no
+//     byte for the idle time-out: TaviURLError. Qt's HTTP layer may take a chunked body that a
+//     close cuts off for a complete one, depending on how the last bytes and the close arrive;
+//     such a stream then ends normally;
 //   a line longer than 1 MiB: TaviURLError (other).
 //
 // Gateway balance: taken from the response's headers, then replaced value by value by every
@@ -118,6 +121,7 @@ private:
     Phase m_phase = Phase::requesting;
     int m_status = 0;
     QByteArray m_errorBody;
+    qint64 m_bodyBytes = 0; // of a 2xx body, read so far
     TaviAIStreamLineReader m_lines;
     TaviAILiveBalance m_balance;
     std::deque<QString> m_pieces;

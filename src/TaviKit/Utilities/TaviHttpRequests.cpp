@@ -57,7 +57,7 @@ QCoro::Task<> waitForReply(QNetworkReply *reply, TaviCancellation cancellation)
         throw TaviURLError::cancelled();
 }
 
-std::optional<int> finishedStatus(const QNetworkReply &reply)
+std::optional<int> finishedStatus(const QNetworkReply &reply, qint64 alreadyRead)
 {
     const QNetworkReply::NetworkError error = reply.error();
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -76,9 +76,16 @@ std::optional<int> finishedStatus(const QNetworkReply &reply)
     }
     if (!status.isValid())
         return std::nullopt;
-    // A success whose body did not arrive whole (a broken chunked encoding) is no answer.
-    if (error != QNetworkReply::NoError && isSuccess(status.toInt()))
-        throw TaviURLError::fromNetworkError(error, reply.errorString());
+    // A success whose body did not arrive whole (a broken chunked encoding, or fewer bytes than
+    // announced) is no answer. Qt drops Content-Length when it decompresses a body itself.
+    if (isSuccess(status.toInt())) {
+        if (error != QNetworkReply::NoError)
+            throw TaviURLError::fromNetworkError(error, reply.errorString());
+        const QVariant length = reply.header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > alreadyRead + reply.bytesAvailable())
+            throw TaviURLError::fromNetworkError(QNetworkReply::RemoteHostClosedError,
+                                                 QStringLiteral("The answer ended before its announced length"));
+    }
     return status.toInt();
 }
 

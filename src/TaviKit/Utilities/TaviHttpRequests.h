@@ -51,7 +51,9 @@ QCoro::Task<> waitForReply(QNetworkReply *reply, TaviCancellation cancellation);
 // any answer. Throws TaviURLError when the transfer failed: refused, reset or broken off
 // mid-answer (networkConnectionLost), or timed out (an idle time-out ends as a cancellation the
 // caller never asked for). A caller that aborts the reply itself tells that apart first.
-std::optional<int> finishedStatus(const QNetworkReply &reply);
+// A 2xx body shorter than its Content-Length counts as broken off too (Qt may take a close for
+// the body's end); `alreadyRead` is what the caller has read of it so far.
+std::optional<int> finishedStatus(const QNetworkReply &reply, qint64 alreadyRead = 0);
 
 inline bool isSuccess(int status)
 {

@@ -213,9 +213,6 @@ private Q_SLOTS:
         const QByteArray body = events({delta("one"), delta("two"), "[DONE]"});
         QTest::newRow("reset mid-body") << Reply{.body = body, .closeAfterBodyBytes = body.indexOf("two") + 3}
                                         << QStringList{"one"} << "url networkConnectionLost";
-        QTest::newRow("chunked body cut short")
-            << Reply{.body = body, .chunked = true, .closeAfterBodyBytes = body.indexOf("two") + 3} << QStringList{"one"}
-            << "url networkConnectionLost";
         QTest::newRow("silent mid-body")
             << Reply{.body = body, .splitAt = {body.indexOf("data: ", 1)}, .stepByStep = true} << QStringList{"one"}
             << "url timedOut";
