@@ -1,5 +1,7 @@
 #include "TaviKit/AI/TaviAIHttpExchange.h"
 
+#include "TaviKit/Utilities/TaviHttpRequests.h"
+
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -36,8 +38,7 @@ QCoro::Task<Response> get(QNetworkAccessManager *session, QNetworkRequest reques
         own->setCookieJar(nullptr);
         session = own.get();
     }
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    TaviHttpRequests::prepare(request, TaviHttpRequests::Redirects::noLessSafe);
 
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(session->get(request),
                                                                     [](QNetworkReply *r) { r->deleteLater(); });

@@ -7,6 +7,7 @@
 #include "TaviKit/Credits/TaviPKCECrypto.h"
 #include "TaviKit/Localization/TaviText.h"
 #include "TaviKit/Platform/TaviPlatformPaths.h"
+#include "TaviKit/Utilities/TaviHttpRequests.h"
 #include "TaviKit/Utilities/TaviJsonObjectWriter.h"
 #include "TaviKit/Utilities/TaviURLError.h"
 
@@ -18,14 +19,13 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QStringDecoder>
-
-#include <QCoroNetworkReply>
 
 #include <unistd.h>
 
 #include <cmath>
-#include <memory>
+
+using TaviHttpRequests::headerValue;
+using TaviHttpRequests::isSuccess;
 
 namespace {
 
@@ -44,22 +44,6 @@ std::optional<QString> environmentFolder(const char *name)
 QString fileIn(const QString &folder)
 {
     return QDir(folder).filePath(QLatin1String(TaviCreditsAccountFile::fileName));
-}
-
-// A header value without the control characters that could end the header early.
-QByteArray headerValue(const QString &text)
-{
-    QByteArray value = text.toUtf8();
-    value.removeIf([](char c) { return (static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f; });
-    return value;
-}
-
-// The body as UTF-8 text; the empty text when it is not valid UTF-8.
-QString bodyText(const QByteArray &body)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder(body);
-    return decoder.hasError() ? QString() : text;
 }
 
 // A limit as the gateway wants it: the number when above 0 and finite, else null.
@@ -84,11 +68,6 @@ QJsonObject objectOrEmpty(const QByteArray &body)
 {
     const QJsonDocument document = QJsonDocument::fromJson(body);
     return document.isObject() ? document.object() : QJsonObject();
-}
-
-bool isSuccess(int status)
-{
-    return status >= 200 && status <= 299;
 }
 
 template <typename Record>
@@ -276,20 +255,17 @@ QByteArray TaviCreditsAccountManager::budgetBody(const QString &app, const Budge
 QCoro::Task<TaviCreditsAccountManager::Answer> TaviCreditsAccountManager::send(Call call)
 {
     const QUrl url = QUrl::fromEncoded(gatewayURL().toUtf8() + call.path, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
+    if (!TaviHttpRequests::isHttpURL(url))
         throw TaviCreditsError::invalidGatewayURL();
     if (call.cancellation.isCancelled())
         throw TaviURLError::cancelled();
 
     QNetworkRequest request(url);
-    request.setTransferTimeout(int(call.timeout.count()));
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     // A token never follows a redirect to another origin.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         call.token ? QNetworkRequest::SameOriginRedirectPolicy
-                                    : QNetworkRequest::NoLessSafeRedirectPolicy);
+    TaviHttpRequests::prepare(request,
+                              call.token ? TaviHttpRequests::Redirects::sameOrigin
+                                         : TaviHttpRequests::Redirects::noLessSafe,
+                              call.timeout);
     if (call.body)
         request.setHeader(QNetworkRequest::ContentTypeHeader, kJsonContentType);
     if (call.token) {
@@ -313,37 +289,12 @@ QCoro::Task<TaviCreditsAccountManager::Answer> TaviCreditsAccountManager::send(C
         sent = network->deleteResource(request);
         break;
     }
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(sent, [](QNetworkReply *r) { r->deleteLater(); });
-    bool cancelled = false;
-    const quint64 wakeUp = call.cancellation.addWakeUp([&cancelled, replyPointer = QPointer<QNetworkReply>(sent)] {
-        cancelled = true;
-        if (replyPointer)
-            replyPointer->abort();
-    });
-    co_await qCoro(reply.get()).waitForFinished();
-    call.cancellation.removeWakeUp(wakeUp);
-
-    if (cancelled)
-        throw TaviURLError::cancelled();
-    const QNetworkReply::NetworkError error = reply->error();
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    // Transport failures are 1 to 199; above are answers the server gave (its statuses, and
-    // redirects refused).
-    const bool transportFailed = error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied
-                                 && error != QNetworkReply::InsecureRedirectError
-                                 && error != QNetworkReply::TooManyRedirectsError;
-    if (transportFailed) {
-        // A transfer time-out ends as a cancellation the caller never asked for.
-        if (error == QNetworkReply::OperationCanceledError)
-            throw TaviURLError::timedOut(reply->errorString());
-        // Closed before any HTTP came (or after bytes that were not HTTP).
-        if (error == QNetworkReply::RemoteHostClosedError && !status.isValid())
-            throw TaviCreditsError::serverError(0, QStringLiteral("No HTTP response"));
-        throw TaviURLError::fromNetworkError(error, reply->errorString());
-    }
-    if (!status.isValid())
+    const TaviHttpRequests::ReplyPointer reply(sent);
+    co_await TaviHttpRequests::waitForReply(reply.get(), call.cancellation);
+    const std::optional<int> status = TaviHttpRequests::finishedStatus(*reply);
+    if (!status)
         throw TaviCreditsError::serverError(0, QStringLiteral("No HTTP response"));
-    co_return Answer{status.toInt(), reply->readAll()};
+    co_return Answer{*status, reply->readAll()};
 }
 
 QCoro::Task<QByteArray> TaviCreditsAccountManager::sendAuthorised(Call call)
@@ -352,7 +303,7 @@ QCoro::Task<QByteArray> TaviCreditsAccountManager::sendAuthorised(Call call)
     if (answer.status == 401)
         throw TaviCreditsError::unauthorized();
     if (!isSuccess(answer.status))
-        throw TaviCreditsError::serverError(answer.status, bodyText(answer.body));
+        throw TaviCreditsError::serverError(answer.status, TaviHttpRequests::utf8Text(answer.body));
     QByteArray body = answer.body;
     co_return body;
 }
@@ -366,7 +317,7 @@ QCoro::Task<TaviDeviceSignInStart> TaviCreditsAccountManager::startDeviceSignIn(
                     .timeout = m_options.timeouts.signIn, .cancellation = cancellation};
     const Answer answer = co_await send(call);
     if (!isSuccess(answer.status))
-        throw TaviCreditsError::serverError(answer.status, bodyText(answer.body));
+        throw TaviCreditsError::serverError(answer.status, TaviHttpRequests::utf8Text(answer.body));
     TaviDeviceSignInStart start = decodeRecord<TaviDeviceSignInStart>(answer.body);
     co_return start;
 }
@@ -396,7 +347,7 @@ QCoro::Task<TaviDevicePollResult> TaviCreditsAccountManager::pollDeviceSignIn(QS
         co_return TaviDevicePollResult::denied();
     if (code == QLatin1String("expired_token") || code == QLatin1String("invalid_grant"))
         co_return TaviDevicePollResult::expired();
-    throw TaviCreditsError::serverError(answer.status, bodyText(answer.body));
+    throw TaviCreditsError::serverError(answer.status, TaviHttpRequests::utf8Text(answer.body));
 }
 
 QCoro::Task<QString> TaviCreditsAccountManager::redeemConnectCode(QString code, QString codeVerifier,
@@ -410,7 +361,7 @@ QCoro::Task<QString> TaviCreditsAccountManager::redeemConnectCode(QString code, 
     const std::optional<QString> token = isSuccess(answer.status) ? accessToken(objectOrEmpty(answer.body))
                                                                   : std::nullopt;
     if (!token)
-        throw TaviCreditsError::serverError(answer.status, bodyText(answer.body));
+        throw TaviCreditsError::serverError(answer.status, TaviHttpRequests::utf8Text(answer.body));
     saveToken(*token);
     QString received = *token;
     co_return received;
