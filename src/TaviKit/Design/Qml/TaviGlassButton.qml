@@ -3,10 +3,12 @@ import QtQuick.Controls.Basic
 import TaviKit
 
 // The translucent secondary button; `isActive` marks a selected or toggled-on button.
+// A `symbol` ("bolt.fill") stands before the title.
 Button {
     id: control
 
     property bool isActive: false
+    property string symbol
 
     leftPadding: 11
     rightPadding: 11
@@ -16,15 +18,37 @@ Button {
     font.weight: Font.Medium
     opacity: control.down ? 0.78 : 1
 
-    contentItem: Text {
-        objectName: "glassButtonLabel"
-        text: control.text
-        font: control.font
-        color: TaviDesign.textPrimary
-        maximumLineCount: 1
-        elide: Text.ElideRight
-        horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
+    contentItem: Item {
+        implicitWidth: labelRow.implicitWidth
+        implicitHeight: labelRow.implicitHeight
+
+        Row {
+            id: labelRow
+            anchors.centerIn: parent
+            spacing: 5
+
+            TaviSymbol {
+                anchors.verticalCenter: parent.verticalCenter
+                visible: control.symbol !== ""
+                symbol: control.symbol
+                color: TaviDesign.textPrimary
+                size: control.font.pixelSize
+            }
+
+            Text {
+                objectName: "glassButtonLabel"
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth,
+                                control.availableWidth - (control.symbol !== "" ? control.font.pixelSize + labelRow.spacing : 0))
+                text: control.text
+                font: control.font
+                color: TaviDesign.textPrimary
+                maximumLineCount: 1
+                elide: Text.ElideRight
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
+        }
     }
 
     background: Rectangle {
