@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Layouts
 import TaviKit
 
 // The translucent secondary button; `isActive` marks a selected or toggled-on button.
@@ -18,37 +19,32 @@ Button {
     font.weight: Font.Medium
     opacity: control.down ? 0.78 : 1
 
-    contentItem: Item {
-        implicitWidth: labelRow.implicitWidth
-        implicitHeight: labelRow.implicitHeight
+    contentItem: RowLayout {
+        spacing: 5
 
-        Row {
-            id: labelRow
-            anchors.centerIn: parent
-            spacing: 5
+        Item { Layout.fillWidth: true }
 
-            TaviSymbol {
-                anchors.verticalCenter: parent.verticalCenter
-                visible: control.symbol !== ""
-                symbol: control.symbol
-                color: TaviDesign.textPrimary
-                size: control.font.pixelSize
-            }
-
-            Text {
-                objectName: "glassButtonLabel"
-                anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth,
-                                control.availableWidth - (control.symbol !== "" ? control.font.pixelSize + labelRow.spacing : 0))
-                text: control.text
-                font: control.font
-                color: TaviDesign.textPrimary
-                maximumLineCount: 1
-                elide: Text.ElideRight
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-            }
+        TaviSymbol {
+            visible: control.symbol !== ""
+            symbol: control.symbol
+            color: TaviDesign.textPrimary
+            size: control.font.pixelSize
         }
+
+        Text {
+            objectName: "glassButtonLabel"
+            Layout.preferredWidth: implicitWidth
+            Layout.minimumWidth: 0
+            text: control.text
+            font: control.font
+            color: TaviDesign.textPrimary
+            maximumLineCount: 1
+            elide: Text.ElideRight
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+        }
+
+        Item { Layout.fillWidth: true }
     }
 
     background: Rectangle {

@@ -56,7 +56,7 @@ Rectangle {
                 objectName: "offloadPhaseTitle"
                 text: banner.model.phaseTitle
                 color: banner.model.phaseTitleColor
-                font.pixelSize: banner.model.titleFontSize
+                font.pixelSize: Math.round(banner.model.titleFontSize)
                 font.weight: Font.DemiBold
                 maximumLineCount: 1
                 elide: Text.ElideRight
@@ -69,7 +69,7 @@ Rectangle {
                 visible: banner.model.bytesText !== ""
                 text: banner.model.bytesText
                 color: banner.model.secondaryColor
-                font.pixelSize: banner.model.bytesFontSize
+                font.pixelSize: Math.round(banner.model.bytesFontSize)
                 font.weight: Font.DemiBold
                 font.family: "monospace"
             }
@@ -78,7 +78,7 @@ Rectangle {
                 objectName: "offloadPercent"
                 text: banner.model.percentText
                 color: banner.model.accentColor
-                font.pixelSize: banner.model.percentFontSize
+                font.pixelSize: Math.round(banner.model.percentFontSize)
                 font.weight: Font.Bold
                 font.family: "monospace"
             }
@@ -87,7 +87,7 @@ Rectangle {
                 objectName: "offloadCancel"
                 visible: banner.model.showsCancel
                 text: banner.model.cancelText
-                font.pixelSize: banner.model.cancelFontSize
+                font.pixelSize: Math.round(banner.model.cancelFontSize)
                 font.weight: Font.DemiBold
                 leftPadding: 9
                 rightPadding: 9
@@ -142,7 +142,7 @@ Rectangle {
             Layout.fillWidth: true
             text: banner.model.detail
             color: banner.model.secondaryColor
-            font.pixelSize: banner.model.detailFontSize
+            font.pixelSize: Math.round(banner.model.detailFontSize)
             font.family: "monospace"
             wrapMode: Text.Wrap
             maximumLineCount: banner.model.detailLines
@@ -186,7 +186,7 @@ Rectangle {
                             anchors.verticalCenter: parent.verticalCenter
                             text: modelData.title
                             color: modelData.color
-                            font.pixelSize: 9.5
+                            font.pixelSize: 10
                             font.weight: modelData.semibold ? Font.DemiBold : Font.Normal
                             maximumLineCount: 1
                         }

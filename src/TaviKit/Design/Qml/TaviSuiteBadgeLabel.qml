@@ -23,7 +23,7 @@ Rectangle {
         anchors.centerIn: parent
         text: capsule.badge.text
         color: capsule.badge.textColor
-        font.pixelSize: capsule.fontSize
+        font.pixelSize: Math.round(capsule.fontSize)
         font.weight: capsule.fontWeight
         font.family: capsule.monospaced ? "monospace" : Qt.application.font.family
     }

@@ -55,7 +55,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     text: strip.model.label
                     color: TaviDesign.textMuted
-                    font.pixelSize: 10.5
+                    font.pixelSize: 11
                     font.weight: Font.Bold
                 }
             }

@@ -95,7 +95,7 @@ TaviGlassCard {
                         text: modelData.title
                         symbol: modelData.symbol
                         isActive: modelData.isActive
-                        font.pixelSize: 10.5
+                        font.pixelSize: 11
                         font.weight: Font.Bold
                         leftPadding: 9
                         rightPadding: 9
@@ -131,7 +131,7 @@ TaviGlassCard {
                         Text {
                             text: modelData.title
                             color: TaviDesign.textSecondary
-                            font.pixelSize: 10.5
+                            font.pixelSize: 11
                             font.weight: Font.Bold
                             elide: Text.ElideRight
                             Layout.fillWidth: true
@@ -141,7 +141,7 @@ TaviGlassCard {
                             objectName: "gaugeBarValue" + index
                             text: modelData.valueText
                             color: TaviDesign.textPrimary
-                            font.pixelSize: 10.5
+                            font.pixelSize: 11
                             font.weight: Font.DemiBold
                             font.family: "monospace"
                         }
@@ -206,7 +206,7 @@ TaviGlassCard {
                             width: parent.width
                             text: modelData.label
                             color: TaviDesign.textMuted
-                            font.pixelSize: 9.5
+                            font.pixelSize: 10
                             elide: Text.ElideRight
                         }
 
@@ -216,7 +216,7 @@ TaviGlassCard {
                             height: 14
                             text: modelData.value
                             color: modelData.tint
-                            font.pixelSize: 10.5
+                            font.pixelSize: 11
                             font.weight: Font.Bold
                             font.family: "monospace"
                             fontSizeMode: Text.HorizontalFit

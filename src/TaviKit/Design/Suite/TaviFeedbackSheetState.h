@@ -65,11 +65,11 @@ public:
     struct Inputs
     {
         QString appName;
-        TaviAppVersion version;
+        TaviAppVersion version{};
         TaviProductPalette palette = TaviProductPalette::deepCobalt;
         TaviLanguage language = TaviLanguage::en;
         // The feedback server's base; none lets the service resolve its own.
-        std::optional<QString> baseURL;
+        std::optional<QString> baseURL{};
     };
 
     // The image on the clipboard, or nothing.
