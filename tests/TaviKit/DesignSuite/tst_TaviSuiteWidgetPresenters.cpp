@@ -160,7 +160,7 @@ private Q_SLOTS:
             s.swapEncrypted = true;
             s.swapFileCount = 3;
         }) << "ACTIVE" << TaviColor::srgb(56, 232, 255) << 0
-                                        << QStringList{"macOS Swap (3)", "500.0 MB / 2.00 GB", "25% • AES-XTS"}
+                                        << QStringList{"Linux Swap (3)", "500.0 MB / 2.00 GB", "25% • AES-XTS"}
                                         << TaviColor::srgb(56, 232, 255);
         QTest::newRow("critical with a RAM disk") << Edit([](Summary &s) {
             s.pressureLevel = "critical";
@@ -193,7 +193,7 @@ private Q_SLOTS:
                                      << TaviColor::srgb(71, 230, 193);
         QTest::newRow("warning pressure keeps the colour") << Edit([](Summary &s) { s.pressureLevel = "warning"; })
                                                            << "STANDBY" << TaviGlassTokens::success() << 0
-                                                           << QStringList{"macOS Swap", "0 B / 0 B", ""}
+                                                           << QStringList{"Linux Swap", "0 B / 0 B", ""}
                                                            << TaviGlassTokens::textSecondary();
     }
     void cardFigures()

@@ -88,8 +88,8 @@ TaviVirtualMemoryGaugeCard TaviVirtualMemoryGaugeCard::build(const Inputs &input
     const QString off = t("Off", "Kapalı");
     const QString separator = QStringLiteral(", ");
     TaviStatPillRow swap;
-    swap.label = s.swapFileCount < 1 ? QStringLiteral("macOS Swap")
-                                     : QStringLiteral("macOS Swap (") + QString::number(s.swapFileCount) + u')';
+    swap.label = s.swapFileCount < 1 ? QStringLiteral("Linux Swap")
+                                     : QStringLiteral("Linux Swap (") + QString::number(s.swapFileCount) + u')';
     swap.value = bytes(s.swapUsedBytes) + QStringLiteral(" / ") + bytes(s.swapTotalBytes);
     if (s.swapTotalBytes >= 1)
         swap.detail = percentText(s.swapUsedPercent()) + QStringLiteral("% • ")
