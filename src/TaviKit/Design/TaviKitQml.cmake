@@ -14,17 +14,25 @@ set(_tavikit_qml_files
   TaviAppEmblem.qml
   TaviBrandMark.qml
   TaviFeedbackButton.qml
+  TaviFeedbackSheet.qml
   TaviGlassButton.qml
   TaviGlassCard.qml
   TaviGlassInputField.qml
   TaviLanguageMenuButton.qml
   TaviLanguagePicker.qml
+  TaviOffloadProgressBanner.qml
   TaviPrimaryButton.qml
+  TaviSuiteBadgeLabel.qml
+  TaviSuiteChip.qml
+  TaviSuiteQuickActionsStrip.qml
+  TaviSymbol.qml
   TaviToastBanner.qml
   TaviUnifiedHeaderBar.qml
   TaviVersionAndLogsView.qml
   TaviVersionBadge.qml
-  TaviVersionBadgeButton.qml)
+  TaviVersionBadgeButton.qml
+  TaviVirtualMemoryGaugeCard.qml
+  TaviVirtualMemoryHeaderPill.qml)
 set(_tavikit_qml_rel)
 foreach(_name IN LISTS _tavikit_qml_files)
   file(RELATIVE_PATH _rel ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR}/Qml/${_name})
@@ -46,7 +54,11 @@ set(_tavikit_symbols
   arrow.triangle.2.circlepath.svg
   arrow.triangle.branch.svg
   arrow.up.circle.fill.svg
+  bolt.circle.fill.svg
+  bolt.fill.svg
+  bubble.left.and.bubble.right.fill.svg
   bubble.left.and.exclamationmark.bubble.right.svg
+  chart.bar.xaxis.svg
   chart.xyaxis.line.svg
   checkmark.circle.fill.svg
   checkmark.seal.fill.svg
@@ -54,29 +66,45 @@ set(_tavikit_symbols
   checkmark.svg
   chevron.right.2.svg
   chevron.up.chevron.down.svg
+  circle.svg
   doc.on.clipboard.fill.svg
+  doc.on.clipboard.svg
   doc.on.doc.svg
   exclamationmark.shield.fill.svg
   exclamationmark.triangle.fill.svg
+  externaldrive.badge.timemachine.svg
   globe.europe.africa.fill.svg
   globe.svg
+  ladybug.fill.svg
   laptopcomputer.svg
+  lightbulb.fill.svg
   list.bullet.rectangle.portrait.svg
   lock.shield.fill.svg
   macwindow.svg
   magnifyingglass.svg
+  memorychip.svg
   network.badge.shield.half.filled.svg
   network.slash.svg
   network.svg
   paperplane.fill.svg
+  photo.on.rectangle.angled.svg
+  plus.circle.svg
   point.3.connected.trianglepath.dotted.svg
+  rectangle.inset.topright.filled.svg
+  safari.svg
+  scope.svg
   shield.lefthalf.filled.svg
   slider.horizontal.3.svg
+  sparkles.svg
   square.and.arrow.down.fill.svg
+  square.grid.2x2.fill.svg
   stop.fill.svg
+  sun.max.fill.svg
   terminal.fill.svg
+  thermometer.medium.svg
   waveform.path.ecg.svg
   xmark.circle.fill.svg
+  xmark.octagon.fill.svg
   xmark.svg)
 list(TRANSFORM _tavikit_symbols PREPEND ${CMAKE_CURRENT_LIST_DIR}/Symbols/)
 qt_add_resources(TaviKitDesktop "TaviKitSymbols"

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 
 #include <array>
@@ -202,9 +203,19 @@ bool TaviSuiteApp::launch() const
         QDBusConnection::sessionBus().send(activate);
         return true;
     }
+    return openInstalled(true);
+}
+
+bool TaviSuiteApp::openInstalled(bool activates) const
+{
     const auto installed = installedURL();
     if (!installed)
         return false;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!activates) {
+        environment.remove(QStringLiteral("DESKTOP_STARTUP_ID"));
+        environment.remove(QStringLiteral("XDG_ACTIVATION_TOKEN"));
+    }
     if (installed->endsWith(QStringLiteral(".desktop"))) {
         // gio resolves the entry's Exec line and returns once it has spawned
         // the program; a failed spawn ends with a non-zero status.
@@ -212,6 +223,7 @@ bool TaviSuiteApp::launch() const
         if (gio.isEmpty())
             return false;
         QProcess process;
+        process.setProcessEnvironment(environment);
         process.setStandardInputFile(QProcess::nullDevice());
         process.setStandardOutputFile(QProcess::nullDevice());
         process.setStandardErrorFile(QProcess::nullDevice());
@@ -229,6 +241,7 @@ bool TaviSuiteApp::launch() const
         return false;
     QProcess process;
     process.setProgram(executable);
+    process.setProcessEnvironment(environment);
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());

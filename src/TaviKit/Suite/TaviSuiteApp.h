@@ -45,9 +45,17 @@ public:
     std::optional<QString> installedURL() const;
     bool isInstalled() const { return installedURL().has_value(); }
     bool isRunning() const;
-    // Activates a running instance, else starts the installed application.
-    // True only when a running instance was asked or a process was started.
+    // Activates a running instance, else starts the installed application
+    // with activation. True only when a running instance was asked or a
+    // process was started.
     bool launch() const;
+    // Starts the installed application (whether or not it runs already); true
+    // when a process was started. Without activation it gets no startup or
+    // activation token (DESKTOP_STARTUP_ID, XDG_ACTIVATION_TOKEN) from us, so
+    // a desktop that honours them leaves the focus where it is; with
+    // activation it gets our environment as it is. Desktops treat both as
+    // hints.
+    bool openInstalled(bool activates) const;
 
     // Names of the tool's command-line program, in the order they are tried.
     QStringList cliBinaryNames() const;

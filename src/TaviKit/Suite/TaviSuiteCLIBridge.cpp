@@ -34,7 +34,6 @@ enum class Form {
     fixedOption,            // verb option
     toggle,                 // verb on|off|toggle --json
     payloadOrName,          // verb value --json (required)
-    nameOrPayload,          // verb value --json (required)
     payloadOnly,            // verb payload --json (required)
     valueWithOption,        // verb (payload|name) option fixed --json (required)
     optionalNameOrPayload,  // verb [value] --json
@@ -64,12 +63,12 @@ struct MappingRow
 // Every kind that has a command-line form. The verbs and options are those of
 // the sibling tools' own command lines.
 constexpr std::array<MappingRow, 50> kMappings{{
-    {Kind::memoryOffloadNow, Form::fixedJson, "offload"},
-    {Kind::memoryPurgeCaches, Form::fixedJson, "purge"},
-    {Kind::memoryFreezeApp, Form::pidOrNameOrPayload, "freeze"},
-    {Kind::memorySetAutoOffload, Form::toggle, "auto-offload"},
-    {Kind::processKill, Form::pidWithName, "kill", "--name"},
-    {Kind::processApplyFocusProfile, Form::nameOrPayload, "focus-profile"},
+    {Kind::pellucidSmartOffload, Form::fixedOptionValueJson, "offload", "--mode", "gentle"},
+    {Kind::pellucidThawAll, Form::fixedOptionJson, "thaw", "--all"},
+    {Kind::pellucidFreezeApp, Form::pidOrNameOrPayload, "freeze"},
+    {Kind::pellucidSetAutoOffload, Form::toggle, "auto-offload"},
+    {Kind::strakenAllFrozen, Form::fixedOptionJson, "kill", "--all-frozen"},
+    {Kind::strakenKillProcess, Form::pidWithName, "kill", "--name"},
     {Kind::powerToggleCaffeinate, Form::toggle, "caffeinate"},
     {Kind::torNewIdentity, Form::fixedJson, "newnym"},
     {Kind::dnsToggleShield, Form::toggle, "shield"},
@@ -124,10 +123,10 @@ constexpr int countForm(Form form)
     return n;
 }
 
-static_assert(countForm(Form::fixedJson) == 12 && countForm(Form::fixedOptionJson) == 1
-              && countForm(Form::fixedOptionValueJson) == 2 && countForm(Form::fixedOption) == 1);
+static_assert(countForm(Form::fixedJson) == 10 && countForm(Form::fixedOptionJson) == 3
+              && countForm(Form::fixedOptionValueJson) == 3 && countForm(Form::fixedOption) == 1);
 static_assert(countForm(Form::toggle) == 5);
-static_assert(countForm(Form::payloadOrName) == 4 && countForm(Form::nameOrPayload) == 1
+static_assert(countForm(Form::payloadOrName) == 4
               && countForm(Form::payloadOnly) == 4);
 static_assert(countForm(Form::valueWithOption) == 2);
 static_assert(countForm(Form::optionalNameOrPayload) == 1 && countForm(Form::optionalPayloadOrName) == 4);
@@ -250,11 +249,8 @@ std::optional<QStringList> buildArguments(const MappingRow &row, const TaviSuite
     case Form::toggle:
         return QStringList{verb, normalizeToggleAction(payload), json};
     case Form::payloadOrName:
-    case Form::nameOrPayload:
     case Form::payloadOnly: {
-        const auto value = row.form == Form::payloadOrName   ? firstOf(payload, name)
-                           : row.form == Form::nameOrPayload ? firstOf(name, payload)
-                                                             : payload;
+        const auto value = row.form == Form::payloadOrName ? firstOf(payload, name) : payload;
         if (!value)
             return std::nullopt;
         return QStringList{verb, v(*value), json};

@@ -13,16 +13,16 @@
 // O = overlayOrMiniUI, U = openUI. The order is the declaration order.
 #define TAVI_SUITE_COMMAND_KINDS(X)                                                                                   \
     /* memory offload */                                                                                              \
-    X(memoryOffloadNow, H, pellucid) X(memoryPurgeCaches, H, pellucid) X(memoryFreezeApp, H, pellucid)                \
-    X(memorySetAutoOffload, H, pellucid) X(memoryShowGauge, O, pellucid) X(memoryOpenPools, U, pellucid)              \
-    X(memoryOpenSettings, U, pellucid)                                                                                \
+    X(pellucidSmartOffload, H, pellucid) X(pellucidThawAll, H, pellucid) X(pellucidFreezeApp, H, pellucid)            \
+    X(pellucidSetAutoOffload, H, pellucid) X(pellucidShowGauge, O, pellucid) X(pellucidOpenDiskLab, U, pellucid)      \
+    X(pellucidOpenSettings, U, pellucid)                                                                              \
     /* process killer */                                                                                              \
-    X(processKill, H, straken) X(processApplyFocusProfile, H, straken) X(processShowQuickKill, O, straken)            \
-    X(processShowHangWatch, O, straken) X(processOpenList, U, straken) X(processOpenPorts, U, straken)                \
-    X(processOpenLeaks, U, straken) X(processOpenFocusProfiles, U, straken)                                           \
+    X(strakenAllFrozen, H, straken) X(strakenKillProcess, H, straken) X(strakenToggleQuickHUD, O, straken)            \
+    X(strakenOpenCrosshair, O, straken) X(strakenOpenAnalytics24h, U, straken) X(strakenOpenProcessList, U, straken)  \
+    X(strakenOpenPorts, U, straken) X(strakenOpenLeaks, U, straken)                                                   \
     /* system pulse monitor */                                                                                        \
-    X(pulseShowMiniGraph, O, verrine) X(pulseOpenDashboard, U, verrine) X(pulseOpenSensors, U, verrine)               \
-    X(pulseOpenDisks, U, verrine)                                                                                     \
+    X(verrineToggleHUD, O, verrine) X(verrineOpenThermalsPower, U, verrine) X(verrineOpenDashboard, U, verrine)       \
+    X(verrineOpenDisks, U, verrine)                                                                                   \
     /* power tool, dictation tool */                                                                                  \
     X(powerToggleCaffeinate, H, ambrel) X(dictationStartListening, O, murmeran)                                       \
     /* this product */                                                                                                \

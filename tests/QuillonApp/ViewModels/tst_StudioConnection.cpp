@@ -748,7 +748,7 @@ private Q_SLOTS:
         QTest::newRow("toggle while connected") << "torToggleConnection" << "connected" << "disconnect";
         QTest::newRow("new identity while connected") << "torNewIdentity" << "connected" << "newIdentity";
         QTest::newRow("new identity while stopped") << "torNewIdentity" << "stopped" << "refused";
-        QTest::newRow("another tool's kind while connected") << "memoryOffloadNow" << "connected" << "";
+        QTest::newRow("another tool's kind while connected") << "pellucidSmartOffload" << "connected" << "";
         QTest::newRow("another tool's kind while stopped") << "musicPlayPause" << "stopped" << "";
     }
     void suiteCommands()

@@ -62,15 +62,19 @@ private Q_SLOTS:
                                         << QStringList{"query", "tor relays", "--json"};
         QTest::newRow("payload beats name") << int(K::workflowRun) << "p" << "n" << 0
                                             << QStringList{"run", "p", "--json"};
-        QTest::newRow("name beats payload") << int(K::processApplyFocusProfile) << "p" << "n" << 0
-                                            << QStringList{"focus-profile", "n", "--json"};
+        QTest::newRow("smart offload, gently") << int(K::pellucidSmartOffload) << "p" << "n" << 0
+                                               << QStringList{"offload", "--mode", "gentle", "--json"};
+        QTest::newRow("thaw every frozen app") << int(K::pellucidThawAll) << none << none << 0
+                                               << QStringList{"thaw", "--all", "--json"};
+        QTest::newRow("kill every frozen app") << int(K::strakenAllFrozen) << none << none << 0
+                                               << QStringList{"kill", "--all-frozen", "--json"};
         QTest::newRow("value looking like an option") << int(K::searchQuery) << "--exec=rm" << none << 0
                                                       << QStringList{};
-        QTest::newRow("name looking like an option") << int(K::processKill) << none << "-9" << 300 << QStringList{};
-        QTest::newRow("pid with name") << int(K::processKill) << none << "Safari" << 300
+        QTest::newRow("name looking like an option") << int(K::strakenKillProcess) << none << "-9" << 300 << QStringList{};
+        QTest::newRow("pid with name") << int(K::strakenKillProcess) << none << "Safari" << 300
                                        << QStringList{"kill", "300", "--json", "--name", "Safari"};
-        QTest::newRow("pid 1 does not count") << int(K::processKill) << none << none << 1 << QStringList{};
-        QTest::newRow("pid else name") << int(K::memoryFreezeApp) << none << "Mail" << 0
+        QTest::newRow("pid 1 does not count") << int(K::strakenKillProcess) << none << none << 1 << QStringList{};
+        QTest::newRow("pid else name") << int(K::pellucidFreezeApp) << none << "Mail" << 0
                                        << QStringList{"freeze", "Mail", "--json"};
         QTest::newRow("sql from json")
             << int(K::databaseRunQuery) << "{\"file\":\" /tmp/a.db \",\"query\":\"select 1\"}" << none << 0

@@ -176,14 +176,14 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const TaviSuiteCommandBus bus(dir.path());
         const auto result = QCoro::waitFor(bus.execute(
-            {.kind = K::memoryFreezeApp, .from = TaviSuiteApp::gallivor, .to = TaviSuiteApp::pellucid,
+            {.kind = K::pellucidFreezeApp, .from = TaviSuiteApp::gallivor, .to = TaviSuiteApp::pellucid,
              .targetPID = pid}, {}, 5));
         QCOMPARE(result.exitCode == 2, refused);
         if (refused) {
             QCOMPARE(result.stderrText, QStringLiteral("Invalid target PID."));
             QCOMPARE(result.summary, QStringLiteral("Invalid target process ID."));
         }
-        QCOMPARE(bus.send({.kind = K::memoryFreezeApp, .from = TaviSuiteApp::gallivor, .to = TaviSuiteApp::pellucid,
+        QCOMPARE(bus.send({.kind = K::pellucidFreezeApp, .from = TaviSuiteApp::gallivor, .to = TaviSuiteApp::pellucid,
                            .targetPID = pid}),
                  false); // refused, or no tool and not running
     }

@@ -1,12 +1,15 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Layouts
 import TaviKit
 
 // The translucent secondary button; `isActive` marks a selected or toggled-on button.
+// A `symbol` ("bolt.fill") stands before the title.
 Button {
     id: control
 
     property bool isActive: false
+    property string symbol
 
     leftPadding: 11
     rightPadding: 11
@@ -16,15 +19,32 @@ Button {
     font.weight: Font.Medium
     opacity: control.down ? 0.78 : 1
 
-    contentItem: Text {
-        objectName: "glassButtonLabel"
-        text: control.text
-        font: control.font
-        color: TaviDesign.textPrimary
-        maximumLineCount: 1
-        elide: Text.ElideRight
-        horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
+    contentItem: RowLayout {
+        spacing: 5
+
+        Item { Layout.fillWidth: true }
+
+        TaviSymbol {
+            visible: control.symbol !== ""
+            symbol: control.symbol
+            color: TaviDesign.textPrimary
+            size: control.font.pixelSize
+        }
+
+        Text {
+            objectName: "glassButtonLabel"
+            Layout.preferredWidth: implicitWidth
+            Layout.minimumWidth: 0
+            text: control.text
+            font: control.font
+            color: TaviDesign.textPrimary
+            maximumLineCount: 1
+            elide: Text.ElideRight
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+        }
+
+        Item { Layout.fillWidth: true }
     }
 
     background: Rectangle {
