@@ -71,4 +71,29 @@ std::optional<QDateTime> parse(const QString &text)
     return utc;
 }
 
+QString formatMilliseconds(const QDateTime &instant)
+{
+    // Whole seconds toward the past, so an instant before 1970 keeps a positive fraction.
+    const qint64 msecs = instant.toMSecsSinceEpoch();
+    const qint64 milliseconds = ((msecs % 1000) + 1000) % 1000;
+    const QString whole = format(QDateTime::fromMSecsSinceEpoch(msecs - milliseconds, Qt::UTC));
+    return whole.left(19) + QString::asprintf(".%03dZ", int(milliseconds));
+}
+
+std::optional<QDateTime> parseFractional(const QString &text)
+{
+    if (!at(text, 19, '.'))
+        return parse(text);
+    qsizetype end = 20;
+    while (end < text.size() && text.at(end) >= QLatin1Char('0') && text.at(end) <= QLatin1Char('9'))
+        ++end;
+    if (end == 20)
+        return std::nullopt;
+    const std::optional<QDateTime> whole = parse(text.left(19) + text.mid(end));
+    if (!whole)
+        return std::nullopt;
+    const int milliseconds = (text.mid(20, end - 20) + QStringLiteral("00")).left(3).toInt();
+    return whole->addMSecs(milliseconds);
+}
+
 } // namespace TaviISO8601

@@ -15,6 +15,8 @@ struct TaviJSONDecodingErrorPayload {
     // Where decoding stopped: member keys joined by ".", array positions as "[n]"
     // ("app_budgets[1].app"); empty for the top-level value.
     QString codingPath{};
+    // What the decoder found there, for logs (English); empty when the kind says it all.
+    QString debugDescription{};
     bool operator==(const TaviJSONDecodingErrorPayload &) const = default;
 };
 
@@ -26,10 +28,14 @@ class TaviJSONDecodingError
 public:
     static TaviJSONDecodingError keyNotFound(const QString &path) { return {Kind::keyNotFound, {path}}; }
     static TaviJSONDecodingError valueNotFound(const QString &path) { return {Kind::valueNotFound, {path}}; }
-    static TaviJSONDecodingError typeMismatch(const QString &path) { return {Kind::typeMismatch, {path}}; }
+    static TaviJSONDecodingError typeMismatch(const QString &path, const QString &debugDescription = {})
+    {
+        return {Kind::typeMismatch, {path, debugDescription}};
+    }
     static TaviJSONDecodingError dataCorrupted(const QString &path = {}) { return {Kind::dataCorrupted, {path}}; }
 
     const QString &codingPath() const { return payload().codingPath; }
+    const QString &debugDescription() const { return payload().debugDescription; }
 
 private:
     TaviJSONDecodingError(Kind kind, Payload payload) : TaviErrorOf(kind, std::move(payload)) {}

@@ -1,0 +1,467 @@
+#include "TaviKit/Agent/AnySendableValue.h"
+
+#include "TaviKit/Utilities/TaviJSONDecodingError.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QStringList>
+#include <QVariantHash>
+
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// 2^63: the first magnitude a signed 64-bit integer cannot hold (exact as a double).
+constexpr double kTwoTo63 = 9223372036854775808.0;
+
+// The case names of the keyed form, in the order of AnySendableValue::Kind.
+constexpr std::array<const char *, 6> kCaseNames{"string", "number", "bool", "array", "object", "null"};
+
+QString shortestText(double value)
+{
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+QString pathOf(const QString &path, const QString &key)
+{
+    return path.isEmpty() ? key : path + QLatin1Char('.') + key;
+}
+
+// The payload of a keyed case: the "_0" member of the case's object, present and not null.
+QJsonValue payloadOf(const QJsonObject &caseObject, const QString &path)
+{
+    const QString where = pathOf(path, QStringLiteral("_0"));
+    const auto found = caseObject.constFind(QLatin1String("_0"));
+    if (found == caseObject.constEnd())
+        throw TaviJSONDecodingError::keyNotFound(where);
+    if (found->isNull())
+        throw TaviJSONDecodingError::valueNotFound(where);
+    return *found;
+}
+
+} // namespace
+
+std::optional<QString> AnySendableValue::text() const
+{
+    if (const QString *value = std::get_if<QString>(&m_value))
+        return *value;
+    return std::nullopt;
+}
+
+std::optional<double> AnySendableValue::numberPayload() const
+{
+    if (const double *value = std::get_if<double>(&m_value))
+        return *value;
+    return std::nullopt;
+}
+
+std::optional<bool> AnySendableValue::booleanPayload() const
+{
+    if (const bool *value = std::get_if<bool>(&m_value))
+        return *value;
+    return std::nullopt;
+}
+
+std::optional<AnySendableValue::Array> AnySendableValue::arrayPayload() const
+{
+    if (const Array *value = std::get_if<Array>(&m_value))
+        return *value;
+    return std::nullopt;
+}
+
+std::optional<AnySendableValue::Object> AnySendableValue::objectPayload() const
+{
+    if (const Object *value = std::get_if<Object>(&m_value))
+        return *value;
+    return std::nullopt;
+}
+
+std::optional<QString> AnySendableValue::stringValue() const
+{
+    switch (kind()) {
+    case Kind::string:
+        return std::get<QString>(m_value);
+    case Kind::boolean:
+        return std::get<bool>(m_value) ? QStringLiteral("true") : QStringLiteral("false");
+    case Kind::number: {
+        const double value = std::get<double>(m_value);
+        // Whole numbers a 64-bit integer holds are written as that integer (so -0.0 is "0").
+        if (std::isfinite(value) && std::trunc(value) == value && std::fabs(value) < kTwoTo63)
+            return QString::number(static_cast<qint64>(value));
+        return shortestText(value);
+    }
+    case Kind::array:
+    case Kind::object:
+    case Kind::null:
+        break;
+    }
+    return std::nullopt;
+}
+
+std::optional<bool> AnySendableValue::boolValue() const
+{
+    if (const bool *value = std::get_if<bool>(&m_value))
+        return *value;
+    if (const QString *value = std::get_if<QString>(&m_value)) {
+        const QString lower = value->toLower();
+        return lower == QLatin1String("true") || lower == QLatin1String("1") || lower == QLatin1String("yes");
+    }
+    return std::nullopt;
+}
+
+std::optional<qint64> AnySendableValue::intValue() const
+{
+    if (const double *value = std::get_if<double>(&m_value)) {
+        const double truncated = std::trunc(*value);
+        // NaN fails both comparisons; -2^63 is the one negative bound a 64-bit integer holds.
+        if (!(truncated >= -kTwoTo63 && truncated < kTwoTo63))
+            return std::nullopt;
+        return static_cast<qint64>(truncated);
+    }
+    const QString *text = std::get_if<QString>(&m_value);
+    if (!text)
+        return std::nullopt;
+    qsizetype position = 0;
+    const bool negative = text->startsWith(QLatin1Char('-'));
+    if (negative || text->startsWith(QLatin1Char('+')))
+        position = 1;
+    if (position == text->size())
+        return std::nullopt;
+    // Accumulated toward the sign's side, so the most negative value fits too.
+    qint64 result = 0;
+    for (; position < text->size(); ++position) {
+        const char16_t c = text->at(position).unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        const int digit = c - u'0';
+        if (__builtin_mul_overflow(result, 10, &result)
+            || (negative ? __builtin_sub_overflow(result, digit, &result) : __builtin_add_overflow(result, digit, &result)))
+            return std::nullopt;
+    }
+    return result;
+}
+
+AnySendableValue AnySendableValue::fromFoundation(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return string(value.toString());
+    case QMetaType::Bool:
+        return boolean(value.toBool());
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Char:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return number(value.toDouble());
+    case QMetaType::QVariantList: {
+        Array elements;
+        for (const QVariant &element : value.toList())
+            elements.append(fromFoundation(element));
+        return array(elements);
+    }
+    case QMetaType::QStringList: {
+        Array elements;
+        for (const QString &element : value.toStringList())
+            elements.append(string(element));
+        return array(elements);
+    }
+    case QMetaType::QVariantMap: {
+        Object members;
+        const QVariantMap map = value.toMap();
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            members.insert(it.key(), fromFoundation(it.value()));
+        return object(members);
+    }
+    case QMetaType::QVariantHash: {
+        Object members;
+        const QVariantHash hash = value.toHash();
+        for (auto it = hash.cbegin(); it != hash.cend(); ++it)
+            members.insert(it.key(), fromFoundation(it.value()));
+        return object(members);
+    }
+    case QMetaType::QJsonValue:
+        return fromJson(value.toJsonValue());
+    case QMetaType::QJsonArray:
+        return fromJson(value.toJsonArray());
+    case QMetaType::QJsonObject:
+        return fromJson(value.toJsonObject());
+    default:
+        break;
+    }
+    return null();
+}
+
+AnySendableValue AnySendableValue::fromJson(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::String:
+        return string(value.toString());
+    case QJsonValue::Bool:
+        return boolean(value.toBool());
+    case QJsonValue::Double:
+        return number(value.toDouble());
+    case QJsonValue::Array: {
+        Array elements;
+        for (const QJsonValue element : value.toArray())
+            elements.append(fromJson(element));
+        return array(elements);
+    }
+    case QJsonValue::Object:
+        return object(fromJsonObject(value.toObject()));
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        break;
+    }
+    return null();
+}
+
+AnySendableValue::Object AnySendableValue::fromJsonObject(const QJsonObject &object)
+{
+    Object members;
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it)
+        members.insert(it.key(), fromJson(it.value()));
+    return members;
+}
+
+QVariant AnySendableValue::toFoundation() const
+{
+    switch (kind()) {
+    case Kind::string:
+        return std::get<QString>(m_value);
+    case Kind::number:
+        return std::get<double>(m_value);
+    case Kind::boolean:
+        return std::get<bool>(m_value);
+    case Kind::array: {
+        QVariantList elements;
+        for (const AnySendableValue &element : std::get<Array>(m_value))
+            elements.append(element.toFoundation());
+        return elements;
+    }
+    case Kind::object: {
+        QVariantMap members;
+        const Object &object = std::get<Object>(m_value);
+        for (auto it = object.cbegin(); it != object.cend(); ++it)
+            members.insert(it.key(), it.value().toFoundation());
+        return members;
+    }
+    case Kind::null:
+        break;
+    }
+    return QVariant::fromValue(nullptr);
+}
+
+QJsonValue AnySendableValue::toJson() const
+{
+    switch (kind()) {
+    case Kind::string:
+        return std::get<QString>(m_value);
+    case Kind::number:
+        return std::get<double>(m_value);
+    case Kind::boolean:
+        return std::get<bool>(m_value);
+    case Kind::array: {
+        QJsonArray elements;
+        for (const AnySendableValue &element : std::get<Array>(m_value))
+            elements.append(element.toJson());
+        return elements;
+    }
+    case Kind::object:
+        return toJsonObject(std::get<Object>(m_value));
+    case Kind::null:
+        break;
+    }
+    return QJsonValue::Null;
+}
+
+QJsonObject AnySendableValue::toJsonObject(const Object &object)
+{
+    QJsonObject members;
+    for (auto it = object.cbegin(); it != object.cend(); ++it)
+        members.insert(it.key(), it.value().toJson());
+    return members;
+}
+
+std::optional<QJsonValue> AnySendableValue::toKeyedJson() const
+{
+    QJsonValue payload;
+    switch (kind()) {
+    case Kind::string:
+        payload = std::get<QString>(m_value);
+        break;
+    case Kind::number: {
+        const double value = std::get<double>(m_value);
+        if (!std::isfinite(value))
+            return std::nullopt;
+        payload = value;
+        break;
+    }
+    case Kind::boolean:
+        payload = std::get<bool>(m_value);
+        break;
+    case Kind::array: {
+        QJsonArray elements;
+        for (const AnySendableValue &element : std::get<Array>(m_value)) {
+            const std::optional<QJsonValue> keyed = element.toKeyedJson();
+            if (!keyed)
+                return std::nullopt;
+            elements.append(*keyed);
+        }
+        payload = elements;
+        break;
+    }
+    case Kind::object: {
+        QJsonObject members;
+        const Object &object = std::get<Object>(m_value);
+        for (auto it = object.cbegin(); it != object.cend(); ++it) {
+            const std::optional<QJsonValue> keyed = it.value().toKeyedJson();
+            if (!keyed)
+                return std::nullopt;
+            members.insert(it.key(), *keyed);
+        }
+        payload = members;
+        break;
+    }
+    case Kind::null:
+        return QJsonObject{{QStringLiteral("null"), QJsonObject()}};
+    }
+    return QJsonObject{{QLatin1String(kCaseNames[size_t(kind())]), QJsonObject{{QStringLiteral("_0"), payload}}}};
+}
+
+std::optional<QByteArray> AnySendableValue::encode() const
+{
+    const std::optional<QJsonValue> keyed = toKeyedJson();
+    if (!keyed)
+        return std::nullopt;
+    return QJsonDocument(keyed->toObject()).toJson(QJsonDocument::Compact);
+}
+
+AnySendableValue AnySendableValue::fromKeyedJson(const QJsonValue &value, const QString &codingPath)
+{
+    if (!value.isObject())
+        throw value.isNull() ? TaviJSONDecodingError::valueNotFound(codingPath)
+                             : TaviJSONDecodingError::typeMismatch(codingPath);
+    const QJsonObject keyed = value.toObject();
+    std::optional<Kind> found;
+    int present = 0;
+    for (size_t i = 0; i < kCaseNames.size(); ++i) {
+        if (keyed.contains(QLatin1String(kCaseNames[i]))) {
+            ++present;
+            found = Kind(i);
+        }
+    }
+    if (present != 1)
+        throw TaviJSONDecodingError::typeMismatch(codingPath,
+                                                  QStringLiteral("Invalid number of keys found, expected one."));
+
+    const QString caseName = QLatin1String(kCaseNames[size_t(*found)]);
+    const QString casePath = pathOf(codingPath, caseName);
+    const QJsonValue caseValue = keyed.value(caseName);
+    if (!caseValue.isObject())
+        throw caseValue.isNull() ? TaviJSONDecodingError::valueNotFound(casePath)
+                                 : TaviJSONDecodingError::typeMismatch(casePath);
+    const QJsonObject caseObject = caseValue.toObject();
+    if (*found == Kind::null)
+        return null();
+
+    const QJsonValue payload = payloadOf(caseObject, casePath);
+    const QString payloadPath = pathOf(casePath, QStringLiteral("_0"));
+    switch (*found) {
+    case Kind::string:
+        if (payload.isString())
+            return string(payload.toString());
+        break;
+    case Kind::number:
+        if (payload.isDouble())
+            return number(payload.toDouble());
+        break;
+    case Kind::boolean:
+        if (payload.isBool())
+            return boolean(payload.toBool());
+        break;
+    case Kind::array:
+        if (payload.isArray()) {
+            const QJsonArray elements = payload.toArray();
+            Array decoded;
+            decoded.reserve(elements.size());
+            for (qsizetype i = 0; i < elements.size(); ++i)
+                decoded.append(fromKeyedJson(elements.at(i), payloadPath + QStringLiteral("[%1]").arg(i)));
+            return array(decoded);
+        }
+        break;
+    case Kind::object:
+        if (payload.isObject()) {
+            const QJsonObject members = payload.toObject();
+            Object decoded;
+            for (auto it = members.constBegin(); it != members.constEnd(); ++it)
+                decoded.insert(it.key(), fromKeyedJson(it.value(), pathOf(payloadPath, it.key())));
+            return object(decoded);
+        }
+        break;
+    case Kind::null:
+        break;
+    }
+    throw TaviJSONDecodingError::typeMismatch(payloadPath);
+}
+
+AnySendableValue AnySendableValue::decode(const QByteArray &bytes)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || document.isNull())
+        throw TaviJSONDecodingError::dataCorrupted();
+    if (!document.isObject())
+        throw TaviJSONDecodingError::typeMismatch({});
+    return fromKeyedJson(document.object());
+}
+
+bool AnySendableValue::operator==(const AnySendableValue &other) const
+{
+    if (kind() != other.kind())
+        return false;
+    switch (kind()) {
+    case Kind::string:
+        return std::get<QString>(m_value) == std::get<QString>(other.m_value);
+    case Kind::number:
+        return std::get<double>(m_value) == std::get<double>(other.m_value);
+    case Kind::boolean:
+        return std::get<bool>(m_value) == std::get<bool>(other.m_value);
+    case Kind::array: {
+        // Element by element even when both share their data: a NaN inside equals nothing.
+        const Array &a = std::get<Array>(m_value);
+        const Array &b = std::get<Array>(other.m_value);
+        if (a.size() != b.size())
+            return false;
+        for (qsizetype i = 0; i < a.size(); ++i)
+            if (!(a.at(i) == b.at(i)))
+                return false;
+        return true;
+    }
+    case Kind::object: {
+        const Object &a = std::get<Object>(m_value);
+        const Object &b = std::get<Object>(other.m_value);
+        if (a.size() != b.size())
+            return false;
+        for (auto it = a.cbegin(), jt = b.cbegin(); it != a.cend(); ++it, ++jt)
+            if (it.key() != jt.key() || !(it.value() == jt.value()))
+                return false;
+        return true;
+    }
+    case Kind::null:
+        return true;
+    }
+    return false;
+}
