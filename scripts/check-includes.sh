@@ -33,6 +33,7 @@ TaviKitDesktop TaviKit/Design/Badge
 TaviKitDesktop TaviKit/Design/Menu
 TaviKitDesktop TaviKit/Design/App
 TaviKitDesktop TaviKit/Design
+TaviKitDesktop TaviKit/Design/Credits
 QuillonCore    QuillonCore/Platform
 QuillonCore    QuillonCore/Models
 QuillonCore    QuillonCore/Engine

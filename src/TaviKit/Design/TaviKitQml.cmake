@@ -31,6 +31,27 @@ foreach(_name IN LISTS _tavikit_qml_files)
   set_source_files_properties(${_rel} PROPERTIES QT_RESOURCE_ALIAS ${_name})
   list(APPEND _tavikit_qml_rel ${_rel})
 endforeach()
+# The credits views (Credits/Qml).
+set(_tavikit_credits_qml_files
+  TaviAppBudgetEditorBlock.qml
+  TaviAppBudgetSummaryBlock.qml
+  TaviBudgetSpendLine.qml
+  TaviCompactProgressBar.qml
+  TaviCreditsAuthBlock.qml
+  TaviCreditsCapField.qml
+  TaviCreditsDisclosureRow.qml
+  TaviCreditsDivider.qml
+  TaviCreditsGlassLabelButton.qml
+  TaviCreditsHeaderPill.qml
+  TaviCreditsNoticeBox.qml
+  TaviCreditsPrimaryLabelButton.qml
+  TaviCreditsSymbol.qml
+  TaviCreditsWalletPopover.qml)
+foreach(_name IN LISTS _tavikit_credits_qml_files)
+  file(RELATIVE_PATH _rel ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR}/Credits/Qml/${_name})
+  set_source_files_properties(${_rel} PROPERTIES QT_RESOURCE_ALIAS ${_name})
+  list(APPEND _tavikit_qml_rel ${_rel})
+endforeach()
 
 qt_add_qml_module(TaviKitDesktop
   URI TaviKit
@@ -52,14 +73,19 @@ set(_tavikit_symbols
   checkmark.seal.fill.svg
   checkmark.shield.fill.svg
   checkmark.svg
+  chevron.down.svg
   chevron.right.2.svg
+  chevron.right.svg
   chevron.up.chevron.down.svg
   doc.on.clipboard.fill.svg
   doc.on.doc.svg
+  exclamationmark.octagon.fill.svg
   exclamationmark.shield.fill.svg
   exclamationmark.triangle.fill.svg
+  gauge.with.dots.needle.33percent.svg
   globe.europe.africa.fill.svg
   globe.svg
+  key.fill.svg
   laptopcomputer.svg
   list.bullet.rectangle.portrait.svg
   lock.shield.fill.svg
@@ -70,6 +96,8 @@ set(_tavikit_symbols
   network.svg
   paperplane.fill.svg
   point.3.connected.trianglepath.dotted.svg
+  qrcode.svg
+  safari.svg
   shield.lefthalf.filled.svg
   slider.horizontal.3.svg
   square.and.arrow.down.fill.svg
