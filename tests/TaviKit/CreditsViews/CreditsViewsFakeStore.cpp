@@ -1,5 +1,7 @@
 #include "CreditsViewsFakeStore.h"
 
+#include <QCoroSignal>
+
 namespace {
 
 QString amount(std::optional<double> value)
@@ -26,12 +28,16 @@ QCoro::Task<bool> CreditsViewsFakeStore::saveAppBudget(BudgetChange change)
     calls << QStringLiteral("saveAppBudget daily=%1 monthly=%2 app=%3 low=%4")
                  .arg(amount(change.dailyLimitCredits), amount(change.monthlyLimitCredits),
                       change.app.value_or(QStringLiteral("none")), amount(change.lowBalanceThresholdCredits));
+    if (holdBudget)
+        co_await qCoro(this, &CreditsViewsFakeStore::released);
+    ++budgetAnswers;
     co_return budgetResult;
 }
 
 QCoro::Task<bool> CreditsViewsFakeStore::deleteAppBudget(std::optional<QString> app)
 {
     calls << QStringLiteral("deleteAppBudget app=") + app.value_or(QStringLiteral("none"));
+    ++budgetAnswers;
     co_return budgetResult;
 }
 

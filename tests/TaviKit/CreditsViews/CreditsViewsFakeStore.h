@@ -27,6 +27,10 @@ public:
     QStringList calls;
     bool budgetResult = true;
     bool tokenResult = true;
+    // Budget operations wait for release() before they answer.
+    bool holdBudget = false;
+    // Budget operations that have answered.
+    int budgetAnswers = 0;
 
     // Signed in with this profile.
     void connect(const TaviCreditAccountProfile &profile)
@@ -47,4 +51,9 @@ public:
     QCoro::Task<> signOut() override;
     void openBudgetsPage(TaviLanguage language) override { calls << QStringLiteral("openBudgetsPage ") + language.rawValue(); }
     void openTopUpPage(TaviLanguage language) override { calls << QStringLiteral("openTopUpPage ") + language.rawValue(); }
+
+    void release() { Q_EMIT released(); }
+
+Q_SIGNALS:
+    void released();
 };
