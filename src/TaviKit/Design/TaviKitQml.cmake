@@ -45,6 +45,7 @@ set(_tavikit_credits_qml_files
   TaviCreditsHeaderPill.qml
   TaviCreditsNoticeBox.qml
   TaviCreditsPrimaryLabelButton.qml
+  TaviCreditsSpinner.qml
   TaviCreditsSymbol.qml
   TaviCreditsWalletPopover.qml)
 foreach(_name IN LISTS _tavikit_credits_qml_files)

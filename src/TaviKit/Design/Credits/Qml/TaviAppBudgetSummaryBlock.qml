@@ -29,7 +29,7 @@ Column {
                 anchors.verticalCenter: parent.verticalCenter
                 text: block.summary.title
                 color: TaviDesign.textPrimary
-                font.pixelSize: 11.5
+                font.pixelSize: 12
                 font.weight: Font.DemiBold
             }
         }

@@ -30,7 +30,6 @@ Column {
             color: line.row.hasCap ? TaviDesign.textPrimary : TaviDesign.textSecondary
             font.pixelSize: 11
             font.weight: line.row.hasCap ? Font.Medium : Font.Normal
-            font.features: { "tnum": 1 }
         }
     }
 

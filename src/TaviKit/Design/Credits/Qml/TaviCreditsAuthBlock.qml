@@ -42,13 +42,11 @@ Column {
             height: Math.max(pendingText.implicitHeight, pendingButtons.implicitHeight)
             visible: block.view.showPending
 
-            BusyIndicator {
+            TaviCreditsSpinner {
                 id: pendingSpinner
                 anchors.verticalCenter: parent.verticalCenter
-                running: parent.visible
-                width: 16
-                height: 16
-                padding: 0
+                visible: parent.visible
+                size: 16
             }
 
             Text {
@@ -132,7 +130,7 @@ Column {
             chevron: block.view.otherChevron
             chevronSize: 9.5
             chevronTint: TaviDesign.textMuted
-            spacing: 5
+            gap: 5
             text: block.view.otherText
             onClicked: block.presenter.toggleOtherOptions()
         }
@@ -177,7 +175,7 @@ Column {
                 cornerRadius: 8
                 horizontalPadding: 8
                 verticalPadding: 6
-                font.pixelSize: 12.5
+                font.pixelSize: 13
                 echoMode: TextInput.Password
                 placeholderText: block.view.manualPlaceholder
                 text: block.view.manualToken

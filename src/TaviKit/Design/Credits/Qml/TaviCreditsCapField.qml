@@ -17,7 +17,7 @@ Column {
     Text {
         text: cap.label
         color: TaviDesign.textSecondary
-        font.pixelSize: 10.5
+        font.pixelSize: 11
         font.weight: Font.Medium
     }
 
@@ -28,7 +28,7 @@ Column {
         cornerRadius: 8
         horizontalPadding: 8
         verticalPadding: 5
-        font.pixelSize: 12.5
+        font.pixelSize: 13
         placeholderText: cap.placeholder
         text: cap.text
         onTextEdited: cap.edited(text)

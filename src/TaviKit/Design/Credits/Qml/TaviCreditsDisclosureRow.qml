@@ -14,7 +14,7 @@ AbstractButton {
     property int textWeight: Font.Medium
     property color textColor: TaviDesign.textSecondary
     property string hint
-    property real spacing: 6
+    property real gap: 6
 
     padding: 0
     implicitWidth: content.implicitWidth
@@ -23,8 +23,8 @@ AbstractButton {
 
     contentItem: Item {
         id: content
-        implicitWidth: symbol.width + row.spacing + label.implicitWidth
-                       + (hintText.visible ? row.spacing + hintText.implicitWidth : 0)
+        implicitWidth: symbol.width + row.gap + label.implicitWidth
+                       + (hintText.visible ? row.gap + hintText.implicitWidth : 0)
 
         TaviCreditsSymbol {
             id: symbol
@@ -37,9 +37,9 @@ AbstractButton {
         Text {
             id: label
             anchors.left: symbol.right
-            anchors.leftMargin: row.spacing
+            anchors.leftMargin: row.gap
             anchors.right: hintText.visible ? hintText.left : parent.right
-            anchors.rightMargin: hintText.visible ? row.spacing : 0
+            anchors.rightMargin: hintText.visible ? row.gap : 0
             anchors.verticalCenter: parent.verticalCenter
             text: row.text
             color: row.textColor

@@ -41,9 +41,8 @@ AbstractButton {
             anchors.verticalCenter: parent.verticalCenter
             text: pill.view.label
             color: TaviDesign.textPrimary
-            font.pixelSize: 11.5
+            font.pixelSize: 12
             font.weight: Font.DemiBold
-            font.features: { "tnum": 1 }
         }
 
         TaviCreditsSymbol {
@@ -70,6 +69,7 @@ AbstractButton {
         x: Math.round((pill.width - width) / 2)
         y: pill.height + 6
         padding: 0
+        focus: true
         visible: pill.presenter.isPopoverPresented
         onClosed: pill.presenter.isPopoverPresented = false
         margins: 6

@@ -15,14 +15,11 @@ TaviPrimaryButton {
     contentItem: Row {
         spacing: 6
 
-        BusyIndicator {
+        TaviCreditsSpinner {
             objectName: "buttonSpinner"
             anchors.verticalCenter: parent.verticalCenter
             visible: control.busy
-            running: control.busy
-            width: 12
-            height: 12
-            padding: 0
+            tint: Qt.rgba(0, 0, 0, 0.7)
         }
 
         TaviCreditsSymbol {

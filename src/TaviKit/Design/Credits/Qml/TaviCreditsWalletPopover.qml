@@ -47,7 +47,7 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     text: popover.view.title
                     color: TaviDesign.textPrimary
-                    font.pixelSize: 13.5
+                    font.pixelSize: 14
                     font.bold: true
                 }
             }
@@ -70,14 +70,10 @@ Rectangle {
                         symbol: "arrow.clockwise"
                         size: 12
                     }
-                    BusyIndicator {
+                    TaviCreditsSpinner {
                         objectName: "refreshSpinner"
                         anchors.centerIn: parent
                         visible: popover.view.refreshing
-                        running: visible
-                        width: 12
-                        height: 12
-                        padding: 0
                     }
                 }
                 background: Item {}
@@ -105,7 +101,6 @@ Rectangle {
                         color: TaviDesign.textPrimary
                         font.pixelSize: 22
                         font.bold: true
-                        font.features: { "tnum": 1 }
                     }
 
                     Text {
@@ -113,8 +108,7 @@ Rectangle {
                         anchors.baseline: balance.baseline
                         text: popover.view.dollarText
                         color: TaviDesign.textSecondary
-                        font.pixelSize: 11.5
-                        font.features: { "tnum": 1 }
+                        font.pixelSize: 12
                     }
                 }
 
@@ -129,7 +123,7 @@ Rectangle {
                         visible: text.length > 0
                         text: popover.view.emailText
                         color: TaviDesign.textSecondary
-                        font.pixelSize: 11.5
+                        font.pixelSize: 12
                         elide: Text.ElideMiddle
                         maximumLineCount: 1
                     }
@@ -141,8 +135,7 @@ Rectangle {
                         visible: text.length > 0
                         text: popover.view.heldText
                         color: TaviDesign.textMuted
-                        font.pixelSize: 10.5
-                        font.features: { "tnum": 1 }
+                        font.pixelSize: 11
                     }
                 }
             }
@@ -179,7 +172,7 @@ Rectangle {
             visible: !popover.view.connected
             text: popover.view.explanation
             color: TaviDesign.textSecondary
-            font.pixelSize: 11.5
+            font.pixelSize: 12
             wrapMode: Text.Wrap
         }
 
