@@ -36,27 +36,31 @@ Column {
             onClicked: block.presenter.startBrowserSignIn()
         }
 
+        // The status and its buttons on one line; the buttons go below the status when both
+        // do not fit.
         Item {
+            id: pendingRow
             objectName: "pendingRow"
+            readonly property bool oneLine: pendingSpinner.width + 8 + pendingText.implicitWidth + 8
+                                            + pendingButtons.implicitWidth <= width
             width: block.width
-            height: Math.max(pendingText.implicitHeight, pendingButtons.implicitHeight)
+            height: oneLine ? Math.max(pendingText.implicitHeight, pendingButtons.implicitHeight)
+                            : Math.max(pendingText.implicitHeight, pendingSpinner.height) + 6 + pendingButtons.implicitHeight
             visible: block.view.showPending
 
             TaviCreditsSpinner {
                 id: pendingSpinner
-                anchors.verticalCenter: parent.verticalCenter
-                visible: parent.visible
+                y: pendingRow.oneLine ? (pendingRow.height - height) / 2 : (pendingText.height - height) / 2
+                visible: pendingRow.visible
                 size: 16
             }
 
             Text {
                 id: pendingText
                 objectName: "pendingText"
-                anchors.left: pendingSpinner.right
-                anchors.leftMargin: 8
-                anchors.right: pendingButtons.left
-                anchors.rightMargin: 8
-                anchors.verticalCenter: parent.verticalCenter
+                x: pendingSpinner.width + 8
+                y: pendingRow.oneLine ? (pendingRow.height - height) / 2 : 0
+                width: (pendingRow.oneLine ? pendingButtons.x - 8 : pendingRow.width) - x
                 text: block.view.pendingText
                 color: TaviDesign.textSecondary
                 font.pixelSize: 11
@@ -65,8 +69,8 @@ Column {
 
             Row {
                 id: pendingButtons
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
+                x: pendingRow.width - width
+                y: pendingRow.oneLine ? (pendingRow.height - height) / 2 : pendingRow.height - height
                 spacing: 8
 
                 TaviGlassButton {
