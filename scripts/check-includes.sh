@@ -34,6 +34,7 @@ TaviKitDesktop TaviKit/Design/Menu
 TaviKitDesktop TaviKit/Design/App
 TaviKitDesktop TaviKit/Design
 TaviKitDesktop TaviKit/Design/Suite
+TaviKitDesktop TaviKit/Design/Credits
 QuillonCore    QuillonCore/Platform
 QuillonCore    QuillonCore/Models
 QuillonCore    QuillonCore/Engine

@@ -39,6 +39,28 @@ foreach(_name IN LISTS _tavikit_qml_files)
   set_source_files_properties(${_rel} PROPERTIES QT_RESOURCE_ALIAS ${_name})
   list(APPEND _tavikit_qml_rel ${_rel})
 endforeach()
+# The credits views (Credits/Qml).
+set(_tavikit_credits_qml_files
+  TaviAppBudgetEditorBlock.qml
+  TaviAppBudgetSummaryBlock.qml
+  TaviBudgetSpendLine.qml
+  TaviCompactProgressBar.qml
+  TaviCreditsAuthBlock.qml
+  TaviCreditsCapField.qml
+  TaviCreditsDisclosureRow.qml
+  TaviCreditsDivider.qml
+  TaviCreditsGlassLabelButton.qml
+  TaviCreditsHeaderPill.qml
+  TaviCreditsNoticeBox.qml
+  TaviCreditsPrimaryLabelButton.qml
+  TaviCreditsSpinner.qml
+  TaviCreditsSymbol.qml
+  TaviCreditsWalletPopover.qml)
+foreach(_name IN LISTS _tavikit_credits_qml_files)
+  file(RELATIVE_PATH _rel ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR}/Credits/Qml/${_name})
+  set_source_files_properties(${_rel} PROPERTIES QT_RESOURCE_ALIAS ${_name})
+  list(APPEND _tavikit_qml_rel ${_rel})
+endforeach()
 
 qt_add_qml_module(TaviKitDesktop
   URI TaviKit
@@ -64,17 +86,22 @@ set(_tavikit_symbols
   checkmark.seal.fill.svg
   checkmark.shield.fill.svg
   checkmark.svg
+  chevron.down.svg
   chevron.right.2.svg
+  chevron.right.svg
   chevron.up.chevron.down.svg
   circle.svg
   doc.on.clipboard.fill.svg
   doc.on.clipboard.svg
   doc.on.doc.svg
+  exclamationmark.octagon.fill.svg
   exclamationmark.shield.fill.svg
   exclamationmark.triangle.fill.svg
   externaldrive.badge.timemachine.svg
+  gauge.with.dots.needle.33percent.svg
   globe.europe.africa.fill.svg
   globe.svg
+  key.fill.svg
   ladybug.fill.svg
   laptopcomputer.svg
   lightbulb.fill.svg
@@ -90,6 +117,7 @@ set(_tavikit_symbols
   photo.on.rectangle.angled.svg
   plus.circle.svg
   point.3.connected.trianglepath.dotted.svg
+  qrcode.svg
   rectangle.inset.topright.filled.svg
   safari.svg
   scope.svg

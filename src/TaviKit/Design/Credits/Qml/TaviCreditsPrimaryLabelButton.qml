@@ -1,0 +1,40 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import TaviKit
+
+// The filled call-to-action button with a symbol before its text, or a small spinner while
+// `busy`.
+TaviPrimaryButton {
+    id: control
+
+    property string symbol
+    property bool busy: false
+
+    opacity: enabled ? 1 : 0.55
+
+    contentItem: Row {
+        spacing: 6
+
+        TaviCreditsSpinner {
+            objectName: "buttonSpinner"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: control.busy
+            tint: Qt.rgba(0, 0, 0, 0.7)
+        }
+
+        TaviCreditsSymbol {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: !control.busy && control.symbol.length > 0
+            symbol: control.symbol
+            tint: Qt.rgba(0, 0, 0, 0.9)
+            size: 13
+        }
+
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: control.text
+            font: control.font
+            color: Qt.rgba(0, 0, 0, 0.9)
+        }
+    }
+}
