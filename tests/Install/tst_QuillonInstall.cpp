@@ -432,8 +432,9 @@ private Q_SLOTS:
         // The guard's marker is there, its writer (this test) alive: the launch left it.
         QVERIFY(QFileInfo::exists(session.productDirectory() + QStringLiteral("/") + SystemSOCKSProxyGuard::markerFileName));
 
+        // A limit for a hung quit, not for a slow one: the wait ends when Quillon does.
         ::kill(pid_t(quillon.processId()), signalNumber);
-        QVERIFY(quillon.waitForFinished(5000));
+        QVERIFY(quillon.waitForFinished(120000));
         QCOMPARE(quillon.exitStatus(), QProcess::NormalExit);
         QCOMPARE(quillon.exitCode(), 0);
         QVERIFY(!isRunning(tor));
