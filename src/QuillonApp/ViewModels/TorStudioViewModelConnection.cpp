@@ -207,8 +207,7 @@ QCoro::Task<> TorStudioViewModel::awaitBootstrapAndAttachControl(StudioTask task
     startTelemetryPolling();
 
     // Bootstrap polls.
-    bool finished = false;
-    for (int poll = 1; poll <= kBootstrapPolls && !finished; ++poll) {
+    for (int poll = 1; poll <= kBootstrapPolls; ++poll) {
         if (task.stale() || !m_daemonSupervisor.isRunning())
             co_return;
         // The daemon's own output may have told of the end already.
@@ -230,7 +229,6 @@ QCoro::Task<> TorStudioViewModel::awaitBootstrapAndAttachControl(StudioTask task
             setConnectionState(TorConnectionState::makeConnected());
             setConnectedSince(m_clock.now());
             bootstrapFinished();
-            finished = true;
             break;
         }
         if (status) {
