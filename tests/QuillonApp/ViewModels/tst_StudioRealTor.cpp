@@ -303,8 +303,10 @@ private Q_SLOTS:
         vm.connect();
         // Tor writes its cookie in real time; only then may the lifecycle's pauses pass.
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(t.cookie()), 60000);
-        for (int step = 0; step < 20000 && !(vm.connectionState().kind() == TorConnectionState::error); ++step) {
-            QVERIFY(QTest::qWaitFor([&] { return (vm.connectionState().kind() == TorConnectionState::error) || t.virtualClock->nextWakeUp(); }, 30000));
+        // Until the bootstrap phase is over, one way or the other.
+        const auto over = [&] { return !vm.connectionState().isBootstrapping(); };
+        for (int step = 0; step < 20000 && !over(); ++step) {
+            QVERIFY(QTest::qWaitFor([&] { return over() || t.virtualClock->nextWakeUp(); }, 30000));
             if (const std::optional<std::chrono::milliseconds> next = t.virtualClock->nextWakeUp())
                 t.virtualClock->advance(*next);
         }
