@@ -100,10 +100,10 @@ QStringList StudioViewModelFixture::logLines() const
     return lines;
 }
 
-void StudioViewModelFixture::attachControl()
+void StudioViewModelFixture::attachControl(TorStudioViewModel &vm)
 {
     controlPort.ready = true;
-    StudioViewModelProbe::markControlAttached(vm());
+    StudioViewModelProbe::markControlAttached(vm);
 }
 
 StudioControlPortAdapter &StudioViewModelFixture::useProductionControlPort()

@@ -724,7 +724,7 @@ private Q_SLOTS:
             f.installTor();
         TorStudioViewModel &vm = f.make();
         StudioViewModelProbe::setConnectionState(vm, state(before));
-        f.attachControl();
+        f.attachControl(vm);
         const TorURLCommand command = verb == "connect"      ? TorURLCommand::connect()
                                       : verb == "disconnect" ? TorURLCommand::disconnect()
                                       : verb == "toggle"     ? TorURLCommand::toggle()
@@ -785,7 +785,7 @@ private Q_SLOTS:
             f.installTor();
         TorStudioViewModel &vm = f.make();
         StudioViewModelProbe::setConnectionState(vm, state(before));
-        f.attachControl();
+        f.attachControl(vm);
         const TaviSuiteCommandEnvelope envelope{.id = QUuid::createUuid(),
                                                 .timestamp = f.clock.now(),
                                                 .sourceApp = TaviSuiteApp::brannock,

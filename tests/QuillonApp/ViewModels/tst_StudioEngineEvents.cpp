@@ -47,7 +47,7 @@ TorStudioViewModel &running(StudioViewModelFixture &f, const QString &connection
     StudioViewModelProbe::startDaemon(vm, vm.settings());
     StudioViewModelProbe::setAppliedPorts(vm, kApplied);
     StudioViewModelProbe::setConnectionState(vm, state(connection));
-    f.attachControl();
+    f.attachControl(vm);
     f.proxyGuard.calls.clear();
     return vm;
 }
