@@ -1,8 +1,10 @@
 #include "TorEngineTestDaemon.h"
 
+#include "QuillonCore/Engine/TorControlClient.h"
 #include "QuillonCore/Models/TorSettings.h"
 #include "QuillonCore/Services/SystemSOCKSProxyGuard.h"
 #include "QuillonCore/Services/TorSettingsStore.h"
+#include "TaviKit/Utilities/TaviWaitFor.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -441,6 +443,81 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(session.productDirectory() + QStringLiteral("/") + SystemSOCKSProxyGuard::markerFileName));
         const Run after = run(QStringLiteral("gsettings"), {"list-recursively", "org.gnome.system.proxy"}, environment);
         QCOMPARE(after.output, before.output);
+        QFile::remove(torFolder + QStringLiteral("/tor"));
+    }
+
+    // Quillon killed outright (SIGKILL, no teardown): its tor ends with it at once, as the
+    // control connection that owns it closes, so a Quillon started right away connects on the
+    // same ports (before, tor lived up to 15 s on and the new one failed with "exit code 1").
+    void killedQuillonTakesItsTorAlong()
+    {
+        if (!QFileInfo(QStringLiteral("/usr/bin/tor")).isExecutable())
+            QSKIP("tor is not installed");
+        Session session;
+        QVERIFY(session.prepare());
+        const QProcessEnvironment environment = session.environment(m_prefix);
+        const QString torFolder = m_prefix + QStringLiteral("/" QUILLON_INSTALL_HELPERDIR "/bin");
+        QVERIFY(QDir().mkpath(torFolder));
+        QVERIFY(writeScript(torFolder + QStringLiteral("/tor"), "exec /usr/bin/tor \"$@\" DisableNetwork 1\n"));
+        TorSettings settings;
+        settings.socksPort = TorEngineTestDaemon::freePort();
+        settings.controlPort = TorEngineTestDaemon::freePort();
+        settings.httpBridgePort = TorEngineTestDaemon::freePort();
+        settings.dnsPort = TorEngineTestDaemon::freePort();
+        settings.enableHTTPBridge = false;
+        settings.autoEnableSystemSOCKSProxy = false;
+        TorSettingsStore(session.productDirectory()).save(settings);
+        const QString cookie = session.productDirectory() + QStringLiteral("/runtime/control_auth_cookie");
+
+        // The running Quillon's tor, attached and owned by it: tor no longer checks for the
+        // process that started it, it ends with the connection.
+        const auto ownedTorOf = [&](const QProcess &quillon) -> qint64 {
+            qint64 tor = 0;
+            for (qint64 child : childrenOf(quillon.processId())) {
+                if (executableOf(child) == QStringLiteral("/usr/bin/tor") && isRunning(child))
+                    tor = child;
+            }
+            if (tor == 0)
+                return 0;
+            try {
+                TorControlClient observer;
+                taviWaitFor(observer.connect(int(settings.controlPort), cookie, 5.0));
+                const auto reply = taviWaitFor(observer.sendCommand(QStringLiteral("GETCONF __OwningControllerProcess"), 5.0));
+                return reply.lines.join(QString()).remove(QLatin1Char('=')) == QStringLiteral("250 __OwningControllerProcess")
+                    ? tor
+                    : 0;
+            } catch (const TorControlClientError &) {
+                return 0;
+            }
+        };
+        const auto connectedQuillon = [&](QProcess &quillon) -> qint64 {
+            if (!startQuillon(quillon, environment))
+                return 0;
+            const Run connect = run(m_prefix + QStringLiteral("/bin/Quillon"), {QStringLiteral("quillon://connect")}, environment);
+            if (connect.exitCode != 0)
+                return 0;
+            qint64 tor = 0;
+            return QTest::qWaitFor([&] { return (tor = ownedTorOf(quillon)) != 0; }, 90000) ? tor : 0;
+        };
+
+        QProcess first;
+        const qint64 firstTor = connectedQuillon(first);
+        QVERIFY(firstTor != 0);
+        ::kill(pid_t(first.processId()), SIGKILL);
+        QVERIFY(first.waitForFinished(30000));
+        QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
+        QVERIFY(QTest::qWaitFor([&] { return !bus->isServiceRegistered(QStringLiteral("com.brimstead.quillon")).value(); },
+                                30000));
+
+        QProcess second;
+        const qint64 secondTor = connectedQuillon(second);
+        QVERIFY(secondTor != 0);
+        QVERIFY(secondTor != firstTor);
+        QVERIFY(!isRunning(firstTor));
+
+        ::kill(pid_t(second.processId()), SIGTERM);
+        QVERIFY(second.waitForFinished(30000));
+        QVERIFY(!isRunning(secondTor));
         QFile::remove(torFolder + QStringLiteral("/tor"));
     }
 

@@ -1,5 +1,7 @@
 #include "StudioViewModelFixture.h"
 
+#include "StudioViewModelProbe.h"
+
 #include "TaviKit/Suite/TaviSuiteApp.h"
 
 #include <QCoreApplication>
@@ -96,6 +98,12 @@ QStringList StudioViewModelFixture::logLines() const
     for (const TaviLogEntry &entry : entries)
         lines << entry.category + QStringLiteral(": ") + entry.message;
     return lines;
+}
+
+void StudioViewModelFixture::attachControl(TorStudioViewModel &vm)
+{
+    controlPort.ready = true;
+    StudioViewModelProbe::markControlAttached(vm);
 }
 
 StudioControlPortAdapter &StudioViewModelFixture::useProductionControlPort()

@@ -67,6 +67,11 @@ public:
     // Log lines of the view model's logger ("<category>: <message>"), oldest first.
     QStringList logLines() const;
 
+    // The fake control port is attached for the view model's current connection, as after the
+    // lifecycle's attach (StudioViewModelProbe::markControlAttached); `vm` is the one over these
+    // services (made by make() or by the shell).
+    void attachControl(TorStudioViewModel &vm);
+
     // Before make(): the view model talks through the production control port (the real
     // TorControlClient) instead of the fake, which stays unused.
     StudioControlPortAdapter &useProductionControlPort();

@@ -74,6 +74,14 @@ public:
     static void publishLiveTile(TorStudioViewModel &vm) { vm.publishLiveTile(); }
     static void resetSessionCounters(TorStudioViewModel &vm) { vm.resetSessionCounters(); }
     static void startTelemetryPolling(TorStudioViewModel &vm) { vm.startTelemetryPolling(); }
+    // The control connection counts as attached for the current connection, as after the
+    // lifecycle's attach, with tor applying the settings' exit choice (the control port itself
+    // must be ready as well).
+    static void markControlAttached(TorStudioViewModel &vm)
+    {
+        vm.m_controlAttachedGeneration = vm.m_connectionGeneration;
+        vm.m_daemonExitChoice = vm.wantedExitChoice();
+    }
     // One poll of the current connection.
     static QCoro::Task<> pollOnce(TorStudioViewModel &vm) { return vm.pollControlTelemetryOnce(vm.connectionTask()); }
 };

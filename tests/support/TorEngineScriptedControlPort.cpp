@@ -94,10 +94,40 @@ void TorEngineScriptedControlPort::answer(QTcpSocket *socket, const QByteArray &
     play(socket, reply);
 }
 
+void TorEngineScriptedControlPort::releaseHeld()
+{
+    std::deque<std::pair<QPointer<QTcpSocket>, Reply>> held;
+    held.swap(m_held);
+    for (const auto &[socket, reply] : held) {
+        if (!socket || !socket->isOpen())
+            continue;
+        for (const QByteArray &chunk : reply.chunks)
+            socket->write(chunk);
+        socket->flush();
+        --m_unanswered;
+        if (reply.closeAfter)
+            socket->disconnectFromHost();
+    }
+}
+
 void TorEngineScriptedControlPort::play(QTcpSocket *socket, const Reply &reply)
 {
     if (reply.silent)
         return;
+    if (!m_held.empty()) {
+        m_held.emplace_back(socket, reply);
+        return;
+    }
+    if (reply.heldFrom) {
+        for (const QByteArray &chunk : reply.chunks.mid(0, *reply.heldFrom))
+            socket->write(chunk);
+        socket->flush();
+        Reply rest = reply;
+        rest.chunks = reply.chunks.mid(*reply.heldFrom);
+        rest.heldFrom.reset();
+        m_held.emplace_back(socket, rest);
+        return;
+    }
     // Pieces go out one event-loop turn and a few milliseconds apart, so the
     // client reads them separately.
     QPointer<QTcpSocket> target = socket;

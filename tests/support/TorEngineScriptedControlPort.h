@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 #include <QStringList>
+#include <QPointer>
 #include <QTcpServer>
 
 #include <deque>
@@ -31,6 +32,10 @@ public:
         QList<QByteArray> chunks{QByteArray("250 OK\r\n")};
         bool closeAfter = false; // close the connection after the last chunk
         bool silent = false;     // never answer
+        // The chunks from this one on are written only at releaseHeld(), like a daemon that
+        // stalls mid-reply (0: the whole reply); replies to later commands wait behind them,
+        // as the daemon answers in order.
+        std::optional<qsizetype> heldFrom = std::nullopt;
     };
 
     explicit TorEngineScriptedControlPort(const QByteArray &cookie, QObject *parent = nullptr);
@@ -44,6 +49,11 @@ public:
     // answers it; none leaves it to the script.
     using Responder = std::function<std::optional<Reply>(const QString &command)>;
     void setResponder(Responder responder) { m_responder = std::move(responder); }
+
+    // Writes the held reply and every reply waiting behind it, in order.
+    void releaseHeld();
+    // Replies held or waiting behind a held one.
+    int heldReplies() const { return int(m_held.size()); }
 
     // Every command line received, without its CR LF.
     QStringList commands() const { return m_commands; }
@@ -62,6 +72,7 @@ private:
     QByteArray m_cookie;
     AuthMode m_authMode = AuthMode::safeCookie;
     std::deque<Reply> m_script;
+    std::deque<std::pair<QPointer<QTcpSocket>, Reply>> m_held;
     Responder m_responder;
     QStringList m_commands;
     QByteArray m_clientNonce;

@@ -32,6 +32,8 @@ public:
     // ones) and waits until the control port listens and the cookie exists.
     bool start(TorSettings settings = TorSettings());
     void stop();
+    // Still running (events must be processed to see it end).
+    bool isRunning() const { return m_process.state() == QProcess::Running; }
 
     TorSettings settings() const { return m_settings; }
     QString cookieFile() const { return m_runtime + QStringLiteral("/control_auth_cookie"); }

@@ -23,8 +23,10 @@ public:
     virtual ~StudioControlPort() = default;
 
     virtual bool isReady() const = 0;
+    // Attaches as the daemon's owner: once attached, tor ends when this connection closes.
     virtual QCoro::Task<> connect(int port, QString cookieFile, double timeoutSeconds) = 0;
-    // Closes the connection at once; pending calls fail.
+    // Closes the connection at once; pending calls fail. An owned daemon ends with it: stop the
+    // daemon first where its end must not count as unexpected.
     virtual void disconnect() = 0;
 
     virtual QCoro::Task<std::optional<TorControlProtocol::BootstrapStatus>> fetchBootstrapStatus() = 0;

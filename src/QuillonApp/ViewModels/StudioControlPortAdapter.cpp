@@ -14,7 +14,7 @@ bool StudioControlPortAdapter::isReady() const
 
 QCoro::Task<> StudioControlPortAdapter::connect(int port, QString cookieFile, double timeoutSeconds)
 {
-    return m_client.connect(port, std::move(cookieFile), timeoutSeconds);
+    return m_client.connect(port, std::move(cookieFile), timeoutSeconds, TorControlClient::Ownership::owned);
 }
 
 void StudioControlPortAdapter::disconnect()

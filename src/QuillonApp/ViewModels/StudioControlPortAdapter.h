@@ -3,7 +3,9 @@
 #include "QuillonApp/ViewModels/StudioControlPort.h"
 #include "QuillonCore/Engine/TorControlClient.h"
 
-// StudioControlPort over a TorControlClient of its own.
+// StudioControlPort over a TorControlClient of its own. Its connection owns the daemon
+// (TorControlClient::Ownership::owned): tor ends the moment it closes, so a Quillon that is
+// killed takes its tor along at once and leaves the ports free for the next launch.
 class StudioControlPortAdapter final : public StudioControlPort
 {
 public:

@@ -7,6 +7,13 @@ TorSettings StudioSettingsStoreAdapter::load() const
     return m_store.load();
 }
 
+std::optional<QString> StudioSettingsStoreAdapter::unreadableFile() const
+{
+    if (!m_store.lastLoadFoundUnreadableFile())
+        return std::nullopt;
+    return m_store.settingsURL();
+}
+
 void StudioSettingsStoreAdapter::save(const TorSettings &settings)
 {
     m_store.save(settings);

@@ -48,6 +48,7 @@ TorStudioViewModel::TorStudioViewModel(TorStudioServices &services, QObject *par
     , m_trafficSnapshot(0, 0, 0, 0, m_clock.now())
 {
     m_settings = m_settingsStore.load();
+    m_unreadableSettingsFile = m_settingsStore.unreadableFile();
     wireCallbacks();
     QObject::connect(TaviLanguageNotifier::instance(), &TaviLanguageNotifier::languageDidChange, this,
                      &TorStudioViewModel::followKitLanguage);
@@ -83,6 +84,8 @@ StudioCancellation TorStudioViewModel::renewCancellation(StudioCancellation &slo
 
 StudioDaemonSupervisor::RuntimePaths TorStudioViewModel::startDaemon(const TorSettings &settings)
 {
+    m_lastBootstrapStatus.reset();
+    m_lastDaemonProblem.reset();
     const StudioDaemonSupervisor::RuntimePaths paths = m_daemonSupervisor.start(settings);
     m_daemonLaunch = m_daemonSupervisor.currentLaunch();
     return paths;
@@ -268,6 +271,26 @@ void TorStudioViewModel::setHopCountries(const StudioHopCountry::Map &countries)
         Q_EMIT hopCountriesChanged();
 }
 
+void TorStudioViewModel::setUnreadableSettingsFile(const std::optional<QString> &path)
+{
+    if (changeValue(m_unreadableSettingsFile, path))
+        Q_EMIT settingsFileWarningChanged();
+}
+
+std::optional<QString> TorStudioViewModel::settingsFileWarning() const
+{
+    if (!m_unreadableSettingsFile)
+        return std::nullopt;
+    const QString path = *m_unreadableSettingsFile;
+    const QString kept = path + QStringLiteral(".bak");
+    return t(QStringLiteral("Quillon could not read its settings file %1 and is using the default settings. The file "
+                            "is kept, and copied to %2 before the settings are next saved.")
+                 .arg(path, kept),
+             QStringLiteral("Quillon ayar dosyası %1 okunamadı; varsayılan ayarlar kullanılıyor. Dosya korunuyor ve "
+                            "ayarlar bir sonraki kayıtta önce %2 olarak kopyalanıyor.")
+                 .arg(path, kept));
+}
+
 StudioPorts TorStudioViewModel::shownPorts() const
 {
     return StudioPorts::shown(m_connectionState, m_settings, m_appliedPorts);
@@ -373,19 +396,22 @@ QCoro::Task<> TorStudioViewModel::recoverStaleProxyGuard(StudioTask task)
 void TorStudioViewModel::reloadSettingsFromDisk()
 {
     setSettings(m_settingsStore.load());
+    setUnreadableSettingsFile(m_settingsStore.unreadableFile());
 }
 
 void TorStudioViewModel::setLanguage(TaviLanguage language)
 {
-    if (changeValue(m_language, language))
-        Q_EMIT languageChanged();
+    followKitLanguage(language);
     TaviLanguage::setCurrent(language);
 }
 
 void TorStudioViewModel::followKitLanguage(TaviLanguage language)
 {
-    if (changeValue(m_language, language))
-        Q_EMIT languageChanged();
+    if (!changeValue(m_language, language))
+        return;
+    Q_EMIT languageChanged();
+    if (m_unreadableSettingsFile)
+        Q_EMIT settingsFileWarningChanged();
 }
 
 QString TorStudioViewModel::t(const QString &en, const QString &tr) const
@@ -571,4 +597,9 @@ QVariantMap TorStudioViewModel::appliedPortsForQml() const
 QVariantMap TorStudioViewModel::hopCountriesForQml() const
 {
     return StudioQmlValues::hopCountries(m_hopCountries);
+}
+
+QString TorStudioViewModel::settingsFileWarningForQml() const
+{
+    return StudioQmlValues::text(settingsFileWarning());
 }

@@ -157,6 +157,9 @@ class TorStudioViewModel : public QObject
     // The ports captured at connect (empty while none is known) and the relays' countries.
     Q_PROPERTY(QVariantMap appliedPorts READ appliedPortsForQml NOTIFY appliedPortsChanged)
     Q_PROPERTY(QVariantMap hopCountries READ hopCountriesForQml NOTIFY hopCountriesChanged)
+    // A lasting warning about a settings file that could not be read (the defaults are in use);
+    // empty when there is none. In the view model's language.
+    Q_PROPERTY(QString settingsFileWarning READ settingsFileWarningForQml NOTIFY settingsFileWarningChanged)
 
 public:
     // Loads the settings, wires the engine's signals, restores a system proxy left switched by
@@ -209,6 +212,8 @@ public:
     StudioPorts shownPorts() const;
     // Relay fingerprint (as reported) → country code, as the control port answered.
     const StudioHopCountry::Map &hopCountries() const { return m_hopCountries; }
+    // The warning about an unreadable settings file; stays until a load reads the file again.
+    std::optional<QString> settingsFileWarning() const;
 
     // MARK: Derived values (computed on every read)
 
@@ -324,6 +329,7 @@ public:
     QString menuBarCompactLabelForQml() const;
     QVariantMap appliedPortsForQml() const;
     QVariantMap hopCountriesForQml() const;
+    QString settingsFileWarningForQml() const;
 
 Q_SIGNALS:
     void selectedTabChanged();
@@ -357,6 +363,8 @@ Q_SIGNALS:
     void menuBarCompactLabelChanged();
     void appliedPortsChanged();
     void hopCountriesChanged();
+    // Also sent when the language changes (the text follows it).
+    void settingsFileWarningChanged();
 
 private:
     // Test access (tests/support).
@@ -401,6 +409,7 @@ private:
     void setToastIsError(bool isError);
     void setAppliedPorts(const std::optional<StudioPorts> &ports);
     void setHopCountries(const StudioHopCountry::Map &countries);
+    void setUnreadableSettingsFile(const std::optional<QString> &path);
 
     // MARK: Core (TorStudioViewModel.cpp)
 
@@ -433,6 +442,17 @@ private:
     QCoro::Task<> runNewIdentity(StudioTask task);
     // The control connection of the current connection generation is attached.
     bool isControlAttached() const;
+    // One attach to the current daemon's control port (cookie and port of the connect): true when
+    // attached. Marks the generation attached; after a re-attach the daemon's exit choice counts
+    // as unknown, so the saved one is sent again.
+    QCoro::Task<bool> attachControl(StudioTask task);
+    // Waits until the control connection is attached again (the polling loop re-attaches):
+    // true once it is, false when the wait runs out, the daemon is gone or the task turned stale.
+    QCoro::Task<bool> awaitControlAttached(StudioTask task);
+    // The end of the bootstrap (the state has just become connected): the map is polled at once.
+    void bootstrapFinished();
+    // The cause tor gave for its end, from its last [err]/[warn] lines (before it was live).
+    std::optional<QString> daemonFailureCause() const;
 
     // MARK: Exit country, settings, installer, clipboard (TorStudioViewModelSettings.cpp)
 
@@ -446,24 +466,31 @@ private:
     };
     // The settings' choice, normalised.
     ExitChoice wantedExitChoice() const;
-    // The live switch while connected: SETCONF, NEWNYM, pause, poll, tile, toast, quiet check.
-    // `announce`: the success toast may be shown (not after a failed save).
-    QCoro::Task<> runExitCountrySwitch(StudioTask task, ExitChoice choice, bool announce);
+    // The live switch while connected: (the re-attach, when detached), SETCONF, NEWNYM, pause,
+    // poll, tile, toast, quiet check. `announce`: the success toast may be shown (not after a
+    // failed save). `previous`: the choice before this one, put back on failure when the
+    // daemon's own is unknown.
+    QCoro::Task<> runExitCountrySwitch(StudioTask task, ExitChoice choice, bool announce, ExitChoice previous);
     // SETCONF of the settings' choice when the daemon applies another one (after the attach,
-    // and for a choice made while bootstrapping or reconnecting).
-    QCoro::Task<> applyExitChoiceToDaemon(StudioTask task);
+    // and for a choice made while bootstrapping or reconnecting) or when its choice is unknown
+    // (after a re-attach, after a SETCONF that got no answer). `quiet`: a failure is only logged
+    // (the polling loop tries again next round).
+    QCoro::Task<> applyExitChoiceToDaemon(StudioTask task, bool quiet = false);
     // A choice made while active but not switched live (bootstrapping, reconnecting) goes to the
     // daemon now when its control connection is attached (else the lifecycle sends it right after
     // the attach).
     void applyExitChoiceIfAttached();
     // SETCONF of `choice`. Accepted: it is the daemon's choice (true). Refused: the daemon's
-    // choice back in the settings and the error toast (false; also false once stale).
-    QCoro::Task<bool> sendExitChoice(StudioTask task, ExitChoice choice);
+    // choice (else `previous`) back in the settings and the error toast (false; also false once
+    // stale). Unanswered: the daemon's choice is unknown from then on. `quiet`: no put-back, no
+    // toast.
+    QCoro::Task<bool> sendExitChoice(StudioTask task, ExitChoice choice, std::optional<ExitChoice> previous,
+                                     bool quiet = false);
     void showExitSwitchFailure(const std::exception_ptr &error);
     void logExitSwitch(const ExitChoice &choice);
-    // After a failed switch: the settings show again what the daemon applies (when no newer
-    // switch is on its way).
-    void putBackDaemonExitChoice(quint64 switchNumber);
+    // After a failed switch: the settings show again what the daemon applies, or `previous` when
+    // that is unknown (when no newer switch is on its way).
+    void putBackExitChoice(quint64 switchNumber, const std::optional<ExitChoice> &previous);
     // Publishes the settings and saves them; a failed save is an error toast with its reason
     // (the value stays in effect for this run). true when saved.
     bool storeSettings(const TorSettings &settings);
@@ -472,10 +499,16 @@ private:
     // Output lines of installation `install`; dropped unless it is the latest one.
     void appendInstallerOutput(quint64 install, const QStringList &lines);
 
-    // The exit the running daemon applies: set at connect, replaced by every accepted SETCONF.
+    // The exit the running daemon applies: set at connect, replaced by every accepted SETCONF;
+    // none while unknown (no connection, after a re-attach or an unanswered SETCONF).
     std::optional<ExitChoice> m_daemonExitChoice;
     // The connection generation whose control connection is attached.
     std::optional<quint64> m_controlAttachedGeneration;
+    // Where the current daemon's control port is reached: its cookie file (set at connect).
+    QString m_controlCookieFile;
+    // The daemon's last bootstrap report and its last [err]/[warn] line (reset at every start).
+    std::optional<TorControlProtocol::BootstrapStatus> m_lastBootstrapStatus;
+    std::optional<QString> m_lastDaemonProblem;
     // Exit switches started; a failed one puts the daemon's choice back only when it is the latest.
     quint64 m_exitSwitches = 0;
     // Installations started; only the latest one writes.
@@ -577,6 +610,8 @@ private:
     bool m_toastIsError = false;
     std::optional<StudioPorts> m_appliedPorts;
     StudioHopCountry::Map m_hopCountries;
+    // The settings file that the last load could not read.
+    std::optional<QString> m_unreadableSettingsFile;
 
     // MARK: Private state
 

@@ -2,6 +2,7 @@
 #include "QuillonApp/ViewModels/TorStudioViewModel.h"
 
 #include "QuillonCore/Engine/TorConfigGenerator.h"
+#include "QuillonCore/Engine/TorControlClientError.h"
 #include "TaviKit/Suite/TaviSuiteApp.h"
 #include "TaviKit/Utilities/TaviAppLogger.h"
 
@@ -22,6 +23,10 @@ constexpr int kBootstrapFinished = 100;
 constexpr int kStartingProgress = 5;
 // New identity: the pause while the fresh circuits settle.
 constexpr double kNewIdentityPauseSeconds = 0.9;
+// A live switch made while the control connection is being attached again waits this long for
+// it, looking every so often.
+constexpr double kReattachWaitSeconds = 10.0;
+constexpr double kReattachLookSeconds = 0.25;
 
 // How a URL command is named in the log: its case name, and for a country its code as well.
 QString describeURLCommand(const TorURLCommand &command)
@@ -105,6 +110,7 @@ void TorStudioViewModel::connect()
     }
     m_daemonExitChoice = ExitChoice{TorConfigGenerator::normalizedExitCountryCode(settings.exitCountryCode),
                                     settings.strictExitNodes};
+    m_controlCookieFile = paths.cookieAuthFile;
 
     const LifecycleValues values{paths.cookieAuthFile, StudioPorts::fromSettings(settings), settings.enableHTTPBridge,
                                  settings.autoEnableSystemSOCKSProxy};
@@ -118,12 +124,14 @@ void TorStudioViewModel::disconnect()
     m_pollingCancellation.cancel();
     advanceConnectionGeneration();
 
+    m_httpBridge.stop();
+    // Tor first: it owns the control connection and ends when that closes, which must not look
+    // like an end of its own.
+    m_daemonSupervisor.stop();
     // Closed now, not later: a late close would drop the attach of a connect that follows.
     m_controlPort.disconnect();
     m_controlAttachedGeneration.reset();
     m_daemonExitChoice.reset();
-    m_httpBridge.stop();
-    m_daemonSupervisor.stop();
 
     // The guard restores on its worker; the switch then shows what the marker says.
     restoreProxyAfterDisconnect(detachedTask(), ++m_proxyCalls);
@@ -194,6 +202,9 @@ QCoro::Task<> TorStudioViewModel::awaitBootstrapAndAttachControl(StudioTask task
     co_await applyExitChoiceToDaemon(task);
     if (task.stale())
         co_return;
+    // The map, the streams and the rates follow tor from the attach on, not from the end of the
+    // going-live steps (the proxy switch may take seconds).
+    startTelemetryPolling();
 
     // Bootstrap polls.
     for (int poll = 1; poll <= kBootstrapPolls; ++poll) {
@@ -212,9 +223,12 @@ QCoro::Task<> TorStudioViewModel::awaitBootstrapAndAttachControl(StudioTask task
             co_return;
         if (m_connectionState.isConnected())
             break;
+        if (status)
+            m_lastBootstrapStatus = status;
         if (status && status->progress >= kBootstrapFinished) {
             setConnectionState(TorConnectionState::makeConnected());
             setConnectedSince(m_clock.now());
+            bootstrapFinished();
             break;
         }
         if (status) {
@@ -222,6 +236,32 @@ QCoro::Task<> TorStudioViewModel::awaitBootstrapAndAttachControl(StudioTask task
             publishLiveTile();
         }
         co_await task.sleep(kBootstrapPollPauseSeconds);
+    }
+    if (task.stale() || !m_daemonSupervisor.isRunning())
+        co_return;
+
+    // A tor that never finished is not live: it is stopped, and the proxy is left as it is.
+    if (!m_connectionState.isConnected()) {
+        const TorControlProtocol::BootstrapStatus last =
+            m_lastBootstrapStatus.value_or(TorControlProtocol::BootstrapStatus(m_connectionState.progress(),
+                                                                               QString(), m_connectionState.summary()));
+        logger().log(TaviLogLevel::warn, QStringLiteral("lifecycle"),
+                     QStringLiteral("Tor did not finish bootstrapping after %1 polls: %2% (%3)")
+                         .arg(kBootstrapPolls)
+                         .arg(last.progress)
+                         .arg(last.summary));
+        m_lifecycleCancellation.cancel();
+        m_pollingCancellation.cancel();
+        setAppliedPorts(std::nullopt);
+        const QString progress = QString::number(last.progress);
+        setConnectionState(TorConnectionState::makeError(
+            t(QStringLiteral("Tor did not finish bootstrapping (last status: %1%, %2).").arg(progress, last.summary),
+              QStringLiteral("Tor önyüklemeyi tamamlayamadı (son durum: %%1, %2).").arg(progress, last.summary))));
+        m_daemonSupervisor.stop();
+        m_controlPort.disconnect();
+        m_controlAttachedGeneration.reset();
+        publishLiveTile();
+        co_return;
     }
 
     co_await goLive(task, values);
@@ -268,7 +308,6 @@ QCoro::Task<> TorStudioViewModel::goLive(StudioTask task, LifecycleValues values
                   QStringLiteral("Tor 3 düğümlü onion tüneli SOCKS5 :%1 üzerinde aktif.").arg(values.ports.socksPort),
                   false);
     }
-    startTelemetryPolling();
     runLeakCheck(true);
 }
 
@@ -290,6 +329,49 @@ bool TorStudioViewModel::isControlAttached() const
     return m_controlAttachedGeneration == m_connectionGeneration && m_controlPort.isReady();
 }
 
+QCoro::Task<bool> TorStudioViewModel::attachControl(StudioTask task)
+{
+    if (!m_appliedPorts || !QFileInfo::exists(m_controlCookieFile))
+        co_return false;
+    const int controlPort = int(m_appliedPorts->controlPort);
+    QCoro::Task<> connecting = m_controlPort.connect(controlPort, m_controlCookieFile, kAttachTimeoutSeconds);
+    const StudioOutcome<bool> outcome = co_await studioOutcomeOf(std::move(connecting));
+    if (task.stale())
+        co_return false;
+    if (outcome.failure) {
+        m_logger->debug(QStringLiteral("Control port :%1 not attached again: ").arg(controlPort)
+                            + errorDescription(outcome.failure),
+                        QStringLiteral("lifecycle"));
+        co_return false;
+    }
+    m_controlAttachedGeneration = m_connectionGeneration;
+    // What tor applies now is not known: the saved choice is sent again.
+    m_daemonExitChoice.reset();
+    logger().log(TaviLogLevel::info, QStringLiteral("lifecycle"),
+                 QStringLiteral("Control port :%1 attached again").arg(controlPort));
+    co_return true;
+}
+
+QCoro::Task<bool> TorStudioViewModel::awaitControlAttached(StudioTask task)
+{
+    for (double waited = 0;; waited += kReattachLookSeconds) {
+        if (task.stale())
+            co_return false;
+        if (isControlAttached())
+            co_return true;
+        if (waited >= kReattachWaitSeconds || !m_daemonSupervisor.isRunning())
+            co_return false;
+        co_await task.sleep(kReattachLookSeconds);
+    }
+}
+
+void TorStudioViewModel::bootstrapFinished()
+{
+    // The first poll of a connection that is up comes at once; later ones keep their pace.
+    if (isControlAttached())
+        startTelemetryPolling();
+}
+
 // MARK: - New identity
 
 void TorStudioViewModel::requestNewIdentity()
@@ -307,11 +389,19 @@ void TorStudioViewModel::requestNewIdentity()
 
 QCoro::Task<> TorStudioViewModel::runNewIdentity(StudioTask task)
 {
-    QCoro::Task<> newIdentity = m_controlPort.signalNewIdentity();
-    const StudioOutcome<bool> outcome = co_await studioOutcomeOf(std::move(newIdentity));
-    const std::exception_ptr &failure = outcome.failure;
+    // Detached: the signal waits for the re-attach, or fails.
+    std::exception_ptr failure;
+    if (!isControlAttached() && !co_await awaitControlAttached(task))
+        failure = std::make_exception_ptr(TorControlClientError::notConnected());
     if (task.stale())
         co_return;
+    if (!failure) {
+        QCoro::Task<> newIdentity = m_controlPort.signalNewIdentity();
+        const StudioOutcome<bool> outcome = co_await studioOutcomeOf(std::move(newIdentity));
+        failure = outcome.failure;
+        if (task.stale())
+            co_return;
+    }
     if (failure) {
         if (m_connectionState.kind() == TorConnectionState::reconnecting)
             setConnectionState(TorConnectionState::makeConnected());

@@ -11,6 +11,24 @@ namespace {
 constexpr qsizetype kConsoleHistoryLength = 200;
 constexpr int kBootstrapComplete = 100;
 
+// The message of one of tor's [err] or [warn] lines, when it tells a cause: not the lines that
+// only point at the ones before them ("Reading config failed--see warnings above.").
+std::optional<QString> problemMessage(const QString &line)
+{
+    static const QStringList markers{QStringLiteral("[err] "), QStringLiteral("[warn] ")};
+    for (const QString &marker : markers) {
+        const qsizetype at = line.indexOf(marker);
+        if (at < 0)
+            continue;
+        const QString message = line.mid(at + marker.size()).trimmed();
+        if (message.isEmpty() || message.contains(QLatin1String("see warnings above"))
+            || message.startsWith(QLatin1String("Failed to parse/validate config")) || message.contains(QLatin1String("Bug:")))
+            return std::nullopt;
+        return message;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 // MARK: - Engine events
@@ -52,6 +70,7 @@ void TorStudioViewModel::handleBootstrapProgress(const TorControlProtocol::Boots
 {
     if (!m_connectionState.isActive())
         return;
+    m_lastBootstrapStatus = status;
     if (status.progress < kBootstrapComplete) {
         // A connection that is up stays up: tor reports steps below 100 again at times (a
         // late line, a re-established guard), which say nothing about the live connection.
@@ -60,12 +79,15 @@ void TorStudioViewModel::handleBootstrapProgress(const TorControlProtocol::Boots
     } else if (!m_connectionState.isConnected()) {
         setConnectionState(TorConnectionState::makeConnected());
         setConnectedSince(m_clock.now());
+        bootstrapFinished();
     }
     publishLiveTile();
 }
 
 void TorStudioViewModel::handleDaemonLogLine(const QString &line)
 {
+    if (std::optional<QString> problem = problemMessage(line))
+        m_lastDaemonProblem = std::move(problem);
     QStringList lines = m_liveDaemonLogs;
     lines.append(line);
     if (lines.size() > kConsoleHistoryLength)
@@ -82,8 +104,16 @@ void TorStudioViewModel::handleBridgeStats(bool running, int activeConnections, 
 
 // MARK: - Kill switch
 
+std::optional<QString> TorStudioViewModel::daemonFailureCause() const
+{
+    return m_lastDaemonProblem;
+}
+
 void TorStudioViewModel::handleUnexpectedDaemonDrop(int exitCode)
 {
+    // Before it was live, tor's own words say why it ended ("Could not bind to
+    // 127.0.0.1:9150: Address already in use.") better than its exit code does.
+    const std::optional<QString> cause = m_connectionState.isBootstrapping() ? daemonFailureCause() : std::nullopt;
     m_lifecycleCancellation.cancel();
     m_pollingCancellation.cancel();
     // Nothing of the lost connection (a poll, an exit check, a proxy switch) lands after this.
@@ -93,9 +123,9 @@ void TorStudioViewModel::handleUnexpectedDaemonDrop(int exitCode)
     // A marker left on disk, or a switch still on its way, counts as a switched proxy.
     const bool proxyActive = m_isSystemSOCKSActive || m_proxyGuard.hasActiveGuardMarker() || m_proxyEnablesInFlight > 0;
     const QString reason = QStringLiteral("exit code ") + QString::number(exitCode);
-    setConnectionState(TorConnectionState::makeError(t(QStringLiteral("Tor stopped unexpectedly (") + reason + QStringLiteral(")."),
-                                                       QStringLiteral("Tor beklenmedik şekilde durdu (") + reason
-                                                           + QStringLiteral(")."))));
+    const QString ending = cause ? QStringLiteral("): ") + *cause : QStringLiteral(").");
+    setConnectionState(TorConnectionState::makeError(t(QStringLiteral("Tor stopped unexpectedly (") + reason + ending,
+                                                       QStringLiteral("Tor beklenmedik şekilde durdu (") + reason + ending)));
     // With tor gone nothing on screen may still say that the traffic is protected: the exit
     // verdict and the circuits of the lost connection go with it.
     setLeakCheckResult(std::nullopt);

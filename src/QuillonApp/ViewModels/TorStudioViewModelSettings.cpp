@@ -3,6 +3,7 @@
 
 #include "QuillonCore/Engine/TorConfigGenerator.h"
 #include "QuillonCore/Engine/TorConfigValidationError.h"
+#include "QuillonCore/Engine/TorControlClientError.h"
 #include "TaviKit/Utilities/TaviAppLogger.h"
 
 #include <QCoreApplication>
@@ -43,6 +44,19 @@ QStringList nonBlankLines(const QString &text, bool trim)
     return lines;
 }
 
+// A command the daemon answered with a refusal (it applied nothing), not one that went
+// unanswered or lost its connection.
+bool isRefusal(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const TorControlClientError &e) {
+        return e.kind() == TorControlClientError::Kind::commandFailed;
+    } catch (...) {
+        return true;
+    }
+}
+
 } // namespace
 
 // MARK: - Exit country
@@ -65,13 +79,13 @@ void TorStudioViewModel::selectExitCountry(const QString &code)
         showToast(TorConfigValidationError::invalidExitCountryCode(code).description(m_language), true);
         return;
     }
+    const ExitChoice previous = wantedExitChoice();
     TorSettings next = m_settings;
     next.exitCountryCode = normalized;
     const bool saved = storeSettings(next);
 
-    // Connected before the lifecycle attached (tor's own output said so): like while
-    // bootstrapping, the lifecycle sends it once attached.
-    if (!m_connectionState.isConnected() || !isControlAttached()) {
+    // Not live yet: the lifecycle sends it once attached, or right away when it is.
+    if (!m_connectionState.isConnected()) {
         if (saved) {
             const TorExitCountry country = TorExitCountry::find(normalized);
             showToast(QStringLiteral("Exit country set to ") + country.flag + QLatin1Char(' ') + country.nameEN
@@ -83,13 +97,28 @@ void TorStudioViewModel::selectExitCountry(const QString &code)
         applyExitChoiceIfAttached();
         return;
     }
+    // Live, also while the control connection is being attached again: the switch waits for it.
     const ExitChoice choice{normalized, m_settings.strictExitNodes};
-    runExitCountrySwitch(connectionTask(), choice, saved);
+    runExitCountrySwitch(connectionTask(), choice, saved, previous);
 }
 
-QCoro::Task<> TorStudioViewModel::runExitCountrySwitch(StudioTask task, ExitChoice choice, bool announce)
+QCoro::Task<> TorStudioViewModel::runExitCountrySwitch(StudioTask task, ExitChoice choice, bool announce,
+                                                       ExitChoice previous)
 {
-    if (!co_await sendExitChoice(task, choice))
+    // Detached: never a success for what tor does not have. The previous choice comes back.
+    const bool waited = !isControlAttached();
+    if (waited && !co_await awaitControlAttached(task)) {
+        if (task.stale())
+            co_return;
+        putBackExitChoice(++m_exitSwitches, previous);
+        showExitSwitchFailure(std::make_exception_ptr(TorControlClientError::notConnected()));
+        co_return;
+    }
+    if (task.stale())
+        co_return;
+    // The attach may have sent this very choice already.
+    const bool applied = waited && m_daemonExitChoice && choice.sameAs(*m_daemonExitChoice);
+    if (!applied && !co_await sendExitChoice(task, choice, previous))
         co_return;
     QCoro::Task<> newIdentity = m_controlPort.signalNewIdentity();
     const StudioOutcome<bool> outcome = co_await studioOutcomeOf(std::move(newIdentity));
@@ -127,17 +156,18 @@ void TorStudioViewModel::applyExitChoiceIfAttached()
         applyExitChoiceToDaemon(connectionTask());
 }
 
-QCoro::Task<> TorStudioViewModel::applyExitChoiceToDaemon(StudioTask task)
+QCoro::Task<> TorStudioViewModel::applyExitChoiceToDaemon(StudioTask task, bool quiet)
 {
     const ExitChoice wanted = wantedExitChoice();
-    if (!m_daemonExitChoice || wanted.sameAs(*m_daemonExitChoice)
+    if ((m_daemonExitChoice && wanted.sameAs(*m_daemonExitChoice))
         || !TorConfigGenerator::isValidExitCountryCode(wanted.code))
         co_return;
-    if (co_await sendExitChoice(task, wanted))
+    if (co_await sendExitChoice(task, wanted, std::nullopt, quiet))
         logExitSwitch(wanted);
 }
 
-QCoro::Task<bool> TorStudioViewModel::sendExitChoice(StudioTask task, ExitChoice choice)
+QCoro::Task<bool> TorStudioViewModel::sendExitChoice(StudioTask task, ExitChoice choice,
+                                                     std::optional<ExitChoice> previous, bool quiet)
 {
     const quint64 number = ++m_exitSwitches;
     QCoro::Task<> exitCountry = m_controlPort.setExitCountry(choice.code, choice.strictNodes);
@@ -146,7 +176,17 @@ QCoro::Task<bool> TorStudioViewModel::sendExitChoice(StudioTask task, ExitChoice
     if (task.stale())
         co_return false;
     if (failure) {
-        putBackDaemonExitChoice(number);
+        // Refused, tor keeps what it had; unanswered, tor may still apply it later, so what it
+        // applies is unknown until the polling loop has sent the saved choice again.
+        const bool refused = isControlAttached() && isRefusal(failure);
+        if (!refused && number == m_exitSwitches)
+            m_daemonExitChoice.reset();
+        if (quiet) {
+            m_logger->debug(QStringLiteral("Exit choice not applied: ") + errorDescription(failure),
+                            QStringLiteral("circuit"));
+            co_return false;
+        }
+        putBackExitChoice(number, previous);
         showExitSwitchFailure(failure);
         co_return false;
     }
@@ -168,27 +208,30 @@ void TorStudioViewModel::logExitSwitch(const ExitChoice &choice)
                      + (choice.strictNodes ? QStringLiteral("true") : QStringLiteral("false")) + QLatin1Char(')'));
 }
 
-void TorStudioViewModel::putBackDaemonExitChoice(quint64 switchNumber)
+void TorStudioViewModel::putBackExitChoice(quint64 switchNumber, const std::optional<ExitChoice> &previous)
 {
-    if (switchNumber != m_exitSwitches || !m_daemonExitChoice)
+    const std::optional<ExitChoice> back = m_daemonExitChoice ? m_daemonExitChoice : previous;
+    if (switchNumber != m_exitSwitches || !back)
         return;
-    TorSettings back = m_settings;
-    back.exitCountryCode = m_daemonExitChoice->code;
-    if (m_daemonExitChoice->code != TorExitCountry::autoCode)
-        back.strictExitNodes = m_daemonExitChoice->strictNodes;
-    if (back != m_settings)
-        storeSettings(back);
+    TorSettings restored = m_settings;
+    restored.exitCountryCode = back->code;
+    if (back->code != TorExitCountry::autoCode)
+        restored.strictExitNodes = back->strictNodes;
+    if (restored != m_settings)
+        storeSettings(restored);
 }
 
 void TorStudioViewModel::setStrictExitNodes(bool strict)
 {
+    const ExitChoice previous = wantedExitChoice();
     TorSettings next = m_settings;
     next.strictExitNodes = strict;
-    storeSettings(next);
+    const bool saved = storeSettings(next);
     if (m_settings.exitCountryCode == TorExitCountry::autoCode)
         return;
-    if (m_connectionState.isConnected() && isControlAttached())
-        selectExitCountry(m_settings.exitCountryCode);
+    // Live (also while attaching again): the whole switch with the new strictness.
+    if (m_connectionState.isConnected())
+        runExitCountrySwitch(connectionTask(), wantedExitChoice(), saved, previous);
     else
         applyExitChoiceIfAttached();
 }

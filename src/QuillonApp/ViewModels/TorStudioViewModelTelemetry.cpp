@@ -15,6 +15,10 @@
 namespace {
 
 constexpr double kPollIntervalSeconds = 1.5;
+// Attaching again after the control connection was lost: the pause after a failed try, doubled
+// after each further one up to the longest.
+constexpr double kReattachFirstPauseSeconds = 0.3;
+constexpr double kReattachLongestPauseSeconds = 2.4;
 // A shorter time between two samples is counted as this long.
 constexpr double kShortestRateIntervalSeconds = 0.25;
 constexpr qsizetype kTrafficHistoryLength = 60;
@@ -41,7 +45,29 @@ QCoro::Task<> TorStudioViewModel::runTelemetryPolling(StudioTask task)
 {
     // Ends once cancelled, with the view model, with the connection, or when the state is no
     // longer active at the top of a round.
+    double reattachPause = kReattachFirstPauseSeconds;
     while (!task.stale() && m_connectionState.isActive()) {
+        // While tor runs, a lost control connection is attached again (SAFECOOKIE, as at first),
+        // and the exit tor applies is made the saved one again.
+        if (!isControlAttached()) {
+            // Gone: the kill switch tells.
+            if (!m_daemonSupervisor.isRunning())
+                co_return;
+            const bool attached = co_await attachControl(task);
+            if (task.stale())
+                co_return;
+            if (!attached) {
+                co_await task.sleep(reattachPause);
+                reattachPause = std::min(reattachPause * 2, kReattachLongestPauseSeconds);
+                continue;
+            }
+            reattachPause = kReattachFirstPauseSeconds;
+        }
+        if (!m_daemonExitChoice) {
+            co_await applyExitChoiceToDaemon(task, true);
+            if (task.stale())
+                co_return;
+        }
         co_await pollControlTelemetryOnce(task);
         if (task.stale())
             co_return;

@@ -216,6 +216,41 @@ Item {
             }
         }
 
+        // The settings file could not be read and the defaults are in use: shown for as long
+        // as that lasts, so it has no close button.
+        Rectangle {
+            objectName: "settingsWarningBanner"
+            visible: root.viewModel.settingsFileWarning !== ""
+            Layout.fillWidth: true
+            implicitHeight: settingsWarningRow.implicitHeight + 18
+            color: Qt.rgba(TaviDesign.warning.r, TaviDesign.warning.g, TaviDesign.warning.b, 0.2)
+
+            RowLayout {
+                id: settingsWarningRow
+                anchors.fill: parent
+                anchors.leftMargin: 20
+                anchors.rightMargin: 20
+                spacing: 10
+
+                Image {
+                    Layout.preferredWidth: 16
+                    Layout.preferredHeight: 16
+                    cache: false
+                    source: TaviDesign.symbolSource("exclamationmark.triangle.fill", TaviDesign.warning, 16)
+                }
+
+                Text {
+                    objectName: "settingsWarningMessage"
+                    Layout.fillWidth: true
+                    text: root.viewModel.settingsFileWarning
+                    color: "white"
+                    font.pixelSize: 13
+                    font.weight: Font.DemiBold
+                    wrapMode: Text.Wrap
+                }
+            }
+        }
+
         // The selected tab's view, made anew whenever another tab is selected.
         Loader {
             id: tabContent

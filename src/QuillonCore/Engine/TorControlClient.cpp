@@ -13,6 +13,9 @@ using TorControlProtocol::ControlReply;
 
 namespace {
 
+// Read from the socket at most this much at a time.
+constexpr qint64 kReadChunkBytes = 65536;
+
 std::chrono::milliseconds toMilliseconds(double seconds)
 {
     if (!(seconds > 0))
@@ -189,6 +192,9 @@ bool TorControlClient::isReady() const
 void TorControlClient::dropConnection()
 {
     m_isAuthenticated = false;
+    m_inbox.clear();
+    m_incoming = TorControlProtocol::ReplyFramer(maximumReplyBytes);
+    m_repliesOwed = 0;
     QTcpSocket *socket = m_socket.data();
     m_socket = nullptr;
     if (socket) {
@@ -213,7 +219,7 @@ void TorControlClient::disconnect()
     dropConnection();
 }
 
-QCoro::Task<> TorControlClient::connect(int port, QString cookieFile, double timeoutSeconds)
+QCoro::Task<> TorControlClient::connect(int port, QString cookieFile, double timeoutSeconds, Ownership ownership)
 {
     co_await waitForTurn();
     Turn turn(this);
@@ -252,8 +258,33 @@ QCoro::Task<> TorControlClient::connect(int port, QString cookieFile, double tim
         failAndDrop(TorControlClientError::connectionFailed(socket->errorString()));
     }
 
-    co_await authenticate(cookie, timeoutSeconds);
+    try {
+        co_await authenticate(cookie, timeoutSeconds);
+    } catch (...) {
+        // Not ready, so no reply of the handshake is ever waited for again.
+        if (m_socket == socket)
+            dropConnection();
+        throw;
+    }
     m_isAuthenticated = true;
+    if (ownership == Ownership::owned)
+        co_await takeOwnership(timeoutSeconds);
+}
+
+QCoro::Task<> TorControlClient::takeOwnership(double timeoutSeconds)
+{
+    // Without ownership tor still ends by itself when this process is gone
+    // (its process check): a refusal or a late answer is no reason to give up
+    // a working connection. A closed connection fails the connect.
+    try {
+        const ControlReply owned = co_await exchange(QStringLiteral("TAKEOWNERSHIP\r\n"), timeoutSeconds);
+        if (!owned.isSuccess())
+            co_return;
+        co_await exchange(QStringLiteral("RESETCONF __OwningControllerProcess\r\n"), timeoutSeconds);
+    } catch (const TorControlClientError &) {
+        if (!isReady())
+            throw;
+    }
 }
 
 QCoro::Task<> TorControlClient::authenticate(QByteArray cookie, double timeoutSeconds)
@@ -299,42 +330,72 @@ QCoro::Task<ControlReply> TorControlClient::exchange(QString command, double tim
         throw TorControlClientError::notConnected();
     const auto cancelled = [&] { return !socket || m_socket != socket; };
     const std::chrono::milliseconds limit = toMilliseconds(timeoutSeconds);
+    // From here on the daemon owes a reply: a command that stops waiting
+    // leaves it to be read and dropped before the next command's.
+    const auto giveUp = [this](const TorControlClientError &error) {
+        ++m_repliesOwed;
+        throw error;
+    };
 
     socket->write(command.toUtf8());
     const QDeadlineTimer writeDeadline(limit);
     while (socket->bytesToWrite() > 0) {
         if (socket->state() != QAbstractSocket::ConnectedState)
             failAndDrop(TorControlClientError::connectionFailed(socket->errorString()));
+        // What is left goes out with the event loop; the reply will follow.
         if (writeDeadline.hasExpired())
-            failAndDrop(TorControlClientError::timeout());
+            giveUp(TorControlClientError::timeout());
         co_await socketActivity(writeDeadline);
         if (cancelled())
             throw TorControlClientError::connectionFailed(QStringLiteral("Connection cancelled"));
     }
 
-    // Looks at each line once, and decodes the text once, when the reply is
-    // whole: a line ending or a character split between reads is joined.
-    TorControlProtocol::ReplyBuffer buffer;
     const QDeadlineTimer readDeadline(limit);
     while (true) {
-        if (socket->bytesAvailable() > 0) {
-            // Never hold more than one byte past the cap.
-            const bool complete = buffer.append(socket->read(maximumReplyBytes + 1 - buffer.size()));
-            if (buffer.size() > maximumReplyBytes)
-                failAndDrop(TorControlClientError::connectionFailed(
-                    QStringLiteral("Reply exceeded maximum safe buffer size")));
-            if (complete)
-                co_return buffer.reply();
-            continue;
+        if (std::optional<ControlReply> reply = takeReply(socket))
+            co_return std::move(*reply);
+        if (m_repliesOwed == 0 && m_incoming.overflowed()) {
+            // Ours, and already too large: the rest of it is dropped as it comes.
+            giveUp(TorControlClientError::connectionFailed(QStringLiteral("Reply exceeded maximum safe buffer size")));
         }
         if (socket->state() != QAbstractSocket::ConnectedState)
             failAndDrop(TorControlClientError::connectionFailed(
                 QStringLiteral("Connection closed before the reply was complete")));
         if (readDeadline.hasExpired())
-            failAndDrop(TorControlClientError::timeout());
+            giveUp(TorControlClientError::timeout());
         co_await socketActivity(readDeadline);
         if (cancelled())
             throw TorControlClientError::connectionFailed(QStringLiteral("Connection cancelled"));
+    }
+}
+
+std::optional<ControlReply> TorControlClient::takeReply(QTcpSocket *socket)
+{
+    // Replies follow one another on the connection in the order of their
+    // commands: the first ones still owed are dropped, the next is ours.
+    while (true) {
+        if (m_inbox.isEmpty()) {
+            if (socket->bytesAvailable() <= 0)
+                return std::nullopt;
+            m_inbox = socket->read(kReadChunkBytes);
+        }
+        const qsizetype taken = m_incoming.append(m_inbox);
+        m_inbox.remove(0, taken);
+        if (!m_incoming.isComplete()) {
+            // Ours and already too large: the caller gives up on it.
+            if (m_repliesOwed == 0 && m_incoming.overflowed())
+                return std::nullopt;
+            continue;
+        }
+        const TorControlProtocol::ReplyFramer finished =
+            std::exchange(m_incoming, TorControlProtocol::ReplyFramer(maximumReplyBytes));
+        if (m_repliesOwed > 0) {
+            --m_repliesOwed;
+            continue;
+        }
+        if (finished.overflowed())
+            throw TorControlClientError::connectionFailed(QStringLiteral("Reply exceeded maximum safe buffer size"));
+        return finished.reply();
     }
 }
 

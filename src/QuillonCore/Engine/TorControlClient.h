@@ -27,10 +27,14 @@ class QTimer;
 // the order they were made, so a reply always answers its own command, also
 // when callers overlap; `connect` waits its turn too. Authentication is
 // SAFECOOKIE: the daemon must prove it knows the cookie before anything
-// derived from it is sent. A transport failure, a reply time-out, a reply
-// over the size cap or a reply cut short by the daemon closes the
-// connection, so a late reply can never answer a later command; a refused
-// command (non-2xx) keeps it.
+// derived from it is sent.
+//
+// A reply that does not come in time, or that outgrows the size cap, fails
+// its command but not the connection: the client remembers the reply it is
+// still owed and reads and drops it before the next command's reply, so a
+// late reply never answers a later command. Only a transport failure (the
+// daemon closed the connection, a reply cut short) closes it; a refused
+// command (non-2xx) keeps it too.
 //
 // Lives on the thread that created it; every operation is a coroutine on
 // that thread's event loop. Every call it suspends is resumed exactly once:
@@ -49,8 +53,9 @@ public:
 
     // Time limit of the fixed operations.
     static constexpr double commandTimeoutSeconds = 4.0;
-    // Replies may not exceed this many bytes.
-    static constexpr qsizetype maximumReplyBytes = 262144;
+    // Replies may not exceed this many bytes: room for what a busy tor sends
+    // (circuit-status with thousands of circuits, a consensus entry).
+    static constexpr qsizetype maximumReplyBytes = 16 * 1024 * 1024;
     // A longer cookie file is read only this far.
     static constexpr qsizetype maximumCookieBytes = 32;
 
@@ -60,12 +65,25 @@ public:
     // Connected and authenticated.
     bool isReady() const;
 
+    // Whether the daemon lives and dies with this connection.
+    enum class Ownership {
+        // The connection is one of the daemon's controllers (the command-line tool).
+        shared,
+        // After authenticating, TAKEOWNERSHIP and then RESETCONF
+        // __OwningControllerProcess: tor ends the moment this connection
+        // closes (also when this process is killed), and no longer polls for
+        // the process that started it. A refused or unanswered ownership step
+        // does not fail the connect: tor then keeps its process check.
+        owned,
+    };
+
     // Closes any earlier connection, then: port outside 1024...65535 throws
     // invalidPort; a cookie file that is missing, unreadable or empty throws
     // missingCookieFile; otherwise connects to 127.0.0.1:port and
     // authenticates. Each step (connecting, and each of the three
     // authentication exchanges) has the time limit.
-    QCoro::Task<> connect(int port, QString cookieFile, double timeoutSeconds);
+    QCoro::Task<> connect(int port, QString cookieFile, double timeoutSeconds,
+                          Ownership ownership = Ownership::shared);
     // Closes the connection at once; a pending exchange fails with
     // connectionFailed("Connection cancelled"). Never fails.
     void disconnect();
@@ -113,11 +131,24 @@ private:
     QCoro::Task<TorControlProtocol::ControlReply> runCommand(QString command, double timeoutSeconds);
     QCoro::Task<TorControlProtocol::ControlReply> exchange(QString command, double timeoutSeconds);
     QCoro::Task<> authenticate(QByteArray cookie, double timeoutSeconds);
+    QCoro::Task<> takeOwnership(double timeoutSeconds);
+    // The next whole reply from the connection's bytes, after dropping the
+    // replies still owed to earlier commands; std::nullopt while none is
+    // whole. Throws for our own reply when it outgrows the cap.
+    std::optional<TorControlProtocol::ControlReply> takeReply(QTcpSocket *socket);
     void dropConnection();
     [[noreturn]] void failAndDrop(const TorControlClientError &error);
 
     QPointer<QTcpSocket> m_socket;
     bool m_isAuthenticated = false;
+    // Bytes read from the socket that no reply has taken yet.
+    QByteArray m_inbox;
+    // The reply being read: the oldest one still owed, else the current
+    // command's.
+    TorControlProtocol::ReplyFramer m_incoming{maximumReplyBytes};
+    // Replies still to come for commands that stopped waiting (a time-out, a
+    // reply over the cap).
+    int m_repliesOwed = 0;
     bool m_busy = false;
     // Set while the destructor ends the pending calls.
     bool m_closing = false;

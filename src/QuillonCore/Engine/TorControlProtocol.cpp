@@ -343,6 +343,59 @@ ControlReply ReplyBuffer::reply() const
     return parseReply(QString::fromUtf8(m_bytes));
 }
 
+namespace {
+// A line is classified by its first bytes: a byte order mark, a status code and the
+// character after it; a data block's end line is a single "." and its line ending.
+constexpr qsizetype kLineHeadBytes = 8;
+} // namespace
+
+ReplyFramer::ReplyFramer(qsizetype keepLimit) : m_keepLimit(keepLimit) {}
+
+qsizetype ReplyFramer::append(QByteArrayView bytes)
+{
+    qsizetype taken = 0;
+    while (taken < bytes.size() && !m_complete) {
+        const qsizetype lineFeed = bytes.indexOf('\n', taken);
+        const qsizetype end = lineFeed < 0 ? bytes.size() : lineFeed + 1;
+        const QByteArrayView piece = bytes.sliced(taken, end - taken);
+        if (m_lineHead.size() < kLineHeadBytes)
+            m_lineHead += piece.first(std::min(kLineHeadBytes - m_lineHead.size(), piece.size()));
+        if (!m_overflowed && m_bytes.size() + piece.size() > m_keepLimit) {
+            m_overflowed = true;
+            m_bytes = QByteArray();
+        }
+        if (!m_overflowed)
+            m_bytes += piece;
+        m_size += piece.size();
+        taken = end;
+        if (lineFeed >= 0)
+            endLine();
+    }
+    return taken;
+}
+
+void ReplyFramer::endLine()
+{
+    // The whole line when it is short; otherwise its head, which decides as well.
+    QByteArrayView line(m_lineHead);
+    if (m_size - m_lineStart <= kLineHeadBytes) {
+        line.chop(1);
+        if (line.endsWith('\r'))
+            line.chop(1);
+    }
+    if (m_lineStart == 0 && line.startsWith("\xEF\xBB\xBF"))
+        line = line.sliced(3);
+    if (isEndLine(line, m_inDataBlock))
+        m_complete = true;
+    m_lineHead.clear();
+    m_lineStart = m_size;
+}
+
+ControlReply ReplyFramer::reply() const
+{
+    return parseReply(QString::fromUtf8(m_bytes));
+}
+
 std::optional<BootstrapStatus> parseBootstrapPhase(const QString &text)
 {
     const QString progressKey = QStringLiteral("PROGRESS=");

@@ -4,6 +4,7 @@
 #include "QuillonCore/Models/TorStream.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -103,6 +104,37 @@ private:
     qsizetype m_lineStart = 0; // first byte of the line not yet ended
     bool m_inDataBlock = false;
     bool m_sawEndLine = false;
+};
+
+// One reply cut out of the byte stream of a connection, where the next reply may follow at
+// once: takes bytes up to the line feed of the reply's end line and leaves the rest to the
+// next framer. Keeps at most `keepLimit` bytes of the reply; a longer one is still followed
+// to its end (so the next reply begins in the right place), but its bytes are dropped.
+class ReplyFramer
+{
+public:
+    explicit ReplyFramer(qsizetype keepLimit);
+    // Takes the bytes of this reply from the front of `bytes`; returns how many it took: all
+    // of them, unless the reply ended among them.
+    qsizetype append(QByteArrayView bytes);
+    bool isComplete() const { return m_complete; }
+    // More than keepLimit bytes arrived: reply() holds nothing.
+    bool overflowed() const { return m_overflowed; }
+    // Bytes taken so far.
+    qsizetype size() const { return m_size; }
+    ControlReply reply() const;
+
+private:
+    void endLine();
+
+    qsizetype m_keepLimit;
+    QByteArray m_bytes;
+    QByteArray m_lineHead;     // the first bytes of the line not yet ended
+    qsizetype m_lineStart = 0; // where it began
+    qsizetype m_size = 0;
+    bool m_inDataBlock = false;
+    bool m_complete = false;
+    bool m_overflowed = false;
 };
 
 // Reads a GETINFO/status-event text (PROGRESS=, TAG=, SUMMARY=) or a tor log

@@ -1,5 +1,6 @@
 #include "QuillonCore/Services/TorDaemonSupervisor.h"
 
+#include "TaviKit/Platform/TaviAtomicFile.h"
 #include "TaviKit/Utilities/TaviAppLogger.h"
 #include "TaviKit/Utilities/TaviBinaryLocator.h"
 #include "TaviKit/Utilities/TaviProcessRunner.h"
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QMetaObject>
 #include <QPointer>
-#include <QSaveFile>
 
 #include <csignal>
 #include <mutex>
@@ -211,6 +211,10 @@ TorDaemonSupervisor::RuntimePaths TorDaemonSupervisor::start(const TorSettings &
         throw TorDaemonError::binaryNotFound();
 
     const RuntimePaths paths = runtimePaths();
+    // The product's folder is its owner's alone (the settings hold private bridge lines).
+    if (const std::optional<QString> error = TaviAtomicFile::makePrivateFolder(m_baseDirectory))
+        throw std::runtime_error(
+            QStringLiteral("Could not create the folder %1: %2").arg(m_baseDirectory, *error).toStdString());
     for (const QString &folder : {paths.runtimeDirectory, paths.dataDirectory}) {
         if (!QDir().mkpath(folder))
             throw std::runtime_error(QStringLiteral("Could not create the folder %1").arg(folder).toStdString());
@@ -224,14 +228,10 @@ TorDaemonSupervisor::RuntimePaths TorDaemonSupervisor::start(const TorSettings &
     const QString torrc =
         TorConfigGenerator::generateTorrc(settings, paths.dataDirectory, paths.cookieAuthFile, obfs4, snowflake);
 
-    {
-        QSaveFile file(paths.torrcFile);
-        const QByteArray bytes = torrc.toUtf8();
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-            throw std::runtime_error(
-                QStringLiteral("Could not write %1: %2").arg(paths.torrcFile, file.errorString()).toStdString());
-    }
-    QFile::setPermissions(paths.torrcFile, QFile::ReadOwner | QFile::WriteOwner);
+    // The torrc may hold private bridge lines: mode 0600 from its first byte. A write that
+    // fails (a full disk) is reported as such; tor is never started on an empty torrc.
+    if (const std::optional<QString> error = TaviAtomicFile::write(paths.torrcFile, torrc.toUtf8(), TaviAtomicFile::ownerOnly))
+        throw std::runtime_error(QStringLiteral("Could not write %1: %2").arg(paths.torrcFile, *error).toStdString());
 
     logger().log(TaviLogLevel::info, QStringLiteral("daemon"), QStringLiteral("Using tor at ") + *tor);
 

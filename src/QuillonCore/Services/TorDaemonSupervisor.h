@@ -20,7 +20,11 @@ class TorChildProcess;
 // a daemon that ends by itself.
 //
 // tor is started with __OwningControllerProcess set to this process, so it
-// ends by itself when this process is gone, even after a crash.
+// ends by itself when this process is gone, even after a crash (tor checks
+// every 15 s). The Studio's control connection then takes ownership
+// (TAKEOWNERSHIP, and RESETCONF __OwningControllerProcess, see
+// TorControlClient::Ownership): from then on tor ends the moment that
+// connection closes, so a killed Quillon frees the ports at once.
 //
 // tor's output and its end are read on background threads; the signals carry
 // them to the thread this object lives in, in the order they happened. None is

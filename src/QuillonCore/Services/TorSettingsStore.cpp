@@ -1,5 +1,6 @@
 #include "QuillonCore/Services/TorSettingsStore.h"
 
+#include "TaviKit/Platform/TaviAtomicFile.h"
 #include "TaviKit/Utilities/TaviAppLogger.h"
 #include "QuillonCore/Services/TorProductDirectory.h"
 #include "TaviKit/Utilities/TaviJsonObjectReader.h"
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <stdexcept>
 
@@ -18,19 +18,9 @@ TorSettingsStore::TorSettingsStore(const QString &directory)
     m_settingsPath = QDir(base).filePath(QStringLiteral("settings.json"));
 }
 
-bool TorSettingsStore::writeAtomically(const QString &path, const QByteArray &data, QString *error)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
-}
-
 TorSettings TorSettingsStore::load() const
 {
+    m_lastLoadUnreadable = false;
     QFile file(m_settingsPath);
     if (!file.open(QIODevice::ReadOnly))
         return TorSettings();
@@ -39,6 +29,7 @@ TorSettings TorSettingsStore::load() const
 
     const std::optional<TorSettings> decoded = TorSettings::fromJsonData(data);
     if (!decoded) {
+        m_lastLoadUnreadable = true;
         if (!m_reportedUnreadable) {
             m_reportedUnreadable = true;
             const QString warning = QStringLiteral("Could not read %1; using the default settings. The file is kept "
@@ -63,17 +54,17 @@ TorSettings TorSettingsStore::load() const
         TaviJsonObjectReader::toInt64(object->value(QStringLiteral("settingsSchemaVersion")));
     if (version && *version > 1)
         return *decoded;
-    if (!QDir().mkpath(QFileInfo(m_settingsPath).absolutePath()))
+    if (TaviAtomicFile::makePrivateFolder(QFileInfo(m_settingsPath).absolutePath()))
         return *decoded;
-    writeAtomically(m_settingsPath, decoded->toJsonData(), nullptr);
+    TaviAtomicFile::write(m_settingsPath, decoded->toJsonData(), TaviAtomicFile::ownerOnly);
     return *decoded;
 }
 
 void TorSettingsStore::save(const TorSettings &settings) const
 {
     const QString folder = QFileInfo(m_settingsPath).absolutePath();
-    if (!QDir().mkpath(folder))
-        throw std::runtime_error(QStringLiteral("Could not create the folder %1").arg(folder).toStdString());
+    if (const std::optional<QString> error = TaviAtomicFile::makePrivateFolder(folder))
+        throw std::runtime_error(QStringLiteral("Could not create the folder %1: %2").arg(folder, *error).toStdString());
 
     // Keep a hand-edited file that no longer decodes instead of losing it.
     QFile existing(m_settingsPath);
@@ -81,14 +72,13 @@ void TorSettingsStore::save(const TorSettings &settings) const
         const QByteArray old = existing.readAll();
         existing.close();
         if (!TorSettings::fromJsonData(old)) {
-            QString error;
-            if (!writeAtomically(backupURL(), old, &error))
+            if (const std::optional<QString> error = TaviAtomicFile::write(backupURL(), old, TaviAtomicFile::ownerOnly))
                 throw std::runtime_error(
-                    QStringLiteral("Could not keep a copy of %1: %2").arg(m_settingsPath, error).toStdString());
+                    QStringLiteral("Could not keep a copy of %1: %2").arg(m_settingsPath, *error).toStdString());
         }
     }
 
-    QString error;
-    if (!writeAtomically(m_settingsPath, settings.toJsonData(), &error))
-        throw std::runtime_error(QStringLiteral("Could not write %1: %2").arg(m_settingsPath, error).toStdString());
+    if (const std::optional<QString> error =
+            TaviAtomicFile::write(m_settingsPath, settings.toJsonData(), TaviAtomicFile::ownerOnly))
+        throw std::runtime_error(QStringLiteral("Could not write %1: %2").arg(m_settingsPath, *error).toStdString());
 }

@@ -7,7 +7,9 @@
 #include <functional>
 
 // Keeps TorSettings in "settings.json" in the product's folder. Both programs
-// read and write the same file; every load reads it anew.
+// read and write the same file; every load reads it anew. The file holds
+// private bridge lines: it is written with mode 0600 (from its first byte) in
+// a folder of mode 0700.
 class TorSettingsStore
 {
 public:
@@ -31,16 +33,19 @@ public:
     // writes no log, shows it on standard error instead.
     using WarningHandler = std::function<void(const QString &message)>;
     void setWarningHandler(WarningHandler handler) { m_warningHandler = std::move(handler); }
+    // The last load() found a file it could not decode (and gave the defaults).
+    bool lastLoadFoundUnreadableFile() const { return m_lastLoadUnreadable; }
 
-    // Writes the settings atomically, creating the folder first. A file that
-    // cannot be decoded is copied to backupURL() before it is replaced.
-    // Throws std::runtime_error with the reason on failure.
+    // Writes the settings atomically, creating the folder first (or making it
+    // private). A file that cannot be decoded is copied to backupURL() before
+    // it is replaced. Throws std::runtime_error with the reason on failure (a
+    // full disk names itself; the old file is then left as it was).
     void save(const TorSettings &settings) const;
 
 private:
-    static bool writeAtomically(const QString &path, const QByteArray &data, QString *error);
 
     QString m_settingsPath;
     mutable bool m_reportedUnreadable = false;
+    mutable bool m_lastLoadUnreadable = false;
     WarningHandler m_warningHandler;
 };

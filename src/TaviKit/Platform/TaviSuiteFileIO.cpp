@@ -1,11 +1,11 @@
 #include "TaviKit/Platform/TaviSuiteFileIO.h"
 
+#include "TaviKit/Platform/TaviAtomicFile.h"
 #include "TaviKit/Platform/TaviPlatformPaths.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -33,14 +33,7 @@ bool ensurePrivateDirectory(const QString &path)
 
 bool writeAtomically(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return !TaviAtomicFile::write(path, bytes);
 }
 
 std::optional<QByteArray> readAll(const QString &path)

@@ -1,12 +1,15 @@
 // The Studio root view offscreen over a view model on fakes: one selected tab and a new tab
-// view at each selection, the main buttons by state, the kill-switch banner, the toast, the
-// Turkish texts; screenshots in English and Turkish (build/test/screenshots).
+// view at each selection, the main buttons by state, the kill-switch banner, the warning about
+// an unreadable settings file, the toast, the Turkish texts; screenshots in English and Turkish
+// (build/test/screenshots).
 #include "StudioViewHarness.h"
 #include "StudioViewModelProbe.h"
 
 #include "QuillonApp/Controllers/TorStudioWindowController.h"
 #include "QuillonCore/Models/TorExitCountry.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <QQuickItem>
 #include <QTest>
@@ -151,6 +154,44 @@ private Q_SLOTS:
         QVERIFY(content->y() >= banner->y() + banner->height());
         QVERIFY(scene().click("bannerCloseButton"));
         QCOMPARE(vm().killSwitchAlertBanner(), std::nullopt);
+        QVERIFY(!banner->isVisible());
+    }
+
+    // A settings file that could not be read: a warning under the header for as long as it
+    // lasts (no close button), in the view model's language; gone once the file reads again.
+    void unreadableSettingsFileShowsALastingWarning()
+    {
+        QQuickItem *banner = scene().find("settingsWarningBanner");
+        QVERIFY(banner);
+        QVERIFY(!banner->isVisible());
+
+        QString path;
+        m_view.makeViewModel([&](StudioViewModelFixture &f) {
+            path = f.productDirectory() + "/settings.json";
+            QDir().mkpath(f.productDirectory());
+            QFile file(path);
+            if (file.open(QIODevice::WriteOnly))
+                file.write("{\"socksPort\": ");
+        });
+        QVERIFY(m_view.openStudio());
+        banner = scene().find("settingsWarningBanner");
+        QVERIFY(banner->isVisible());
+        QCOMPARE(m_view.text("settingsWarningMessage"), *vm().settingsFileWarning());
+        QVERIFY(m_view.text("settingsWarningMessage").startsWith("Quillon could not read its settings file " + path));
+        QQuickItem *divider = scene().find("headerDivider");
+        QQuickItem *content = scene().find("tabContent");
+        QVERIFY(scene().settle());
+        QVERIFY(banner->y() >= divider->y() + divider->height());
+        QVERIFY(content->y() >= banner->y() + banner->height());
+        QVERIFY(!scene().find("settingsWarningCloseButton"));
+        m_view.fixture().advance(60);
+        QVERIFY(banner->isVisible());
+        vm().setLanguage(TaviLanguage::tr);
+        QVERIFY(m_view.text("settingsWarningMessage").startsWith("Quillon ayar dosyası " + path));
+        QVERIFY(scene().saveScreenshot("settings-warning-tr").size());
+
+        m_view.fixture().saveSettings(TorSettings());
+        vm().reloadSettingsFromDisk();
         QVERIFY(!banner->isVisible());
     }
 

@@ -132,7 +132,7 @@ private Q_SLOTS:
         QVERIFY(!launch.vm().isActive());
         QVERIFY(launch.fixture.supervisor.stops >= 1);
 
-        launch.fixture.controlPort.ready = true;
+        launch.fixture.attachControl(launch.vm());
         StudioViewModelProbe::setConnectionState(launch.vm(), TorConnectionState::makeConnected());
         launch.productEntries().at(2)->trigger();
         QTRY_COMPARE(launch.fixture.exitVerifier.checks.size(), 1);

@@ -192,9 +192,10 @@ private Q_SLOTS:
         QVERIFY(f.controlPort.calls.isEmpty());
         f.advance(0.25);
         QCOMPARE(f.clock.elapsed(), std::chrono::milliseconds(1000));
+        // Attached: the telemetry starts, then the bootstrap is polled.
         QCOMPARE(f.controlPort.calls,
                  (QStringList{QStringLiteral("connect 9151 %1 3").arg(f.supervisor.paths.cookieAuthFile),
-                              "fetchBootstrapStatus"}));
+                              "fetchCircuits", "fetchStreams", "fetchTrafficCounters", "fetchBootstrapStatus"}));
         QCOMPARE(vm.connectionState(), TorConnectionState::makeBootstrapping(5, kStarting));
     }
 
@@ -274,34 +275,56 @@ private Q_SLOTS:
         QCOMPARE(f.exitVerifier.checks.size(), 1);
     }
 
-    // Never 100 (or nothing readable): after the 180th poll the connection goes live anyway.
+    // Never 100 (or nothing readable): after the 180th poll the connection is not live but in
+    // error, with tor's last report; tor is stopped, the bridge and the proxy are left alone.
     void neverFinished_data()
     {
         QTest::addColumn<QString>("answer");
-        QTest::newRow("stuck at 42") << "42";
-        QTest::newRow("no status") << "none";
-        QTest::newRow("every poll fails") << "fail";
+        QTest::addColumn<QString>("message");
+        QTest::newRow("stuck at 42") << "42" << "Tor did not finish bootstrapping (last status: 42%, Loading 42).";
+        QTest::newRow("no status") << "none" << "Tor did not finish bootstrapping (last status: 5%, " + kStarting + ").";
+        QTest::newRow("every poll fails") << "fail" << "Tor did not finish bootstrapping (last status: 5%, " + kStarting + ").";
+        QTest::newRow("tor's own output, polls fail")
+            << "output" << "Tor did not finish bootstrapping (last status: 20%, Loading 20).";
     }
     void neverFinished()
     {
         QFETCH(QString, answer);
+        QFETCH(QString, message);
         StudioViewModelFixture f;
-        TorStudioViewModel &vm = ready(f);
+        TorSettings settings;
+        settings.autoEnableSystemSOCKSProxy = true;
+        TorStudioViewModel &vm = ready(f, settings);
         if (answer == "42")
             f.controlPort.bootstrapStatuses.setFallback(progress(42));
-        else if (answer == "fail")
+        else if (answer == "fail" || answer == "output")
             f.controlPort.bootstrapStatuses.setFallbackError(TorControlClientError::timeout());
         vm.connect();
+        if (answer == "output") {
+            f.supervisor.emitBootstrapFromThread(20, "Loading 20");
+            f.processEvents();
+        }
         for (int poll = 1; poll < 180; ++poll)
             f.advance(0.5);
         QCOMPARE(f.controlPort.bootstrapStatuses.calls(), 180);
         QVERIFY(vm.connectionState().isBootstrapping());
-        QCOMPARE(vm.connectionState().progress(), answer == "42" ? 42 : 5);
         f.advance(0.5);
         QCOMPARE(f.controlPort.bootstrapStatuses.calls(), 180);
-        QVERIFY(vm.isConnected());
-        QCOMPARE(vm.connectedSince(), std::optional<QDateTime>(f.clock.now()));
-        QCOMPARE(vm.toastMessage(), std::optional<QString>(liveToast(9150)));
+        QCOMPARE(vm.connectionState(), TorConnectionState::makeError(message));
+        QVERIFY(!vm.connectedSince());
+        QCOMPARE(f.supervisor.stops, 2); // the one of start(), and tor stopped
+        QVERIFY(!f.supervisor.isRunning());
+        QVERIFY(f.httpBridge.starts.isEmpty());
+        QVERIFY(f.proxyGuard.calls.filter("enable").isEmpty());
+        QVERIFY(f.exitVerifier.checks.isEmpty());
+        QVERIFY(!vm.toastMessage());
+        QCOMPARE(tileTone(f), std::optional<TaviLiveActivityTile::Tone>(TaviLiveActivityTile::Tone::danger));
+        QVERIFY(!vm.appliedPorts());
+        // Nothing of it goes on.
+        const int calls = f.controlPort.calls.size();
+        f.advance(30);
+        QCOMPARE(f.controlPort.calls.size(), calls);
+        QCOMPARE(f.clock.pendingSleeps(), 0);
     }
 
     // Connected is set by tor's own output during a pause: the next poll goes live at once and
@@ -701,6 +724,7 @@ private Q_SLOTS:
             f.installTor();
         TorStudioViewModel &vm = f.make();
         StudioViewModelProbe::setConnectionState(vm, state(before));
+        f.attachControl(vm);
         const TorURLCommand command = verb == "connect"      ? TorURLCommand::connect()
                                       : verb == "disconnect" ? TorURLCommand::disconnect()
                                       : verb == "toggle"     ? TorURLCommand::toggle()
@@ -761,6 +785,7 @@ private Q_SLOTS:
             f.installTor();
         TorStudioViewModel &vm = f.make();
         StudioViewModelProbe::setConnectionState(vm, state(before));
+        f.attachControl(vm);
         const TaviSuiteCommandEnvelope envelope{.id = QUuid::createUuid(),
                                                 .timestamp = f.clock.now(),
                                                 .sourceApp = TaviSuiteApp::brannock,

@@ -47,6 +47,7 @@ TorStudioViewModel &running(StudioViewModelFixture &f, const QString &connection
     StudioViewModelProbe::startDaemon(vm, vm.settings());
     StudioViewModelProbe::setAppliedPorts(vm, kApplied);
     StudioViewModelProbe::setConnectionState(vm, state(connection));
+    f.attachControl(vm);
     f.proxyGuard.calls.clear();
     return vm;
 }
@@ -109,10 +110,13 @@ private Q_SLOTS:
         QCOMPARE(QFile::exists(f.liveTilePath()), tile);
         if (tile)
             QCOMPARE(readLiveTile(f.liveTilePath())->timestamp.toSecsSinceEpoch(), f.clock.now().toSecsSinceEpoch());
-        // The event starts nothing of the connection's own.
+        // The event starts nothing of the connection's own; only the end of the bootstrap polls
+        // the map at once (the telemetry runs from the attach on).
         QVERIFY(f.httpBridge.starts.isEmpty());
         QVERIFY(f.proxyGuard.calls.isEmpty());
-        QVERIFY(f.controlPort.calls.isEmpty());
+        const bool finished = sinceIsNow;
+        QCOMPARE(f.controlPort.calls, finished ? QStringList({"fetchCircuits", "fetchStreams", "fetchTrafficCounters"})
+                                               : QStringList());
         QVERIFY(f.exitVerifier.checks.isEmpty());
     }
 
@@ -146,6 +150,60 @@ private Q_SLOTS:
         QVERIFY(!vm.isHTTPBridgeRunning());
         QCOMPARE(vm.httpBridgeActiveConnections(), 0);
         QCOMPARE(vm.httpBridgeTotalConnections(), 9);
+    }
+
+    // Tor ending before it was live: its own words name the cause in the error, not just its
+    // exit code. The lines that only point back ("see warnings above") are passed over. Once
+    // live, the exit code alone.
+    void endBeforeLiveNamesTorsCause_data()
+    {
+        QTest::addColumn<QString>("connection");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("message");
+        const QStringList portInUse{
+            "Dec 13 05:45:57.971 [notice] Opening Control listener on 127.0.0.1:9151",
+            "Dec 13 05:45:57.971 [warn] Could not bind to 127.0.0.1:9151: Address already in use. Is Tor already running?",
+            "Dec 13 05:45:57.971 [warn] Failed to parse/validate config: Failed to bind one of the listener ports.",
+            "Dec 13 05:45:57.971 [err] Reading config failed--see warnings above."};
+        QTest::newRow("port in use") << "boot:5" << portInUse
+                                     << "Tor stopped unexpectedly (exit code 1): Could not bind to 127.0.0.1:9151: Address "
+                                        "already in use. Is Tor already running?";
+        QTest::newRow("the last of several")
+            << "boot:40"
+            << QStringList{"Dec 13 [warn] You are running Tor as root. You don't need to, and you probably shouldn't.",
+                           "Dec 13 [notice] Bootstrapped 40% (loading_descriptors): Loading relay descriptors",
+                           "Dec 13 [err] Error writing to \"/product/runtime/data/state\": No space left on device",
+                           "Dec 13 [err] set_options(): Bug: Acting on config options left us in a broken state. Dying."}
+            << "Tor stopped unexpectedly (exit code 1): Error writing to \"/product/runtime/data/state\": No space left "
+               "on device";
+        QTest::newRow("no warning") << "boot:5" << QStringList{"Dec 13 [notice] Tor 0.4.9.11 running on Linux"}
+                                    << "Tor stopped unexpectedly (exit code 1).";
+        QTest::newRow("once live") << "connected" << portInUse << "Tor stopped unexpectedly (exit code 1).";
+    }
+    void endBeforeLiveNamesTorsCause()
+    {
+        QFETCH(QString, connection);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, message);
+        StudioViewModelFixture f;
+        TorStudioViewModel &vm = running(f, connection);
+        f.supervisor.emitLogLinesFromThread(lines);
+        f.supervisor.emitUnexpectedTerminationFromThread(1);
+        f.processEvents();
+        QCOMPARE(vm.connectionState(), TorConnectionState::makeError(message));
+    }
+
+    // A new daemon starts with no cause of the one before.
+    void causeOfAnEarlierDaemonIsForgotten()
+    {
+        StudioViewModelFixture f;
+        TorStudioViewModel &vm = running(f, "boot:5");
+        f.supervisor.emitLogLinesFromThread({"[warn] Could not bind to 127.0.0.1:9151: Address already in use."});
+        f.processEvents();
+        StudioViewModelProbe::startDaemon(vm, vm.settings());
+        f.supervisor.emitUnexpectedTerminationFromThread(1);
+        f.processEvents();
+        QCOMPARE(vm.connectionState(), TorConnectionState::makeError("Tor stopped unexpectedly (exit code 1)."));
     }
 
     // MARK: Races

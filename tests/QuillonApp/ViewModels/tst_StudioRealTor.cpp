@@ -1,10 +1,16 @@
 // The Studio view model's connection over the production services and a real tor, kept off the
 // network (DisableNetwork 1): connect attaches with SAFECOOKIE and polls the bootstrap, disconnect
-// leaves no tor and no tile, and a quick connect/disconnect/connect leaves one tor, attached.
-// The proxy tool is quillon-netconf on GNOME's keyfile settings backend (the view model only asks
-// it to detect and restore here).
+// leaves no tor and no tile, and a quick connect/disconnect/connect leaves one tor, attached. A
+// tor that stalls (SIGSTOP) makes its commands fail, not the connection, and everything heals
+// once it runs again; a tor that never bootstraps ends in error; a port in use and a full disk
+// name themselves. The proxy tool is quillon-netconf on GNOME's keyfile settings backend; the
+// exit check is a fake (it would only fail against a tor off the network).
+#include "QuillonFullDisk.h"
 #include "QuillonSystemProbes.h"
 #include "QuillonTestEnvironment.h"
+#include "StudioFakeExitVerifier.h"
+#include "StudioViewModelProbe.h"
+#include "StudioVirtualClock.h"
 #include "TaviSuiteTestFiles.h"
 #include "TorEngineTestDaemon.h"
 
@@ -12,10 +18,17 @@
 #include "QuillonApp/ViewModels/StudioDaemonSupervisorAdapter.h"
 #include "QuillonApp/ViewModels/TorStudioServices.h"
 #include "QuillonApp/ViewModels/TorStudioViewModel.h"
+#include "QuillonCore/Models/TorExitCountry.h"
+#include "QuillonCore/Services/SystemSOCKSProxyGuard.h"
+#include "TaviKit/Localization/TaviLanguage.h"
+#include "TaviKit/Utilities/TaviWaitFor.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTcpServer>
 #include <QTest>
+
+#include <csignal>
 
 namespace {
 
@@ -25,6 +38,9 @@ class CountingControlPort final : public StudioControlPort
 public:
     int bootstrapPolls = 0;
     int running = 0;
+    // Exit choices tor accepted ("DE 0"), and polls of the map answered, in order.
+    QStringList acceptedExitChoices;
+    int answeredCircuitPolls = 0;
 
     bool isReady() const override { return m_inner.isReady(); }
     QCoro::Task<> connect(int port, QString cookieFile, double timeoutSeconds) override
@@ -37,13 +53,14 @@ public:
         ++bootstrapPolls;
         return counted(m_inner.fetchBootstrapStatus());
     }
-    QCoro::Task<QList<TorCircuit>> fetchCircuits() override { return counted(m_inner.fetchCircuits()); }
+    QCoro::Task<QList<TorCircuit>> fetchCircuits() override { return countedPoll(m_inner.fetchCircuits()); }
     QCoro::Task<QList<TorStream>> fetchStreams() override { return counted(m_inner.fetchStreams()); }
     QCoro::Task<TrafficCounters> fetchTrafficCounters() override { return counted(m_inner.fetchTrafficCounters()); }
     QCoro::Task<> signalNewIdentity() override { return counted(m_inner.signalNewIdentity()); }
     QCoro::Task<> setExitCountry(QString code, bool strictNodes) override
     {
-        return counted(m_inner.setExitCountry(std::move(code), strictNodes));
+        const QString choice = code + (strictNodes ? " 1" : " 0");
+        return countedChoice(m_inner.setExitCountry(std::move(code), strictNodes), choice);
     }
     QCoro::Task<std::optional<QString>> fetchRelayAddress(QString fingerprint) override
     {
@@ -72,6 +89,19 @@ private:
         const Running running(this->running);
         co_await std::move(call);
     }
+    QCoro::Task<QList<TorCircuit>> countedPoll(QCoro::Task<QList<TorCircuit>> call)
+    {
+        const Running running(this->running);
+        QList<TorCircuit> circuits = co_await std::move(call);
+        ++answeredCircuitPolls;
+        co_return circuits;
+    }
+    QCoro::Task<> countedChoice(QCoro::Task<> call, QString choice)
+    {
+        const Running running(this->running);
+        co_await std::move(call);
+        acceptedExitChoices << choice;
+    }
 
     StudioControlPortAdapter m_inner;
 };
@@ -88,9 +118,13 @@ struct RealTor
     TorStudioServices services;
     CountingControlPort *controlPort = nullptr;
     StudioDaemonSupervisorAdapter *supervisor = nullptr;
+    // Set when the view model runs on virtual time.
+    StudioVirtualClock *virtualClock = nullptr;
+    TorSettings settings;
     std::unique_ptr<TorStudioViewModel> viewModel;
 
-    RealTor()
+    enum class Time { real, virtualTime };
+    explicit RealTor(Time time = Time::real, bool proxySwitch = false)
     {
         const QString bin = environment.root() + "/bin";
         TaviSuiteTestFiles::writeExecutable(bin + "/tor", "exec /usr/bin/tor \"$@\" DisableNetwork 1\n");
@@ -105,14 +139,19 @@ struct RealTor
         controlPort = counting.get();
         services.controlPort = std::move(counting);
         supervisor = static_cast<StudioDaemonSupervisorAdapter *>(services.daemonSupervisor.get());
+        services.exitVerifier = std::make_unique<StudioFakeExitVerifier>();
+        if (time == Time::virtualTime) {
+            auto clock = std::make_unique<StudioVirtualClock>();
+            virtualClock = clock.get();
+            services.clock = std::move(clock);
+        }
 
-        TorSettings settings;
         settings.socksPort = TorEngineTestDaemon::freePort();
         settings.controlPort = TorEngineTestDaemon::freePort();
         settings.httpBridgePort = TorEngineTestDaemon::freePort();
         settings.dnsPort = TorEngineTestDaemon::freePort();
         settings.enableHTTPBridge = false;
-        settings.autoEnableSystemSOCKSProxy = false;
+        settings.autoEnableSystemSOCKSProxy = proxySwitch;
         services.settingsStore->save(settings);
         viewModel = std::make_unique<TorStudioViewModel>(services);
     }
@@ -129,6 +168,26 @@ struct RealTor
     }
 
     QString torrc() const { return supervisor->supervisor().runtimePaths().torrcFile; }
+    QString cookie() const { return supervisor->supervisor().runtimePaths().cookieAuthFile; }
+    // Connected and attached, with the map polled: the lifecycle goes live as when tor reports
+    // 100 % (it never does off the network).
+    bool connectAndGoLive()
+    {
+        viewModel->connect();
+        if (!QTest::qWaitFor([this] { return controlPort->isReady() && controlPort->bootstrapPolls > 0; }, 60000))
+            return false;
+        StudioViewModelProbe::setConnectionState(*viewModel, TorConnectionState::makeConnected());
+        const int polls = controlPort->answeredCircuitPolls;
+        return QTest::qWaitFor([&] { return controlPort->answeredCircuitPolls > polls; }, 30000);
+    }
+    // A second controller, to see what tor applies.
+    QString getConf(const QString &key) const
+    {
+        TorControlClient other;
+        taviWaitFor(other.connect(int(settings.controlPort), cookie(), 15.0));
+        const TorControlProtocol::ControlReply reply = taviWaitFor(other.sendCommand("GETCONF " + key, 15.0));
+        return reply.lines.join('\n');
+    }
     QString liveTile() const { return environment.root() + "/telemetry/LiveTile/quillon.json"; }
 };
 
@@ -139,6 +198,8 @@ class TestStudioRealTor : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { TaviLanguage::setCurrent(TaviLanguage::en); }
+
     void connectAttachPollDisconnect()
     {
         RealTor t;
@@ -186,6 +247,106 @@ private Q_SLOTS:
         QCOMPARE(t.supervisor->currentLaunch(), quint64(2));
 
         vm.disconnect();
+        QVERIFY(torProcesses(t.torrc()).isEmpty());
+    }
+
+    // Tor stalls (SIGSTOP): what is asked meanwhile fails with its error and the previous choice
+    // comes back; the connection stays. Once tor runs again (SIGCONT) its late replies are
+    // dropped, the map is polled again, tor is made to apply the saved choice again (it may have
+    // applied the late SETCONF), and a switch reaches tor before it says so.
+    void stalledTorHeals()
+    {
+        RealTor t;
+        TorStudioViewModel &vm = *t.viewModel;
+        QVERIFY(t.connectAndGoLive());
+        const qint64 pid = *t.supervisor->supervisor().runningPID();
+        QStringList toasts;
+        QObject::connect(&vm, &TorStudioViewModel::toastMessageChanged, &vm, [&] {
+            if (vm.toastMessage())
+                toasts << *vm.toastMessage();
+        });
+
+        QCOMPARE(::kill(pid_t(pid), SIGSTOP), 0);
+        vm.selectExitCountry("DE");
+        QTRY_VERIFY_WITH_TIMEOUT(toasts.contains("Exit country switch failed: Tor ControlPort request timed out."), 90000);
+        QCOMPARE(vm.settings().exitCountryCode, QString("AUTO"));
+        vm.requestNewIdentity();
+        QTRY_VERIFY_WITH_TIMEOUT(toasts.contains("Could not rotate identity: Tor ControlPort request timed out."), 90000);
+        QVERIFY(vm.isConnected());
+        QVERIFY(!toasts.filter("Switched").size());
+        const int polls = t.controlPort->answeredCircuitPolls;
+        const qsizetype choices = t.controlPort->acceptedExitChoices.size();
+        QCOMPARE(::kill(pid_t(pid), SIGCONT), 0);
+
+        QTRY_VERIFY_WITH_TIMEOUT(t.controlPort->answeredCircuitPolls > polls, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(t.controlPort->acceptedExitChoices.mid(choices).contains("AUTO 0"), 60000);
+        QCOMPARE(t.getConf("ExitNodes").remove('='), QString("250 ExitNodes"));
+        QVERIFY(t.controlPort->isReady());
+        QCOMPARE(t.supervisor->supervisor().runningPID(), std::optional<qint64>(pid));
+
+        vm.selectExitCountry("DE");
+        const TorExitCountry germany = TorExitCountry::find("DE");
+        QTRY_VERIFY_WITH_TIMEOUT(toasts.contains("Switched exit country to " + germany.flag + " " + germany.nameEN + "."),
+                                 60000);
+        QCOMPARE(t.getConf("ExitNodes").toUpper(), QString("250 EXITNODES={DE}"));
+        QCOMPARE(vm.settings().exitCountryCode, QString("DE"));
+    }
+
+    // A tor that cannot bootstrap (its network is off) is not live after the last poll: the
+    // error with tor's last report, tor stopped, the system proxy never switched. On virtual
+    // time, so the 180 polls do not take 90 s.
+    void neverBootstrapsEndsInError()
+    {
+        RealTor t(RealTor::Time::virtualTime, true);
+        TorStudioViewModel &vm = *t.viewModel;
+        const QString proxyBefore = QuillonSystemProbes::proxySettings();
+        vm.connect();
+        // Tor writes its cookie in real time; only then may the lifecycle's pauses pass.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(t.cookie()), 60000);
+        // Until the bootstrap phase is over, one way or the other.
+        const auto over = [&] { return !vm.connectionState().isBootstrapping(); };
+        for (int step = 0; step < 20000 && !over(); ++step) {
+            QVERIFY(QTest::qWaitFor([&] { return over() || t.virtualClock->nextWakeUp(); }, 30000));
+            if (const std::optional<std::chrono::milliseconds> next = t.virtualClock->nextWakeUp())
+                t.virtualClock->advance(*next);
+        }
+        QCOMPARE(vm.connectionState(),
+                 TorConnectionState::makeError("Tor did not finish bootstrapping (last status: 0%, Starting)."));
+        QVERIFY(t.controlPort->bootstrapPolls >= 180);
+        QVERIFY(torProcesses(t.torrc()).isEmpty());
+        QVERIFY(!vm.isSystemSOCKSActive());
+        QVERIFY(!QFile::exists(t.environment.root() + "/product/" + SystemSOCKSProxyGuard::markerFileName));
+        QCOMPARE(QuillonSystemProbes::proxySettings(), proxyBefore);
+        QVERIFY(!vm.connectedSince());
+    }
+
+    // Tor ending before it is live names its cause: a control port that another program holds.
+    void portInUseNamesTheBind()
+    {
+        RealTor t;
+        TorStudioViewModel &vm = *t.viewModel;
+        QTcpServer holder;
+        QVERIFY(holder.listen(QHostAddress::LocalHost, quint16(t.settings.controlPort)));
+        vm.connect();
+        QTRY_VERIFY_WITH_TIMEOUT((vm.connectionState().kind() == TorConnectionState::error), 60000);
+        QCOMPARE(vm.connectionState().message(),
+                 QStringLiteral("Tor stopped unexpectedly (exit code 1): Could not bind to 127.0.0.1:%1: Address already in "
+                                "use. Is Tor already running?")
+                     .arg(t.settings.controlPort));
+    }
+
+    // A full disk is named as such: the torrc cannot be written and tor is not started (it was
+    // started on an empty torrc, without a control port: "Could not authenticate").
+    void fullDiskNamesTheWrite()
+    {
+        RealTor t;
+        TorStudioViewModel &vm = *t.viewModel;
+        {
+            QuillonFullDisk full;
+            vm.connect();
+        }
+        QCOMPARE(vm.connectionState(), TorConnectionState::makeError("Could not write " + t.torrc() + ": File too large"));
+        QVERIFY(!t.supervisor->isRunning());
         QVERIFY(torProcesses(t.torrc()).isEmpty());
     }
 };

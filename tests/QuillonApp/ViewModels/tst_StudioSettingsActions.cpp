@@ -286,8 +286,6 @@ private Q_SLOTS:
             << "before attach" << QStringList{"connect", "connect", "setExitCountry NL 0", "fetchBootstrapStatus"};
         QTest::newRow("bootstrapping, attached")
             << "attached" << QStringList{"connect", "fetchBootstrapStatus", "setExitCountry NL 0"};
-        QTest::newRow("connected by tor's output, before the attach")
-            << "connected before attach" << QStringList{"connect", "connect", "setExitCountry NL 0"};
         QTest::newRow("reconnecting")
             << "reconnecting" << QStringList{"connect", "fetchBootstrapStatus", "signalNewIdentity", "setExitCountry NL 0"};
         QTest::newRow("stopped") << "stopped" << QStringList{};
@@ -298,11 +296,9 @@ private Q_SLOTS:
         QFETCH(QStringList, calls);
         StudioViewModelFixture f;
         TorStudioViewModel &vm = ready(f, withExit("DE"));
-        if (when == "before attach" || when == "connected before attach") {
+        if (when == "before attach") {
             f.controlPort.connects.pushError(TorControlClientError::connectionFailed("refused"));
             vm.connect();
-            if (when == "connected before attach")
-                StudioViewModelProbe::setConnectionState(vm, TorConnectionState::makeConnected());
         } else if (when == "attached") {
             vm.connect();
         } else if (when == "reconnecting") {
@@ -312,7 +308,7 @@ private Q_SLOTS:
         vm.selectExitCountry("nl");
         QCOMPARE(vm.toastMessage(), std::optional<QString>(setToast("NL")));
         QCOMPARE(f.settingsStore.load().exitCountryCode, "NL");
-        if (when.endsWith("before attach"))
+        if (when == "before attach")
             f.advance(0.3);
         QCOMPARE(exitRelatedCalls(f), calls);
         if (when != "stopped")
@@ -321,7 +317,8 @@ private Q_SLOTS:
     }
 
     // A choice made before the attach, as the real control client sends it to a control port
-    // that speaks tor's protocol: SETCONF is the first command after the authentication.
+    // that speaks tor's protocol: SETCONF is the first command after the authentication and
+    // the taking of ownership.
     void chosenWhileBootstrappingReachesTheControlPort()
     {
         StudioViewModelFixture f;
@@ -345,8 +342,8 @@ private Q_SLOTS:
         const QStringList commands = port.commands();
         const qsizetype authenticated = commands.indexOf(QRegularExpression("^AUTHENTICATE .*"));
         QVERIFY2(authenticated >= 0, qPrintable(commands.join(" | ")));
-        QCOMPARE(commands.mid(authenticated + 1, 2),
-                 (QStringList{"SETCONF ExitNodes={NL} StrictNodes=0", "GETINFO status/bootstrap-phase"}));
+        QCOMPARE(commands.mid(authenticated + 1, 3),
+                 (QStringList{"TAKEOWNERSHIP", "RESETCONF __OwningControllerProcess", "SETCONF ExitNodes={NL} StrictNodes=0"}));
         QVERIFY(adapter.isReady());
         QVERIFY(vm.connectionState().isBootstrapping());
         QCOMPARE(vm.settings().exitCountryCode, "NL");

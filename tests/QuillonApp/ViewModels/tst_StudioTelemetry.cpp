@@ -147,6 +147,7 @@ struct LiveTelemetry
         vm = &f.make();
         tor.attach(controlPort, f.environment.root());
         StudioViewModelProbe::setConnectionState(*vm, TorConnectionState::makeConnected());
+        StudioViewModelProbe::markControlAttached(*vm);
     }
 
     // The control client may not go while a relay lookup is still waiting for its reply.
@@ -522,6 +523,7 @@ private Q_SLOTS:
         StudioViewModelFixture f;
         TorStudioViewModel &vm = f.make();
         StudioViewModelProbe::setConnectionState(vm, state("connected"));
+        f.attachControl(vm);
         StudioViewModelProbe::startTelemetryPolling(vm);
         QCOMPARE(f.controlPort.calls, QStringList({"fetchCircuits", "fetchStreams", "fetchTrafficCounters"}));
         QCOMPARE(tileSecond(f), f.clock.now().toSecsSinceEpoch());
@@ -545,6 +547,7 @@ private Q_SLOTS:
         StudioViewModelFixture f;
         TorStudioViewModel &vm = f.make();
         StudioViewModelProbe::setConnectionState(vm, state("connected"));
+        f.attachControl(vm);
         StudioViewModelProbe::startTelemetryPolling(vm);
         StudioViewModelProbe::startTelemetryPolling(vm);
         QCOMPARE(f.controlPort.circuits.calls(), 2);
@@ -568,6 +571,7 @@ private Q_SLOTS:
         StudioViewModelFixture f;
         TorStudioViewModel &vm = f.make();
         StudioViewModelProbe::setConnectionState(vm, state("boot:40"));
+        f.attachControl(vm);
         StudioViewModelProbe::startTelemetryPolling(vm);
         QCOMPARE(f.controlPort.circuits.calls(), 1);
         QVERIFY(QFile::exists(f.liveTilePath())); // republished after the last poll
@@ -588,6 +592,7 @@ private Q_SLOTS:
         StudioViewModelProbe::setConnectionState(vm, state("connected"));
         const auto gate = f.controlPort.circuits.pushHeld({circuit("7", 3)});
         f.controlPort.trafficCounters.push({5000, 600});
+        f.attachControl(vm);
         StudioViewModelProbe::startTelemetryPolling(vm);
         QCOMPARE(gate->waitingCount(), 1);
 

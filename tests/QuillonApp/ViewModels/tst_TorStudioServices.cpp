@@ -133,7 +133,7 @@ private Q_SLOTS:
         QVERIFY2(output.contains("Downloading tor (1)"), qPrintable(output));
     }
 
-    // The control-port adapter speaks through the real client.
+    // The control-port adapter speaks through the real client, and attaches as tor's owner.
     void controlPortAdapterUsesTheClient()
     {
         QuillonTestEnvironment environment;
@@ -141,12 +141,15 @@ private Q_SLOTS:
         const QString cookieFile = environment.root() + "/control_auth_cookie";
         TaviSuiteTestFiles::writeFile(cookieFile, cookie);
         TorEngineScriptedControlPort port(cookie);
+        port.enqueue("250 OK\r\n");
+        port.enqueue("250 OK\r\n");
         port.enqueue("250-ip-to-country/198.51.100.7=nl\r\n250 OK\r\n");
         TorStudioServices services = TorStudioServices::makeProduction(options(environment, environment.root()));
         StudioControlPort &control = *services.controlPort;
         QVERIFY(!control.isReady());
         taviWaitFor(control.connect(port.port(), cookieFile, 3.0));
         QVERIFY(control.isReady());
+        QCOMPARE(port.commands().mid(3), (QStringList{"TAKEOWNERSHIP", "RESETCONF __OwningControllerProcess"}));
         QCOMPARE(taviWaitFor(control.fetchCountryCode("198.51.100.7")), std::optional<QString>("nl"));
         control.disconnect();
         QVERIFY(!control.isReady());

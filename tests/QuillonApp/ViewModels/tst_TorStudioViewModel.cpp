@@ -10,6 +10,7 @@
 #include "TaviKit/Localization/TaviLanguage.h"
 #include "TaviKit/Suite/TaviLiveActivityTile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJSEngine>
 #include <QMetaMethod>
@@ -264,6 +265,51 @@ private Q_SLOTS:
         QCOMPARE(vm.currentExitCountry().code, QString("NL"));
         QCOMPARE(log.emitted(), QStringList({"settingsChanged", "menuBarCompactLabelChanged"}));
         QVERIFY(f.controlPort.calls.isEmpty());
+    }
+
+    // A settings file that cannot be read: the defaults are used and a lasting warning says so
+    // (not a toast that goes); it follows the language, stays with the file's own content kept,
+    // and goes once a reload reads the file again.
+    void unreadableSettingsFileWarns()
+    {
+        StudioViewModelFixture f;
+        TaviLanguage::setCurrent(TaviLanguage::en);
+        const QString path = f.productDirectory() + "/settings.json";
+        QVERIFY(QDir().mkpath(f.productDirectory()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{\"socksPort\": \"not a number\"");
+        file.close();
+
+        TorStudioViewModel &vm = f.make();
+        QCOMPARE(vm.settings(), TorSettings());
+        const QString english = "Quillon could not read its settings file " + path
+                                + " and is using the default settings. The file is kept, and copied to " + path
+                                + ".bak before the settings are next saved.";
+        QCOMPARE(vm.settingsFileWarning(), std::optional<QString>(english));
+        QCOMPARE(vm.property("settingsFileWarning").toString(), english);
+        QVERIFY(!vm.toastMessage());
+        f.advance(60);
+        QCOMPARE(vm.settingsFileWarning(), std::optional<QString>(english));
+
+        QSignalSpy changes(&vm, &TorStudioViewModel::settingsFileWarningChanged);
+        vm.setLanguage(TaviLanguage::tr);
+        QCOMPARE(changes.count(), 1);
+        QVERIFY(vm.settingsFileWarning()->startsWith("Quillon ayar dosyası " + path + " okunamadı"));
+        vm.setLanguage(TaviLanguage::en);
+
+        // An unchanged, still unreadable file keeps it; a good one ends it.
+        vm.reloadSettingsFromDisk();
+        QCOMPARE(changes.count(), 2);
+        QCOMPARE(vm.settingsFileWarning(), std::optional<QString>(english));
+        TorSettings fixed;
+        fixed.exitCountryCode = "CH";
+        f.saveSettings(fixed);
+        vm.reloadSettingsFromDisk();
+        QCOMPARE(changes.count(), 3);
+        QVERIFY(!vm.settingsFileWarning());
+        QCOMPARE(vm.property("settingsFileWarning").toString(), QString());
+        QCOMPARE(vm.settings().exitCountryCode, QString("CH"));
     }
 
     // MARK: Language

@@ -113,6 +113,49 @@ private Q_SLOTS:
         QVERIFY(!commands.join('\n').contains(QString::fromLatin1(f.cookie.toHex()), Qt::CaseInsensitive));
     }
 
+    // An owning connection takes ownership after AUTHENTICATE and resets the process check the
+    // daemon was started with; a refusal or no answer leaves a working connection all the same.
+    void ownership_data()
+    {
+        QTest::addColumn<TorControlClient::Ownership>("ownership");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QStringList>("sent");
+        const QStringList both{"TAKEOWNERSHIP", "RESETCONF __OwningControllerProcess"};
+        QTest::newRow("shared") << TorControlClient::Ownership::shared << QByteArray() << QStringList();
+        QTest::newRow("owned") << TorControlClient::Ownership::owned << QByteArray("250 OK\r\n") << both;
+        QTest::newRow("owned, refused") << TorControlClient::Ownership::owned
+                                        << QByteArray("510 Unrecognized command \"TAKEOWNERSHIP\"\r\n")
+                                        << QStringList{"TAKEOWNERSHIP"};
+        QTest::newRow("owned, answered late") << TorControlClient::Ownership::owned << QByteArray("late")
+                                              << QStringList{"TAKEOWNERSHIP"};
+    }
+    void ownership()
+    {
+        QFETCH(TorControlClient::Ownership, ownership);
+        QFETCH(QByteArray, answer);
+        QFETCH(QStringList, sent);
+        Fixture f;
+        const bool late = answer == "late";
+        Reply reply = split({late ? QByteArray("250 OK\r\n") : answer});
+        if (late)
+            reply.heldFrom = 0;
+        f.server.setResponder([&](const QString &command) -> std::optional<Reply> {
+            if (command == "TAKEOWNERSHIP")
+                return reply;
+            return std::nullopt;
+        });
+        taviWaitFor(f.client.connect(f.server.port(), f.cookieFile, 0.5, ownership));
+        QVERIFY(f.client.isReady());
+        QCOMPARE(f.server.commands().mid(3), sent);
+        f.server.enqueue("250-traffic/read=1\r\n250-traffic/written=2\r\n250 OK\r\n");
+        auto traffic = f.client.fetchTrafficCounters();
+        if (late) {
+            QTRY_COMPARE(f.server.heldReplies(), 2);
+            f.server.releaseHeld();
+        }
+        QCOMPARE(taviWaitFor(std::move(traffic)), (TorControlClient::TrafficCounters{1, 2}));
+    }
+
     void authenticationFailures_data()
     {
         QTest::addColumn<AuthMode>("mode");
@@ -240,55 +283,113 @@ private Q_SLOTS:
         QVERIFY(f.client.isReady());
     }
 
-    void replySizeCap()
+    // A busy tor's circuit-status runs to megabytes: it is read whole.
+    void busyCircuitStatus()
+    {
+        Fixture f;
+        f.attach();
+        QByteArray whole = "250+circuit-status=\r\n";
+        const int count = 12000;
+        for (int i = 1; i <= count; ++i)
+            whole += QByteArray::number(1000 + i) + " BUILT $" + QByteArray(40, 'A') + "~guard," + "$" + QByteArray(40, 'B')
+                     + "~middle,$" + QByteArray(40, 'C') + "~exit BUILD_FLAGS=NEED_CAPACITY PURPOSE=GENERAL "
+                     + "TIME_CREATED=2025-03-01T12:00:00.000000\r\n";
+        whole += ".\r\n250 OK\r\n";
+        QVERIFY(whole.size() > 2 * 1024 * 1024);
+        f.server.enqueue(whole);
+        const QList<TorCircuit> circuits = taviWaitFor(f.client.fetchCircuits());
+        QCOMPARE(circuits.size(), count);
+        QCOMPARE(circuits.last().exitHop()->nickname, QString("exit"));
+    }
+
+    // A reply over the cap fails its own command only: the rest of it is dropped as it comes,
+    // and the next command gets its own reply on the same connection.
+    void oversizedReplyFailsOnlyItsCommand()
     {
         Fixture f;
         f.attach();
         // Exactly at the cap is accepted.
         const QByteArray head = "250 ";
-        f.server.enqueue(split({head + QByteArray(TorControlClient::maximumReplyBytes - head.size() - 2, 'x') + "\r\n"}));
-        QCOMPARE(taviWaitFor(f.client.sendCommand("GETINFO big", 5.0)).statusCode, 250);
-        // One byte more, without an end line, closes the connection.
-        f.server.enqueue(split({"250-" + QByteArray(TorControlClient::maximumReplyBytes - 3, 'y')}));
-        QCOMPARE(clientErrorOf([&] { taviWaitFor(f.client.sendCommand("GETINFO bigger", 5.0)); }),
+        f.server.enqueue(head + QByteArray(TorControlClient::maximumReplyBytes - head.size() - 2, 'x') + "\r\n");
+        QCOMPARE(taviWaitFor(f.client.sendCommand("GETINFO big", 30.0)).statusCode, 250);
+        // One byte more, its end line still to come in a later piece.
+        const QByteArray over = "250-" + QByteArray(TorControlClient::maximumReplyBytes - 3, 'y');
+        f.server.enqueue(split({over.left(1000), over.mid(1000), "\r\n250-more\r\n", "250 OK\r\n"}));
+        f.server.enqueue("250-traffic/read=7\r\n250-traffic/written=8\r\n250 OK\r\n");
+        QCOMPARE(clientErrorOf([&] { taviWaitFor(f.client.sendCommand("GETINFO bigger", 30.0)); }),
                  TorControlClientError::connectionFailed("Reply exceeded maximum safe buffer size"));
-        QVERIFY(!f.client.isReady());
-        QTRY_COMPARE(f.server.closedConnections(), 1);
+        QVERIFY(f.client.isReady());
+        QCOMPARE(taviWaitFor(f.client.fetchTrafficCounters()), (TorControlClient::TrafficCounters{7, 8}));
+        QCOMPARE(f.server.closedConnections(), 0);
     }
 
-    void failuresCloseTheConnection_data()
+    // The daemon closing the connection is a transport failure: the connection is gone.
+    void daemonClosingEndsTheConnection_data()
     {
         QTest::addColumn<Reply>("reply");
-        QTest::addColumn<TorControlClientError>("expected");
         Reply cutShort = split({"250-traffic/read=1\r\n"});
         cutShort.closeAfter = true;
-        QTest::newRow("closed mid-reply")
-            << cutShort << TorControlClientError::connectionFailed("Connection closed before the reply was complete");
+        QTest::newRow("closed mid-reply") << cutShort;
         Reply closedSilently = split({});
         closedSilently.closeAfter = true;
-        QTest::newRow("closed without a reply")
-            << closedSilently
-            << TorControlClientError::connectionFailed("Connection closed before the reply was complete");
-        Reply silent;
-        silent.silent = true;
-        QTest::newRow("no reply in time") << silent << TorControlClientError::timeout();
-        Reply unterminated = split({"250 OK"});
-        QTest::newRow("end line never finished") << unterminated << TorControlClientError::timeout();
+        QTest::newRow("closed without a reply") << closedSilently;
     }
-
-    void failuresCloseTheConnection()
+    void daemonClosingEndsTheConnection()
     {
         QFETCH(Reply, reply);
-        QFETCH(TorControlClientError, expected);
         Fixture f;
         f.attach();
         f.server.enqueue(reply);
-        // A late "250 OK" after the time-out must not answer the next command:
-        // the connection is gone, so the next call is refused outright.
-        QCOMPARE(clientErrorOf([&] { taviWaitFor(f.client.sendCommand("SIGNAL NEWNYM", 0.3)); }), expected);
+        QCOMPARE(clientErrorOf([&] { taviWaitFor(f.client.sendCommand("SIGNAL NEWNYM", 5.0)); }),
+                 TorControlClientError::connectionFailed("Connection closed before the reply was complete"));
         QVERIFY(!f.client.isReady());
         QTRY_COMPARE(f.server.closedConnections(), 1);
         QCOMPARE(clientErrorOf([&] { taviWaitFor(f.client.fetchStreams()); }), TorControlClientError::notConnected());
+    }
+
+    // A daemon that stalls: the command times out but the connection stays. Its late reply,
+    // whenever it comes (while idle, or behind the next command), is dropped before the next
+    // command's reply, which answers that command.
+    void lateRepliesAreDropped_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("late");
+        QTest::addColumn<qsizetype>("inTime");
+        QTest::addColumn<bool>("arrivesWhileIdle");
+        const QList<QByteArray> whole{"250 OK\r\n"};
+        const QList<QByteArray> cutEndLine{"250-circuit-status=1 BUILT\r\n250 O", "K\r\n"};
+        const QList<QByteArray> dataBlock{"250+circuit-status=\r\n1 BUILT\r\n", "250 OK\r\n.\r\n250 OK\r\n"};
+        QTest::newRow("whole, behind the next command") << whole << qsizetype(0) << false;
+        QTest::newRow("whole, while idle") << whole << qsizetype(0) << true;
+        QTest::newRow("end line cut, behind the next command") << cutEndLine << qsizetype(1) << false;
+        QTest::newRow("data block cut, while idle") << dataBlock << qsizetype(1) << true;
+    }
+    void lateRepliesAreDropped()
+    {
+        QFETCH(QList<QByteArray>, late);
+        QFETCH(qsizetype, inTime);
+        QFETCH(bool, arrivesWhileIdle);
+        Fixture f;
+        f.attach();
+        Reply stalled = split(late);
+        stalled.heldFrom = inTime;
+        f.server.enqueue(stalled);
+        f.server.enqueue("250-traffic/read=7\r\n250-traffic/written=8\r\n250 OK\r\n");
+
+        QCOMPARE(clientErrorOf([&] { taviWaitFor(f.client.sendCommand("GETINFO circuit-status", 0.3)); }),
+                 TorControlClientError::timeout());
+        QVERIFY(f.client.isReady());
+        if (arrivesWhileIdle) {
+            f.server.releaseHeld();
+            QTest::qWait(50);
+        }
+        auto traffic = f.client.fetchTrafficCounters();
+        if (!arrivesWhileIdle) {
+            QTRY_COMPARE(f.server.heldReplies(), 2);
+            f.server.releaseHeld();
+        }
+        QCOMPARE(taviWaitFor(std::move(traffic)), (TorControlClient::TrafficCounters{7, 8}));
+        QVERIFY(f.client.isReady());
+        QCOMPARE(f.server.closedConnections(), 0);
     }
 
     void overlappingCallsRunOneExchangeAtATime()

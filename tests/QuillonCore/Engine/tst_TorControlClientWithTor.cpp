@@ -2,6 +2,7 @@
 #include "QuillonCore/Engine/TorControlClient.h"
 #include "TorEngineTestDaemon.h"
 
+#include <QCoreApplication>
 #include <QCoroTask>
 #include <QFile>
 #include <QTemporaryDir>
@@ -94,6 +95,33 @@ private Q_SLOTS:
         }
         QVERIFY(!other.isReady());
         QVERIFY(m_client.isReady());
+    }
+
+    // An owning connection takes tor over from the process check it was started with: tor no
+    // longer polls for this process, and ends the moment that connection closes.
+    void closingTheOwningConnectionEndsTor()
+    {
+        TorEngineTestDaemon owned(m_dir.path() + "/owned");
+        QVERIFY2(owned.start(), qPrintable(owned.errorText()));
+        const int port = int(owned.settings().controlPort);
+        TorControlClient observer;
+        taviWaitFor(observer.connect(port, owned.cookieFile(), 15.0));
+        const auto owningProcess = [&] {
+            return taviWaitFor(observer.sendCommand("GETCONF __OwningControllerProcess", 15.0)).lines.join('\n');
+        };
+        QCOMPARE(owningProcess(), "250 __OwningControllerProcess=" + QString::number(QCoreApplication::applicationPid()));
+
+        TorControlClient owner;
+        taviWaitFor(owner.connect(port, owned.cookieFile(), 15.0, TorControlClient::Ownership::owned));
+        QVERIFY(owner.isReady());
+        QCOMPARE(owningProcess().remove('='), QString("250 __OwningControllerProcess"));
+        // Another controller closing changes nothing.
+        observer.disconnect();
+        QVERIFY(taviWaitFor(owner.fetchBootstrapStatus()));
+        QVERIFY(owned.isRunning());
+
+        owner.disconnect();
+        QTRY_VERIFY_WITH_TIMEOUT(!owned.isRunning(), 60000);
     }
 
     void cleanupTestCase()

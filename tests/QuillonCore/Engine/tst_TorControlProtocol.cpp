@@ -169,6 +169,52 @@ private Q_SLOTS:
         QVERIFY(!later.append("250-a\r\n\xEF\xBB\xBF" "250 OK\r\n"));
     }
 
+    // The framer cuts one reply out of a stream where the next one follows at once, the same
+    // however the bytes arrive; a reply over its limit is followed to its end, its bytes dropped.
+    void replyFramer_data()
+    {
+        QTest::addColumn<QByteArray>("stream");
+        QTest::addColumn<qsizetype>("limit");
+        QTest::addColumn<QByteArray>("reply"); // the bytes of the first reply
+        QTest::addColumn<bool>("complete");
+        QTest::newRow("two replies") << QByteArray("250 OK\r\n250 next\r\n") << qsizetype(100)
+                                     << QByteArray("250 OK\r\n") << true;
+        QTest::newRow("end line inside a data block")
+            << QByteArray("250+x=\r\n250 OK\r\n.\r\n250 OK\r\n250-next\r\n") << qsizetype(100)
+            << QByteArray("250+x=\r\n250 OK\r\n.\r\n250 OK\r\n") << true;
+        QTest::newRow("unfinished") << QByteArray("250-a\r\n250 O") << qsizetype(100)
+                                    << QByteArray("250-a\r\n250 O") << false;
+        QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF" "250 OK\n552 x\n") << qsizetype(100)
+                                         << QByteArray("\xEF\xBB\xBF" "250 OK\n") << true;
+        QTest::newRow("long lines") << QByteArray("250-" + QByteArray(300, 'a') + "\r\n250 " + QByteArray(300, 'b')
+                                                  + "\r\n250 next\r\n")
+                                    << qsizetype(1000)
+                                    << QByteArray("250-" + QByteArray(300, 'a') + "\r\n250 " + QByteArray(300, 'b') + "\r\n")
+                                    << true;
+        QTest::newRow("over the limit") << QByteArray("250-" + QByteArray(40, 'y') + "\r\n250 OK\r\n250 next\r\n")
+                                        << qsizetype(20)
+                                        << QByteArray("250-" + QByteArray(40, 'y') + "\r\n250 OK\r\n") << true;
+    }
+    void replyFramer()
+    {
+        QFETCH(QByteArray, stream);
+        QFETCH(qsizetype, limit);
+        QFETCH(QByteArray, reply);
+        QFETCH(bool, complete);
+        for (qsizetype piece : {qsizetype(1), qsizetype(3), stream.size()}) {
+            ReplyFramer framer(limit);
+            qsizetype taken = 0;
+            for (qsizetype at = 0; at < stream.size() && !framer.isComplete(); at += piece)
+                taken += framer.append(QByteArrayView(stream).sliced(at, std::min(piece, stream.size() - at)));
+            QCOMPARE(framer.isComplete(), complete);
+            QCOMPARE(taken, reply.size());
+            QCOMPARE(framer.size(), reply.size());
+            QCOMPARE(framer.overflowed(), reply.size() > limit);
+            if (!framer.overflowed())
+                QCOMPARE(framer.reply(), parseReply(QString::fromUtf8(reply)));
+        }
+    }
+
     void bootstrap_data()
     {
         QTest::addColumn<QString>("text");

@@ -1,3 +1,4 @@
+#include "QuillonFullDisk.h"
 #include "QuillonTestEnvironment.h"
 #include "TaviKit/Utilities/TaviAppLogger.h"
 #include "QuillonCore/Engine/TorConfigGenerator.h"
@@ -19,6 +20,7 @@
 #include <csignal>
 #include <memory>
 #include <mutex>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -98,6 +100,8 @@ class TestTorDaemonSupervisor : public QObject
 
     std::unique_ptr<QuillonTestEnvironment> m_env;
     QString m_wrappers;
+    // A "tor" that only waits to be stopped.
+    QString m_waitingTor;
 
     // A "tor" in its own folder, found before the system's.
     QString writeTor(const QString &name, const QByteArray &script)
@@ -125,6 +129,7 @@ private Q_SLOTS:
         m_wrappers = m_env->root() + "/bin";
         // The real tor, kept off the network.
         writeTor("real", "exec /usr/bin/tor \"$@\" DisableNetwork 1\n");
+        m_waitingTor = writeTor("waiting", "exec sleep 600\n");
     }
 
     void runtimePathsLayout()
@@ -429,6 +434,45 @@ private Q_SLOTS:
         QVERIFY(!s.isRunning());
         QVERIFY(!QFile::exists(s.runtimePaths().torrcFile));
         QVERIFY(QDir(s.runtimePaths().dataDirectory).exists());
+    }
+
+    // A torrc that cannot be written (a full disk) stops the start with its cause: tor is never
+    // started on an empty or partial torrc (which left it without a control port, reported
+    // later as "Could not authenticate").
+    void unwritableTorrcLaunchesNothing()
+    {
+        TorDaemonSupervisor s(m_env->root() + "/full");
+        s.setExtraSearchDirectories({m_wrappers + "/real"});
+        QString error;
+        {
+            QuillonFullDisk full;
+            try {
+                s.start(settingsOnFreePorts());
+            } catch (const std::runtime_error &e) {
+                error = QString::fromUtf8(e.what());
+            }
+        }
+        QCOMPARE(error, "Could not write " + s.runtimePaths().torrcFile + ": File too large");
+        QVERIFY(!s.isRunning());
+        QVERIFY(!QFile::exists(s.runtimePaths().torrcFile));
+    }
+
+    // Whatever the umask: the product folder 0700, the torrc (it may hold bridge lines) 0600.
+    void privateFilesWhateverTheUmask()
+    {
+        TorDaemonSupervisor s(m_env->root() + "/umask");
+        s.setExtraSearchDirectories({m_waitingTor});
+        const mode_t before = ::umask(0);
+        const auto paths = s.start(settingsOnFreePorts());
+        ::umask(before);
+        s.stop();
+        const auto mode = [](const QString &path) {
+            struct stat status {};
+            return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
+        };
+        QCOMPARE(mode(s.baseDirectory()), 0700);
+        QCOMPARE(mode(paths.torrcFile), 0600);
+        QCOMPARE(mode(paths.dataDirectory), 0700);
     }
 
     void homebrewInstallation()

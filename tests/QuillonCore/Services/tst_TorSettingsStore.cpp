@@ -1,3 +1,4 @@
+#include "QuillonFullDisk.h"
 #include "QuillonTestEnvironment.h"
 #include "QuillonCore/Services/TorSettingsStore.h"
 
@@ -6,6 +7,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
+
+#include <sys/stat.h>
 
 class TestTorSettingsStore : public QObject
 {
@@ -140,6 +143,76 @@ private Q_SLOTS:
         other.socksPort = 9250;
         store.save(other);
         QCOMPARE(read(store.backupURL()), handEdit);
+    }
+
+    // The file holds private bridge lines: mode 0600 from its first byte and in a 0700 folder,
+    // whatever the umask, also for the copy of an unreadable file and for a rewrite on load.
+    void privateWhateverTheUmask_data()
+    {
+        QTest::addColumn<QString>("before"); // "nothing", "open folder and file", "old layout", "unreadable"
+        QTest::newRow("new folder") << "nothing";
+        QTest::newRow("folder and file open to all") << "open folder and file";
+        QTest::newRow("old layout rewritten on load") << "old layout";
+        QTest::newRow("unreadable file kept aside") << "unreadable";
+    }
+    void privateWhateverTheUmask()
+    {
+        QFETCH(QString, before);
+        QuillonTestEnvironment env;
+        const QString folder = env.root() + "/Brimstead/Quillon";
+        TorSettingsStore store(folder);
+        const mode_t umaskBefore = ::umask(0);
+        if (before == "open folder and file") {
+            write(store.settingsURL(), TorSettings().toJsonData());
+            QFile::setPermissions(folder, QFileDevice::Permissions(0x7777));
+            QFile::setPermissions(store.settingsURL(), QFileDevice::Permissions(0x6666));
+        } else if (before == "old layout") {
+            write(store.settingsURL(), "{}");
+        } else if (before == "unreadable") {
+            write(store.settingsURL(), "not json");
+        }
+        if (before == "old layout")
+            store.load();
+        else
+            store.save(TorSettings());
+        ::umask(umaskBefore);
+
+        const auto mode = [](const QString &path) {
+            struct stat status {};
+            return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
+        };
+        QCOMPARE(mode(store.settingsURL()), 0600);
+        QCOMPARE(mode(folder), 0700);
+        if (before == "unreadable")
+            QCOMPARE(mode(store.backupURL()), 0600);
+        QVERIFY(TorSettings::fromJsonData(read(store.settingsURL())));
+    }
+
+    // A write that fails (a full disk) is reported with its cause, and the file stays as it
+    // was: never an empty file in its place, never a save that seems to have worked.
+    void failedWriteKeepsTheFileAndSaysWhy()
+    {
+        QuillonTestEnvironment env;
+        TorSettingsStore store(env.root());
+        TorSettings before;
+        before.exitCountryCode = "DE";
+        store.save(before);
+        const QByteArray saved = read(store.settingsURL());
+        TorSettings after;
+        after.exitCountryCode = "NL";
+        QString error;
+        {
+            QuillonFullDisk full;
+            try {
+                store.save(after);
+            } catch (const std::runtime_error &e) {
+                error = QString::fromUtf8(e.what());
+            }
+        }
+        QCOMPARE(error, "Could not write " + store.settingsURL() + ": File too large");
+        QCOMPARE(read(store.settingsURL()), saved);
+        QCOMPARE(store.load().exitCountryCode, QString("DE"));
+        QCOMPARE(QDir(env.root()).entryList(QDir::Files | QDir::Hidden), QStringList{"settings.json"});
     }
 
     void saveFailsWhenTheFolderCannotBeMade()
