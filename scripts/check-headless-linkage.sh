@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks that headless programs load no desktop library: neither they nor any library they load
 # (ldd resolves the whole tree) may be a Qt GUI, QML, Quick, Widgets, Svg or OpenGL module,
-# OpenGL itself or an X11/xcb library. Prints each one found and exits 1.
+# OpenGL itself or an X11/xcb library. Prints each one found and exits 1. GLib, GObject and GIO
+# (GNOME's proxy settings through GSettings) are allowed: they open no display.
 #   bash scripts/check-headless-linkage.sh <program>...
 set -euo pipefail
 if [ $# -eq 0 ]; then

@@ -56,8 +56,6 @@ private Q_SLOTS:
         options.productDirectory = environment.root() + "/product";
         options.executableSearchDirectories = {bin};
         options.telemetryDirectory = environment.root() + "/telemetry";
-        options.proxyGuard.networksetupPath = QStringLiteral(QUILLON_BINARY_DIR "/libexec/quillon/quillon-netconf");
-        options.proxyGuard.routePath = options.proxyGuard.networksetupPath;
         options.proxyGuard.desktopEntry = QStringLiteral("com.brimstead.quillon");
         TorStudioServices services = TorStudioServices::makeProduction(options);
         TorSettings settings;
@@ -79,7 +77,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(vm->isSystemSOCKSActive(), 30000);
         QCOMPARE(gsettings({"get", "org.gnome.system.proxy", "mode"}), QString("'manual'"));
         QCOMPARE(gsettings({"get", "org.gnome.system.proxy.socks", "port"}), QString::number(settings.socksPort));
-        QVERIFY(services.proxyGuard->hasActiveGuardMarker());
+        QVERIFY(services.proxyGuard->ownsGuardMarker());
 
         auto &supervisor = static_cast<StudioDaemonSupervisorAdapter &>(*services.daemonSupervisor);
         const std::optional<qint64> pid = supervisor.supervisor().runningPID();
@@ -94,7 +92,7 @@ private Q_SLOTS:
                                                          "prevent leaks."),
                                   30000);
         QVERIFY(!vm->isSystemSOCKSActive());
-        QVERIFY(!services.proxyGuard->hasActiveGuardMarker());
+        QVERIFY(!services.proxyGuard->ownsGuardMarker());
         QCOMPARE(proxySettings(), before);
 
         QTRY_COMPARE_WITH_TIMEOUT(notifications.calls.size(), 1, 30000);

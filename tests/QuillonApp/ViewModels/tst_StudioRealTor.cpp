@@ -1,8 +1,8 @@
 // The Studio view model's connection over the production services and a real tor, kept off the
 // network (DisableNetwork 1): connect attaches with SAFECOOKIE and polls the bootstrap, disconnect
 // leaves no tor and no tile, and a quick connect/disconnect/connect leaves one tor, attached.
-// The proxy tool is quillon-netconf on GNOME's keyfile settings backend (the view model only asks
-// it to detect and restore here).
+// The proxy guard works on GNOME's keyfile settings backend (the view model only asks it to detect
+// and restore here).
 #include "QuillonSystemProbes.h"
 #include "QuillonTestEnvironment.h"
 #include "TaviSuiteTestFiles.h"
@@ -98,8 +98,6 @@ struct RealTor
         options.productDirectory = environment.root() + "/product";
         options.executableSearchDirectories = {bin};
         options.telemetryDirectory = environment.root() + "/telemetry";
-        options.proxyGuard.networksetupPath = QStringLiteral(QUILLON_BINARY_DIR "/libexec/quillon/quillon-netconf");
-        options.proxyGuard.routePath = options.proxyGuard.networksetupPath;
         services = TorStudioServices::makeProduction(options);
         auto counting = std::make_unique<CountingControlPort>();
         controlPort = counting.get();
