@@ -1,11 +1,16 @@
 #include "PrivateDconfSession.h"
 
+#include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusVirtualObject>
 #include <QDir>
 #include <QTest>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -49,16 +54,37 @@ PrivateDconfSession::PrivateDconfSession()
     QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("GSETTINGS_BACKEND", "dconf");
 
-    // The bus passes this environment to the dconf service it starts.
-    m_daemon.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
-    m_daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                                    QStringLiteral("--print-address=1"),
-                                                    QStringLiteral("--address=unix:path=") + root() + QStringLiteral("/bus")});
-    if (!m_daemon.waitForStarted() || !m_daemon.waitForReadyRead(30000)) {
-        m_error = QStringLiteral("dbus-daemon did not start: ") + m_daemon.errorString();
+    // The bus passes this environment to the dconf service it starts. It ends when this process
+    // does (the kernel's parent-death signal); ending it earlier would end this process too.
+    int address[2];
+    if (::pipe2(address, O_CLOEXEC) != 0) {
+        m_error = QStringLiteral("no pipe for the bus address");
         return;
     }
-    m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+    const QByteArray listen = "--address=unix:path=" + QFile::encodeName(root()) + "/bus";
+    const QByteArray print = "--print-address=" + QByteArray::number(address[1]);
+    const char *argv[] = {"dbus-daemon", "--session", "--nofork", print.constData(), listen.constData(), nullptr};
+    const pid_t parent = ::getpid();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent)
+            ::_exit(1);
+        ::fcntl(address[1], F_SETFD, 0); // the address pipe stays open across exec
+        ::execvp(argv[0], const_cast<char *const *>(argv));
+        ::_exit(127);
+    }
+    ::close(address[1]);
+    QByteArray line;
+    char c = 0;
+    while (child > 0 && ::read(address[0], &c, 1) == 1 && c != '\n')
+        line.append(c);
+    ::close(address[0]);
+    m_address = QString::fromUtf8(line).trimmed();
+    if (m_address.isEmpty()) {
+        m_error = QStringLiteral("dbus-daemon did not start");
+        return;
+    }
     qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
     QDBusConnection bus = QDBusConnection::connectToBus(m_address, kBusName);
     if (!bus.isConnected()) {
@@ -67,25 +93,15 @@ PrivateDconfSession::PrivateDconfSession()
     }
     bus.connect(QString(), kWriterPath, QStringLiteral("ca.desrt.dconf.Writer"), QStringLiteral("Notify"), this,
                 SLOT(recordChange(QString, QStringList, QString)));
+    m_writerThread.start();
 }
 
 PrivateDconfSession::~PrivateDconfSession()
 {
-    answerHeld();
-    if (m_writer) {
-        QDBusConnection bus(kBusName);
-        bus.unregisterObject(kWriterPath);
-        bus.unregisterService(kDconf);
-    }
+    setFault(Fault::none);
+    m_writerThread.quit();
+    m_writerThread.wait();
     QDBusConnection::disconnectFromBus(kBusName);
-    stopRealService();
-    if (m_daemon.state() != QProcess::NotRunning) {
-        m_daemon.terminate();
-        if (!m_daemon.waitForFinished(10000)) {
-            m_daemon.kill();
-            m_daemon.waitForFinished();
-        }
-    }
 }
 
 void PrivateDconfSession::recordChange(const QString &prefix, const QStringList &keys, const QString &)
@@ -93,11 +109,27 @@ void PrivateDconfSession::recordChange(const QString &prefix, const QStringList 
     changes.append({prefix, keys});
 }
 
+void PrivateDconfSession::settle()
+{
+    // The bus answers this call after every signal it routed to this connection before it.
+    QDBusConnection(kBusName).interface()->isServiceRegistered(kDconf);
+    QCoreApplication::processEvents();
+}
+
+int PrivateDconfSession::heldChanges() const
+{
+    std::lock_guard lock(m_lock);
+    return int(m_held.size());
+}
+
 void PrivateDconfSession::receive(const QDBusMessage &message, const QDBusConnection &connection)
 {
-    if (m_fault == Fault::hang) {
-        m_held.append(message);
-        return;
+    {
+        std::lock_guard lock(m_lock);
+        if (m_fault == Fault::hang) {
+            m_held.append(message);
+            return;
+        }
     }
     connection.send(message.createErrorReply(QStringLiteral("ca.desrt.dconf.Error.Test"),
                                              QStringLiteral("the settings store refuses every change")));
@@ -105,11 +137,15 @@ void PrivateDconfSession::receive(const QDBusMessage &message, const QDBusConnec
 
 void PrivateDconfSession::answerHeld()
 {
+    QList<QDBusMessage> held;
+    {
+        std::lock_guard lock(m_lock);
+        held.swap(m_held);
+    }
     const QDBusConnection bus(kBusName);
-    for (const QDBusMessage &message : std::as_const(m_held))
+    for (const QDBusMessage &message : std::as_const(held))
         bus.send(message.createErrorReply(QStringLiteral("ca.desrt.dconf.Error.Test"),
                                           QStringLiteral("the settings store gave up")));
-    m_held.clear();
 }
 
 bool PrivateDconfSession::stopRealService()
@@ -118,10 +154,10 @@ bool PrivateDconfSession::stopRealService()
     if (!bus.isConnected())
         return true;
     QDBusConnectionInterface *names = bus.interface();
-    if (!names->isServiceRegistered(kDconf) || (m_writer && names->serviceOwner(kDconf) == bus.baseService()))
+    if (!names->isServiceRegistered(kDconf) || names->serviceOwner(kDconf) == bus.baseService())
         return true;
     const QDBusReply<uint> pid = names->servicePid(kDconf);
-    if (!pid.isValid() || ::kill(pid_t(pid.value()), SIGTERM) != 0)
+    if (!pid.isValid() || pid.value() == uint(QCoreApplication::applicationPid()) || ::kill(pid_t(pid.value()), SIGTERM) != 0)
         return false;
     return QTest::qWaitFor([&] { return !names->isServiceRegistered(kDconf).value(); }, 30000);
 }
@@ -130,23 +166,30 @@ bool PrivateDconfSession::setFault(Fault fault)
 {
     QDBusConnection bus(kBusName);
     if (fault == Fault::none) {
+        {
+            std::lock_guard lock(m_lock);
+            m_fault = Fault::refuse; // until the name is handed back
+        }
         answerHeld();
-        m_fault = fault;
         if (m_writer) {
             bus.unregisterObject(kWriterPath);
             bus.unregisterService(kDconf);
-            m_writer.reset();
+            QObject *writer = std::exchange(m_writer, nullptr);
+            QMetaObject::invokeMethod(writer, [writer] { delete writer; }, Qt::BlockingQueuedConnection);
         }
+        std::lock_guard lock(m_lock);
+        m_fault = Fault::none;
         return true;
     }
-    m_fault = fault;
+    {
+        std::lock_guard lock(m_lock);
+        m_fault = fault;
+    }
     if (m_writer)
         return true;
     if (!stopRealService())
         return false;
-    auto writer = std::make_unique<PrivateDconfWriter>(this);
-    if (!bus.registerVirtualObject(kWriterPath, writer.get()) || !bus.registerService(kDconf))
-        return false;
-    m_writer = std::move(writer);
-    return true;
+    m_writer = new PrivateDconfWriter(this);
+    m_writer->moveToThread(&m_writerThread);
+    return bus.registerVirtualObject(kWriterPath, static_cast<PrivateDconfWriter *>(m_writer)) && bus.registerService(kDconf);
 }

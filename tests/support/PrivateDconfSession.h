@@ -4,12 +4,12 @@
 #include <QDBusMessage>
 #include <QList>
 #include <QObject>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 
-#include <memory>
+#include <mutex>
 
 // GNOME's real settings store for a whole test process: a session bus of its own (dbus-daemon)
 // whose dconf service (activated from the system's service file) keeps its database under a
@@ -20,6 +20,9 @@
 // The store can be made to fail: a stand-in writer takes the dconf service's bus name, refusing
 // every change or answering none (a hung store), and gives it back to the real service.
 // Every change the store commits is recorded (dconf's Notify signal).
+//
+// The bus ends with the process, not before: GLib's connection to it ends the process (SIGTERM)
+// when the bus goes away.
 class PrivateDconfSession : public QObject
 {
     Q_OBJECT
@@ -46,9 +49,12 @@ public:
     // the calls still held and hands the name back (the next change starts the real service).
     bool setFault(Fault fault);
     // Changes sent to the stand-in while it answers none.
-    int heldChanges() const { return m_held.size(); }
+    int heldChanges() const;
 
     QList<Change> changes;
+    // Takes in every change the store announced before now: the store announces a change before
+    // it answers the writer, so after a writer's call has returned its changes are recorded.
+    void settle();
 
 private Q_SLOTS:
     void recordChange(const QString &prefix, const QStringList &keys, const QString &tag);
@@ -60,10 +66,13 @@ private:
     void answerHeld();
 
     QTemporaryDir m_root;
-    QProcess m_daemon;
     QString m_address;
     QString m_error;
+    // The stand-in answers on a thread of its own: the code under test blocks its caller's
+    // thread while it waits for the store.
+    QThread m_writerThread;
+    QObject *m_writer = nullptr; // lives on m_writerThread
+    mutable std::mutex m_lock;
     Fault m_fault = Fault::none;
     QList<QDBusMessage> m_held;
-    std::unique_ptr<QObject> m_writer;
 };
