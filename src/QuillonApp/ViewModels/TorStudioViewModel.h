@@ -519,10 +519,10 @@ private:
     quint64 m_proxyCalls = 0;
     int m_proxyEnablesInFlight = 0;
 
-    // A restore the settings store refused, while no connection is active: the banner names it
-    // (`banner`: the text to show; none keeps the banner shown) and the restore is tried again
-    // with growing pauses while this process owns a backup and no connection is active.
-    void handleFailedProxyRestore(const std::optional<QString> &banner);
+    // A restore the settings store refused, while no connection is active: `banner` says so and
+    // the restore is tried again with growing pauses while this process owns a backup and no
+    // connection is active.
+    void handleFailedProxyRestore(const QString &banner);
     // Starts the retries anew; `now`: the first try at once (quillon://disconnect while
     // nothing is connected), else after the first pause.
     void retryProxyRestore(bool now);

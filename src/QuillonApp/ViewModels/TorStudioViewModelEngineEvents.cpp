@@ -300,12 +300,10 @@ QString TorStudioViewModel::restoreFailureBanner(const QString &failure) const
                                   "Quillon geri yüklemeyi denemeye devam ediyor."));
 }
 
-void TorStudioViewModel::handleFailedProxyRestore(const std::optional<QString> &banner)
+void TorStudioViewModel::handleFailedProxyRestore(const QString &banner)
 {
-    if (banner) {
-        m_proxyRestoreBanner = banner;
-        setKillSwitchAlertBanner(banner);
-    }
+    m_proxyRestoreBanner = banner;
+    setKillSwitchAlertBanner(banner);
     retryProxyRestore(false);
 }
 
