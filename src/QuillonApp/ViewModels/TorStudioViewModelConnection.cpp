@@ -125,9 +125,6 @@ void TorStudioViewModel::disconnect()
     m_httpBridge.stop();
     m_daemonSupervisor.stop();
 
-    // The guard restores on its worker; the switch then shows what the marker says.
-    restoreProxyAfterDisconnect(detachedTask(), ++m_proxyCalls);
-
     setConnectedSince(std::nullopt);
     clearCircuitMap();
     setLeakCheckResult(std::nullopt);
@@ -140,6 +137,9 @@ void TorStudioViewModel::disconnect()
     m_telemetryBus.clearLiveTile(TaviSuiteApp::quillon);
     showToast(QStringLiteral("Tor tunnel disconnected cleanly."), QStringLiteral("Tor tüneli güvenli şekilde kapatıldı."),
               false);
+    // The guard restores on its worker; the switch then shows what the marker says, and a
+    // refused restore speaks over the toast above.
+    restoreProxyAfterDisconnect(detachedTask(), ++m_proxyCalls);
 }
 
 // MARK: - Lifecycle

@@ -292,10 +292,11 @@ QCoro::Task<> TorStudioViewModel::runSystemProxySwitchOff(StudioTask task, quint
 
 QString TorStudioViewModel::restoreFailureBanner(const QString &failure) const
 {
-    return t(QStringLiteral("Could not restore the GNOME proxy settings: ") + failure
+    const QString reason = failure.isEmpty() ? QString() : QStringLiteral(": ") + failure;
+    return t(QStringLiteral("Could not restore the GNOME proxy settings") + reason
                  + QStringLiteral(". They still point at Tor, so apps that follow them stay offline; Quillon keeps trying to "
                                   "restore them."),
-             QStringLiteral("GNOME vekil ayarları geri yüklenemedi: ") + failure
+             QStringLiteral("GNOME vekil ayarları geri yüklenemedi") + reason
                  + QStringLiteral(". Ayarlar hâlâ Tor'u gösteriyor, bu yüzden onları izleyen uygulamalar çevrimdışı kalır; "
                                   "Quillon geri yüklemeyi denemeye devam ediyor."));
 }

@@ -247,7 +247,7 @@ private slots:
 
         QProcess child;
         qint64 pid = 0;
-        std::optional<qint64> startTime;
+        qint64 startTime = -1; // none recorded
         if (owner == QLatin1String("dead")) {
             child.start(QStringLiteral("true"), {});
             QVERIFY(child.waitForStarted());
@@ -258,23 +258,24 @@ private slots:
             child.start(QStringLiteral("sleep"), {QStringLiteral("60")});
             QVERIFY(child.waitForStarted());
             pid = child.processId();
-            startTime = TorProcessStartTime::of(pid);
-            QVERIFY(startTime);
+            const std::optional<qint64> started = TorProcessStartTime::of(pid);
+            QVERIFY(started);
+            startTime = *started;
             if (owner.endsWith(QLatin1String("other start time")))
-                startTime = *startTime + 1;
+                ++startTime;
             if (owner.endsWith(QLatin1String("no start time")))
-                startTime.reset();
+                startTime = -1;
         } else if (owner == QLatin1String("self")) {
             pid = ::getpid();
-            startTime = TorProcessStartTime::ofCurrentProcess();
+            startTime = TorProcessStartTime::ofCurrentProcess().value_or(-1);
         }
 
         // The next launch: a new guard finds the marker the crashed run left.
         auto guard = makeGuard();
         QJsonObject marker = markerJson(*guard);
         marker.insert(QStringLiteral("ownerPID"), pid);
-        if (startTime)
-            marker.insert(QStringLiteral("ownerStartTime"), *startTime);
+        if (startTime >= 0)
+            marker.insert(QStringLiteral("ownerStartTime"), startTime);
         else
             marker.remove(QStringLiteral("ownerStartTime"));
         writeMarkerJson(*guard, marker);
