@@ -16,8 +16,13 @@ TaviKitCore    TaviKit/Platform
 TaviKitCore    TaviKit/Localization
 TaviKitCore    TaviKit/Utilities
 TaviKitCore    TaviKit/Resources
+TaviKitCore    TaviKit/Credits
 TaviKitCore    TaviKit/Suite/Records
 TaviKitCore    TaviKit/Suite
+TaviKitCore    TaviKit/AI
+TaviKitCore    TaviKit/Agent
+TaviKitSystemAccess TaviKit/SystemAccess/Platform
+TaviKitSystemAccess TaviKit/SystemAccess
 TaviKitDesktop TaviKit/Cloud
 TaviKitDesktop TaviKit/Hotkeys
 TaviKitDesktop TaviKit/Design/Emblems
@@ -47,13 +52,14 @@ QuillonIconRenderer Tools/QuillonIconRenderer
 # QuillonCore/Platform, Qt Core and GIO only) and argument rules (one Qt Core-only file of
 # QuillonCore/Services) so that both sides work alike; it links no library of ours.
 links='
+TaviKitSystemAccess TaviKitCore
 TaviKitDesktop TaviKitCore
 QuillonCore    TaviKitCore
 QuillonCLI     QuillonCore TaviKitCore
 QuillonNetconf QuillonCore
 QuillonPresenters QuillonCore TaviKitCore
 QuillonStudio  QuillonPresenters QuillonCore TaviKitCore
-QuillonAppShell QuillonStudio QuillonPresenters QuillonCore TaviKitDesktop TaviKitCore
+QuillonAppShell QuillonStudio QuillonPresenters QuillonCore TaviKitDesktop TaviKitSystemAccess TaviKitCore
 QuillonIconRenderer TaviKitDesktop TaviKitCore
 '
 
