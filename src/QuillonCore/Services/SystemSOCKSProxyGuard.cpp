@@ -144,9 +144,11 @@ struct SystemSOCKSProxyGuard::Core
 class SystemSOCKSProxyGuard::Worker
 {
 public:
+    using Role = CallRole;
+
     struct Job
     {
-        bool isSwitch = false;
+        Role role = Role::query;
         std::function<void()> run;
         std::function<void()> drop;
     };
@@ -191,10 +193,10 @@ public:
             if (m_state->closed) {
                 dropped.push_back(std::move(job));
             } else {
-                if (!job.isSwitch) {
+                if (job.role == Role::restore) {
                     // A restore undoes whatever switch would run before it: those are dropped.
                     auto moot = std::stable_partition(m_state->queue.begin(), m_state->queue.end(),
-                                                      [](const Job &queued) { return !queued.isSwitch; });
+                                                      [](const Job &queued) { return queued.role != Role::switchOn; });
                     std::move(moot, m_state->queue.end(), std::back_inserter(dropped));
                     m_state->queue.erase(moot, m_state->queue.end());
                 }
@@ -242,7 +244,7 @@ private:
 // Runs `work` on the worker and resumes the awaiting coroutine on its own thread (through its
 // event loop) with the result or the exception; a dropped switch ends with Superseded.
 template <typename T, typename Work>
-QCoro::Task<T> SystemSOCKSProxyGuard::submit(bool isSwitch, Work work)
+QCoro::Task<T> SystemSOCKSProxyGuard::submit(CallRole role, Work work)
 {
     struct Outcome
     {
@@ -257,7 +259,7 @@ QCoro::Task<T> SystemSOCKSProxyGuard::submit(bool isSwitch, Work work)
         promise->finish();
     };
     Worker::Job job;
-    job.isSwitch = isSwitch;
+    job.role = role;
     job.run = [work = std::move(work), finish] {
         auto outcome = std::make_shared<Outcome>();
         try {
@@ -852,22 +854,22 @@ void SystemSOCKSProxyGuard::postKillSwitchAlert(const QString &reason, TaviLangu
 
 QCoro::Task<TorProxyGuardSnapshot> SystemSOCKSProxyGuard::enableSystemProxyAsync(int socksPort, std::optional<int> httpPort)
 {
-    return submit<TorProxyGuardSnapshot>(true, [core = m_core, socksPort, httpPort] { return core->enable(socksPort, httpPort); });
+    return submit<TorProxyGuardSnapshot>(CallRole::switchOn, [core = m_core, socksPort, httpPort] { return core->enable(socksPort, httpPort); });
 }
 
 QCoro::Task<SystemSOCKSProxyGuard::RestoreOutcome> SystemSOCKSProxyGuard::restoreIfNeededAsync()
 {
-    return submit<RestoreOutcome>(false, [core = m_core] { return core->restore(); });
+    return submit<RestoreOutcome>(CallRole::restore, [core = m_core] { return core->restore(); });
 }
 
 QCoro::Task<SystemSOCKSProxyGuard::LaunchRecovery> SystemSOCKSProxyGuard::recoverOnLaunchAsync()
 {
-    return submit<LaunchRecovery>(false, [core = m_core] { return core->recoverOnLaunch(); });
+    return submit<LaunchRecovery>(CallRole::restore, [core = m_core] { return core->recoverOnLaunch(); });
 }
 
 QCoro::Task<std::optional<QString>> SystemSOCKSProxyGuard::detectPrimaryNetworkServiceAsync()
 {
-    return submit<std::optional<QString>>(false, [] {
+    return submit<std::optional<QString>>(CallRole::query, [] {
         return TorGnomeProxySettings::isInstalled() ? std::optional<QString>(serviceName) : std::nullopt;
     });
 }
@@ -877,6 +879,7 @@ bool SystemSOCKSProxyGuard::restoreIfNeededAndWait()
     auto done = std::make_shared<std::promise<bool>>();
     std::future<bool> result = done->get_future();
     Worker::Job job;
+    job.role = CallRole::restore;
     job.run = [core = m_core, done] {
         bool restored = false;
         try {

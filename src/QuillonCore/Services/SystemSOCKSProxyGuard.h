@@ -168,8 +168,10 @@ public:
 private:
     struct Core;
     class Worker;
+    // A restore drops the switches queued before it; a query changes nothing.
+    enum class CallRole { query, switchOn, restore };
     template <typename T, typename Work>
-    QCoro::Task<T> submit(bool isSwitch, Work work);
+    QCoro::Task<T> submit(CallRole role, Work work);
 
     std::shared_ptr<Core> m_core;
     std::unique_ptr<Worker> m_worker;

@@ -227,6 +227,25 @@ private Q_SLOTS:
         QVERIFY(!guard->hasActiveGuardMarker());
         QCOMPARE(proxySettings(), before);
     }
+
+    // A query queued behind a switch (the view model refreshes the network service at any
+    // time) changes nothing, so the switch still runs.
+    void queryKeepsTheQueuedSwitch()
+    {
+        auto guard = makeGuard();
+        QVERIFY(session->setFault(Fault::hang));
+        QCoro::Task<TorProxyGuardSnapshot> running = guard->enableSystemProxyAsync(9050, std::nullopt);
+        QTRY_VERIFY(session->heldChanges() > 0);
+        QCoro::Task<TorProxyGuardSnapshot> queued = guard->enableSystemProxyAsync(9150, std::nullopt);
+        QCoro::Task<std::optional<QString>> service = guard->detectPrimaryNetworkServiceAsync();
+
+        QVERIFY(session->setFault(Fault::none));
+        QVERIFY_THROWS_EXCEPTION(SystemSOCKSProxyError, taviWaitFor(std::move(running)));
+        QCOMPARE(taviWaitFor(std::move(queued)).switchedServices, QStringList{SystemSOCKSProxyGuard::serviceName});
+        QCOMPARE(taviWaitFor(std::move(service)), std::optional<QString>(SystemSOCKSProxyGuard::serviceName));
+        QCOMPARE(gsettings({"get", "org.gnome.system.proxy.socks", "port"}), QString("9150"));
+        QVERIFY(guard->restoreIfNeeded());
+    }
 };
 
 int main(int argc, char **argv)
