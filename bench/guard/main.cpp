@@ -3,7 +3,8 @@
 // session bus of the benchmark's own), then tor killed with SIGKILL. Each round times
 //   - until the view model shows the error (death seen by the supervisor, queued to the model),
 //   - until GNOME's proxy settings read exactly as before the switch (a reader thread polls
-//     them through GIO, as any other program would see them).
+//     them through GIO; in this process dconf may show a write before its service stored it),
+//   - until the guard's restore is done: synced with the store, read back, the backup removed.
 // Prints the median, the 90th percentile and the worst of the rounds.
 #include "PrivateDconfSession.h"
 #include "StudioViewModelProbe.h"
@@ -120,6 +121,8 @@ int main(int argc, char **argv)
 
     std::vector<double> toError;
     std::vector<double> toRestored;
+    std::vector<double> toSynced;
+    const QString marker = options.productDirectory + QStringLiteral("/tor-proxy-guard.json");
     Clock::time_point killedAt;
     Clock::time_point errorAt;
     QObject::connect(vm.get(), &TorStudioViewModel::connectionStateChanged, vm.get(), [&] {
@@ -145,10 +148,14 @@ int main(int argc, char **argv)
         // What another program sees of the settings, polled from a thread of its own.
         std::atomic<bool> restored = false;
         Clock::time_point restoredAt;
+        Clock::time_point syncedAt;
         std::thread reader([&] {
             while (!(TorGnomeProxySettings::read() == user))
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
             restoredAt = Clock::now();
+            while (QFile::exists(marker))
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            syncedAt = Clock::now();
             restored = true;
         });
         errorAt = {};
@@ -163,6 +170,7 @@ int main(int argc, char **argv)
         reader.join();
         toError.push_back(std::chrono::duration<double, std::milli>(errorAt - killedAt).count());
         toRestored.push_back(std::chrono::duration<double, std::milli>(restoredAt - killedAt).count());
+        toSynced.push_back(std::chrono::duration<double, std::milli>(std::max(syncedAt, restoredAt) - killedAt).count());
         // The kill switch's own work (the marker, the switch state) is done before the next round.
         waitFor([&] { return !vm->isSystemSOCKSActive(); });
     }
@@ -171,12 +179,15 @@ int main(int argc, char **argv)
 
     const Stats error = stats(toError);
     const Stats restore = stats(toRestored);
+    const Stats synced = stats(toSynced);
     const QByteArray title = "kill switch (dconf, " + QByteArray::number(rounds) + " rounds)";
     std::printf("%-48s %10s %10s %10s\n", title.constData(), "median", "p90", "worst");
     std::printf("%-48s %8.1f ms %7.1f ms %7.1f ms\n", "tor SIGKILL -> view model shows the error", error.median, error.p90,
                 error.worst);
     std::printf("%-48s %8.1f ms %7.1f ms %7.1f ms\n", "tor SIGKILL -> GNOME proxy exactly as before", restore.median,
                 restore.p90, restore.worst);
+    std::printf("%-48s %8.1f ms %7.1f ms %7.1f ms\n", "tor SIGKILL -> restore stored, backup removed", synced.median,
+                synced.p90, synced.worst);
     std::printf("goal: <= 100 ms median quiet, <= 1 s with every core busy\n");
     return 0;
 }
