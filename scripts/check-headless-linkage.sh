@@ -5,7 +5,8 @@
 #     recognition (Tesseract, Leptonica);
 #   - a desktop program (after --desktop) loads no text recognition: it links the kit's
 #     system-access library, but with --as-needed only for what it calls.
-# Prints each library found and exits 1.
+# GLib, GObject and GIO (GNOME's proxy settings through GSettings) are allowed: they open no
+# display. Prints each library found and exits 1.
 #   bash scripts/check-headless-linkage.sh <headless program>... [--desktop <program>...]
 set -euo pipefail
 if [ $# -eq 0 ]; then

@@ -50,8 +50,9 @@ QuillonIconRenderer Tools/QuillonIconRenderer
 '
 
 # The libraries each library may include besides itself: "<library> <library>...".
-# quillon-netconf compiles in the proxy guard's argument rules (one Qt Core-only file of
-# QuillonCore/Services) so that both sides check values alike; it links no library of ours.
+# quillon-netconf compiles in the proxy guard's GNOME proxy settings (two files of
+# QuillonCore/Platform, Qt Core and GIO only) and argument rules (one Qt Core-only file of
+# QuillonCore/Services) so that both sides work alike; it links no library of ours.
 links='
 TaviKitSystemAccess TaviKitCore
 TaviKitDesktop TaviKitCore

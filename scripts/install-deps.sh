@@ -24,8 +24,8 @@ PACKAGES=(
   libxcb1-dev libxcb-keysyms1-dev libxcb-xtest0-dev
   # Tor and its tools
   tor curl
-  # desktop integration: session bus, GNOME proxy settings
-  dbus dbus-x11 libglib2.0-bin gsettings-desktop-schemas
+  # desktop integration: session bus, GNOME proxy settings (read and written through GIO)
+  dbus dbus-x11 libglib2.0-bin libglib2.0-dev gsettings-desktop-schemas
   # installing: the desktop entry's check and cache, the quillon:// handler, the icon cache
   desktop-file-utils xdg-utils gtk-update-icon-cache
   # tests: GNOME's dconf settings backend (a session without a bus loses changes silently)

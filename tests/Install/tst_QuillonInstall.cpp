@@ -2,6 +2,7 @@
 
 #include "QuillonCore/Engine/TorControlClient.h"
 #include "QuillonCore/Models/TorSettings.h"
+#include "QuillonCore/Platform/TorProcessStartTime.h"
 #include "QuillonCore/Services/SystemSOCKSProxyGuard.h"
 #include "QuillonCore/Services/TorSettingsStore.h"
 #include "TaviKit/Utilities/TaviWaitFor.h"
@@ -13,6 +14,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -278,21 +281,6 @@ private Q_SLOTS:
         QVERIFY2(blue > size * size / 10, qPrintable(QString::number(blue)));
     }
 
-    // The proxy guard finds quillon-netconf relative to the running program; a program
-    // placed beside bin/quillon must find the installed helper, not the build tree's.
-    void helperIsWhereTheGuardLooks()
-    {
-        const QString probe = m_prefix + QStringLiteral("/bin/netconf-path-probe");
-        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), probe));
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        const Run result = run(probe, {QStringLiteral("--netconf-path")}, environment);
-        QFile::remove(probe);
-        QCOMPARE(result.exitCode, 0);
-        const QString found = result.output.trimmed().split(QLatin1Char('\n')).constLast();
-        QCOMPARE(QFileInfo(found).canonicalFilePath(),
-                 QFileInfo(m_prefix + QStringLiteral("/" QUILLON_INSTALL_HELPERDIR "/quillon-netconf")).canonicalFilePath());
-    }
-
     void cachesKnowTheHandlerAndTheIcons()
     {
         QFile mime(m_prefix + QStringLiteral("/share/applications/mimeinfo.cache"));
@@ -389,15 +377,10 @@ private Q_SLOTS:
         TorSettingsStore(session.productDirectory()).save(settings);
 
         // The desktop proxy switched by the guard in the session's settings.
-        const QString netconf = m_prefix + QStringLiteral("/" QUILLON_INSTALL_HELPERDIR "/quillon-netconf");
         const Run before = run(QStringLiteral("gsettings"), {"list-recursively", "org.gnome.system.proxy"}, environment);
         QCOMPARE(before.exitCode, 0);
         {
-            const Run enabled = run(netconf, {QStringLiteral("-listallnetworkservices")}, environment);
-            QVERIFY2(enabled.exitCode == 0, qPrintable(enabled.output));
-        }
-        {
-            // The guard runs its tool with this process's environment: give it the session's.
+            // The guard works in this process's environment: give it the session's.
             const QProcessEnvironment own = QProcessEnvironment::systemEnvironment();
             const QStringList names{"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "GSETTINGS_BACKEND"};
             QMap<QString, QString> saved;
@@ -405,10 +388,7 @@ private Q_SLOTS:
                 saved.insert(name, own.value(name));
                 qputenv(name.toLocal8Bit(), environment.value(name).toLocal8Bit());
             }
-            SystemSOCKSProxyGuard::Options tools;
-            tools.networksetupPath = netconf;
-            tools.routePath = netconf;
-            SystemSOCKSProxyGuard guard(session.productDirectory(), tools);
+            SystemSOCKSProxyGuard guard(session.productDirectory());
             guard.enableSystemProxy(settings.socksPort);
             QVERIFY(guard.hasActiveGuardMarker());
             for (const QString &name : names)
@@ -431,8 +411,19 @@ private Q_SLOTS:
                 return tor != 0;
             },
             60000));
-        // The guard's marker is there, its writer (this test) alive: the launch left it.
-        QVERIFY(QFileInfo::exists(session.productDirectory() + QStringLiteral("/") + SystemSOCKSProxyGuard::markerFileName));
+        // The guard's marker is there, its writer (this test) alive: the launch left it. Handed
+        // over to Quillon, as if Quillon had switched the proxy itself, its quit restores it.
+        const QString marker = session.productDirectory() + QStringLiteral("/") + SystemSOCKSProxyGuard::markerFileName;
+        QVERIFY(QFileInfo::exists(marker));
+        {
+            QFile file(marker);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QJsonObject owned = QJsonDocument::fromJson(file.readAll()).object();
+            owned.insert(QStringLiteral("ownerPID"), quillon.processId());
+            owned.insert(QStringLiteral("ownerStartTime"), TorProcessStartTime::of(quillon.processId()).value_or(0));
+            QVERIFY(file.resize(0));
+            file.write(QJsonDocument(owned).toJson());
+        }
 
         // A limit for a hung quit, not for a slow one: the wait ends when Quillon does.
         ::kill(pid_t(quillon.processId()), signalNumber);
@@ -564,11 +555,6 @@ private Q_SLOTS:
 
 int main(int argc, char **argv)
 {
-    if (argc > 1 && qstrcmp(argv[1], "--netconf-path") == 0) {
-        QCoreApplication app(argc, argv);
-        std::printf("%s\n", qPrintable(SystemSOCKSProxyGuard::defaultToolPath()));
-        return 0;
-    }
     QCoreApplication app(argc, argv);
     tst_QuillonInstall test;
     return QTest::qExec(&test, argc, argv);

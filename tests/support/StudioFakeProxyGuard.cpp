@@ -7,12 +7,17 @@ QCoro::Task<> StudioFakeProxyGuard::waitIfHeld()
         co_await gate->wait();
 }
 
-bool StudioFakeProxyGuard::restore()
+StudioProxyGuard::RestoreOutcome StudioFakeProxyGuard::restore()
 {
-    if (!markerPresent || !restoreWorks)
-        return false;
+    using Result = RestoreOutcome::Result;
+    if (!markerPresent || markerUnreadable)
+        return {Result::nothingToRestore, {}};
+    if (markerOwnerAlive)
+        return {Result::leftToItsOwner, {}};
+    if (!restoreWorks)
+        return {Result::failed, restoreFailure};
     markerPresent = false;
-    return true;
+    return {Result::restored, {}};
 }
 
 QCoro::Task<TorProxyGuardSnapshot> StudioFakeProxyGuard::enableSystemProxyAsync(int socksPort, std::optional<int> httpPort)
@@ -30,20 +35,32 @@ QCoro::Task<TorProxyGuardSnapshot> StudioFakeProxyGuard::enableSystemProxyAsync(
     co_return snapshot;
 }
 
-QCoro::Task<bool> StudioFakeProxyGuard::restoreIfNeededAsync()
+QCoro::Task<StudioProxyGuard::RestoreOutcome> StudioFakeProxyGuard::restoreIfNeededAsync()
 {
     calls << QStringLiteral("restore");
     co_await waitIfHeld();
     co_return restore();
 }
 
-QCoro::Task<bool> StudioFakeProxyGuard::restoreStaleGuardOnLaunchAsync()
+QCoro::Task<StudioProxyGuard::LaunchRecovery> StudioFakeProxyGuard::recoverOnLaunchAsync()
 {
+    using Result = LaunchRecovery::Result;
     calls << QStringLiteral("restoreStale");
     co_await waitIfHeld();
+    if (!markerPresent)
+        co_return LaunchRecovery{Result::nothingToRecover, {}};
+    if (markerUnreadable) {
+        markerPresent = false;
+        markerUnreadable = false;
+        co_return LaunchRecovery{Result::movedAside, markerPath + QStringLiteral(".bak")};
+    }
     if (markerOwnerAlive)
-        co_return false;
-    co_return restore();
+        co_return LaunchRecovery{Result::leftToItsOwner, {}};
+    const RestoreOutcome outcome = restore();
+    if (outcome.restored())
+        co_return LaunchRecovery{Result::restored, {}};
+    // The backup is this process's now.
+    co_return LaunchRecovery{Result::failed, outcome.failure};
 }
 
 QCoro::Task<std::optional<QString>> StudioFakeProxyGuard::detectPrimaryNetworkServiceAsync()
@@ -58,7 +75,7 @@ QCoro::Task<std::optional<QString>> StudioFakeProxyGuard::detectPrimaryNetworkSe
 bool StudioFakeProxyGuard::restoreIfNeededAndWait()
 {
     calls << QStringLiteral("restoreAndWait");
-    return restore();
+    return restore().restored();
 }
 
 void StudioFakeProxyGuard::postKillSwitchAlert(const QString &reason, TaviLanguage language) const

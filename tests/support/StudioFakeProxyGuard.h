@@ -24,10 +24,14 @@ public:
 
     // The marker file exists.
     bool markerPresent = false;
-    // The marker's writer is another live process: the launch recovery leaves it.
+    // The marker's writer is another live process: restores leave it, and it is not ours.
     bool markerOwnerAlive = false;
-    // A restore that fails keeps the marker.
+    // The marker cannot be read: the launch moves it aside (to `markerPath` + ".bak").
+    bool markerUnreadable = false;
+    QString markerPath = QStringLiteral("/product/tor-proxy-guard.json");
+    // A restore that fails keeps the marker, and says so with `restoreFailure`.
     bool restoreWorks = true;
+    QString restoreFailure = QStringLiteral("the settings store refused the change");
     std::optional<QString> primaryService = QStringLiteral("Wired connection 1");
     // Thrown by every enable while set; the marker stays as it was.
     std::exception_ptr enableError;
@@ -36,14 +40,14 @@ public:
     std::shared_ptr<StudioFakeGate> hold;
 
     QCoro::Task<TorProxyGuardSnapshot> enableSystemProxyAsync(int socksPort, std::optional<int> httpPort) override;
-    QCoro::Task<bool> restoreIfNeededAsync() override;
-    QCoro::Task<bool> restoreStaleGuardOnLaunchAsync() override;
+    QCoro::Task<RestoreOutcome> restoreIfNeededAsync() override;
+    QCoro::Task<LaunchRecovery> recoverOnLaunchAsync() override;
     QCoro::Task<std::optional<QString>> detectPrimaryNetworkServiceAsync() override;
     bool restoreIfNeededAndWait() override;
-    bool hasActiveGuardMarker() const override { return markerPresent; }
+    bool ownsGuardMarker() const override { return markerPresent && !markerOwnerAlive && !markerUnreadable; }
     void postKillSwitchAlert(const QString &reason, TaviLanguage language) const override;
 
 private:
-    bool restore();
+    RestoreOutcome restore();
     QCoro::Task<> waitIfHeld();
 };

@@ -1,8 +1,7 @@
 #include "Helpers/QuillonNetconf/NetconfTool.h"
 
-#include "Helpers/QuillonNetconf/NetconfGSettings.h"
 #include "Helpers/QuillonNetconf/NetconfRouteTable.h"
-#include "Helpers/QuillonNetconf/NetconfGVariantText.h"
+#include "QuillonCore/Platform/TorGnomeProxySettings.h"
 #include "QuillonCore/Services/SystemSOCKSProxyArguments.h"
 
 #include <QRegularExpression>
@@ -11,7 +10,8 @@
 
 namespace {
 
-using Kind = NetconfGSettings::Kind;
+using Kind = TorGnomeProxyState::Kind;
+using Settings = TorGnomeProxySettings;
 
 struct ProxyVerbs
 {
@@ -23,19 +23,13 @@ struct ProxyVerbs
 };
 
 constexpr ProxyVerbs kProxyVerbs[] = {
-    {"-getsocksfirewallproxy", "-setsocksfirewallproxy", "-setsocksfirewallproxystate", "SOCKS proxy", Kind::Socks},
-    {"-getwebproxy", "-setwebproxy", "-setwebproxystate", "web proxy", Kind::Http},
-    {"-getsecurewebproxy", "-setsecurewebproxy", "-setsecurewebproxystate", "secure web proxy", Kind::Https},
-    {"-getftpproxy", "-setftpproxy", "-setftpproxystate", "FTP proxy", Kind::Ftp},
+    {"-getsocksfirewallproxy", "-setsocksfirewallproxy", "-setsocksfirewallproxystate", "SOCKS proxy", Kind::socks},
+    {"-getwebproxy", "-setwebproxy", "-setwebproxystate", "web proxy", Kind::http},
+    {"-getsecurewebproxy", "-setsecurewebproxy", "-setsecurewebproxystate", "secure web proxy", Kind::https},
+    {"-getftpproxy", "-setftpproxy", "-setftpproxystate", "FTP proxy", Kind::ftp},
 };
 
 const QString kService = QString::fromLatin1(NetconfTool::kServiceName);
-
-bool isEnabled(const NetconfGSettings::State &state, Kind kind)
-{
-    const auto &e = state.endpoint(kind);
-    return state.mode == QLatin1String("manual") && !e.host.isEmpty() && e.port > 0;
-}
 
 // Whether a stored value fits one output line as it is: the caller reads a line trimmed.
 bool isListable(const QString &value)
@@ -144,19 +138,19 @@ int NetconfTool::run(const QStringList &arguments)
     }
     const QStringList args = rest.mid(1);
 
-    const NetconfGSettings settings;
+    // Every verb is one read of the settings and, for a change, one batch written and read back.
     try {
         for (const ProxyVerbs &v : kProxyVerbs) {
             if (verb == QLatin1String(v.get) && args.isEmpty()) {
-                const auto state = settings.read();
+                const TorGnomeProxyState state = Settings::read();
                 const auto &e = state.endpoint(v.kind);
                 if (!isListable(e.host)) {
                     std::fprintf(m_err, "quillon-netconf: the %s host of %s cannot be listed as it is: %s\n", v.name,
-                                 NetconfTool::kServiceName, NetconfGVariantText::quoteString(e.host).toUtf8().constData());
+                                 NetconfTool::kServiceName, Settings::printed(e.host).toUtf8().constData());
                     return kExitUnlistable;
                 }
                 print(QStringLiteral("Enabled: %1\nServer: %2\nPort: %3\nAuthenticated Proxy Enabled: 0\n")
-                          .arg(isEnabled(state, v.kind) ? QStringLiteral("Yes") : QStringLiteral("No"), e.host)
+                          .arg(state.isEnabled(v.kind) ? QStringLiteral("Yes") : QStringLiteral("No"), e.host)
                           .arg(e.port));
                 return 0;
             }
@@ -169,34 +163,26 @@ int NetconfTool::run(const QStringList &arguments)
                     return usage(QStringLiteral("not a host name or address: ") + args.at(0));
                 if (!port)
                     return usage(QStringLiteral("not a port: ") + args.at(1));
-                settings.setEndpoint(v.kind, {args.at(0), *port});
+                TorGnomeProxyState state = Settings::read();
+                state.setProxy(v.kind, args.at(0), *port);
+                Settings::write(state);
                 return 0;
             }
             if (verb == QLatin1String(v.state)) {
                 if (args.size() != 1 || (args.at(0) != QLatin1String("on") && args.at(0) != QLatin1String("off")))
                     return usage(verb + QStringLiteral(" needs on or off"));
-                const auto state = settings.read();
-                const bool manual = state.mode == QLatin1String("manual");
-                if (args.at(0) == QLatin1String("on")) {
-                    if (!manual) {
-                        for (Kind other : {Kind::Socks, Kind::Http, Kind::Https, Kind::Ftp}) {
-                            if (other != v.kind && !state.endpoint(other).host.isEmpty())
-                                settings.setHost(other, QString());
-                        }
-                        settings.setMode(QStringLiteral("manual"));
-                    }
-                } else if (manual && isEnabled(state, v.kind)) {
-                    settings.setHost(v.kind, QString());
-                }
+                TorGnomeProxyState state = Settings::read();
+                state.setProxyState(v.kind, args.at(0) == QLatin1String("on"));
+                Settings::write(state);
                 return 0;
             }
         }
         if (verb == QLatin1String("-getproxybypassdomains") && args.isEmpty()) {
-            const auto state = settings.read();
+            const TorGnomeProxyState state = Settings::read();
             for (const QString &h : state.ignoreHosts) {
                 if (h.isEmpty() || !isListable(h)) {
                     std::fprintf(m_err, "quillon-netconf: the bypass entry %s of %s cannot be listed as it is\n",
-                                 NetconfGVariantText::quoteString(h).toUtf8().constData(), NetconfTool::kServiceName);
+                                 Settings::printed(h).toUtf8().constData(), NetconfTool::kServiceName);
                     return kExitUnlistable;
                 }
             }
@@ -216,23 +202,27 @@ int NetconfTool::run(const QStringList &arguments)
                 if (!SystemSOCKSProxyArguments::isValidBypassDomain(h))
                     return usage(QStringLiteral("not a bypass domain: ") + h);
             }
-            settings.setIgnoreHosts(hosts);
+            TorGnomeProxyState state = Settings::read();
+            state.setBypassDomains(hosts);
+            Settings::write(state);
             return 0;
         }
         if (verb == QLatin1String("-getproxymode") && args.isEmpty()) {
-            print(QStringLiteral("Mode: ") + settings.read().mode + QLatin1Char('\n'));
+            print(QStringLiteral("Mode: ") + Settings::read().mode + QLatin1Char('\n'));
             return 0;
         }
         if (verb == QLatin1String("-setproxymode")) {
             static const QStringList modes{QStringLiteral("none"), QStringLiteral("manual"), QStringLiteral("auto")};
             if (args.size() != 1 || !modes.contains(args.at(0)))
                 return usage(verb + QStringLiteral(" needs none, manual or auto"));
-            settings.setMode(args.at(0));
+            TorGnomeProxyState state = Settings::read();
+            state.setMode(args.at(0));
+            Settings::write(state);
             return 0;
         }
-    } catch (const NetconfGSettings::Failure &failure) {
-        std::fprintf(m_err, "quillon-netconf: %s\n", failure.message.toUtf8().constData());
-        return failure.exitCode;
+    } catch (const TorGnomeProxySettings::Failure &failure) {
+        std::fprintf(m_err, "quillon-netconf: %s\n", failure.what());
+        return failure.kind() == TorGnomeProxySettings::FailureKind::unavailable ? kExitUnavailable : kExitNotStored;
     }
     return usage(QStringLiteral("unknown command or wrong arguments: ") + verb);
 }

@@ -29,15 +29,19 @@
 // enabled in manual mode and leaves it alone otherwise. Setting a kind with an empty server clears
 // its host and keeps the port.
 //
+// The rules are TorGnomeProxyState's, and the settings are read and written in-process through
+// TorGnomeProxySettings, the code the proxy guard uses: a verb is one read and, for a change, one
+// batch that is written, synced and read back.
+//
 // Servers and bypass entries given as arguments follow the guard's rules (SystemSOCKSProxyArguments):
 // host names in any script and every bypass form are accepted, option-looking or control text is
-// not. Every value written is read back. A stored host or bypass entry that one output line
-// cannot carry as it is (control characters, white space at an end, an empty entry) makes the
-// read fail rather than reach the caller changed.
+// not. A stored host or bypass entry that one output line cannot carry as it is (control
+// characters, white space at an end, an empty entry) makes the read fail rather than reach the
+// caller changed.
 //
 // Exit codes: 0 done; 1 no default route; 2 bad command line; 3 GNOME proxy settings unavailable
-// (no gsettings, schema or settings backend); 4 unknown network service; 5 gsettings failed or did
-// not store a change; 6 a stored value cannot be listed as it is.
+// (no schema or settings store); 4 unknown network service; 5 the settings store did not store a
+// change (or a key is locked); 6 a stored value cannot be listed as it is.
 class NetconfTool
 {
 public:
@@ -45,7 +49,9 @@ public:
 
     static constexpr int kExitNoRoute = 1;
     static constexpr int kExitUsage = 2;
+    static constexpr int kExitUnavailable = 3;
     static constexpr int kExitUnknownService = 4;
+    static constexpr int kExitNotStored = 5;
     static constexpr int kExitUnlistable = 6;
 
     NetconfTool(FILE *out, FILE *err);

@@ -83,22 +83,39 @@ void fillRouteRow(ConnectionHeroCard &card, const ConnectionHeroCard::Inputs &in
 {
     const TaviLanguage lang = in.language;
     const bool connected = in.state.isConnected();
-    const bool routed = in.isSystemSOCKSActive;
+    // The traffic goes through Tor only while tor runs: from the moment it is seen dead the
+    // switched proxy leads nowhere, however long its restore takes.
+    const bool switched = in.isSystemSOCKSActive;
+    const bool routed = switched && in.state.isActive();
 
     card.routeSymbol = routed ? QStringLiteral("checkmark.shield.fill") : QStringLiteral("exclamationmark.triangle.fill");
-    card.routeSymbolTone = routed ? StudioTone::success : connected ? StudioTone::warning : StudioTone::muted;
+    card.routeSymbolTone = routed ? StudioTone::success
+        : switched                ? StudioTone::danger
+        : connected               ? StudioTone::warning
+                                  : StudioTone::muted;
 
     // The system proxy here is the desktop's (GNOME) proxy setting, which Chrome and Firefox
     // follow; the texts name what it reaches on this system.
+    QString portsText = QStringLiteral("SOCKS5 ") + StudioPorts::colonPort(ports.socksPort);
+    if (in.isHTTPBridgeRunning)
+        portsText += QStringLiteral(" + HTTP/HTTPS ") + StudioPorts::colonPort(ports.httpBridgePort);
+    const QString detail = ConnectionHeroCard::serviceName(in.activeNetworkServiceName) + QStringLiteral(" · ")
+        + portsText + QLatin1Char(')');
     if (routed) {
-        QString portsText = QStringLiteral("SOCKS5 ") + StudioPorts::colonPort(ports.socksPort);
-        if (in.isHTTPBridgeRunning)
-            portsText += QStringLiteral(" + HTTP/HTTPS ") + StudioPorts::colonPort(ports.httpBridgePort);
-        const QString detail = ConnectionHeroCard::serviceName(in.activeNetworkServiceName) + QStringLiteral(" · ")
-            + portsText + QLatin1Char(')');
         card.routeText = taviText(QStringLiteral("Chrome, Firefox & system traffic routed via Tor (") + detail,
                                   QStringLiteral("Chrome, Firefox ve sistem trafiği Tor'dan geçiyor (") + detail, lang);
         card.routeTextTone = StudioTone::success;
+        card.routeTextEmphasized = true;
+    } else if (switched) {
+        card.routeText = taviText(
+            QStringLiteral("The GNOME proxy still points at Tor, which is not running: apps that follow it are offline "
+                           "until it is restored (")
+                + detail,
+            QStringLiteral("GNOME vekili hâlâ çalışmayan Tor'u gösteriyor: geri yüklenene dek onu izleyen uygulamalar "
+                           "çevrimdışı (")
+                + detail,
+            lang);
+        card.routeTextTone = StudioTone::danger;
         card.routeTextEmphasized = true;
     } else if (connected) {
         card.routeText =
@@ -132,8 +149,9 @@ void fillRouteRow(ConnectionHeroCard &card, const ConnectionHeroCard::Inputs &in
 
 QString ConnectionHeroCard::serviceName(const std::optional<QString> &activeNetworkServiceName)
 {
+    // On Linux the one service is GNOME's proxy settings, whatever the network.
     if (!activeNetworkServiceName || activeNetworkServiceName->isEmpty())
-        return QStringLiteral("Wi-Fi");
+        return QStringLiteral("GNOME Proxy");
     return *activeNetworkServiceName;
 }
 

@@ -71,6 +71,7 @@ struct ConnectionHeroCard
 
     static ConnectionHeroCard build(const Inputs &inputs);
 
-    // The network service the route text names: the detected one, else "Wi-Fi".
+    // The network service the route text names: the detected one, else "GNOME Proxy" (GNOME
+    // keeps one set of proxy settings for the session).
     static QString serviceName(const std::optional<QString> &activeNetworkServiceName);
 };

@@ -28,7 +28,7 @@ QString serviceName(const std::optional<QString> &activeNetworkServiceName)
 {
     if (activeNetworkServiceName && !activeNetworkServiceName->trimmed().isEmpty())
         return *activeNetworkServiceName;
-    return QStringLiteral("Wi-Fi");
+    return QStringLiteral("GNOME Proxy");
 }
 
 QList<ShieldSwitchRow> switchRows(const ShieldState &state, TaviLanguage language)

@@ -51,7 +51,8 @@ struct ShieldState
     std::optional<QString> activeNetworkServiceName;
 };
 
-// The network service named in the system-proxy subtitle: the detected one, "Wi-Fi" when none.
+// The network service named in the system-proxy subtitle: the detected one, "GNOME Proxy" (the
+// session's one set of proxy settings) when none.
 QString serviceName(const std::optional<QString> &activeNetworkServiceName);
 
 // The four rows in order. The subtitles name the ports in use: the applied ones while a

@@ -12,14 +12,14 @@ QCoro::Task<TorProxyGuardSnapshot> StudioProxyGuardAdapter::enableSystemProxyAsy
     return m_guard.enableSystemProxyAsync(socksPort, httpPort);
 }
 
-QCoro::Task<bool> StudioProxyGuardAdapter::restoreIfNeededAsync()
+QCoro::Task<StudioProxyGuard::RestoreOutcome> StudioProxyGuardAdapter::restoreIfNeededAsync()
 {
     return m_guard.restoreIfNeededAsync();
 }
 
-QCoro::Task<bool> StudioProxyGuardAdapter::restoreStaleGuardOnLaunchAsync()
+QCoro::Task<StudioProxyGuard::LaunchRecovery> StudioProxyGuardAdapter::recoverOnLaunchAsync()
 {
-    return m_guard.restoreStaleGuardOnLaunchAsync();
+    return m_guard.recoverOnLaunchAsync();
 }
 
 QCoro::Task<std::optional<QString>> StudioProxyGuardAdapter::detectPrimaryNetworkServiceAsync()
@@ -32,9 +32,9 @@ bool StudioProxyGuardAdapter::restoreIfNeededAndWait()
     return m_guard.restoreIfNeededAndWait();
 }
 
-bool StudioProxyGuardAdapter::hasActiveGuardMarker() const
+bool StudioProxyGuardAdapter::ownsGuardMarker() const
 {
-    return m_guard.hasActiveGuardMarker();
+    return m_guard.ownsGuardMarker();
 }
 
 void StudioProxyGuardAdapter::postKillSwitchAlert(const QString &reason, TaviLanguage language) const

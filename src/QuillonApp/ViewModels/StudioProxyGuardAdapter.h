@@ -13,11 +13,11 @@ public:
     SystemSOCKSProxyGuard &guard() { return m_guard; }
 
     QCoro::Task<TorProxyGuardSnapshot> enableSystemProxyAsync(int socksPort, std::optional<int> httpPort) override;
-    QCoro::Task<bool> restoreIfNeededAsync() override;
-    QCoro::Task<bool> restoreStaleGuardOnLaunchAsync() override;
+    QCoro::Task<RestoreOutcome> restoreIfNeededAsync() override;
+    QCoro::Task<LaunchRecovery> recoverOnLaunchAsync() override;
     QCoro::Task<std::optional<QString>> detectPrimaryNetworkServiceAsync() override;
     bool restoreIfNeededAndWait() override;
-    bool hasActiveGuardMarker() const override;
+    bool ownsGuardMarker() const override;
     void postKillSwitchAlert(const QString &reason, TaviLanguage language) const override;
 
 private:

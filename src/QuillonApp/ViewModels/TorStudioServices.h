@@ -34,7 +34,7 @@ struct TorStudioServices
         QStringList executableSearchDirectories;
         // The suite's telemetry root; none: the default.
         std::optional<QString> telemetryDirectory;
-        // The proxy tool and the kill-switch notification (its desktop entry).
+        // The kill-switch notification (its desktop entry) and the quit-time restore's deadline.
         SystemSOCKSProxyGuard::Options proxyGuard;
     };
 

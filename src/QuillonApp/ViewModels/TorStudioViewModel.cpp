@@ -52,7 +52,7 @@ TorStudioViewModel::TorStudioViewModel(TorStudioServices &services, QObject *par
     wireCallbacks();
     QObject::connect(TaviLanguageNotifier::instance(), &TaviLanguageNotifier::languageDidChange, this,
                      &TorStudioViewModel::followKitLanguage);
-    recoverStaleProxyGuard(detachedTask());
+    recoverProxyGuardOnLaunch(detachedTask());
     refreshEnvironment();
 }
 
@@ -354,7 +354,7 @@ void TorStudioViewModel::refreshEnvironment()
     // The detection runs the proxy tool, off the main thread; it lands when it is done.
     const quint64 refresh = ++m_environmentRefreshes;
     detectNetworkService(detachedTask(), refresh);
-    setIsSystemSOCKSActive(m_proxyGuard.hasActiveGuardMarker());
+    setIsSystemSOCKSActive(m_proxyGuard.ownsGuardMarker());
 
     if (!m_torBinaryPath && !m_connectionState.isActive())
         setConnectionState(TorConnectionState::makeMissingBinary());
@@ -374,23 +374,7 @@ QCoro::Task<> TorStudioViewModel::detectNetworkService(StudioTask task, quint64 
         co_return;
     setActiveNetworkServiceName(service);
     // The guard ran every call made before this one first: the marker now tells their outcome.
-    setIsSystemSOCKSActive(m_proxyGuard.hasActiveGuardMarker());
-}
-
-QCoro::Task<> TorStudioViewModel::recoverStaleProxyGuard(StudioTask task)
-{
-    bool restored = false;
-    try {
-        restored = co_await m_proxyGuard.restoreStaleGuardOnLaunchAsync();
-    } catch (...) {
-        restored = false;
-    }
-    if (task.stale())
-        co_return;
-    setIsSystemSOCKSActive(m_proxyGuard.hasActiveGuardMarker());
-    if (restored)
-        showToast(QStringLiteral("Recovered system SOCKS proxy after previous unexpected exit."),
-                  QStringLiteral("Önceki beklenmedik kapanma sonrası sistem SOCKS ayarı geri yüklendi."), false);
+    setIsSystemSOCKSActive(m_proxyGuard.ownsGuardMarker());
 }
 
 void TorStudioViewModel::reloadSettingsFromDisk()
@@ -450,6 +434,7 @@ void TorStudioViewModel::shutdownSynchronously()
     m_isShutDown = true;
     m_lifecycleCancellation.cancel();
     m_pollingCancellation.cancel();
+    m_proxyRetryCancellation.cancel();
     // No task of the connection writes anything (or republishes the tile) after this.
     advanceConnectionGeneration();
     if (m_installCancellation)

@@ -415,7 +415,6 @@ private:
 
     void followKitLanguage(TaviLanguage language);
     QCoro::Task<> dismissToastLater(StudioTask task);
-    QCoro::Task<> recoverStaleProxyGuard(StudioTask task);
     QCoro::Task<> detectNetworkService(StudioTask task, quint64 refresh);
 
     // Starts tor (throws as the supervisor does) and takes its launch as the current daemon:
@@ -552,6 +551,22 @@ private:
     QCoro::Task<TorProxyGuardSnapshot> enableSystemProxyCounted(StudioTask task, int socksPort, std::optional<int> httpPort);
     quint64 m_proxyCalls = 0;
     int m_proxyEnablesInFlight = 0;
+
+    // A restore the settings store refused, while no connection is active: `banner` says so and
+    // the restore is tried again with growing pauses while this process owns a backup and no
+    // connection is active.
+    void handleFailedProxyRestore(const QString &banner);
+    // Starts the retries anew; `now`: the first try at once (quillon://disconnect while
+    // nothing is connected), else after the first pause.
+    void retryProxyRestore(bool now);
+    QCoro::Task<> runProxyRestoreRetries(StudioTask task, bool now);
+    // The launch's recovery of an earlier run's switch (construction).
+    QCoro::Task<> recoverProxyGuardOnLaunch(StudioTask task);
+    // The banner of a restore that failed for `failure`.
+    QString restoreFailureBanner(const QString &failure) const;
+    StudioCancellation m_proxyRetryCancellation;
+    // The banner a failed restore showed, taken away once the proxy is restored.
+    std::optional<QString> m_proxyRestoreBanner;
 
     // `checkNumber`: the check's place among all checks started; an older check never lands over
     // a newer one that has finished.

@@ -133,9 +133,6 @@ void TorStudioViewModel::disconnect()
     m_controlAttachedGeneration.reset();
     m_daemonExitChoice.reset();
 
-    // The guard restores on its worker; the switch then shows what the marker says.
-    restoreProxyAfterDisconnect(detachedTask(), ++m_proxyCalls);
-
     setConnectedSince(std::nullopt);
     clearCircuitMap();
     setLeakCheckResult(std::nullopt);
@@ -148,6 +145,9 @@ void TorStudioViewModel::disconnect()
     m_telemetryBus.clearLiveTile(TaviSuiteApp::quillon);
     showToast(QStringLiteral("Tor tunnel disconnected cleanly."), QStringLiteral("Tor tüneli güvenli şekilde kapatıldı."),
               false);
+    // The guard restores on its worker; the switch then shows what the marker says, and a
+    // refused restore speaks over the toast above.
+    restoreProxyAfterDisconnect(detachedTask(), ++m_proxyCalls);
 }
 
 // MARK: - Lifecycle
@@ -313,15 +313,21 @@ QCoro::Task<> TorStudioViewModel::goLive(StudioTask task, LifecycleValues values
 
 QCoro::Task<> TorStudioViewModel::restoreProxyAfterDisconnect(StudioTask task, quint64 proxyCall)
 {
+    StudioProxyGuard::RestoreOutcome outcome;
     try {
-        co_await m_proxyGuard.restoreIfNeededAsync();
+        outcome = co_await m_proxyGuard.restoreIfNeededAsync();
     } catch (...) {
         // The marker tells what is left.
     }
     // A proxy call made after this one (a switch-on of a newer connection) decides instead.
     if (task.stale() || proxyCall != m_proxyCalls)
         co_return;
-    setIsSystemSOCKSActive(m_proxyGuard.hasActiveGuardMarker());
+    setIsSystemSOCKSActive(m_proxyGuard.ownsGuardMarker());
+    if (outcome.result == StudioProxyGuard::RestoreOutcome::Result::failed) {
+        showToast(QStringLiteral("Could not restore the GNOME System Proxy settings; they may still point at Tor."),
+                  QStringLiteral("GNOME Sistem Proxy ayarları geri yüklenemedi; hâlâ Tor'a yönlendiriyor olabilir."), true);
+        handleFailedProxyRestore(restoreFailureBanner(outcome.failure));
+    }
 }
 
 bool TorStudioViewModel::isControlAttached() const
@@ -461,6 +467,9 @@ void TorStudioViewModel::handleURLCommand(const TorURLCommand &command)
     case TorURLCommand::Disconnect:
         if (isActive())
             disconnect();
+        else if (m_proxyGuard.ownsGuardMarker())
+            // Nothing to disconnect, but a proxy this process could not restore yet: try now.
+            retryProxyRestore(true);
         break;
     case TorURLCommand::Toggle:
         toggleConnection();

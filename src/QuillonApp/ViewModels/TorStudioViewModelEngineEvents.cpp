@@ -10,6 +10,9 @@ namespace {
 
 constexpr qsizetype kConsoleHistoryLength = 200;
 constexpr int kBootstrapComplete = 100;
+// Pauses between the tries of a refused restore.
+constexpr double kFirstRestoreRetrySeconds = 2;
+constexpr double kLongestRestoreRetrySeconds = 60;
 
 // The message of one of tor's [err] or [warn] lines, when it tells a cause: not the lines that
 // only point at the ones before them ("Reading config failed--see warnings above.").
@@ -121,7 +124,7 @@ void TorStudioViewModel::handleUnexpectedDaemonDrop(int exitCode)
     m_httpBridge.stop();
 
     // A marker left on disk, or a switch still on its way, counts as a switched proxy.
-    const bool proxyActive = m_isSystemSOCKSActive || m_proxyGuard.hasActiveGuardMarker() || m_proxyEnablesInFlight > 0;
+    const bool proxyActive = m_isSystemSOCKSActive || m_proxyGuard.ownsGuardMarker() || m_proxyEnablesInFlight > 0;
     const QString reason = QStringLiteral("exit code ") + QString::number(exitCode);
     const QString ending = cause ? QStringLiteral("): ") + *cause : QStringLiteral(").");
     setConnectionState(TorConnectionState::makeError(t(QStringLiteral("Tor stopped unexpectedly (") + reason + ending,
@@ -146,29 +149,33 @@ void TorStudioViewModel::handleUnexpectedDaemonDrop(int exitCode)
 
 QCoro::Task<> TorStudioViewModel::runKillSwitchRestore(StudioTask task, QString reason, bool alert, quint64 proxyCall)
 {
+    StudioProxyGuard::RestoreOutcome outcome;
     try {
-        co_await m_proxyGuard.restoreIfNeededAsync();
+        outcome = co_await m_proxyGuard.restoreIfNeededAsync();
     } catch (...) {
         // The marker tells what is left.
     }
     if (task.stale())
         co_return;
-    const bool stillSwitched = m_proxyGuard.hasActiveGuardMarker();
+    const bool stillSwitched = m_proxyGuard.ownsGuardMarker();
     if (proxyCall == m_proxyCalls)
         setIsSystemSOCKSActive(stillSwitched);
-    if (!alert)
-        co_return;
     if (stillSwitched) {
-        // The notification would say the proxy was restored: only the banner tells what happened.
-        setKillSwitchAlertBanner(t(
-            QStringLiteral("Kill-Switch Triggered: Tor exited unexpectedly (") + reason
-                + QStringLiteral("). The GNOME system proxy could not be restored and still points at Tor: apps that "
-                                 "follow it stay offline until you switch System Proxy off."),
-            QStringLiteral("Kill-Switch Tetiklendi: Tor beklenmedik şekilde kapandı (") + reason
-                + QStringLiteral("). GNOME Sistem proxy ayarı geri yüklenemedi ve hâlâ Tor'u gösteriyor: Sistem Proxy'yi "
-                                 "kapatana kadar bu ayarı izleyen uygulamalar çevrimdışı kalır.")));
+        // The notification would say the proxy was restored: only the banner tells what
+        // happened (with alerts off, the restore failure's own banner).
+        const QString banner = alert
+            ? t(QStringLiteral("Kill-Switch Triggered: Tor exited unexpectedly (") + reason
+                    + QStringLiteral("). The GNOME system proxy could not be restored and still points at Tor: apps "
+                                     "that follow it stay offline until you switch System Proxy off."),
+                QStringLiteral("Kill-Switch Tetiklendi: Tor beklenmedik şekilde kapandı (") + reason
+                    + QStringLiteral("). GNOME Sistem proxy ayarı geri yüklenemedi ve hâlâ Tor'u gösteriyor: Sistem "
+                                     "Proxy'yi kapatana kadar bu ayarı izleyen uygulamalar çevrimdışı kalır."))
+            : restoreFailureBanner(outcome.failure);
+        handleFailedProxyRestore(banner);
         co_return;
     }
+    if (!alert)
+        co_return;
     m_proxyGuard.postKillSwitchAlert(reason, m_language);
     setKillSwitchAlertBanner(
         t(QStringLiteral("Kill-Switch Triggered: Tor exited unexpectedly (") + reason
@@ -233,7 +240,7 @@ QCoro::Task<> TorStudioViewModel::runSystemProxyReapply(StudioTask task, int soc
     const std::exception_ptr &failure = outcome.failure;
     if (task.stale() || proxyCall != m_proxyCalls)
         co_return;
-    setIsSystemSOCKSActive(m_proxyGuard.hasActiveGuardMarker());
+    setIsSystemSOCKSActive(m_proxyGuard.ownsGuardMarker());
     if (failure)
         showToast(errorDescription(failure), true);
 }
@@ -267,7 +274,7 @@ QCoro::Task<> TorStudioViewModel::runSystemProxySwitchOn(StudioTask task, int so
     const std::exception_ptr &failure = outcome.failure;
     if (task.stale() || proxyCall != m_proxyCalls)
         co_return;
-    setIsSystemSOCKSActive(m_proxyGuard.hasActiveGuardMarker());
+    setIsSystemSOCKSActive(m_proxyGuard.ownsGuardMarker());
     if (failure) {
         showToast(errorDescription(failure), true);
         co_return;
@@ -289,22 +296,141 @@ QCoro::Task<> TorStudioViewModel::runSystemProxySwitchOn(StudioTask task, int so
 
 QCoro::Task<> TorStudioViewModel::runSystemProxySwitchOff(StudioTask task, quint64 proxyCall)
 {
+    StudioProxyGuard::RestoreOutcome outcome;
     try {
-        co_await m_proxyGuard.restoreIfNeededAsync();
+        outcome = co_await m_proxyGuard.restoreIfNeededAsync();
     } catch (...) {
         // The marker tells what is left.
     }
     if (task.stale() || proxyCall != m_proxyCalls)
         co_return;
     // The marker stays until the settings read back as they were before Tor.
-    const bool stillSwitched = m_proxyGuard.hasActiveGuardMarker();
+    const bool stillSwitched = m_proxyGuard.ownsGuardMarker();
     setIsSystemSOCKSActive(stillSwitched);
-    if (stillSwitched)
+    if (stillSwitched) {
         showToast(QStringLiteral("Could not restore the GNOME System Proxy settings; they may still point at Tor."),
                   QStringLiteral("GNOME Sistem Proxy ayarları geri yüklenemedi; hâlâ Tor'a yönlendiriyor olabilir."), true);
-    else
+        if (outcome.result == StudioProxyGuard::RestoreOutcome::Result::failed && !isActive())
+            handleFailedProxyRestore(restoreFailureBanner(outcome.failure));
+    } else {
         showToast(QStringLiteral("GNOME System Proxy restored."), QStringLiteral("GNOME Sistem Proxy ayarı geri yüklendi."),
                   false);
+    }
+}
+
+// MARK: - Restores that failed
+
+QString TorStudioViewModel::restoreFailureBanner(const QString &failure) const
+{
+    const QString reason = failure.isEmpty() ? QString() : QStringLiteral(": ") + failure;
+    return t(QStringLiteral("Could not restore the GNOME proxy settings") + reason
+                 + QStringLiteral(". They still point at Tor, so apps that follow them stay offline; Quillon keeps trying to "
+                                  "restore them."),
+             QStringLiteral("GNOME vekil ayarları geri yüklenemedi") + reason
+                 + QStringLiteral(". Ayarlar hâlâ Tor'u gösteriyor, bu yüzden onları izleyen uygulamalar çevrimdışı kalır; "
+                                  "Quillon geri yüklemeyi denemeye devam ediyor."));
+}
+
+void TorStudioViewModel::handleFailedProxyRestore(const QString &banner)
+{
+    m_proxyRestoreBanner = banner;
+    setKillSwitchAlertBanner(banner);
+    retryProxyRestore(false);
+}
+
+void TorStudioViewModel::retryProxyRestore(bool now)
+{
+    if (m_isShutDown)
+        return;
+    runProxyRestoreRetries(detachedTask(renewCancellation(m_proxyRetryCancellation)), now);
+}
+
+QCoro::Task<> TorStudioViewModel::runProxyRestoreRetries(StudioTask task, bool now)
+{
+    // 2 s, then twice as long each time, at most a minute apart.
+    double pause = kFirstRestoreRetrySeconds;
+    for (bool first = true;; first = false) {
+        if (!(first && now)) {
+            co_await task.sleep(pause);
+            if (task.stale())
+                co_return;
+            pause = std::min(pause * 2, kLongestRestoreRetrySeconds);
+        }
+        // A connection switches the proxy itself (carrying the backup over); a backup this
+        // process no longer owns is not its to restore.
+        if (isActive() || !m_proxyGuard.ownsGuardMarker()) {
+            setIsSystemSOCKSActive(m_proxyGuard.ownsGuardMarker());
+            co_return;
+        }
+        const quint64 proxyCall = ++m_proxyCalls;
+        StudioProxyGuard::RestoreOutcome outcome;
+        try {
+            outcome = co_await m_proxyGuard.restoreIfNeededAsync();
+        } catch (...) {
+            outcome = {StudioProxyGuard::RestoreOutcome::Result::failed, {}};
+        }
+        if (task.stale() || proxyCall != m_proxyCalls)
+            co_return;
+        setIsSystemSOCKSActive(m_proxyGuard.ownsGuardMarker());
+        if (outcome.result != StudioProxyGuard::RestoreOutcome::Result::failed) {
+            if (outcome.restored()) {
+                if (m_proxyRestoreBanner && m_killSwitchAlertBanner == m_proxyRestoreBanner)
+                    setKillSwitchAlertBanner(std::nullopt);
+                m_proxyRestoreBanner.reset();
+                showToast(QStringLiteral("GNOME System Proxy restored."),
+                          QStringLiteral("GNOME Sistem Proxy ayarı geri yüklendi."), false);
+            }
+            co_return;
+        }
+        // Still refused: the banner says why, now.
+        if (m_proxyRestoreBanner && m_killSwitchAlertBanner == m_proxyRestoreBanner && !outcome.failure.isEmpty()) {
+            m_proxyRestoreBanner = restoreFailureBanner(outcome.failure);
+            setKillSwitchAlertBanner(m_proxyRestoreBanner);
+        }
+    }
+}
+
+QCoro::Task<> TorStudioViewModel::recoverProxyGuardOnLaunch(StudioTask task)
+{
+    using Result = StudioProxyGuard::LaunchRecovery::Result;
+    StudioProxyGuard::LaunchRecovery recovery;
+    try {
+        recovery = co_await m_proxyGuard.recoverOnLaunchAsync();
+    } catch (...) {
+        recovery = {};
+    }
+    if (task.stale())
+        co_return;
+    setIsSystemSOCKSActive(m_proxyGuard.ownsGuardMarker());
+    switch (recovery.result) {
+    case Result::restored:
+        showToast(QStringLiteral("Recovered system SOCKS proxy after previous unexpected exit."),
+                  QStringLiteral("Önceki beklenmedik kapanma sonrası sistem SOCKS ayarı geri yüklendi."), false);
+        break;
+    case Result::movedAside:
+        // What it held is unknown: the user has to look at the settings.
+        setKillSwitchAlertBanner(
+            t(QStringLiteral("The GNOME proxy backup of an earlier run (tor-proxy-guard.json) could not be read and was "
+                             "moved to ")
+                  + recovery.detail
+                  + QStringLiteral(". Check the GNOME proxy settings: they may still point at Tor."),
+              QStringLiteral("Önceki bir çalışmanın GNOME vekil yedeği (tor-proxy-guard.json) okunamadı ve ") + recovery.detail
+                  + QStringLiteral(" konumuna taşındı. GNOME vekil ayarlarını denetleyin: hâlâ Tor'u gösteriyor olabilirler.")));
+        break;
+    case Result::failed:
+        handleFailedProxyRestore(t(
+            QStringLiteral("Could not restore the GNOME proxy settings an earlier run of Quillon left pointing at Tor: ")
+                + recovery.detail
+                + QStringLiteral(". Apps that follow them stay offline; Quillon keeps trying to restore them."),
+            QStringLiteral("Quillon'un önceki bir çalışmasının Tor'a yönlendirdiği GNOME vekil ayarları geri yüklenemedi: ")
+                + recovery.detail
+                + QStringLiteral(". Bu ayarları izleyen uygulamalar çevrimdışı kalır; Quillon geri yüklemeyi denemeye devam "
+                                 "ediyor.")));
+        break;
+    case Result::nothingToRecover:
+    case Result::leftToItsOwner:
+        break;
+    }
 }
 
 QCoro::Task<TorProxyGuardSnapshot> TorStudioViewModel::enableSystemProxyCounted(StudioTask task, int socksPort,

@@ -1,106 +1,67 @@
 #include "QuillonCore/Services/SystemSOCKSProxyGuard.h"
 
-#include "QuillonCore/Services/SystemSOCKSProxyError.h"
-#include "TaviKit/Utilities/TaviAppLogger.h"
-#include "TaviKit/Utilities/TaviProcessRunner.h"
-#include "TaviKit/Utilities/TaviThreadPoolTask.h"
-#include "TaviKit/Suite/TaviSuiteTelemetryBus.h"
-#include "TaviKit/Localization/TaviText.h"
 #include "QuillonCore/Platform/TorDesktopNotifier.h"
+#include "QuillonCore/Platform/TorGnomeProxySettings.h"
 #include "QuillonCore/Platform/TorProcessStartTime.h"
+#include "QuillonCore/Services/SystemSOCKSProxyError.h"
 #include "QuillonCore/Services/TorProductDirectory.h"
+#include "TaviKit/Localization/TaviText.h"
+#include "TaviKit/Suite/TaviSuiteTelemetryBus.h"
+#include "TaviKit/Utilities/TaviAppLogger.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFuture>
 #include <QHash>
-#include <QSaveFile>
-#include <QThreadPool>
+#include <QPromise>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QUuid>
 
+#include <QCoro/QCoroFuture>
+
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <future>
 #include <limits>
 #include <mutex>
-#include <stdexcept>
 #include <thread>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+using Kind = TorGnomeProxyState::Kind;
 
 void logLine(TaviLogLevel level, const QString &category, const QString &message)
 {
     TaviAppLogger::shared(QStringLiteral("Quillon")).log(level, category, message);
 }
 
-// Cancels a tool run that outlives its time limit.
-class ToolWatchdog
-{
-public:
-    ToolWatchdog(std::shared_ptr<TaviProcessCancellation> cancellation, std::chrono::milliseconds limit)
-        : m_thread([this, cancellation = std::move(cancellation), limit] {
-            std::unique_lock lock(m_lock);
-            if (!m_done.wait_for(lock, limit, [this] { return m_finished; })) {
-                cancellation->cancel();
-            }
-        })
-    {
-    }
-    ~ToolWatchdog()
-    {
-        {
-            std::lock_guard lock(m_lock);
-            m_finished = true;
-        }
-        m_done.notify_all();
-        m_thread.join();
-    }
-private:
-    std::mutex m_lock;
-    std::condition_variable m_done;
-    bool m_finished = false;
-    std::thread m_thread;
-};
-
-QString describe(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const TaviError &e) {
-        return e.description();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return {};
-    }
-}
-
 const QString kLoopback = QStringLiteral("127.0.0.1");
 const QString kCategory = QStringLiteral("proxy-guard");
 
-// The tool's verbs for one kind of proxy, and its name in messages.
-struct ProxyVerbs
+// One kind of proxy as networksetup names it in messages.
+QString kindTitle(Kind kind)
 {
-    const char *get;
-    const char *set;
-    const char *state;
-    const char *name;
-};
+    switch (kind) {
+    case Kind::socks: return QStringLiteral("SOCKS proxy");
+    case Kind::http: return QStringLiteral("web proxy");
+    case Kind::https: return QStringLiteral("secure web proxy");
+    case Kind::ftp: return QStringLiteral("FTP proxy");
+    }
+    return {};
+}
 
-constexpr ProxyVerbs kSocksVerbs{"-getsocksfirewallproxy", "-setsocksfirewallproxy", "-setsocksfirewallproxystate", "SOCKS proxy"};
-constexpr ProxyVerbs kWebVerbs{"-getwebproxy", "-setwebproxy", "-setwebproxystate", "web proxy"};
-constexpr ProxyVerbs kSecureWebVerbs{"-getsecurewebproxy", "-setsecurewebproxy", "-setsecurewebproxystate", "secure web proxy"};
-constexpr ProxyVerbs kFtpVerbs{"-getftpproxy", "-setftpproxy", "-setftpproxystate", "FTP proxy"};
-
-// One proxy setting of a backup with the verbs that put it back.
+// One proxy setting of a backup with the kind that puts it back.
 struct RecordedProxy
 {
-    const ProxyVerbs *verbs;
+    Kind kind;
     bool enabled;
     QString server;
     int port;
@@ -112,38 +73,223 @@ struct RecordedProxy
 QList<RecordedProxy> recordedProxies(const TorServiceProxyBackup &b)
 {
     QList<RecordedProxy> proxies{
-        {&kSocksVerbs, b.socksEnabled, b.socksServer, b.socksPort},
-        {&kWebVerbs, b.webEnabled, b.webServer, b.webPort},
-        {&kSecureWebVerbs, b.secureWebEnabled, b.secureWebServer, b.secureWebPort},
+        {Kind::socks, b.socksEnabled, b.socksServer, b.socksPort},
+        {Kind::http, b.webEnabled, b.webServer, b.webPort},
+        {Kind::https, b.secureWebEnabled, b.secureWebServer, b.secureWebPort},
     };
     if (b.ftpProxy)
-        proxies.append({&kFtpVerbs, b.ftpProxy->enabled, b.ftpProxy->server, b.ftpProxy->port});
+        proxies.append({Kind::ftp, b.ftpProxy->enabled, b.ftpProxy->server, b.ftpProxy->port});
     return proxies;
+}
+
+// What networksetup's "-get<kind>" reports of a kind.
+SystemSOCKSProxyStatus statusOf(const TorGnomeProxyState &state, Kind kind)
+{
+    const auto &e = state.endpoint(kind);
+    return SystemSOCKSProxyStatus{state.isEnabled(kind), e.host, e.port};
+}
+
+bool isThisProcess(const TorProxyGuardSnapshot &snapshot)
+{
+    if (snapshot.ownerPID != qint32(::getpid()))
+        return false;
+    return !snapshot.ownerStartTime || snapshot.ownerStartTime == TorProcessStartTime::ofCurrentProcess();
+}
+
+// The writer of the marker still runs and is not this process. A live PID is the writer only if
+// it is still the same process; a marker written before start times were recorded trusts the
+// PID alone.
+bool isAnotherLiveOwner(const TorProxyGuardSnapshot &snapshot)
+{
+    if (isThisProcess(snapshot) || snapshot.ownerPID <= 0 || snapshot.ownerPID == qint32(::getpid()))
+        return false;
+    if (!TaviSuiteTelemetryBus::isPIDAlive(snapshot.ownerPID))
+        return false;
+    return !snapshot.ownerStartTime || TorProcessStartTime::of(snapshot.ownerPID) == snapshot.ownerStartTime;
 }
 
 } // namespace
 
-const QString SystemSOCKSProxyGuard::markerFileName = QStringLiteral("tor-proxy-guard.json");
+// MARK: - The shared part
 
-struct SystemSOCKSProxyGuard::ToolRun
+// Everything the worker's calls use. The worker holds it too, so a call the settings store
+// keeps past the guard's end still finds it.
+struct SystemSOCKSProxyGuard::Core
 {
-    std::exception_ptr launchError; // set when the tool could not be started
-    int exitCode = -1;
-    QString out;
-    QString err;
+    QString markerPath;
+    QString notificationService;
+    QString desktopEntry;
+    int quitRestoreDeadlineMs = kDefaultQuitRestoreDeadlineMs;
 
-    bool ok() const { return !launchError && exitCode == 0; }
+    std::optional<TorProxyGuardSnapshot> readMarker() const;
+    void writeMarker(const TorProxyGuardSnapshot &snapshot) const;
+    void removeMarker() const;
+    // The new place of the unreadable marker; throws when it cannot be moved.
+    QString moveUnreadableMarkerAside() const;
 
-    // Throws the launch error unchanged, or for a non-zero exit `commandFailed` with the tool's
-    // standard error text (`fallback` when the tool said nothing).
-    void throwIfFailed(const QString &fallback = QString()) const
-    {
-        if (launchError)
-            std::rethrow_exception(launchError);
-        if (exitCode != 0)
-            throw SystemSOCKSProxyError::commandFailed(err.trimmed().isEmpty() && !fallback.isEmpty() ? fallback : err);
-    }
+    TorServiceProxyBackup backupOf(const QString &service, const TorGnomeProxyState &state) const;
+    static bool readsBackAsRecorded(const TorServiceProxyBackup &backup, const TorGnomeProxyState &state);
+    // Nothing when every backup was put back and reads back as recorded; otherwise what failed.
+    std::optional<QString> restoreSnapshot(const TorProxyGuardSnapshot &snapshot) const;
+
+    TorProxyGuardSnapshot enable(int socksPort, std::optional<int> httpPort) const;
+    RestoreOutcome restore() const;
+    LaunchRecovery recoverOnLaunch() const;
 };
+
+// MARK: - The worker
+
+// One thread that runs the guard's calls in the order they were given. A restore drops the
+// switches queued before it that have not started.
+class SystemSOCKSProxyGuard::Worker
+{
+public:
+    using Role = CallRole;
+
+    struct Job
+    {
+        Role role = Role::query;
+        std::function<void()> run;
+        std::function<void()> drop;
+    };
+
+    explicit Worker(int finishDeadlineMs)
+        : m_state(std::make_shared<State>())
+        , m_finishDeadlineMs(finishDeadlineMs)
+    {
+        m_thread = std::thread([state = m_state] { loop(*state); });
+    }
+
+    ~Worker()
+    {
+        std::deque<Job> dropped;
+        bool finished = false;
+        {
+            std::unique_lock lock(m_state->lock);
+            m_state->closed = true;
+            dropped.swap(m_state->queue);
+            m_state->changed.notify_all();
+            finished = m_state->changed.wait_for(lock, std::chrono::milliseconds(m_finishDeadlineMs),
+                                                 [this] { return m_state->ended; });
+        }
+        for (Job &job : dropped)
+            job.drop();
+        if (finished) {
+            m_thread.join();
+        } else {
+            // The running call waits for a settings store that does not answer: it keeps the
+            // state it needs and ends by itself, if ever.
+            logLine(TaviLogLevel::warn, kCategory,
+                    QStringLiteral("A system proxy call is still waiting for the settings store; leaving it behind."));
+            m_thread.detach();
+        }
+    }
+
+    void post(Job job)
+    {
+        std::deque<Job> dropped;
+        {
+            std::lock_guard lock(m_state->lock);
+            if (m_state->closed) {
+                dropped.push_back(std::move(job));
+            } else {
+                if (job.role == Role::restore) {
+                    // A restore undoes whatever switch would run before it: those are dropped.
+                    auto moot = std::stable_partition(m_state->queue.begin(), m_state->queue.end(),
+                                                      [](const Job &queued) { return queued.role != Role::switchOn; });
+                    std::move(moot, m_state->queue.end(), std::back_inserter(dropped));
+                    m_state->queue.erase(moot, m_state->queue.end());
+                }
+                m_state->queue.push_back(std::move(job));
+                m_state->changed.notify_all();
+            }
+        }
+        for (Job &d : dropped)
+            d.drop();
+    }
+
+private:
+    struct State
+    {
+        std::mutex lock;
+        std::condition_variable changed;
+        std::deque<Job> queue;
+        bool closed = false;
+        bool ended = false;
+    };
+
+    static void loop(State &state)
+    {
+        std::unique_lock lock(state.lock);
+        for (;;) {
+            state.changed.wait(lock, [&] { return state.closed || !state.queue.empty(); });
+            if (state.queue.empty())
+                break;
+            Job job = std::move(state.queue.front());
+            state.queue.pop_front();
+            lock.unlock();
+            job.run();
+            job = {};
+            lock.lock();
+        }
+        state.ended = true;
+        state.changed.notify_all();
+    }
+
+    std::shared_ptr<State> m_state;
+    int m_finishDeadlineMs;
+    std::thread m_thread;
+};
+
+// Runs `work` on the worker and resumes the awaiting coroutine on its own thread (through its
+// event loop) with the result or the exception; a dropped switch ends with Superseded.
+template <typename T, typename Work>
+QCoro::Task<T> SystemSOCKSProxyGuard::submit(CallRole role, Work work)
+{
+    struct Outcome
+    {
+        std::optional<T> value;
+        std::exception_ptr error;
+    };
+    auto promise = std::make_shared<QPromise<std::shared_ptr<Outcome>>>();
+    QFuture<std::shared_ptr<Outcome>> future = promise->future();
+    promise->start();
+    auto finish = [promise](std::shared_ptr<Outcome> outcome) {
+        promise->addResult(std::move(outcome));
+        promise->finish();
+    };
+    Worker::Job job;
+    job.role = role;
+    job.run = [work = std::move(work), finish] {
+        auto outcome = std::make_shared<Outcome>();
+        try {
+            outcome->value.emplace(work());
+        } catch (...) {
+            outcome->error = std::current_exception();
+        }
+        finish(outcome);
+    };
+    job.drop = [finish] {
+        auto outcome = std::make_shared<Outcome>();
+        outcome->error = std::make_exception_ptr(Superseded());
+        finish(outcome);
+    };
+    m_worker->post(std::move(job));
+    const std::shared_ptr<Outcome> outcome = co_await future;
+    if (outcome->error)
+        std::rethrow_exception(outcome->error);
+    co_return std::move(*outcome->value);
+}
+
+// MARK: - Construction
+
+const QString SystemSOCKSProxyGuard::markerFileName = QStringLiteral("tor-proxy-guard.json");
+const QString SystemSOCKSProxyGuard::serviceName = QStringLiteral("GNOME Proxy");
+
+SystemSOCKSProxyGuard::Superseded::Superseded()
+    : std::runtime_error("superseded by a later restore of the system proxy")
+{
+}
 
 SystemSOCKSProxyGuard::SystemSOCKSProxyGuard()
     : SystemSOCKSProxyGuard(std::nullopt, Options())
@@ -156,74 +302,21 @@ SystemSOCKSProxyGuard::SystemSOCKSProxyGuard(const std::optional<QString> &baseD
 }
 
 SystemSOCKSProxyGuard::SystemSOCKSProxyGuard(const std::optional<QString> &baseDirectory, const Options &options)
-    : m_markerPath((baseDirectory ? *baseDirectory : TorProductDirectory::path()) + QLatin1Char('/') + markerFileName)
-    , m_networksetupPath(options.networksetupPath.isEmpty() ? defaultToolPath() : options.networksetupPath)
-    , m_routePath(options.routePath.isEmpty() ? defaultToolPath() : options.routePath)
-    , m_toolTimeoutMs(options.toolTimeoutMs > 0 ? options.toolTimeoutMs : kDefaultToolTimeoutMs)
-    , m_notificationService(options.notificationService.isEmpty() ? TorDesktopNotifier::defaultService
-                                                                  : options.notificationService)
-    , m_desktopEntry(options.desktopEntry)
-    , m_worker(std::make_unique<QThreadPool>())
+    : m_core(std::make_shared<Core>())
 {
-    m_worker->setMaxThreadCount(1);
+    m_core->markerPath = (baseDirectory ? *baseDirectory : TorProductDirectory::path()) + QLatin1Char('/') + markerFileName;
+    m_core->notificationService =
+        options.notificationService.isEmpty() ? TorDesktopNotifier::defaultService : options.notificationService;
+    m_core->desktopEntry = options.desktopEntry;
+    m_core->quitRestoreDeadlineMs = options.quitRestoreDeadlineMs > 0 ? options.quitRestoreDeadlineMs : kDefaultQuitRestoreDeadlineMs;
+    m_worker = std::make_unique<Worker>(m_core->quitRestoreDeadlineMs);
 }
 
-SystemSOCKSProxyGuard::~SystemSOCKSProxyGuard()
-{
-    m_worker->waitForDone();
-}
+SystemSOCKSProxyGuard::~SystemSOCKSProxyGuard() = default;
 
-QString SystemSOCKSProxyGuard::defaultToolPath()
+QString SystemSOCKSProxyGuard::markerPath() const
 {
-    const QString name = QStringLiteral("quillon-netconf");
-    QStringList candidates;
-    if (QCoreApplication::instance())
-        candidates << QCoreApplication::applicationDirPath() + QStringLiteral("/../libexec/quillon/") + name;
-    candidates << QStringLiteral(QUILLON_NETCONF_INSTALL_PATH) << QStringLiteral(QUILLON_NETCONF_BUILD_PATH);
-    for (const QString &c : std::as_const(candidates)) {
-        const QFileInfo info(c);
-        if (info.isFile() && info.isExecutable())
-            return info.absoluteFilePath();
-    }
-    return QStringLiteral(QUILLON_NETCONF_INSTALL_PATH);
-}
-
-// MARK: - Tool runs
-
-SystemSOCKSProxyGuard::ToolRun SystemSOCKSProxyGuard::runTool(const QString &path, const QStringList &arguments) const
-{
-    ToolRun run;
-    const auto cancellation = TaviProcessCancellation::create();
-    ToolWatchdog watchdog(cancellation, std::chrono::milliseconds(m_toolTimeoutMs));
-    try {
-        const TaviProcessResult result = TaviProcessRunner::run({.executable = path,
-                                                                 .arguments = arguments,
-                                                                 .captureFullStdout = true,
-                                                                 .cancellation = cancellation,
-                                                                 .terminationGrace = std::chrono::milliseconds(1000)});
-        run.exitCode = result.terminatedBySignal && result.exitCode == 0 ? -1 : result.exitCode;
-        run.out = result.stdoutString();
-        run.err = result.stderrString();
-    } catch (const TaviProcessError &) {
-        // Only the watchdog cancels these runs.
-        run.exitCode = -1;
-        run.err = QFileInfo(path).fileName()
-            + QStringLiteral(" did not finish within %1 seconds").arg(m_toolTimeoutMs / 1000.0);
-    } catch (...) {
-        run.launchError = std::current_exception();
-    }
-    return run;
-}
-
-SystemSOCKSProxyGuard::ToolRun SystemSOCKSProxyGuard::networksetup(const QStringList &arguments) const
-{
-    return runTool(m_networksetupPath, arguments);
-}
-
-bool SystemSOCKSProxyGuard::isExecutable(const QString &path) const
-{
-    const QFileInfo info(path);
-    return info.isFile() && info.isExecutable();
+    return m_core->markerPath;
 }
 
 // MARK: - Parsers
@@ -335,415 +428,50 @@ std::optional<QString> SystemSOCKSProxyGuard::parseProxyMode(const QString &outp
     return std::nullopt;
 }
 
-// MARK: - Detection
+// MARK: - Detection and reading
 
 std::optional<QString> SystemSOCKSProxyGuard::detectPrimaryNetworkService() const
 {
-    if (!isExecutable(m_networksetupPath))
+    // GNOME keeps one set of proxy settings for the whole session: one service.
+    if (!TorGnomeProxySettings::isInstalled())
         return std::nullopt;
-    if (isExecutable(m_routePath)) {
-        const ToolRun route = runTool(m_routePath, {QStringLiteral("-n"), QStringLiteral("get"), QStringLiteral("default")});
-        if (route.ok()) {
-            static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-            QString device;
-            const auto lines = route.out.split(lineBreak);
-            for (const QString &raw : lines) {
-                const QString line = raw.trimmed();
-                if (line.startsWith(QLatin1String("interface:"))) {
-                    device = line.mid(10).trimmed();
-                    break;
-                }
-            }
-            if (!device.isEmpty()) {
-                const ToolRun order = networksetup({QStringLiteral("-listnetworkserviceorder")});
-                if (order.ok()) {
-                    if (auto service = mapDeviceToNetworkService(device, order.out))
-                        return service;
-                }
-            }
-        }
-    }
-    const ToolRun list = networksetup({QStringLiteral("-listallnetworkservices")});
-    if (!list.ok())
-        return std::nullopt;
-    return selectPrimaryNetworkService(list.out);
+    return serviceName;
 }
 
 QStringList SystemSOCKSProxyGuard::detectActiveNetworkServices() const
 {
-    QStringList services;
-    if (auto primary = detectPrimaryNetworkService())
-        services << *primary;
-    if (!isExecutable(m_networksetupPath))
-        return services;
-    const ToolRun list = networksetup({QStringLiteral("-listallnetworkservices")});
-    if (!list.ok())
-        return services;
-    const QStringList all = filterServiceList(list.out);
-    for (const QString &name : all) {
-        const QString lower = name.toLower();
-        if (!lower.contains(QLatin1String("wi-fi")) && !lower.contains(QLatin1String("ethernet"))
-            && !lower.contains(QLatin1String("lan")) && !lower.contains(QLatin1String("usb")))
-            continue;
-        const bool listed = std::any_of(services.cbegin(), services.cend(), [&](const QString &s) {
-            return s.compare(name, Qt::CaseInsensitive) == 0;
-        });
-        if (!listed)
-            services << name;
-    }
-    return services;
+    const std::optional<QString> primary = detectPrimaryNetworkService();
+    return primary ? QStringList{*primary} : QStringList{};
 }
 
-// MARK: - Reading
+namespace {
 
-std::optional<SystemSOCKSProxyStatus> SystemSOCKSProxyGuard::readProxyStatus(const QString &flag, const QString &serviceName) const
+std::optional<SystemSOCKSProxyStatus> readStatus(const QString &service, Kind kind)
 {
-    const ToolRun run = networksetup({flag, serviceName});
-    if (!run.ok())
+    if (service != SystemSOCKSProxyGuard::serviceName)
         return std::nullopt;
-    return parseNetworkSetupSOCKSStatus(run.out);
-}
-
-std::optional<SystemSOCKSProxyStatus> SystemSOCKSProxyGuard::readCurrentSystemSOCKS(const QString &serviceName) const
-{
-    return readProxyStatus(QStringLiteral("-getsocksfirewallproxy"), serviceName);
-}
-
-std::optional<SystemSOCKSProxyStatus> SystemSOCKSProxyGuard::readCurrentWebProxy(const QString &serviceName) const
-{
-    return readProxyStatus(QStringLiteral("-getwebproxy"), serviceName);
-}
-
-std::optional<SystemSOCKSProxyStatus> SystemSOCKSProxyGuard::readCurrentSecureWebProxy(const QString &serviceName) const
-{
-    return readProxyStatus(QStringLiteral("-getsecurewebproxy"), serviceName);
-}
-
-TorServiceProxyBackup SystemSOCKSProxyGuard::readBackup(const QString &serviceName) const
-{
-    // The backup must hold every setting exactly as it is, or a restore would change what the
-    // user had. A setting that cannot be read, or whose value cannot be handed back to the tool
-    // safely, stops the switch before anything is changed.
-    auto query = [&](const QStringList &arguments) {
-        const ToolRun run = networksetup(arguments);
-        try {
-            run.throwIfFailed(QStringLiteral("could not read ") + arguments.first() + QStringLiteral(" of '") + serviceName
-                              + QLatin1Char('\''));
-        } catch (const SystemSOCKSProxyError &) {
-            throw;
-        } catch (...) {
-            throw SystemSOCKSProxyError::commandFailed(describe(std::current_exception()));
-        }
-        return run.out;
-    };
-    auto cannotKeep = [&serviceName](const QString &what) {
-        return SystemSOCKSProxyError::commandFailed(what + QStringLiteral(" of '") + serviceName
-                                                    + QStringLiteral("' cannot be kept for a later restore; nothing was changed"));
-    };
-    auto read = [&](const ProxyVerbs &verbs) {
-        const SystemSOCKSProxyStatus status = parseNetworkSetupSOCKSStatus(query({QLatin1String(verbs.get), serviceName}));
-        if (!TorServiceProxyBackup::isValidServer(status.server))
-            throw cannotKeep(QStringLiteral("the %1 server '%2'").arg(QLatin1String(verbs.name), status.server));
-        if (!TorServiceProxyBackup::isValidPort(status.port))
-            throw cannotKeep(QStringLiteral("the %1 port %2").arg(QLatin1String(verbs.name)).arg(status.port));
-        return status;
-    };
-    const SystemSOCKSProxyStatus socks = read(kSocksVerbs);
-    const SystemSOCKSProxyStatus web = read(kWebVerbs);
-    const SystemSOCKSProxyStatus secure = read(kSecureWebVerbs);
-
-    TorServiceProxyBackup b;
-    b.serviceName = serviceName;
-    b.socksEnabled = socks.enabled;
-    b.socksServer = socks.server;
-    b.socksPort = socks.port;
-    b.webEnabled = web.enabled;
-    b.webServer = web.server;
-    b.webPort = web.port;
-    b.secureWebEnabled = secure.enabled;
-    b.secureWebServer = secure.server;
-    b.secureWebPort = secure.port;
-    // Switching GNOME into manual mode clears a dormant FTP proxy host, so it is kept too.
-    b.ftpProxy = read(kFtpVerbs);
-
-    const QStringList domains = parseBypassDomains(query({QStringLiteral("-getproxybypassdomains"), serviceName}));
-    for (const QString &domain : domains) {
-        if (!TorServiceProxyBackup::isValidBypassDomain(domain))
-            throw cannotKeep(QStringLiteral("the bypass entry '%1'").arg(domain));
-    }
-    b.bypassDomains = domains;
-    // networksetup has no proxy mode; a tool without the verb leaves it unrecorded.
-    const ToolRun mode = networksetup({QStringLiteral("-getproxymode"), serviceName});
-    if (mode.ok())
-        b.proxyMode = parseProxyMode(mode.out);
-    return b;
-}
-
-bool SystemSOCKSProxyGuard::readsBackAsRecorded(const TorServiceProxyBackup &b) const
-{
-    // Outside manual mode a proxy that is off keeps its server and port; in manual mode the
-    // tool clears the server of a proxy it switches off, so only its state can be compared.
-    const bool offKeepsValues = b.proxyMode && *b.proxyMode != QLatin1String("manual");
-    for (const RecordedProxy &p : recordedProxies(b)) {
-        const auto now = readProxyStatus(QLatin1String(p.verbs->get), b.serviceName);
-        if (!now || now->enabled != p.on())
-            return false;
-        if ((p.on() || offKeepsValues) && (now->server != p.server || now->port != p.port))
-            return false;
-    }
-    if (b.proxyMode) {
-        const ToolRun run = networksetup({QStringLiteral("-getproxymode"), b.serviceName});
-        if (!run.ok() || parseProxyMode(run.out) != b.proxyMode)
-            return false;
-    }
-    if (b.bypassDomains) {
-        const ToolRun run = networksetup({QStringLiteral("-getproxybypassdomains"), b.serviceName});
-        if (!run.ok() || parseBypassDomains(run.out) != *b.bypassDomains)
-            return false;
-    }
-    return true;
-}
-
-// MARK: - Marker
-
-bool SystemSOCKSProxyGuard::hasActiveGuardMarker() const
-{
-    return QFileInfo::exists(m_markerPath);
-}
-
-std::optional<TorProxyGuardSnapshot> SystemSOCKSProxyGuard::readGuardMarker() const
-{
-    QFile file(m_markerPath);
-    if (!file.open(QIODevice::ReadOnly))
+    try {
+        return statusOf(TorGnomeProxySettings::read(), kind);
+    } catch (const TorGnomeProxySettings::Failure &) {
         return std::nullopt;
-    return TorProxyGuardSnapshot::decode(file.readAll());
-}
-
-void SystemSOCKSProxyGuard::writeMarker(const TorProxyGuardSnapshot &snapshot) const
-{
-    const QString dir = QFileInfo(m_markerPath).absolutePath();
-    if (!QDir().mkpath(dir))
-        throw std::runtime_error(("Could not create the folder " + dir).toStdString());
-    QSaveFile file(m_markerPath);
-    if (!file.open(QIODevice::WriteOnly))
-        throw std::runtime_error((m_markerPath + QStringLiteral(": ") + file.errorString()).toStdString());
-    file.write(snapshot.encode());
-    if (!file.commit())
-        throw std::runtime_error((m_markerPath + QStringLiteral(": ") + file.errorString()).toStdString());
-}
-
-void SystemSOCKSProxyGuard::removeMarker() const
-{
-    QFile::remove(m_markerPath);
-}
-
-void SystemSOCKSProxyGuard::moveUnreadableMarkerAside() const
-{
-    // The file may be the only record of the settings from before Tor: it is kept, never
-    // overwritten, and never replaces an earlier one kept the same way.
-    QString aside = m_markerPath + QStringLiteral(".bak");
-    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
-        aside = m_markerPath + QStringLiteral(".bak.") + QString::number(n);
-    if (!QFile::rename(m_markerPath, aside))
-        throw std::runtime_error((QStringLiteral("Could not move the unreadable proxy backup ") + m_markerPath
-                                  + QStringLiteral(" aside to ") + aside)
-                                     .toStdString());
-    logLine(TaviLogLevel::warn, kCategory,
-            QStringLiteral("The proxy backup ") + m_markerPath + QStringLiteral(" could not be read; moved it to ") + aside
-                + QStringLiteral(" and backing up the current settings anew."));
-}
-
-// MARK: - Switching
-
-void SystemSOCKSProxyGuard::applyProxy(const QString &svc, int socksPort, std::optional<int> httpPort, bool &changed) const
-{
-    auto optional = [this, &changed](const QStringList &arguments) {
-        ToolRun run = networksetup(arguments);
-        changed = changed || run.ok();
-        return run;
-    };
-    auto required = [&optional](const QStringList &arguments) { optional(arguments).throwIfFailed(); };
-    required({QStringLiteral("-setsocksfirewallproxy"), svc, kLoopback, QString::number(socksPort)});
-    required({QStringLiteral("-setsocksfirewallproxystate"), svc, QStringLiteral("on")});
-
-    if (httpPort && *httpPort >= 1024 && *httpPort <= 65535) {
-        const QString port = QString::number(*httpPort);
-        for (const auto &[set, state] : {std::pair{QStringLiteral("-setwebproxy"), QStringLiteral("-setwebproxystate")},
-                                         std::pair{QStringLiteral("-setsecurewebproxy"), QStringLiteral("-setsecurewebproxystate")}}) {
-            const ToolRun run = optional({set, svc, kLoopback, port});
-            if (run.launchError)
-                std::rethrow_exception(run.launchError);
-            if (run.exitCode == 0)
-                optional({state, svc, QStringLiteral("on")});
-        }
     }
-    optional({QStringLiteral("-setproxybypassdomains"), svc, QStringLiteral("localhost"), kLoopback, QStringLiteral("::1"),
-              QStringLiteral("*.local")});
 }
 
-bool SystemSOCKSProxyGuard::restoreSnapshot(const TorProxyGuardSnapshot &snapshot) const
-{
-    // Every backup is processed whatever failed before; any refused or failed step, and any
-    // setting that does not read back as recorded, makes the restore count as failed.
-    bool ok = true;
-    for (const TorServiceProxyBackup &b : snapshot.effectiveBackups()) {
-        const QString &svc = b.serviceName;
-        if (!TorServiceProxyBackup::isValidServiceName(svc)) {
-            ok = false;
-            continue;
-        }
-        bool serviceOk = true;
-        auto step = [&](const QStringList &arguments) {
-            if (!networksetup(arguments).ok())
-                serviceOk = false;
-        };
-        // The mode goes back first, so that the switches below land in the user's own mode
-        // (in GNOME's settings a kind switched off outside manual mode keeps its host and port).
-        if (b.proxyMode)
-            step({QStringLiteral("-setproxymode"), svc, *b.proxyMode});
+} // namespace
 
-        for (const RecordedProxy &p : recordedProxies(b)) {
-            const QString set = QLatin1String(p.verbs->set);
-            const QString state = QLatin1String(p.verbs->state);
-            if (!TorServiceProxyBackup::isValidServer(p.server) || !TorServiceProxyBackup::isValidPort(p.port)) {
-                serviceOk = false;
-                step({state, svc, QStringLiteral("off")});
-                continue;
-            }
-            // The server and port go back even for a proxy that was off, so that a setting the
-            // user kept switched off is not lost.
-            if (p.on() || !p.server.isEmpty() || p.port > 0 || b.proxyMode)
-                step({set, svc, p.server, QString::number(p.port)});
-            step({state, svc, p.on() ? QStringLiteral("on") : QStringLiteral("off")});
-        }
-        if (b.bypassDomains) {
-            QStringList arguments{QStringLiteral("-setproxybypassdomains"), svc};
-            if (b.bypassDomains->isEmpty())
-                arguments << QStringLiteral("Empty");
-            else
-                arguments << *b.bypassDomains;
-            step(arguments);
-        }
-        // Only what the tool reports back counts as restored: a settings store may accept a
-        // change without keeping it.
-        if (!serviceOk || !readsBackAsRecorded(b))
-            ok = false;
-    }
-    return ok;
+std::optional<SystemSOCKSProxyStatus> SystemSOCKSProxyGuard::readCurrentSystemSOCKS(const QString &service) const
+{
+    return readStatus(service, Kind::socks);
 }
 
-TorProxyGuardSnapshot SystemSOCKSProxyGuard::enableSystemProxy(int socksPort, std::optional<int> httpPort)
+std::optional<SystemSOCKSProxyStatus> SystemSOCKSProxyGuard::readCurrentWebProxy(const QString &service) const
 {
-    const QStringList services = detectActiveNetworkServices();
-    if (services.isEmpty())
-        throw SystemSOCKSProxyError::noActiveNetworkService();
-
-    // Backups carried over from an earlier enable keep the settings from before Tor.
-    QHash<QString, TorServiceProxyBackup> carried;
-    const auto previous = readGuardMarker();
-    if (previous) {
-        for (const auto &b : previous->effectiveBackups())
-            carried.insert(b.serviceName, b);
-    }
-    const bool previousUnreadable = !previous && hasActiveGuardMarker();
-    QList<TorServiceProxyBackup> backups;
-    for (const QString &svc : services)
-        backups << (carried.contains(svc) ? carried.value(svc) : readBackup(svc));
-
-    TorProxyGuardSnapshot snapshot;
-    snapshot.serviceName = services.first();
-    snapshot.wasEnabled = backups.first().socksEnabled;
-    snapshot.previousServer = backups.first().socksServer;
-    snapshot.previousPort = backups.first().socksPort;
-    snapshot.appliedPort = socksPort;
-    snapshot.appliedHTTPPort = httpPort;
-    snapshot.services = backups;
-    snapshot.ownerPID = qint32(::getpid());
-    snapshot.appliedAt = QDateTime::currentDateTimeUtc();
-    snapshot.ownerStartTime = TorProcessStartTime::ofCurrentProcess();
-    if (previousUnreadable)
-        moveUnreadableMarkerAside();
-    writeMarker(snapshot);
-
-    std::exception_ptr lastError;
-    bool changed = false;
-    for (const QString &svc : services) {
-        try {
-            applyProxy(svc, socksPort, httpPort, changed);
-            snapshot.switchedServices << svc;
-        } catch (...) {
-            lastError = std::current_exception();
-            logLine(TaviLogLevel::warn, kCategory,
-                    QStringLiteral("Could not apply system proxy on '") + svc + QStringLiteral("': ") + describe(lastError));
-        }
-    }
-
-    if (snapshot.switchedServices.isEmpty()) {
-        // Nothing switched: put back what the failed attempts may have changed. When some command
-        // went through and the restore did not fully work, the marker stays so that a later
-        // restore can finish the job; when nothing went through there is nothing to undo.
-        if (!changed || restoreSnapshot(snapshot))
-            removeMarker();
-        QString detail;
-        try {
-            std::rethrow_exception(lastError);
-        } catch (const SystemSOCKSProxyError &e) {
-            detail = e.kind() == SystemSOCKSProxyError::Kind::commandFailed ? e.detail().trimmed() : e.description();
-        } catch (const std::exception &e) {
-            detail = QString::fromUtf8(e.what());
-        } catch (...) {
-        }
-        if (detail.isEmpty())
-            detail = QStringLiteral("the system proxy could not be switched on ") + services.first();
-        throw SystemSOCKSProxyError::commandFailed(detail);
-    }
-
-    QString line = QStringLiteral("Enabled System Proxy on ") + snapshot.switchedServices.join(QStringLiteral(", "))
-        + QStringLiteral(" -> SOCKS5 127.0.0.1:") + QString::number(socksPort);
-    if (httpPort)
-        line += QStringLiteral(" + HTTP/HTTPS :") + QString::number(*httpPort);
-    logLine(TaviLogLevel::info, kCategory, line);
-    return snapshot;
+    return readStatus(service, Kind::http);
 }
 
-TorProxyGuardSnapshot SystemSOCKSProxyGuard::enableSystemSOCKS(int port)
+std::optional<SystemSOCKSProxyStatus> SystemSOCKSProxyGuard::readCurrentSecureWebProxy(const QString &service) const
 {
-    return enableSystemProxy(port, std::nullopt);
-}
-
-bool SystemSOCKSProxyGuard::restoreIfNeeded()
-{
-    const auto snapshot = readGuardMarker();
-    if (!snapshot)
-        return false;
-    if (!restoreSnapshot(*snapshot)) {
-        logLine(TaviLogLevel::warn, kCategory,
-                QStringLiteral("Could not fully restore System Proxy on '") + snapshot->serviceName
-                    + QStringLiteral("'; keeping the backup for the next attempt."));
-        return false;
-    }
-    removeMarker();
-    logLine(TaviLogLevel::info, kCategory,
-            QStringLiteral("Restored System Proxy on '") + snapshot->serviceName + QStringLiteral("' (wasEnabled=")
-                + (snapshot->wasEnabled ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(")"));
-    return true;
-}
-
-bool SystemSOCKSProxyGuard::restoreStaleGuardOnLaunch()
-{
-    const auto snapshot = readGuardMarker();
-    if (!snapshot)
-        return false;
-    if (snapshot->ownerPID != qint32(::getpid()) && TaviSuiteTelemetryBus::isPIDAlive(snapshot->ownerPID)) {
-        // A live PID is the writer only if it is still the same process; a marker written
-        // before start times were recorded trusts the PID alone.
-        if (!snapshot->ownerStartTime || TorProcessStartTime::of(snapshot->ownerPID) == snapshot->ownerStartTime)
-            return false;
-    }
-    logLine(TaviLogLevel::warn, kCategory,
-            QStringLiteral("Detected stale proxy guard from crashed PID ") + QString::number(snapshot->ownerPID)
-                + QStringLiteral("; restoring system proxy state."));
-    return restoreIfNeeded();
+    return readStatus(service, Kind::https);
 }
 
 SystemSOCKSProxyGuard::LiveState SystemSOCKSProxyGuard::verifySystemProxyLive(int expectedSocksPort,
@@ -763,12 +491,350 @@ SystemSOCKSProxyGuard::LiveState SystemSOCKSProxyGuard::verifySystemProxyLive(in
     return {socksActive || httpActive, service, socksActive, httpActive};
 }
 
+TorServiceProxyBackup SystemSOCKSProxyGuard::Core::backupOf(const QString &service, const TorGnomeProxyState &state) const
+{
+    // The backup must hold every setting exactly as it is, or a restore would change what the
+    // user had. A setting whose value cannot be handed back safely stops the switch before
+    // anything is changed.
+    auto cannotKeep = [&service](const QString &what) {
+        return SystemSOCKSProxyError::commandFailed(what + QStringLiteral(" of '") + service
+                                                    + QStringLiteral("' cannot be kept for a later restore; nothing was changed"));
+    };
+    auto read = [&](Kind kind) {
+        const SystemSOCKSProxyStatus status = statusOf(state, kind);
+        if (!TorServiceProxyBackup::isValidServer(status.server))
+            throw cannotKeep(QStringLiteral("the %1 server '%2'").arg(kindTitle(kind), status.server));
+        if (!TorServiceProxyBackup::isValidPort(status.port))
+            throw cannotKeep(QStringLiteral("the %1 port %2").arg(kindTitle(kind)).arg(status.port));
+        return status;
+    };
+    const SystemSOCKSProxyStatus socks = read(Kind::socks);
+    const SystemSOCKSProxyStatus web = read(Kind::http);
+    const SystemSOCKSProxyStatus secure = read(Kind::https);
+
+    TorServiceProxyBackup b;
+    b.serviceName = service;
+    b.socksEnabled = socks.enabled;
+    b.socksServer = socks.server;
+    b.socksPort = socks.port;
+    b.webEnabled = web.enabled;
+    b.webServer = web.server;
+    b.webPort = web.port;
+    b.secureWebEnabled = secure.enabled;
+    b.secureWebServer = secure.server;
+    b.secureWebPort = secure.port;
+    // Switching GNOME into manual mode clears a dormant FTP proxy host, so it is kept too.
+    b.ftpProxy = read(Kind::ftp);
+    for (const QString &domain : state.ignoreHosts) {
+        if (!TorServiceProxyBackup::isValidBypassDomain(domain))
+            throw cannotKeep(QStringLiteral("the bypass entry '%1'").arg(domain));
+    }
+    b.bypassDomains = state.ignoreHosts;
+    if (TorServiceProxyBackup::isValidProxyMode(state.mode))
+        b.proxyMode = state.mode;
+    return b;
+}
+
+bool SystemSOCKSProxyGuard::Core::readsBackAsRecorded(const TorServiceProxyBackup &b, const TorGnomeProxyState &state)
+{
+    // Outside manual mode a proxy that is off keeps its server and port; in manual mode a proxy
+    // switched off has its server cleared, so only its state can be compared.
+    const bool offKeepsValues = b.proxyMode && *b.proxyMode != QLatin1String("manual");
+    for (const RecordedProxy &p : recordedProxies(b)) {
+        const SystemSOCKSProxyStatus now = statusOf(state, p.kind);
+        if (now.enabled != p.on())
+            return false;
+        if ((p.on() || offKeepsValues) && (now.server != p.server || now.port != p.port))
+            return false;
+    }
+    if (b.proxyMode && state.mode != *b.proxyMode)
+        return false;
+    if (b.bypassDomains && state.ignoreHosts != *b.bypassDomains)
+        return false;
+    return true;
+}
+
+// MARK: - Marker
+
+bool SystemSOCKSProxyGuard::hasActiveGuardMarker() const
+{
+    return QFileInfo::exists(m_core->markerPath);
+}
+
+bool SystemSOCKSProxyGuard::ownsGuardMarker() const
+{
+    const std::optional<TorProxyGuardSnapshot> snapshot = m_core->readMarker();
+    return snapshot && isThisProcess(*snapshot);
+}
+
+std::optional<TorProxyGuardSnapshot> SystemSOCKSProxyGuard::readGuardMarker() const
+{
+    return m_core->readMarker();
+}
+
+std::optional<TorProxyGuardSnapshot> SystemSOCKSProxyGuard::Core::readMarker() const
+{
+    QFile file(markerPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return TorProxyGuardSnapshot::decode(file.readAll());
+}
+
+void SystemSOCKSProxyGuard::Core::writeMarker(const TorProxyGuardSnapshot &snapshot) const
+{
+    // The backup names the user's proxies: only the user reads it, in a folder only the user
+    // opens.
+    const QString dir = QFileInfo(markerPath).absolutePath();
+    if (!QDir().mkpath(dir))
+        throw std::runtime_error(("Could not create the folder " + dir).toStdString());
+    if (::chmod(QFile::encodeName(dir).constData(), 0700) != 0)
+        throw std::runtime_error(("Could not make the folder " + dir + " private").toStdString());
+    QSaveFile file(markerPath);
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        throw std::runtime_error((markerPath + QStringLiteral(": ") + file.errorString()).toStdString());
+    file.write(snapshot.encode());
+    if (!file.commit())
+        throw std::runtime_error((markerPath + QStringLiteral(": ") + file.errorString()).toStdString());
+}
+
+void SystemSOCKSProxyGuard::Core::removeMarker() const
+{
+    QFile::remove(markerPath);
+}
+
+QString SystemSOCKSProxyGuard::Core::moveUnreadableMarkerAside() const
+{
+    // The file may be the only record of the settings from before Tor: it is kept, never
+    // overwritten, and never replaces an earlier one kept the same way.
+    QString aside = markerPath + QStringLiteral(".bak");
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+        aside = markerPath + QStringLiteral(".bak.") + QString::number(n);
+    if (!QFile::rename(markerPath, aside))
+        throw std::runtime_error((QStringLiteral("Could not move the unreadable proxy backup ") + markerPath
+                                  + QStringLiteral(" aside to ") + aside)
+                                     .toStdString());
+    logLine(TaviLogLevel::warn, kCategory,
+            QStringLiteral("The proxy backup ") + markerPath + QStringLiteral(" could not be read; moved it to ") + aside
+                + QStringLiteral("."));
+    return aside;
+}
+
+// MARK: - Switching and restoring
+
+std::optional<QString> SystemSOCKSProxyGuard::Core::restoreSnapshot(const TorProxyGuardSnapshot &snapshot) const
+{
+    TorGnomeProxyState target;
+    try {
+        target = TorGnomeProxySettings::read();
+    } catch (const TorGnomeProxySettings::Failure &failure) {
+        return failure.message();
+    }
+    // Every backup is put into one batch; a value that cannot be handed back is switched off
+    // and makes the restore count as failed.
+    std::optional<QString> problem;
+    const QList<TorServiceProxyBackup> backups = snapshot.effectiveBackups();
+    for (const TorServiceProxyBackup &b : backups) {
+        if (b.serviceName != serviceName) {
+            problem = QStringLiteral("'%1' is not a network service of this system").arg(b.serviceName);
+            continue;
+        }
+        // The mode goes back first, so that the switches below land in the user's own mode
+        // (a kind switched off outside manual mode keeps its host and port).
+        if (b.proxyMode)
+            target.setMode(*b.proxyMode);
+        for (const RecordedProxy &p : recordedProxies(b)) {
+            if (!TorServiceProxyBackup::isValidServer(p.server) || !TorServiceProxyBackup::isValidPort(p.port)) {
+                problem = QStringLiteral("the recorded %1 cannot be put back").arg(kindTitle(p.kind));
+                target.setProxyState(p.kind, false);
+                continue;
+            }
+            // The server and port go back even for a proxy that was off, so that a setting the
+            // user kept switched off is not lost.
+            if (p.on() || !p.server.isEmpty() || p.port > 0 || b.proxyMode)
+                target.setProxy(p.kind, p.server, p.port);
+            target.setProxyState(p.kind, p.on());
+        }
+        if (b.bypassDomains)
+            target.setBypassDomains(*b.bypassDomains);
+    }
+    try {
+        TorGnomeProxySettings::write(target);
+    } catch (const TorGnomeProxySettings::Failure &failure) {
+        return failure.message();
+    }
+    if (problem)
+        return problem;
+    // Only what the settings report back counts as restored.
+    TorGnomeProxyState stored;
+    try {
+        stored = TorGnomeProxySettings::read();
+    } catch (const TorGnomeProxySettings::Failure &failure) {
+        return failure.message();
+    }
+    for (const TorServiceProxyBackup &b : backups) {
+        if (!readsBackAsRecorded(b, stored))
+            return QStringLiteral("the proxy settings of '%1' do not read back as recorded").arg(b.serviceName);
+    }
+    return std::nullopt;
+}
+
+TorProxyGuardSnapshot SystemSOCKSProxyGuard::Core::enable(int socksPort, std::optional<int> httpPort) const
+{
+    const QStringList services = TorGnomeProxySettings::isInstalled() ? QStringList{serviceName} : QStringList{};
+    if (services.isEmpty())
+        throw SystemSOCKSProxyError::noActiveNetworkService();
+
+    // Backups carried over from an earlier enable keep the settings from before Tor.
+    QHash<QString, TorServiceProxyBackup> carried;
+    const auto previous = readMarker();
+    if (previous) {
+        for (const auto &b : previous->effectiveBackups())
+            carried.insert(b.serviceName, b);
+    }
+    const bool previousUnreadable = !previous && QFileInfo::exists(markerPath);
+    TorGnomeProxyState state;
+    try {
+        state = TorGnomeProxySettings::read();
+    } catch (const TorGnomeProxySettings::Failure &failure) {
+        throw SystemSOCKSProxyError::commandFailed(failure.message());
+    }
+    QList<TorServiceProxyBackup> backups;
+    for (const QString &svc : services)
+        backups << (carried.contains(svc) ? carried.value(svc) : backupOf(svc, state));
+
+    TorProxyGuardSnapshot snapshot;
+    snapshot.serviceName = services.first();
+    snapshot.wasEnabled = backups.first().socksEnabled;
+    snapshot.previousServer = backups.first().socksServer;
+    snapshot.previousPort = backups.first().socksPort;
+    snapshot.appliedPort = socksPort;
+    snapshot.appliedHTTPPort = httpPort;
+    snapshot.services = backups;
+    snapshot.ownerPID = qint32(::getpid());
+    snapshot.appliedAt = QDateTime::currentDateTimeUtc();
+    snapshot.ownerStartTime = TorProcessStartTime::ofCurrentProcess();
+    if (previousUnreadable)
+        moveUnreadableMarkerAside();
+    writeMarker(snapshot);
+
+    // The whole switch as one batch: SOCKS, the web proxies through the bridge when it runs,
+    // and the local addresses that bypass the proxy.
+    TorGnomeProxyState target = state;
+    target.setProxy(Kind::socks, kLoopback, socksPort);
+    target.setProxyState(Kind::socks, true);
+    if (httpPort && *httpPort >= 1024 && *httpPort <= 65535) {
+        for (Kind kind : {Kind::http, Kind::https}) {
+            target.setProxy(kind, kLoopback, *httpPort);
+            target.setProxyState(kind, true);
+        }
+    }
+    target.setBypassDomains({QStringLiteral("localhost"), kLoopback, QStringLiteral("::1"), QStringLiteral("*.local")});
+    try {
+        TorGnomeProxySettings::write(target);
+    } catch (const TorGnomeProxySettings::Failure &failure) {
+        logLine(TaviLogLevel::warn, kCategory,
+                QStringLiteral("Could not apply system proxy on '") + services.first() + QStringLiteral("': ") + failure.message());
+        // Part of the batch may have been stored: put back what was there. When that does not
+        // fully work the marker stays, so that a later restore can finish the job.
+        if (!restoreSnapshot(snapshot))
+            removeMarker();
+        throw SystemSOCKSProxyError::commandFailed(failure.message());
+    }
+    snapshot.switchedServices = services;
+
+    QString line = QStringLiteral("Enabled System Proxy on ") + services.join(QStringLiteral(", "))
+        + QStringLiteral(" -> SOCKS5 127.0.0.1:") + QString::number(socksPort);
+    if (httpPort)
+        line += QStringLiteral(" + HTTP/HTTPS :") + QString::number(*httpPort);
+    logLine(TaviLogLevel::info, kCategory, line);
+    return snapshot;
+}
+
+SystemSOCKSProxyGuard::RestoreOutcome SystemSOCKSProxyGuard::Core::restore() const
+{
+    const auto snapshot = readMarker();
+    if (!snapshot)
+        return {RestoreOutcome::Result::nothingToRestore, {}};
+    if (isAnotherLiveOwner(*snapshot)) {
+        logLine(TaviLogLevel::info, kCategory,
+                QStringLiteral("The proxy backup belongs to the running process ") + QString::number(snapshot->ownerPID)
+                    + QStringLiteral("; leaving it to that process."));
+        return {RestoreOutcome::Result::leftToItsOwner, {}};
+    }
+    if (const std::optional<QString> failure = restoreSnapshot(*snapshot)) {
+        logLine(TaviLogLevel::warn, kCategory,
+                QStringLiteral("Could not fully restore System Proxy on '") + snapshot->serviceName + QStringLiteral("': ")
+                    + *failure + QStringLiteral("; keeping the backup for the next attempt."));
+        return {RestoreOutcome::Result::failed, *failure};
+    }
+    removeMarker();
+    logLine(TaviLogLevel::info, kCategory,
+            QStringLiteral("Restored System Proxy on '") + snapshot->serviceName + QStringLiteral("' (wasEnabled=")
+                + (snapshot->wasEnabled ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(")"));
+    return {RestoreOutcome::Result::restored, {}};
+}
+
+SystemSOCKSProxyGuard::LaunchRecovery SystemSOCKSProxyGuard::Core::recoverOnLaunch() const
+{
+    if (!QFileInfo::exists(markerPath) && !QFileInfo(markerPath).isSymLink())
+        return {LaunchRecovery::Result::nothingToRecover, {}};
+    std::optional<TorProxyGuardSnapshot> snapshot = readMarker();
+    if (!snapshot) {
+        // What it held cannot be restored; kept aside, it no longer counts as a switched proxy.
+        try {
+            return {LaunchRecovery::Result::movedAside, moveUnreadableMarkerAside()};
+        } catch (const std::exception &e) {
+            return {LaunchRecovery::Result::failed, QString::fromUtf8(e.what())};
+        }
+    }
+    if (isAnotherLiveOwner(*snapshot))
+        return {LaunchRecovery::Result::leftToItsOwner, {}};
+    logLine(TaviLogLevel::warn, kCategory,
+            QStringLiteral("Detected stale proxy guard from crashed PID ") + QString::number(snapshot->ownerPID)
+                + QStringLiteral("; restoring system proxy state."));
+    const RestoreOutcome outcome = restore();
+    if (outcome.restored())
+        return {LaunchRecovery::Result::restored, {}};
+    if (outcome.result != RestoreOutcome::Result::failed)
+        return {LaunchRecovery::Result::nothingToRecover, {}};
+    // This process takes the backup over: it keeps trying, and a later launch restores it once
+    // this process is gone.
+    snapshot->ownerPID = qint32(::getpid());
+    snapshot->ownerStartTime = TorProcessStartTime::ofCurrentProcess();
+    try {
+        writeMarker(*snapshot);
+    } catch (const std::exception &e) {
+        logLine(TaviLogLevel::warn, kCategory, QString::fromUtf8(e.what()));
+    }
+    return {LaunchRecovery::Result::failed, outcome.failure};
+}
+
+TorProxyGuardSnapshot SystemSOCKSProxyGuard::enableSystemProxy(int socksPort, std::optional<int> httpPort)
+{
+    return m_core->enable(socksPort, httpPort);
+}
+
+TorProxyGuardSnapshot SystemSOCKSProxyGuard::enableSystemSOCKS(int port)
+{
+    return enableSystemProxy(port, std::nullopt);
+}
+
+SystemSOCKSProxyGuard::RestoreOutcome SystemSOCKSProxyGuard::restore()
+{
+    return m_core->restore();
+}
+
+SystemSOCKSProxyGuard::LaunchRecovery SystemSOCKSProxyGuard::recoverOnLaunch()
+{
+    return m_core->recoverOnLaunch();
+}
+
 // MARK: - Kill-switch alert
 
 void SystemSOCKSProxyGuard::postKillSwitchAlert(const QString &reason, TaviLanguage language) const
 {
     logLine(TaviLogLevel::error, QStringLiteral("kill-switch"), QStringLiteral("Kill-Switch alert triggered: ") + reason);
-    if (m_desktopEntry.isEmpty())
+    if (m_core->desktopEntry.isEmpty())
         return;
     TorDesktopNotifier::Notification n;
     n.appName = QStringLiteral("Quillon");
@@ -779,45 +845,56 @@ void SystemSOCKSProxyGuard::postKillSwitchAlert(const QString &reason, TaviLangu
                           + QStringLiteral("). Sızıntıyı önlemek için sistem proxy ayarı geri yüklendi."),
                       language);
     n.identifier = QStringLiteral("com.brimstead.quillon.killswitch.") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    n.desktopEntry = m_desktopEntry;
+    n.desktopEntry = m_core->desktopEntry;
     n.critical = true;
-    TorDesktopNotifier(m_notificationService).post(n);
+    TorDesktopNotifier(m_core->notificationService).post(n);
 }
 
-// MARK: - Off the GUI thread
+// MARK: - On the worker
 
 QCoro::Task<TorProxyGuardSnapshot> SystemSOCKSProxyGuard::enableSystemProxyAsync(int socksPort, std::optional<int> httpPort)
 {
-    return taviRunOnThreadPool<TorProxyGuardSnapshot>(m_worker.get(), [this, socksPort, httpPort] {
-        return enableSystemProxy(socksPort, httpPort);
-    });
+    return submit<TorProxyGuardSnapshot>(CallRole::switchOn, [core = m_core, socksPort, httpPort] { return core->enable(socksPort, httpPort); });
 }
 
-QCoro::Task<bool> SystemSOCKSProxyGuard::restoreIfNeededAsync()
+QCoro::Task<SystemSOCKSProxyGuard::RestoreOutcome> SystemSOCKSProxyGuard::restoreIfNeededAsync()
 {
-    return taviRunOnThreadPool<bool>(m_worker.get(), [this] { return restoreIfNeeded(); });
+    return submit<RestoreOutcome>(CallRole::restore, [core = m_core] { return core->restore(); });
 }
 
-QCoro::Task<bool> SystemSOCKSProxyGuard::restoreStaleGuardOnLaunchAsync()
+QCoro::Task<SystemSOCKSProxyGuard::LaunchRecovery> SystemSOCKSProxyGuard::recoverOnLaunchAsync()
 {
-    return taviRunOnThreadPool<bool>(m_worker.get(), [this] { return restoreStaleGuardOnLaunch(); });
+    return submit<LaunchRecovery>(CallRole::restore, [core = m_core] { return core->recoverOnLaunch(); });
 }
 
 QCoro::Task<std::optional<QString>> SystemSOCKSProxyGuard::detectPrimaryNetworkServiceAsync()
 {
-    return taviRunOnThreadPool<std::optional<QString>>(m_worker.get(), [this] { return detectPrimaryNetworkService(); });
+    return submit<std::optional<QString>>(CallRole::query, [] {
+        return TorGnomeProxySettings::isInstalled() ? std::optional<QString>(serviceName) : std::nullopt;
+    });
 }
 
 bool SystemSOCKSProxyGuard::restoreIfNeededAndWait()
 {
-    std::promise<bool> done;
-    std::future<bool> result = done.get_future();
-    m_worker->start([this, &done] {
+    auto done = std::make_shared<std::promise<bool>>();
+    std::future<bool> result = done->get_future();
+    Worker::Job job;
+    job.role = CallRole::restore;
+    job.run = [core = m_core, done] {
+        bool restored = false;
         try {
-            done.set_value(restoreIfNeeded());
+            restored = core->restore().restored();
         } catch (...) {
-            done.set_value(false);
         }
-    });
-    return result.get();
+        done->set_value(restored);
+    };
+    job.drop = [done] { done->set_value(false); };
+    m_worker->post(std::move(job));
+    if (result.wait_for(std::chrono::milliseconds(m_core->quitRestoreDeadlineMs)) == std::future_status::ready)
+        return result.get();
+    logLine(TaviLogLevel::warn, kCategory,
+            QStringLiteral("The system proxy was not restored within %1 s (the settings store does not answer); keeping the "
+                           "backup for the next launch.")
+                .arg(m_core->quitRestoreDeadlineMs / 1000.0));
+    return false;
 }

@@ -10,41 +10,85 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
-class QThreadPool;
-
-// Switches the desktop's system proxy to the local Tor daemon and puts it back afterwards,
-// through the system's proxy tool (networksetup's verbs; on Linux our quillon-netconf, which
-// maps them onto GNOME's proxy settings) and the default-route query. Before it changes
-// anything it writes the crash-recovery marker "tor-proxy-guard.json" with the previous
-// settings of every affected service and the writer's PID; the marker is consumed by a restore
-// that worked: on switch-off, disconnect, quit, when the daemon dies (the kill switch) and at
-// the next launch after a crash.
+// Switches the desktop's system proxy to the local Tor daemon and puts it back afterwards. On
+// Linux the system proxy is GNOME's proxy settings, one network service named `serviceName`,
+// read and written in-process through GIO (TorGnomeProxySettings): a whole switch or restore is
+// one batch that the settings store confirms (g_settings_sync) and that is read back exactly.
+// quillon-netconf answers networksetup's verbs on the same code for scripts and users.
 //
-// The marker is the guard's only memory; every query runs the tools afresh. The synchronous
-// operations block the calling thread while the tools run (each run has a time limit); the
-// application calls the *Async forms, which run them one at a time on the guard's own worker
-// thread and never on the GUI thread.
+// Before it changes anything the guard writes the crash-recovery marker "tor-proxy-guard.json"
+// (mode 0600, in a folder of mode 0700) with the previous settings and the writer's PID and
+// start time; the marker is consumed by a restore that worked: on switch-off, disconnect, quit,
+// when the daemon dies (the kill switch) and at the next launch after a crash. A restore acts
+// only on a marker written by this process or by one that is gone: another running process's
+// marker is left to it.
+//
+// The marker is the guard's only memory; every query reads the settings afresh. The synchronous
+// operations block the calling thread while the settings store works; the application calls
+// the *Async forms, which run one at a time, in call order, on the guard's own worker thread.
+// A restore drops the switches queued before it that have not started (they would be undone at
+// once); their tasks end with Superseded.
 class SystemSOCKSProxyGuard
 {
 public:
     struct Options
     {
-        QString networksetupPath;     // empty: the installed quillon-netconf
-        QString routePath;            // empty: the installed quillon-netconf
-        int toolTimeoutMs = 0;        // 0: kDefaultToolTimeoutMs
         QString notificationService;  // empty: org.freedesktop.Notifications
         QString desktopEntry;         // the application's desktop entry; empty: no kill-switch notification
+        int quitRestoreDeadlineMs = 0; // restoreIfNeededAndWait()'s limit; 0: kDefaultQuitRestoreDeadlineMs
     };
 
-    static constexpr int kDefaultToolTimeoutMs = 15000;
+    // The outcome of a restore.
+    struct RestoreOutcome
+    {
+        enum class Result {
+            restored,         // the settings read back as recorded; the marker is gone
+            nothingToRestore, // no marker, or one that cannot be read
+            leftToItsOwner,   // the marker belongs to another running process
+            failed,           // the store refused or did not keep it; the marker stays
+        };
+        Result result = Result::nothingToRestore;
+        QString failure; // failed: what went wrong
+
+        bool restored() const { return result == Result::restored; }
+        friend bool operator==(const RestoreOutcome &, const RestoreOutcome &) = default;
+    };
+
+    // What the launch found of an earlier run.
+    struct LaunchRecovery
+    {
+        enum class Result {
+            nothingToRecover,
+            restored,       // an earlier run's switch was put back
+            leftToItsOwner, // another running process owns the marker
+            movedAside,     // the marker could not be read; it now lives at `detail`
+            failed,         // the restore failed (`detail`); this process now owns the backup
+        };
+        Result result = Result::nothingToRecover;
+        QString detail;
+        friend bool operator==(const LaunchRecovery &, const LaunchRecovery &) = default;
+    };
+
+    // The error of a switch dropped by a later restore before it started.
+    class Superseded : public std::runtime_error
+    {
+    public:
+        Superseded();
+    };
+
+    static constexpr int kDefaultQuitRestoreDeadlineMs = 5000;
     static const QString markerFileName; // "tor-proxy-guard.json"
+    static const QString serviceName;    // "GNOME Proxy"
 
     // Without a base directory the marker lives in the product directory
     // ($XDG_DATA_HOME/Brimstead/Quillon). Construction touches no file.
     SystemSOCKSProxyGuard();
     explicit SystemSOCKSProxyGuard(const std::optional<QString> &baseDirectory);
     SystemSOCKSProxyGuard(const std::optional<QString> &baseDirectory, const Options &options);
+    // Waits for a call still running, at most the quit deadline; one that the settings store
+    // keeps longer is left to finish (or not) on its own thread.
     ~SystemSOCKSProxyGuard();
 
     SystemSOCKSProxyGuard(const SystemSOCKSProxyGuard &) = delete;
@@ -52,22 +96,29 @@ public:
 
     // Backs up every active service's settings exactly (a setting that cannot be read or kept
     // stops the switch before anything changes), writes the marker (an unreadable earlier one
-    // is moved aside to "tor-proxy-guard.json.bak"), then points every active service at
-    // 127.0.0.1 (SOCKS, and web and secure web when an HTTP port in 1024...65535 is given).
+    // is moved aside to "tor-proxy-guard.json.bak"), then points the services at 127.0.0.1
+    // (SOCKS, and web and secure web when an HTTP port in 1024...65535 is given) in one batch.
     // Throws SystemSOCKSProxyError or a file error (std::runtime_error); the returned
     // snapshot's `switchedServices` names the services whose switch worked.
     TorProxyGuardSnapshot enableSystemProxy(int socksPort, std::optional<int> httpPort = std::nullopt);
     TorProxyGuardSnapshot enableSystemSOCKS(int port);
 
-    // Restores from the marker; the marker is removed only when the restore worked and the
-    // settings read back as recorded.
-    bool restoreIfNeeded();
-    // Restores only when the marker's writer is gone (or is this very process).
-    bool restoreStaleGuardOnLaunch();
+    // Restores from a marker of this process or of one that is gone; the marker is removed only
+    // when the settings read back as recorded.
+    RestoreOutcome restore();
+    bool restoreIfNeeded() { return restore().restored(); }
+    // The launch: an unreadable marker is moved aside; one whose writer is gone (or is this
+    // process) is restored, and when that fails this process takes the backup over.
+    LaunchRecovery recoverOnLaunch();
+    bool restoreStaleGuardOnLaunch() { return recoverOnLaunch().result == LaunchRecovery::Result::restored; }
 
+    // The marker file exists, readable or not, whoever wrote it.
     bool hasActiveGuardMarker() const;
+    // A readable marker written by this very process (its PID and start time).
+    bool ownsGuardMarker() const;
     std::optional<TorProxyGuardSnapshot> readGuardMarker() const;
 
+    // `serviceName` when GNOME's proxy schema is installed.
     std::optional<QString> detectPrimaryNetworkService() const;
     QStringList detectActiveNetworkServices() const;
 
@@ -90,17 +141,18 @@ public:
     // (Options::desktopEntry is empty, as in a command-line process).
     void postKillSwitchAlert(const QString &reason, TaviLanguage language) const;
 
-    // The same operations off the GUI thread, one at a time.
+    // The same operations on the worker, one at a time.
     QCoro::Task<TorProxyGuardSnapshot> enableSystemProxyAsync(int socksPort, std::optional<int> httpPort = std::nullopt);
-    QCoro::Task<bool> restoreIfNeededAsync();
-    QCoro::Task<bool> restoreStaleGuardOnLaunchAsync();
+    QCoro::Task<RestoreOutcome> restoreIfNeededAsync();
+    QCoro::Task<LaunchRecovery> recoverOnLaunchAsync();
     QCoro::Task<std::optional<QString>> detectPrimaryNetworkServiceAsync();
-    // restoreIfNeeded() on the worker after every call submitted before it, blocking the calling
-    // thread (without running its event loop) until it is done: the teardown at quit, which must
-    // not leave a switch that is still in flight behind.
+    // restore() on the worker after every call submitted before it (switches that have not
+    // started are dropped), blocking the calling thread (without running its event loop) until
+    // it is done or the quit deadline has passed: the teardown at quit. Past the deadline the
+    // marker stays for the next launch and false is returned.
     bool restoreIfNeededAndWait();
 
-    // Parsers of the tool's outputs.
+    // Parsers of networksetup's (and quillon-netconf's) outputs.
     static SystemSOCKSProxyStatus parseNetworkSetupSOCKSStatus(const QString &output);
     static std::optional<QString> selectPrimaryNetworkService(const QString &listAllOutput);
     static std::optional<QString> mapDeviceToNetworkService(const QString &device, const QString &serviceOrderOutput);
@@ -111,36 +163,16 @@ public:
     // The service list of "-listallnetworkservices" without the header and disabled services.
     static QStringList filterServiceList(const QString &listAllOutput);
 
-    QString markerPath() const { return m_markerPath; }
-    QString networksetupPath() const { return m_networksetupPath; }
-    QString routePath() const { return m_routePath; }
-
-    // The installed quillon-netconf: beside the programs in ../libexec/quillon, else in the
-    // install prefix chosen at build time.
-    static QString defaultToolPath();
+    QString markerPath() const;
 
 private:
-    struct ToolRun;
-    ToolRun runTool(const QString &path, const QStringList &arguments) const;
-    ToolRun networksetup(const QStringList &arguments) const;
+    struct Core;
+    class Worker;
+    // A restore drops the switches queued before it; a query changes nothing.
+    enum class CallRole { query, switchOn, restore };
+    template <typename T, typename Work>
+    QCoro::Task<T> submit(CallRole role, Work work);
 
-    std::optional<SystemSOCKSProxyStatus> readProxyStatus(const QString &flag, const QString &serviceName) const;
-    // Throws when a setting cannot be read or kept exactly.
-    TorServiceProxyBackup readBackup(const QString &serviceName) const;
-    bool readsBackAsRecorded(const TorServiceProxyBackup &backup) const;
-    // `changed` turns true once any command of the switch went through.
-    void applyProxy(const QString &serviceName, int socksPort, std::optional<int> httpPort, bool &changed) const;
-    bool restoreSnapshot(const TorProxyGuardSnapshot &snapshot) const;
-    void writeMarker(const TorProxyGuardSnapshot &snapshot) const;
-    void removeMarker() const;
-    void moveUnreadableMarkerAside() const;
-    bool isExecutable(const QString &path) const;
-
-    QString m_markerPath;
-    QString m_networksetupPath;
-    QString m_routePath;
-    int m_toolTimeoutMs;
-    QString m_notificationService;
-    QString m_desktopEntry;
-    std::unique_ptr<QThreadPool> m_worker;
+    std::shared_ptr<Core> m_core;
+    std::unique_ptr<Worker> m_worker;
 };

@@ -1,8 +1,8 @@
 // The whole application in-process on the private Tor network, driven through the offscreen
 // Studio window. Quillon is composed as `main` composes it, over temporary folders: its tor is
 // the network's wrapper (found first in the supervisor's search folders), its exit check asks the
-// network's origin, its proxy guard drives GNOME's proxy settings (keyfile backend) through
-// quillon-netconf, and its kill-switch alert reaches a recording notification server on this
+// network's origin, its proxy guard drives GNOME's proxy settings (keyfile backend) in-process,
+// and its kill-switch alert reaches a recording notification server on this
 // test's own session bus. The steps run in order, each on the state the previous one left, with
 // a screenshot after each under <build>/screenshots/e2e.
 #include "FakeNotificationServer.h"
@@ -94,8 +94,6 @@ private Q_SLOTS:
         options.productDirectory = productDirectory();
         options.executableSearchDirectories = {bin};
         options.telemetryDirectory = m_environment.root() + QStringLiteral("/telemetry");
-        options.proxyGuard.networksetupPath = QStringLiteral(QUILLON_BINARY_DIR "/libexec/quillon/quillon-netconf");
-        options.proxyGuard.routePath = options.proxyGuard.networksetupPath;
         m_delegate = QuillonApp::compose(options);
         m_delegate->applicationWillFinishLaunching();
         m_delegate->applicationDidFinishLaunching();

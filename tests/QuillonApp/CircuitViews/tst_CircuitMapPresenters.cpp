@@ -79,7 +79,7 @@ private slots:
         QTest::addColumn<QString>("state");
         QTest::addColumn<bool>("turkish");
         QTest::addColumn<bool>("bridge");   // the HTTP bridge runs
-        QTest::addColumn<bool>("routed");   // the system proxy points at Tor
+        QTest::addColumn<bool>("routed");   // the system proxy is switched to Tor (isSystemSOCKSActive)
         QTest::addColumn<QString>("service"); // empty: none detected
         QTest::addColumn<int>("leak");      // 0 no check, 1 Tor exit, 2 not Tor
         QTest::addColumn<bool>("applied");  // ports 9250/8228 applied at connect
@@ -120,12 +120,13 @@ private slots:
             << "exclamationmark.triangle.fill warning warning System Proxy is OFF — Chrome will still show your real IP "
                "until enabled."
             << "button Route Chrome & System * →on";
-        QTest::newRow("connected, routed, Wi-Fi fallback")
+        // GNOME keeps one set of proxy settings: without a detected service the row names them.
+        QTest::newRow("connected, routed, service fallback")
             << "connected" << false << true << true << "" << 0 << false << "success shield.lefthalf.filled"
             << "Encrypted 3-hop onion circuits live · ↓ 1.5 KB/s  ↑ 320 B/s · Global hotkey Ctrl+Alt+O" << ""
             << "SOCKS5h=:9150 on|HTTP Bridge=:8118 on|Exit IP=— off"
-            << "checkmark.shield.fill success success Chrome, Firefox & system traffic routed via Tor (Wi-Fi · SOCKS5 "
-               ":9150 + HTTP/HTTPS :8118)"
+            << "checkmark.shield.fill success success Chrome, Firefox & system traffic routed via Tor (GNOME Proxy · "
+               "SOCKS5 :9150 + HTTP/HTTPS :8118)"
             << "button Disable System Proxy →off";
         QTest::newRow("connected tr, routed, named service, not a Tor exit")
             << "connected" << true << false << true << "enp3s0" << 2 << false << "success shield.lefthalf.filled"
@@ -144,6 +145,21 @@ private slots:
         QTest::newRow("error") << "error:Failed to start Tor daemon: exit 1" << false << false << false << "" << 0
                                << false << "danger network.slash" << "Failed to start Tor daemon: exit 1" << ""
                                << idleBadges << idleRoute << "toggle on";
+        // Tor is gone while the proxy still points at it (the kill switch's restore is on its
+        // way, or the settings store refused it): nothing says the traffic is routed via Tor.
+        QTest::newRow("error, proxy still switched")
+            << "error:Tor stopped unexpectedly (exit code 9)." << false << false << true << "GNOME Proxy" << 0 << false
+            << "danger network.slash" << "Tor stopped unexpectedly (exit code 9)." << "" << idleBadges
+            << "exclamationmark.triangle.fill danger danger The GNOME proxy still points at Tor, which is not running: "
+               "apps that follow it are offline until it is restored (GNOME Proxy · SOCKS5 :9150)"
+            << "toggle on";
+        QTest::newRow("stopped tr, proxy still switched")
+            << "stopped" << true << false << true << "GNOME Proxy" << 0 << false << "neutral network.slash"
+            << "127.0.0.1:9150 üzerinde izole Tor motorunu başlatmaya hazır." << ""
+            << "SOCKS5h=:9150 off|HTTP Bridge=Kapalı off|Çıkış IP=— off"
+            << "exclamationmark.triangle.fill danger danger GNOME vekili hâlâ çalışmayan Tor'u gösteriyor: geri yüklenene "
+               "dek onu izleyen uygulamalar çevrimdışı (GNOME Proxy · SOCKS5 :9150)"
+            << "toggle on";
     }
 
     void heroPerState()

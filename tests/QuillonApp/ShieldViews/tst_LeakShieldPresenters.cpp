@@ -189,14 +189,15 @@ private Q_SLOTS:
             << "Routes apps that follow the GNOME proxy settings through 127.0.0.1:9250 on 'GNOME Proxy'. Protected by "
                "crash-recovery guard (`tor-proxy-guard.json`)."
             << QStringLiteral("Listens on 127.0.0.1:8218 and tunnels HTTP/CONNECT via Tor SOCKS5 DOMAINNAME (0x03) — zero local DNS leaks.");
-        QTest::newRow("stopped shows the saved ports, Wi-Fi fallback")
+        // No service detected: GNOME's one set of proxy settings, never a macOS service name.
+        QTest::newRow("stopped shows the saved ports, service fallback")
             << TorConnectionState::makeStopped() << "" << TaviLanguage(TaviLanguage::en)
-            << "Routes apps that follow the GNOME proxy settings through 127.0.0.1:9350 on 'Wi-Fi'. Protected by "
+            << "Routes apps that follow the GNOME proxy settings through 127.0.0.1:9350 on 'GNOME Proxy'. Protected by "
                "crash-recovery guard (`tor-proxy-guard.json`)."
             << QStringLiteral("Listens on 127.0.0.1:8318 and tunnels HTTP/CONNECT via Tor SOCKS5 DOMAINNAME (0x03) — zero local DNS leaks.");
-        QTest::newRow("Turkish, Wi-Fi fallback")
+        QTest::newRow("Turkish, service fallback")
             << TorConnectionState::makeBootstrapping(10, "x") << "" << TaviLanguage(TaviLanguage::tr)
-            << QStringLiteral("'Wi-Fi' için GNOME vekil ayarlarını izleyen uygulamaları 127.0.0.1:9250 üzerinden yönlendirir. "
+            << QStringLiteral("'GNOME Proxy' için GNOME vekil ayarlarını izleyen uygulamaları 127.0.0.1:9250 üzerinden yönlendirir. "
                               "Çökme kurtarma dosyası ile korunur.")
             << QStringLiteral("127.0.0.1:8218 üzerinde dinler ve HTTP/CONNECT isteklerini Tor SOCKS5 DOMAINNAME (0x03) ile "
                               "aktarır — yerel DNS sızıntısı sıfır.");

@@ -143,9 +143,9 @@ private Q_SLOTS:
     void subtitlesFollowThePortsInUse()
     {
         QVERIFY(text("systemProxySubtitle").contains("127.0.0.1:9250 on 'Wired connection 1'"));
-        // No service detected: the subtitle names Wi-Fi.
+        // No service detected: the subtitle names GNOME's proxy settings.
         StudioViewModelProbe::setActiveNetworkServiceName(vm(), std::nullopt);
-        QVERIFY(text("systemProxySubtitle").contains("127.0.0.1:9250 on 'Wi-Fi'"));
+        QVERIFY(text("systemProxySubtitle").contains("127.0.0.1:9250 on 'GNOME Proxy'"));
         QVERIFY(!scene().find("portsReconnectNote")->isVisible());
 
         type({"9300", "9251", "8300", "9253"});

@@ -446,6 +446,47 @@ private Q_SLOTS:
         QVERIFY(!f.proxyGuard.markerPresent);
     }
 
+    // A restore the settings store refuses is not a clean disconnect: the error toast, a lasting
+    // banner that says why, the switch still on, and another try 2 s later.
+    void disconnectWhoseRestoreIsRefused_data()
+    {
+        QTest::addColumn<bool>("turkish");
+        QTest::addColumn<QString>("toast");
+        QTest::addColumn<QString>("banner");
+        QTest::newRow("English") << false << "Could not restore the GNOME System Proxy settings; they may still point at Tor."
+                                 << "Could not restore the GNOME proxy settings: the settings store refused the change. They "
+                                    "still point at Tor, so apps that follow them stay offline; Quillon keeps trying to "
+                                    "restore them.";
+        QTest::newRow("Turkish") << true << "GNOME Sistem Proxy ayarları geri yüklenemedi; hâlâ Tor'a yönlendiriyor olabilir."
+                                 << "GNOME vekil ayarları geri yüklenemedi: the settings store refused the change. Ayarlar "
+                                    "hâlâ Tor'u gösteriyor, bu yüzden onları izleyen uygulamalar çevrimdışı kalır; Quillon "
+                                    "geri yüklemeyi denemeye devam ediyor.";
+    }
+    void disconnectWhoseRestoreIsRefused()
+    {
+        QFETCH(bool, turkish);
+        QFETCH(QString, toast);
+        QFETCH(QString, banner);
+        StudioViewModelFixture f;
+        TorStudioViewModel &vm = ready(f);
+        vm.setLanguage(turkish ? TaviLanguage::tr : TaviLanguage::en);
+        f.proxyGuard.markerPresent = true;
+        f.proxyGuard.restoreWorks = false;
+        StudioViewModelProbe::setIsSystemSOCKSActive(vm, true);
+        f.proxyGuard.calls.clear();
+        vm.disconnect();
+        QCOMPARE(vm.toastMessage(), std::optional<QString>(toast));
+        QVERIFY(vm.toastIsError());
+        QCOMPARE(vm.killSwitchAlertBanner(), std::optional<QString>(banner));
+        QVERIFY(vm.isSystemSOCKSActive());
+        f.proxyGuard.restoreWorks = true;
+        f.advance(2);
+        QCOMPARE(f.proxyGuard.calls, QStringList({"restore", "restore"}));
+        QVERIFY(!vm.isSystemSOCKSActive());
+        QVERIFY(!vm.killSwitchAlertBanner());
+        vm.setLanguage(TaviLanguage::en);
+    }
+
     // Tor was removed meanwhile: disconnect ends in missingBinary.
     void disconnectWithTorGone()
     {

@@ -338,6 +338,88 @@ private Q_SLOTS:
                                         "offline until you switch System Proxy off."));
     }
 
+    // A restore the settings store refuses is tried again after 2, 4, 8... s while this
+    // process owns the backup and nothing is connected; once it works, the banner goes.
+    void refusedRestoreIsRetriedWithBackoff()
+    {
+        StudioViewModelFixture f;
+        TorStudioViewModel &vm = running(f);
+        StudioViewModelProbe::setIsSystemSOCKSActive(vm, true);
+        f.proxyGuard.markerPresent = true;
+        f.proxyGuard.restoreWorks = false;
+        f.supervisor.emitUnexpectedTerminationFromThread(9);
+        f.processEvents();
+        QCOMPARE(f.proxyGuard.calls.count("restore"), 1);
+        f.advance(1.9);
+        QCOMPARE(f.proxyGuard.calls.count("restore"), 1);
+        f.advance(0.1);
+        QCOMPARE(f.proxyGuard.calls.count("restore"), 2);
+        f.advance(3.9);
+        QCOMPARE(f.proxyGuard.calls.count("restore"), 2);
+        f.advance(0.1);
+        QCOMPARE(f.proxyGuard.calls.count("restore"), 3);
+        QVERIFY(vm.isSystemSOCKSActive());
+        QVERIFY(vm.killSwitchAlertBanner());
+
+        f.proxyGuard.restoreWorks = true;
+        f.advance(8);
+        QCOMPARE(f.proxyGuard.calls.count("restore"), 4);
+        QVERIFY(!vm.isSystemSOCKSActive());
+        QVERIFY(!vm.killSwitchAlertBanner());
+        QCOMPARE(toast(vm), QString("GNOME System Proxy restored."));
+        f.advance(600);
+        QCOMPARE(f.proxyGuard.calls.count("restore"), 4);
+    }
+
+    // A connection switches the proxy itself: no retry runs while one is active, and none
+    // touches a backup this process does not own.
+    void noRetryWhileConnectedOrForAnotherOwner()
+    {
+        StudioViewModelFixture f;
+        TorStudioViewModel &vm = running(f);
+        StudioViewModelProbe::setIsSystemSOCKSActive(vm, true);
+        f.proxyGuard.markerPresent = true;
+        f.proxyGuard.restoreWorks = false;
+        f.supervisor.emitUnexpectedTerminationFromThread(9);
+        f.processEvents();
+        StudioViewModelProbe::setConnectionState(vm, state("boot:30"));
+        f.advance(120);
+        QCOMPARE(f.proxyGuard.calls.count("restore"), 1);
+
+        // Failed again after that connection; meanwhile another process took the backup over.
+        StudioViewModelProbe::setConnectionState(vm, state("error"));
+        vm.handleURLCommand(TorURLCommand::disconnect());
+        QCOMPARE(f.proxyGuard.calls.count("restore"), 2);
+        f.proxyGuard.markerOwnerAlive = true;
+        f.advance(120);
+        QCOMPARE(f.proxyGuard.calls.count("restore"), 2);
+        QVERIFY(!vm.isSystemSOCKSActive());
+    }
+
+    // quillon://disconnect with nothing connected but a restore still owed tries it at once;
+    // without one it does nothing.
+    void disconnectLinkInTheErrorStateRetriesTheRestore()
+    {
+        StudioViewModelFixture f;
+        TorStudioViewModel &vm = running(f);
+        StudioViewModelProbe::setIsSystemSOCKSActive(vm, true);
+        f.proxyGuard.markerPresent = true;
+        f.proxyGuard.restoreWorks = false;
+        f.supervisor.emitUnexpectedTerminationFromThread(9);
+        f.processEvents();
+        QCOMPARE(f.proxyGuard.calls.count("restore"), 1);
+        f.proxyGuard.restoreWorks = true;
+        vm.handleURLCommand(TorURLCommand::disconnect());
+        QCOMPARE(f.proxyGuard.calls.count("restore"), 2);
+        QVERIFY(!vm.isSystemSOCKSActive());
+        QVERIFY(!vm.killSwitchAlertBanner());
+        QCOMPARE(vm.connectionState(), TorConnectionState::makeError("Tor stopped unexpectedly (exit code 9)."));
+
+        vm.handleURLCommand(TorURLCommand::disconnect());
+        QCOMPARE(f.proxyGuard.calls.count("restore"), 2);
+        QCOMPARE(vm.connectionState(), TorConnectionState::makeError("Tor stopped unexpectedly (exit code 9)."));
+    }
+
     // A switch still on its way when tor dies counts as switched: the restore follows it.
     void killSwitchDuringASwitchInFlight()
     {

@@ -1,9 +1,10 @@
 // The kill switch over the production services: a real tor (kept off the network) started
-// through the view model's supervisor, the GNOME proxy switched by the real guard through
-// quillon-netconf (GSETTINGS_BACKEND=keyfile in a private XDG_CONFIG_HOME), and a recording
-// notification server on this test's private session bus. When tor is killed the view model
-// must show the error and the banner, post one critical notification and put every proxy
-// setting back as it was.
+// through the view model's supervisor, the GNOME proxy switched by the real guard in-process
+// (GSETTINGS_BACKEND=keyfile in a private XDG_CONFIG_HOME), and a recording notification server
+// on this test's private session bus. When tor is killed the view model must show the error
+// and the banner, post one critical notification and put every proxy setting back as it was;
+// from the first event that tells of the end, nothing on screen says the traffic is routed via
+// Tor, though the restore is still on its way.
 #include "FakeNotificationServer.h"
 #include "QuillonSystemProbes.h"
 #include "QuillonTestEnvironment.h"
@@ -11,6 +12,7 @@
 #include "TaviSuiteTestFiles.h"
 #include "TorEngineTestDaemon.h"
 
+#include "QuillonApp/Presenters/ConnectionHeroCard.h"
 #include "QuillonApp/ViewModels/StudioDaemonSupervisorAdapter.h"
 #include "QuillonApp/ViewModels/TorStudioServices.h"
 #include "QuillonApp/ViewModels/TorStudioViewModel.h"
@@ -56,8 +58,6 @@ private Q_SLOTS:
         options.productDirectory = environment.root() + "/product";
         options.executableSearchDirectories = {bin};
         options.telemetryDirectory = environment.root() + "/telemetry";
-        options.proxyGuard.networksetupPath = QStringLiteral(QUILLON_BINARY_DIR "/libexec/quillon/quillon-netconf");
-        options.proxyGuard.routePath = options.proxyGuard.networksetupPath;
         options.proxyGuard.desktopEntry = QStringLiteral("com.brimstead.quillon");
         TorStudioServices services = TorStudioServices::makeProduction(options);
         TorSettings settings;
@@ -79,7 +79,24 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(vm->isSystemSOCKSActive(), 30000);
         QCOMPARE(gsettings({"get", "org.gnome.system.proxy", "mode"}), QString("'manual'"));
         QCOMPARE(gsettings({"get", "org.gnome.system.proxy.socks", "port"}), QString::number(settings.socksPort));
-        QVERIFY(services.proxyGuard->hasActiveGuardMarker());
+        QVERIFY(services.proxyGuard->ownsGuardMarker());
+
+        // The hero card as the first event that changes the state leaves it.
+        std::optional<ConnectionHeroCard> firstCard;
+        bool switchedAtFirstEvent = false;
+        QObject::connect(vm.get(), &TorStudioViewModel::connectionStateChanged, vm.get(), [&] {
+            if (firstCard)
+                return;
+            ConnectionHeroCard::Inputs in;
+            in.state = vm->connectionState();
+            in.settings = vm->settings();
+            in.appliedPorts = vm->appliedPorts();
+            in.isHTTPBridgeRunning = vm->isHTTPBridgeRunning();
+            in.isSystemSOCKSActive = vm->isSystemSOCKSActive();
+            in.activeNetworkServiceName = vm->activeNetworkServiceName();
+            firstCard = ConnectionHeroCard::build(in);
+            switchedAtFirstEvent = vm->isSystemSOCKSActive();
+        });
 
         auto &supervisor = static_cast<StudioDaemonSupervisorAdapter &>(*services.daemonSupervisor);
         const std::optional<qint64> pid = supervisor.supervisor().runningPID();
@@ -88,13 +105,18 @@ private Q_SLOTS:
 
         QTRY_COMPARE_WITH_TIMEOUT(vm->connectionState(),
                                   TorConnectionState::makeError("Tor stopped unexpectedly (exit code 9)."), 30000);
+        QVERIFY(firstCard);
+        QVERIFY(switchedAtFirstEvent); // the restore runs on the guard's worker after this event
+        QVERIFY2(!firstCard->routeText.contains("routed via Tor"), qPrintable(firstCard->routeText));
+        QCOMPARE(firstCard->routeTextTone, StudioTone::danger);
+        QCOMPARE(firstCard->routeSymbol, QString("exclamationmark.triangle.fill"));
         QTRY_COMPARE_WITH_TIMEOUT(vm->killSwitchAlertBanner(),
                                   std::optional<QString>("Kill-Switch Triggered: Tor exited unexpectedly (exit code 9). "
                                                          "GNOME System SOCKS proxy was automatically restored to "
                                                          "prevent leaks."),
                                   30000);
         QVERIFY(!vm->isSystemSOCKSActive());
-        QVERIFY(!services.proxyGuard->hasActiveGuardMarker());
+        QVERIFY(!services.proxyGuard->ownsGuardMarker());
         QCOMPARE(proxySettings(), before);
 
         QTRY_COMPARE_WITH_TIMEOUT(notifications.calls.size(), 1, 30000);

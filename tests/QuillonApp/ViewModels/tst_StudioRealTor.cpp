@@ -3,8 +3,8 @@
 // leaves no tor and no tile, and a quick connect/disconnect/connect leaves one tor, attached. A
 // tor that stalls (SIGSTOP) makes its commands fail, not the connection, and everything heals
 // once it runs again; a tor that never bootstraps ends in error; a port in use and a full disk
-// name themselves. The proxy tool is quillon-netconf on GNOME's keyfile settings backend; the
-// exit check is a fake (it would only fail against a tor off the network).
+// name themselves. The proxy guard works on GNOME's keyfile settings backend; the exit check is a
+// fake (it would only fail against a tor off the network).
 #include "QuillonFullDisk.h"
 #include "QuillonSystemProbes.h"
 #include "QuillonTestEnvironment.h"
@@ -132,8 +132,6 @@ struct RealTor
         options.productDirectory = environment.root() + "/product";
         options.executableSearchDirectories = {bin};
         options.telemetryDirectory = environment.root() + "/telemetry";
-        options.proxyGuard.networksetupPath = QStringLiteral(QUILLON_BINARY_DIR "/libexec/quillon/quillon-netconf");
-        options.proxyGuard.routePath = options.proxyGuard.networksetupPath;
         services = TorStudioServices::makeProduction(options);
         auto counting = std::make_unique<CountingControlPort>();
         controlPort = counting.get();

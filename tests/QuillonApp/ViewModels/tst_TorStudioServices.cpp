@@ -1,6 +1,6 @@
 // The production services the application builds (TorStudioServices::makeProduction): the
-// view model over them, and the adapters passing the engine's calls and signals on. Real
-// quillon-netconf on GNOME's keyfile settings backend, a stand-in tor script (nothing is
+// view model over them, and the adapters passing the engine's calls and signals on. The real
+// proxy guard on GNOME's keyfile settings backend, a stand-in tor script (nothing is
 // started on the network), the real bridge on loopback.
 #include "QuillonTestEnvironment.h"
 #include "TaviSuiteTestFiles.h"
@@ -34,8 +34,6 @@ TorStudioServices::Options options(const QuillonTestEnvironment &environment, co
     o.productDirectory = environment.root() + "/product";
     o.executableSearchDirectories = {searchFolder};
     o.telemetryDirectory = environment.root() + "/telemetry";
-    o.proxyGuard.networksetupPath = QStringLiteral(QUILLON_BINARY_DIR "/libexec/quillon/quillon-netconf");
-    o.proxyGuard.routePath = o.proxyGuard.networksetupPath;
     return o;
 }
 
@@ -104,7 +102,7 @@ private Q_SLOTS:
         vm->shutdownSynchronously();
         QVERIFY(!services.httpBridge->isRunning());
         QVERIFY(!supervisor.isRunning());
-        QVERIFY(!services.proxyGuard->hasActiveGuardMarker());
+        QVERIFY(!services.proxyGuard->ownsGuardMarker());
         QVERIFY(!QFile::exists(tile));
         vm.reset();
     }

@@ -125,35 +125,58 @@ private Q_SLOTS:
     }
 
     // A marker left by an earlier run that is gone is restored with a toast; one of a live
-    // process is left alone, and the switch shows it as on.
+    // process is left alone and is not this process's switch; an unreadable one is moved aside
+    // with a warning; a restore the settings store refuses shows an error banner and the backup
+    // becomes this process's (the switch shows it as on; it is tried again later).
     void proxyMarkerOnLaunch_data()
     {
-        QTest::addColumn<bool>("marker");
-        QTest::addColumn<bool>("ownerAlive");
+        QTest::addColumn<QString>("marker"); // none, stale, live, unreadable, refused
         QTest::addColumn<bool>("turkish");
         QTest::addColumn<QString>("toast");
+        QTest::addColumn<QString>("banner");
         QTest::addColumn<bool>("active");
-        QTest::newRow("no marker") << false << false << false << QString() << false;
-        QTest::newRow("stale marker") << true << false << false << kRecoveredEN << false;
-        QTest::newRow("stale marker, Turkish") << true << false << true << kRecoveredTR << false;
-        QTest::newRow("marker of a live process") << true << true << false << QString() << true;
+        QTest::addColumn<bool>("markerLeft");
+        QTest::newRow("no marker") << "none" << false << QString() << QString() << false << false;
+        QTest::newRow("stale marker") << "stale" << false << kRecoveredEN << QString() << false << false;
+        QTest::newRow("stale marker, Turkish") << "stale" << true << kRecoveredTR << QString() << false << false;
+        QTest::newRow("marker of a live process") << "live" << false << QString() << QString() << false << true;
+        QTest::newRow("unreadable marker")
+            << "unreadable" << false << QString()
+            << "The GNOME proxy backup of an earlier run (tor-proxy-guard.json) could not be read and was moved to "
+               "/product/tor-proxy-guard.json.bak. Check the GNOME proxy settings: they may still point at Tor."
+            << false << false;
+        QTest::newRow("unreadable marker, Turkish")
+            << "unreadable" << true << QString()
+            << "Önceki bir çalışmanın GNOME vekil yedeği (tor-proxy-guard.json) okunamadı ve "
+               "/product/tor-proxy-guard.json.bak konumuna taşındı. GNOME vekil ayarlarını denetleyin: hâlâ Tor'u "
+               "gösteriyor olabilirler."
+            << false << false;
+        QTest::newRow("restore refused")
+            << "refused" << false << QString()
+            << "Could not restore the GNOME proxy settings an earlier run of Quillon left pointing at Tor: the settings "
+               "store refused the change. Apps that follow them stay offline; Quillon keeps trying to restore them."
+            << true << true;
     }
     void proxyMarkerOnLaunch()
     {
-        QFETCH(bool, marker);
-        QFETCH(bool, ownerAlive);
+        QFETCH(QString, marker);
         QFETCH(bool, turkish);
         QFETCH(QString, toast);
+        QFETCH(QString, banner);
         QFETCH(bool, active);
+        QFETCH(bool, markerLeft);
         StudioViewModelFixture f;
         TaviLanguage::setCurrent(turkish ? TaviLanguage::tr : TaviLanguage::en);
-        f.proxyGuard.markerPresent = marker;
-        f.proxyGuard.markerOwnerAlive = ownerAlive;
+        f.proxyGuard.markerPresent = marker != QLatin1String("none");
+        f.proxyGuard.markerOwnerAlive = marker == QLatin1String("live");
+        f.proxyGuard.markerUnreadable = marker == QLatin1String("unreadable");
+        f.proxyGuard.restoreWorks = marker != QLatin1String("refused");
         TorStudioViewModel &vm = f.make();
         QCOMPARE(StudioQmlValues::text(vm.toastMessage()), toast);
         QVERIFY(!vm.toastIsError());
+        QCOMPARE(StudioQmlValues::text(vm.killSwitchAlertBanner()), banner);
         QCOMPARE(vm.isSystemSOCKSActive(), active);
-        QCOMPARE(f.proxyGuard.markerPresent, active);
+        QCOMPARE(f.proxyGuard.markerPresent, markerLeft);
         if (!toast.isEmpty()) {
             f.advance(3.6);
             QVERIFY(!vm.toastMessage());

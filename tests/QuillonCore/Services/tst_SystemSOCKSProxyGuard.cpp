@@ -1,5 +1,6 @@
-// The guard against real GNOME proxy settings: quillon-netconf drives the real gsettings
-// command on the keyfile backend inside a private XDG_CONFIG_HOME.
+// The guard against real GNOME proxy settings: in-process through GIO on the keyfile backend
+// inside a private XDG_CONFIG_HOME, checked with the real gsettings command. (The dconf store,
+// refusing or hung, is tst_SystemSOCKSProxyGuardDconf's.)
 #include "FakeNotificationServer.h"
 #include "QuillonTestEnvironment.h"
 #include "QuillonCore/Services/SystemSOCKSProxyError.h"
@@ -9,6 +10,7 @@
 #include "TaviKit/Utilities/TaviAppLogger.h"
 
 #include <QDBusConnection>
+#include <QDir>
 #include <QDBusConnectionInterface>
 #include <QFile>
 #include <QJsonDocument>
@@ -20,12 +22,12 @@
 #include <algorithm>
 #include <memory>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 const QString kService = QStringLiteral("GNOME Proxy");
-const QString kTool = QStringLiteral(QUILLON_BINARY_DIR "/libexec/quillon/quillon-netconf");
 
 // "child key value": child is empty for the base schema, value in GVariant text.
 using Assignments = QStringList;
@@ -102,17 +104,9 @@ class tst_SystemSOCKSProxyGuard : public QObject
 
     std::unique_ptr<QuillonTestEnvironment> m_env;
 
-    SystemSOCKSProxyGuard::Options toolOptions(int timeoutMs = 0) const
-    {
-        SystemSOCKSProxyGuard::Options o;
-        o.networksetupPath = kTool;
-        o.routePath = kTool;
-        o.toolTimeoutMs = timeoutMs;
-        return o;
-    }
     std::unique_ptr<SystemSOCKSProxyGuard> makeGuard() const
     {
-        return std::make_unique<SystemSOCKSProxyGuard>(m_env->root() + QStringLiteral("/guard"), toolOptions());
+        return std::make_unique<SystemSOCKSProxyGuard>(m_env->root() + QStringLiteral("/guard"));
     }
     QJsonObject markerJson(const SystemSOCKSProxyGuard &guard) const
     {
@@ -134,48 +128,9 @@ class tst_SystemSOCKSProxyGuard : public QObject
                 "https host 'proxy.corp'", "https port 3129", "ftp host 'ftp.corp'", "ftp port 2121",
                 " ignore-hosts ['*.corp', 'localhost']"};
     }
-    // The settings store of a desktop session whose dconf cannot be reached: gsettings takes
-    // every change and exits 0, but nothing is stored.
-    QList<QPair<QByteArray, QByteArray>> uncommittedSettings() const
-    {
-        return {{"GSETTINGS_BACKEND", "dconf"}, {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + m_env->root().toLocal8Bit() + "/no-bus"}};
-    }
-    // A stand-in for networksetup on the original platform, with several network services;
-    // `cases` are further shell case branches tried first. Every call is appended to calls.log.
-    QString writeScriptedTool(const QString &cases) const
-    {
-        const QString path = m_env->root() + QStringLiteral("/networksetup");
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly))
-            return {};
-        f.write(QStringLiteral("#!/bin/sh\n"
-                               "echo \"$*\" >> '%1/calls.log'\n"
-                               "case \"$1\" in\n"
-                               "%2"
-                               "-listallnetworkservices) printf 'An asterisk (*) denotes that a network service is disabled.\\nWi-Fi\\nEthernet\\nThunderbolt Bridge\\n' ;;\n"
-                               "-listnetworkserviceorder) printf '(1) Wi-Fi\\n(Hardware Port: Wi-Fi, Device: en0)\\n\\n(2) Ethernet\\n(Hardware Port: Ethernet, Device: en1)\\n' ;;\n"
-                               "-n) printf 'interface: en0\\n' ;;\n"
-                               "-getproxybypassdomains) printf \"There aren't any bypass domains set on %s.\\n\" \"$2\" ;;\n"
-                               "-get*proxy) printf 'Enabled: No\\nServer: \\nPort: 0\\n' ;;\n"
-                               "-set*) exit 0 ;;\n"
-                               "*) exit 1 ;;\n"
-                               "esac\n")
-                    .arg(m_env->root(), cases)
-                    .toUtf8());
-        f.close();
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        return path;
-    }
-    QString toolCalls() const
-    {
-        QFile calls(m_env->root() + QStringLiteral("/calls.log"));
-        return calls.open(QIODevice::ReadOnly) ? QString::fromUtf8(calls.readAll()) : QString();
-    }
-
 private slots:
     void initTestCase()
     {
-        QVERIFY2(QFileInfo(kTool).isExecutable(), qPrintable(kTool));
         QCOMPARE(qgetenv("GSETTINGS_BACKEND"), QByteArray("keyfile"));
     }
     void init() { m_env = std::make_unique<QuillonTestEnvironment>(); }
@@ -264,28 +219,35 @@ private slots:
         QCOMPARE(allSettings(), before);
     }
 
+    // At launch and at every other restore (disconnect, switch-off, kill switch, quit), only a
+    // marker of this process or of one that is gone is restored; a running writer keeps its own.
     void recoveryOnLaunch_data()
     {
         QTest::addColumn<QString>("owner");
         QTest::addColumn<bool>("restored");
-        QTest::newRow("writer has exited") << "dead" << true;
-        QTest::newRow("writer still running") << "live" << false;
-        QTest::newRow("writer's PID now names another process") << "live, other start time" << true;
-        QTest::newRow("older marker without start time, PID alive") << "live, no start time" << false;
-        QTest::newRow("this very process") << "self" << true;
-        QTest::newRow("PID 0") << "zero" << true;
+        QTest::addColumn<bool>("atLaunch");
+        for (const bool atLaunch : {true, false}) {
+            const char *when = atLaunch ? "launch: " : "restore: ";
+            QTest::addRow("%swriter has exited", when) << "dead" << true << atLaunch;
+            QTest::addRow("%swriter still running", when) << "live" << false << atLaunch;
+            QTest::addRow("%swriter's PID now names another process", when) << "live, other start time" << true << atLaunch;
+            QTest::addRow("%solder marker without start time, PID alive", when) << "live, no start time" << false << atLaunch;
+            QTest::addRow("%sthis very process", when) << "self" << true << atLaunch;
+            QTest::addRow("%sPID 0", when) << "zero" << true << atLaunch;
+        }
     }
     void recoveryOnLaunch()
     {
         QFETCH(QString, owner);
         QFETCH(bool, restored);
+        QFETCH(bool, atLaunch);
         apply(dormantHosts());
         const QString before = allSettings();
         makeGuard()->enableSystemProxy(9050);
 
         QProcess child;
         qint64 pid = 0;
-        std::optional<qint64> startTime;
+        qint64 startTime = -1; // none recorded
         if (owner == QLatin1String("dead")) {
             child.start(QStringLiteral("true"), {});
             QVERIFY(child.waitForStarted());
@@ -296,29 +258,36 @@ private slots:
             child.start(QStringLiteral("sleep"), {QStringLiteral("60")});
             QVERIFY(child.waitForStarted());
             pid = child.processId();
-            startTime = TorProcessStartTime::of(pid);
-            QVERIFY(startTime);
+            const std::optional<qint64> started = TorProcessStartTime::of(pid);
+            QVERIFY(started);
+            startTime = *started;
             if (owner.endsWith(QLatin1String("other start time")))
-                startTime = *startTime + 1;
+                ++startTime;
             if (owner.endsWith(QLatin1String("no start time")))
-                startTime.reset();
+                startTime = -1;
         } else if (owner == QLatin1String("self")) {
             pid = ::getpid();
-            startTime = TorProcessStartTime::ofCurrentProcess();
+            startTime = TorProcessStartTime::ofCurrentProcess().value_or(-1);
         }
 
         // The next launch: a new guard finds the marker the crashed run left.
         auto guard = makeGuard();
         QJsonObject marker = markerJson(*guard);
         marker.insert(QStringLiteral("ownerPID"), pid);
-        if (startTime)
-            marker.insert(QStringLiteral("ownerStartTime"), *startTime);
+        if (startTime >= 0)
+            marker.insert(QStringLiteral("ownerStartTime"), startTime);
         else
             marker.remove(QStringLiteral("ownerStartTime"));
         writeMarkerJson(*guard, marker);
 
-        QCOMPARE(guard->restoreStaleGuardOnLaunch(), restored);
+        if (atLaunch) {
+            QCOMPARE(guard->restoreStaleGuardOnLaunch(), restored);
+        } else {
+            using Result = SystemSOCKSProxyGuard::RestoreOutcome::Result;
+            QCOMPARE(guard->restore().result, restored ? Result::restored : Result::leftToItsOwner);
+        }
         QCOMPARE(guard->hasActiveGuardMarker(), !restored);
+        QCOMPARE(guard->ownsGuardMarker(), false);
         if (restored)
             QCOMPARE(allSettings(), before);
         else
@@ -330,147 +299,65 @@ private slots:
         }
     }
 
-    void failingToolIsReportedAndChangesNothing_data()
+    // Without a settings store that keeps the values (GSettings' memory backend) nothing is
+    // switched, and a restore keeps the backup for the next try.
+    void storeWithoutBackendChangesNothing()
     {
-        QTest::addColumn<QByteArray>("variable");
-        QTest::addColumn<QByteArray>("value");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("no settings backend") << QByteArray("GSETTINGS_BACKEND") << QByteArray("memory")
-                                             << "System proxy settings failed: quillon-netconf: no GNOME settings backend is available";
-        QTest::newRow("no proxy schema") << QByteArray("GSETTINGS_SCHEMA_DIR") << QByteArray("<empty>")
-                                         << "System proxy settings failed: quillon-netconf: GNOME proxy settings are not available";
-        QTest::newRow("changes not stored") << QByteArray("GSETTINGS_BACKEND") << QByteArray("<uncommitted>")
-                                            << "System proxy settings failed: quillon-netconf: the GNOME settings did not take the change";
-    }
-    void failingToolIsReportedAndChangesNothing()
-    {
-        QFETCH(QByteArray, variable);
-        QFETCH(QByteArray, value);
-        QFETCH(QString, message);
         apply(dormantHosts());
         const QString before = allSettings();
         auto guard = makeGuard();
-        QTemporaryDir empty;
         {
-            QList<QPair<QByteArray, QByteArray>> env{{variable, value == "<empty>" ? empty.path().toLocal8Bit() : value}};
-            if (value == "<empty>")
-                env.append({"XDG_DATA_DIRS", empty.path().toLocal8Bit()});
-            if (value == "<uncommitted>")
-                env = uncommittedSettings();
-            ScopedEnvironment scoped(env);
+            ScopedEnvironment memory(QList<QPair<QByteArray, QByteArray>>{{"GSETTINGS_BACKEND", "memory"}});
             try {
                 guard->enableSystemProxy(9050, 8118);
                 QFAIL("enable should fail");
             } catch (const SystemSOCKSProxyError &e) {
                 QCOMPARE(e.kind(), SystemSOCKSProxyError::Kind::commandFailed);
-                QVERIFY2(e.description(TaviLanguage::en).startsWith(message), qPrintable(e.description(TaviLanguage::en)));
+                QVERIFY2(e.description(TaviLanguage::en).startsWith("System proxy settings failed: no GNOME settings backend "
+                                                                    "is available"),
+                         qPrintable(e.description(TaviLanguage::en)));
             }
             QVERIFY(!guard->hasActiveGuardMarker());
         }
         QCOMPARE(allSettings(), before);
-    }
 
-    void missingOrHangingToolFindsNoService_data()
-    {
-        QTest::addColumn<QString>("script"); // empty: no tool at all
-        QTest::newRow("missing") << QString();
-        QTest::newRow("hangs") << QStringLiteral("#!/bin/sh\nexec sleep 60\n");
-    }
-    void missingOrHangingToolFindsNoService()
-    {
-        QFETCH(QString, script);
-        const QString path = m_env->root() + QStringLiteral("/tool");
-        if (!script.isEmpty()) {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(script.toUtf8());
-            f.close();
-            f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        guard->enableSystemProxy(9050);
+        {
+            ScopedEnvironment memory(QList<QPair<QByteArray, QByteArray>>{{"GSETTINGS_BACKEND", "memory"}});
+            const auto outcome = guard->restore();
+            QCOMPARE(outcome.result, SystemSOCKSProxyGuard::RestoreOutcome::Result::failed);
+            QVERIFY2(outcome.failure.startsWith("no GNOME settings backend is available"), qPrintable(outcome.failure));
+            QVERIFY(guard->ownsGuardMarker());
         }
-        SystemSOCKSProxyGuard::Options o;
-        o.networksetupPath = o.routePath = path;
-        o.toolTimeoutMs = 300;
-        SystemSOCKSProxyGuard guard(m_env->root() + QStringLiteral("/guard"), o);
-        QCOMPARE(guard.detectPrimaryNetworkService(), std::optional<QString>());
-        try {
-            guard.enableSystemProxy(9050);
-            QFAIL("enable should fail");
-        } catch (const SystemSOCKSProxyError &e) {
-            QCOMPARE(e.kind(), SystemSOCKSProxyError::Kind::noActiveNetworkService);
-        }
-        QVERIFY(!guard.hasActiveGuardMarker());
+        QVERIFY(guard->restoreIfNeeded());
+        QVERIFY(!guard->hasActiveGuardMarker());
+        QCOMPARE(allSettings(), before);
     }
 
-    void partialSwitchReportsOnlyTheServicesThatSwitched()
+    // A launch whose restore of a crashed run's switch fails takes the backup over: it is this
+    // process's to retry now, and a later launch restores it once this process is gone.
+    void failedLaunchRestoreTakesTheBackupOver()
     {
-        // Several network services exist only on the original platform; a scripted tool stands in
-        // for it there: Wi-Fi behind the default route, Ethernet refusing to be pointed at Tor,
-        // and no mode verb, like networksetup itself.
-        const QString path = writeScriptedTool(QStringLiteral(
-            "-setsocksfirewallproxy) [ \"$2\" = Ethernet ] && { echo 'Ethernet is busy' >&2; exit 1; }; exit 0 ;;\n"));
-        SystemSOCKSProxyGuard::Options o;
-        o.networksetupPath = o.routePath = path;
-        SystemSOCKSProxyGuard guard(m_env->root() + QStringLiteral("/guard"), o);
-
-        const auto snapshot = guard.enableSystemProxy(9050);
-        QCOMPARE(snapshot.switchedServices, QStringList{QStringLiteral("Wi-Fi")});
-        const auto marker = guard.readGuardMarker();
-        QVERIFY(marker && marker->services);
-        QCOMPARE(marker->services->size(), 2);
-        QCOMPARE(marker->services->at(1).serviceName, QStringLiteral("Ethernet"));
-        QCOMPARE(marker->services->at(1).proxyMode, std::optional<QString>());
-
-        QFile::remove(m_env->root() + QStringLiteral("/calls.log"));
-        QVERIFY(guard.restoreIfNeeded());
-        const QString text = toolCalls();
-        QVERIFY(text.contains(QStringLiteral("-setsocksfirewallproxystate Wi-Fi off\n")));
-        QVERIFY(text.contains(QStringLiteral("-setsocksfirewallproxystate Ethernet off\n")));
-        QVERIFY(text.contains(QStringLiteral("-setftpproxystate Ethernet off\n")));
-        QVERIFY(!text.contains(QStringLiteral("-setproxymode")));
-    }
-
-    void refusedRestoreStepKeepsTheBackup()
-    {
-        // The tool refuses to put the web proxy's server back: the restore has not worked.
-        const QString path = writeScriptedTool(QStringLiteral(
-            "-getwebproxy) printf 'Enabled: Yes\\nServer: proxy.corp\\nPort: 3128\\n' ;;\n"
-            "-setwebproxy) [ -e '%1/refuse' ] && { echo 'not a host name' >&2; exit 2; }; exit 0 ;;\n")
-                                                   .arg(m_env->root()));
-        SystemSOCKSProxyGuard::Options o;
-        o.networksetupPath = o.routePath = path;
-        SystemSOCKSProxyGuard guard(m_env->root() + QStringLiteral("/guard"), o);
-        guard.enableSystemProxy(9050);
-        QFile refuse(m_env->root() + QStringLiteral("/refuse"));
-        QVERIFY(refuse.open(QIODevice::WriteOnly));
-        refuse.close();
-        QVERIFY(!guard.restoreIfNeeded());
-        QVERIFY(guard.hasActiveGuardMarker());
-        QVERIFY(refuse.remove());
-        QVERIFY(guard.restoreIfNeeded());
-        QVERIFY(!guard.hasActiveGuardMarker());
-    }
-
-    void failedRestoreKeepsTheBackupForTheNextTry_data()
-    {
-        QTest::addColumn<bool>("uncommitted");
-        QTest::newRow("no settings backend") << false;
-        QTest::newRow("changes not stored") << true;
-    }
-    void failedRestoreKeepsTheBackupForTheNextTry()
-    {
-        QFETCH(bool, uncommitted);
         apply(dormantHosts());
         const QString before = allSettings();
         auto guard = makeGuard();
         guard->enableSystemProxy(9050);
+        QJsonObject marker = markerJson(*guard);
+        marker.insert(QStringLiteral("ownerPID"), 0);
+        writeMarkerJson(*guard, marker);
+        QVERIFY(!guard->ownsGuardMarker());
         {
-            ScopedEnvironment broken(uncommitted ? uncommittedSettings()
-                                                 : QList<QPair<QByteArray, QByteArray>>{{"GSETTINGS_BACKEND", "memory"}});
-            QVERIFY(!guard->restoreIfNeeded());
-            QVERIFY(guard->hasActiveGuardMarker());
+            ScopedEnvironment memory(QList<QPair<QByteArray, QByteArray>>{{"GSETTINGS_BACKEND", "memory"}});
+            const auto recovery = guard->recoverOnLaunch();
+            QCOMPARE(recovery.result, SystemSOCKSProxyGuard::LaunchRecovery::Result::failed);
+            QVERIFY2(recovery.detail.startsWith("no GNOME settings backend is available"), qPrintable(recovery.detail));
         }
+        QVERIFY(guard->ownsGuardMarker());
+        const auto adopted = guard->readGuardMarker();
+        QVERIFY(adopted);
+        QCOMPARE(adopted->ownerPID, qint32(::getpid()));
+        QCOMPARE(adopted->services, TorProxyGuardSnapshot::decode(QJsonDocument(marker).toJson())->services);
         QVERIFY(guard->restoreIfNeeded());
-        QVERIFY(!guard->hasActiveGuardMarker());
         QCOMPARE(allSettings(), before);
     }
 
@@ -501,7 +388,7 @@ private slots:
         QTest::newRow("option in the bypass list") << Assignments{" ignore-hosts ['localhost', '-x']"}
                                                    << "the bypass entry '-x' of 'GNOME Proxy' cannot be kept";
         QTest::newRow("host the tool cannot list") << Assignments{"ftp host 'ftp.corp '", "ftp port 21"}
-                                                   << "quillon-netconf: the FTP proxy host of GNOME Proxy cannot be listed";
+                                                   << "the FTP proxy server 'ftp.corp ' of 'GNOME Proxy' cannot be kept";
     }
     void valueThatCannotBeKeptRefusesToSwitch()
     {
@@ -545,8 +432,7 @@ private slots:
         const auto entries = TaviAppLogger::shared(QStringLiteral("Quillon")).recentEntries(5, TaviLogLevel::warn);
         QVERIFY(std::any_of(entries.cbegin(), entries.cend(), [&](const TaviLogEntry &entry) {
             return entry.category == QLatin1String("proxy-guard")
-                && entry.message == QStringLiteral("The proxy backup %1 could not be read; moved it to %1.bak and backing up "
-                                                   "the current settings anew.")
+                && entry.message == QStringLiteral("The proxy backup %1 could not be read; moved it to %1.bak.")
                                         .arg(guard->markerPath());
         }));
 
@@ -558,18 +444,69 @@ private slots:
         QCOMPARE(aside.readAll(), damagedBytes);
     }
 
-    void unreadableMarkerIsLeftAlone()
+    // A restore cannot tell what an unreadable marker held and leaves it; the launch moves it
+    // aside (it no longer counts as a switched proxy) and says where it went.
+    void unreadableMarkerAtRestoreAndAtLaunch_data()
     {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("fractional seconds") << QByteArray();
+        QTest::newRow("garbage") << QByteArray("{\"serviceName\": 5, garbage");
+    }
+    void unreadableMarkerAtRestoreAndAtLaunch()
+    {
+        QFETCH(QByteArray, content);
         auto guard = makeGuard();
         guard->enableSystemProxy(9050);
         QJsonObject marker = markerJson(*guard);
         marker.insert(QStringLiteral("appliedAt"), QStringLiteral("2025-01-31T12:00:00.5Z"));
         writeMarkerJson(*guard, marker);
+        if (!content.isEmpty()) {
+            QFile f(guard->markerPath());
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(content);
+        }
         QVERIFY(!guard->readGuardMarker());
-        QVERIFY(!guard->restoreIfNeeded());
-        QVERIFY(!guard->restoreStaleGuardOnLaunch());
+        QVERIFY(!guard->ownsGuardMarker());
+        QCOMPARE(guard->restore().result, SystemSOCKSProxyGuard::RestoreOutcome::Result::nothingToRestore);
         QVERIFY(guard->hasActiveGuardMarker());
         QCOMPARE(get("socks", "host"), QStringLiteral("'127.0.0.1'"));
+
+        const auto recovery = guard->recoverOnLaunch();
+        QCOMPARE(recovery.result, SystemSOCKSProxyGuard::LaunchRecovery::Result::movedAside);
+        QCOMPARE(recovery.detail, guard->markerPath() + QStringLiteral(".bak"));
+        QVERIFY(!guard->hasActiveGuardMarker());
+        QVERIFY(QFileInfo::exists(recovery.detail));
+        QCOMPARE(guard->recoverOnLaunch().result, SystemSOCKSProxyGuard::LaunchRecovery::Result::nothingToRecover);
+    }
+
+    // The backup names the user's proxies: written 0600 in a folder of mode 0700, whatever the
+    // umask, also when the folder existed with a wider mode.
+    void markerIsPrivate_data()
+    {
+        QTest::addColumn<bool>("folderExists");
+        QTest::newRow("new folder") << false;
+        QTest::newRow("existing open folder") << true;
+    }
+    void markerIsPrivate()
+    {
+        QFETCH(bool, folderExists);
+        const QString folder = m_env->root() + QStringLiteral("/guard");
+        const mode_t saved = ::umask(0);
+        if (folderExists) {
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x7777)));
+        }
+        auto guard = makeGuard();
+        guard->enableSystemProxy(9050);
+        guard->enableSystemProxy(9150); // rewritten in place
+        ::umask(saved);
+        struct stat file{};
+        struct stat dir{};
+        QCOMPARE(::stat(QFile::encodeName(guard->markerPath()).constData(), &file), 0);
+        QCOMPARE(::stat(QFile::encodeName(folder).constData(), &dir), 0);
+        QCOMPARE(file.st_mode & 07777, mode_t(0600));
+        QCOMPARE(dir.st_mode & 07777, mode_t(0700));
+        QVERIFY(guard->restoreIfNeeded());
     }
 
     void asyncFormsDeliverResultsAndErrors()
@@ -580,23 +517,27 @@ private slots:
         QCOMPARE(taviWaitFor(guard->detectPrimaryNetworkServiceAsync()), std::optional<QString>(kService));
         const auto snapshot = taviWaitFor(guard->enableSystemProxyAsync(9050));
         QCOMPARE(snapshot.switchedServices, QStringList{kService});
-        QVERIFY(taviWaitFor(guard->restoreIfNeededAsync()));
+        QVERIFY(taviWaitFor(guard->restoreIfNeededAsync()).restored());
         QCOMPARE(allSettings(), before);
         ScopedEnvironment noBackend(QList<QPair<QByteArray, QByteArray>>{{"GSETTINGS_BACKEND", "memory"}});
         QVERIFY_THROWS_EXCEPTION(SystemSOCKSProxyError, taviWaitFor(guard->enableSystemProxyAsync(9050)));
     }
 
-    // The teardown's restore runs after a switch still in flight, so nothing stays switched.
+    // The teardown's restore runs after a switch still in flight (or drops it before it
+    // starts), so nothing stays switched.
     void restoreAndWaitFollowsASwitchInFlight()
     {
         apply(dormantHosts());
         const QString before = allSettings();
         auto guard = makeGuard();
         auto inFlight = guard->enableSystemProxyAsync(9050, 8118);
-        QVERIFY(guard->restoreIfNeededAndWait());
+        QVERIFY(guard->restoreIfNeededAndWait() || !guard->hasActiveGuardMarker());
         QVERIFY(!guard->hasActiveGuardMarker());
         QCOMPARE(allSettings(), before);
-        QCOMPARE(taviWaitFor(std::move(inFlight)).switchedServices, QStringList{kService});
+        try {
+            QCOMPARE(taviWaitFor(std::move(inFlight)).switchedServices, QStringList{kService});
+        } catch (const SystemSOCKSProxyGuard::Superseded &) {
+        }
         QVERIFY(!guard->restoreIfNeededAndWait());
     }
 
@@ -609,7 +550,7 @@ private slots:
         FakeNotificationServer server;
         QVERIFY(server.serve(name));
 
-        SystemSOCKSProxyGuard::Options o = toolOptions();
+        SystemSOCKSProxyGuard::Options o;
         o.notificationService = name;
 
         // Without a desktop identity (a command-line process) only the log line is written.

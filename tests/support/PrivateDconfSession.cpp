@@ -1,0 +1,195 @@
+#include "PrivateDconfSession.h"
+
+#include <QCoreApplication>
+#include <QDBusConnectionInterface>
+#include <QDBusVirtualObject>
+#include <QDir>
+#include <QTest>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+const QString kBusName = QStringLiteral("quillon-private-dconf");
+const QString kWriterPath = QStringLiteral("/ca/desrt/dconf/Writer/user");
+const QString kDconf = QStringLiteral("ca.desrt.dconf");
+
+} // namespace
+
+// The stand-in writer's object: every call goes to the session.
+class PrivateDconfWriter : public QDBusVirtualObject
+{
+public:
+    explicit PrivateDconfWriter(PrivateDconfSession *session) : m_session(session) {}
+    QString introspect(const QString &) const override { return {}; }
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
+    {
+        m_session->receive(message, connection);
+        return true;
+    }
+
+private:
+    PrivateDconfSession *m_session;
+};
+
+PrivateDconfSession::PrivateDconfSession()
+{
+    const QString home = root() + QStringLiteral("/home");
+    const QString runtime = root() + QStringLiteral("/run");
+    const QList<std::pair<const char *, QString>> folders{
+        {"HOME", home},
+        {"XDG_CONFIG_HOME", home + QStringLiteral("/.config")},
+        {"XDG_DATA_HOME", home + QStringLiteral("/.local/share")},
+        {"XDG_CACHE_HOME", home + QStringLiteral("/.cache")},
+        {"XDG_RUNTIME_DIR", runtime},
+    };
+    for (const auto &[name, path] : folders) {
+        QDir().mkpath(path);
+        qputenv(name, path.toLocal8Bit());
+    }
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("GSETTINGS_BACKEND", "dconf");
+
+    // The bus passes this environment to the dconf service it starts. It ends when this process
+    // does (the kernel's parent-death signal); ending it earlier would end this process too.
+    int address[2];
+    if (::pipe2(address, O_CLOEXEC) != 0) {
+        m_error = QStringLiteral("no pipe for the bus address");
+        return;
+    }
+    const QByteArray listen = "--address=unix:path=" + QFile::encodeName(root()) + "/bus";
+    const QByteArray print = "--print-address=" + QByteArray::number(address[1]);
+    const char *argv[] = {"dbus-daemon", "--session", "--nofork", print.constData(), listen.constData(), nullptr};
+    const pid_t parent = ::getpid();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent)
+            ::_exit(1);
+        ::fcntl(address[1], F_SETFD, 0); // the address pipe stays open across exec
+        ::execvp(argv[0], const_cast<char *const *>(argv));
+        ::_exit(127);
+    }
+    ::close(address[1]);
+    QByteArray line;
+    char c = 0;
+    while (child > 0 && ::read(address[0], &c, 1) == 1 && c != '\n')
+        line.append(c);
+    ::close(address[0]);
+    m_address = QString::fromUtf8(line).trimmed();
+    if (m_address.isEmpty()) {
+        m_error = QStringLiteral("dbus-daemon did not start");
+        return;
+    }
+    qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
+    QDBusConnection bus = QDBusConnection::connectToBus(m_address, kBusName);
+    if (!bus.isConnected()) {
+        m_error = QStringLiteral("cannot reach the private bus: ") + bus.lastError().message();
+        return;
+    }
+    bus.connect(QString(), kWriterPath, QStringLiteral("ca.desrt.dconf.Writer"), QStringLiteral("Notify"), this,
+                SLOT(recordChange(QString, QStringList, QString)));
+    m_writerThread.start();
+}
+
+PrivateDconfSession::~PrivateDconfSession()
+{
+    setFault(Fault::none);
+    m_writerThread.quit();
+    m_writerThread.wait();
+    QDBusConnection::disconnectFromBus(kBusName);
+}
+
+void PrivateDconfSession::recordChange(const QString &prefix, const QStringList &keys, const QString &)
+{
+    changes.append({prefix, keys});
+}
+
+void PrivateDconfSession::settle()
+{
+    // The bus answers this call after every signal it routed to this connection before it.
+    QDBusConnection(kBusName).interface()->isServiceRegistered(kDconf);
+    QCoreApplication::processEvents();
+}
+
+int PrivateDconfSession::heldChanges() const
+{
+    std::lock_guard lock(m_lock);
+    return int(m_held.size());
+}
+
+void PrivateDconfSession::receive(const QDBusMessage &message, const QDBusConnection &connection)
+{
+    {
+        std::lock_guard lock(m_lock);
+        if (m_fault == Fault::hang) {
+            m_held.append(message);
+            return;
+        }
+    }
+    connection.send(message.createErrorReply(QStringLiteral("ca.desrt.dconf.Error.Test"),
+                                             QStringLiteral("the settings store refuses every change")));
+}
+
+void PrivateDconfSession::answerHeld()
+{
+    QList<QDBusMessage> held;
+    {
+        std::lock_guard lock(m_lock);
+        held.swap(m_held);
+    }
+    const QDBusConnection bus(kBusName);
+    for (const QDBusMessage &message : std::as_const(held))
+        bus.send(message.createErrorReply(QStringLiteral("ca.desrt.dconf.Error.Test"),
+                                          QStringLiteral("the settings store gave up")));
+}
+
+bool PrivateDconfSession::stopRealService()
+{
+    QDBusConnection bus(kBusName);
+    if (!bus.isConnected())
+        return true;
+    QDBusConnectionInterface *names = bus.interface();
+    if (!names->isServiceRegistered(kDconf) || names->serviceOwner(kDconf) == bus.baseService())
+        return true;
+    const QDBusReply<uint> pid = names->servicePid(kDconf);
+    if (!pid.isValid() || pid.value() == uint(QCoreApplication::applicationPid()) || ::kill(pid_t(pid.value()), SIGTERM) != 0)
+        return false;
+    return QTest::qWaitFor([&] { return !names->isServiceRegistered(kDconf).value(); }, 30000);
+}
+
+bool PrivateDconfSession::setFault(Fault fault)
+{
+    QDBusConnection bus(kBusName);
+    if (fault == Fault::none) {
+        {
+            std::lock_guard lock(m_lock);
+            m_fault = Fault::refuse; // until the name is handed back
+        }
+        answerHeld();
+        if (m_writer) {
+            bus.unregisterObject(kWriterPath);
+            bus.unregisterService(kDconf);
+            QObject *writer = std::exchange(m_writer, nullptr);
+            QMetaObject::invokeMethod(writer, [writer] { delete writer; }, Qt::BlockingQueuedConnection);
+        }
+        std::lock_guard lock(m_lock);
+        m_fault = Fault::none;
+        return true;
+    }
+    {
+        std::lock_guard lock(m_lock);
+        m_fault = fault;
+    }
+    if (m_writer)
+        return true;
+    if (!stopRealService())
+        return false;
+    m_writer = new PrivateDconfWriter(this);
+    m_writer->moveToThread(&m_writerThread);
+    return bus.registerVirtualObject(kWriterPath, static_cast<PrivateDconfWriter *>(m_writer)) && bus.registerService(kDconf);
+}
