@@ -33,6 +33,7 @@
 
 #include <QCoroTask>
 
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -163,7 +164,8 @@ public:
     // an earlier run that is gone (with a toast), and refreshes the environment. Starts no
     // connection. The services must outlive the view model.
     explicit TorStudioViewModel(TorStudioServices &services, QObject *parent = nullptr);
-    // Runs no clean-up: shutdownSynchronously() is the teardown.
+    // Runs no clean-up of the services (shutdownSynchronously() is the teardown); its tasks
+    // are ended (stale, sleeps woken).
     ~TorStudioViewModel() override;
 
     // MARK: Published state (typed)
@@ -228,6 +230,8 @@ public:
     TaviAppLogger &logger() const { return *m_logger; }
     // Bumped by connect, disconnect, the kill switch and shutdown.
     quint64 connectionGeneration() const { return m_connectionGeneration; }
+    // The tasks (coroutines) of this view model still running.
+    int runningTasks() const { return m_tasks.runningTasks(); }
     // Set by the application delegate.
     void setOnHideDockIconChanged(std::function<void(bool)> callback) { m_onHideDockIconChanged = std::move(callback); }
     void setOnOpenStudioRequested(std::function<void()> callback) { m_onOpenStudioRequested = std::move(callback); }
@@ -286,9 +290,15 @@ public:
 
     // MARK: Quit
 
-    // Stops every task, the HTTP bridge and tor, restores the system proxy (after any guard call
-    // still in flight) and removes the live tile. Blocks; shows nothing; changes no property.
-    void shutdownSynchronously();
+    // How long shutdownSynchronously() waits for the tasks it ended.
+    static constexpr std::chrono::milliseconds shutdownTaskLimit{3000};
+    // Ends every task (stale, sleeps woken, the control connection closed so that its pending
+    // calls fail, a Homebrew installation cancelled), stops the HTTP bridge and tor, restores
+    // the system proxy (after any guard call still in flight) and removes the live tile; then
+    // turns the event loop (no user input) until every task has ended, at most `taskLimit`
+    // (zero: no event is processed, for a process that exits from inside an event handler).
+    // Blocks; shows nothing; changes no property. Runs once: a later call does nothing.
+    void shutdownSynchronously(std::chrono::milliseconds taskLimit = shutdownTaskLimit);
 
     // MARK: QML forms of the properties (see StudioQmlValues)
 
@@ -372,6 +382,8 @@ private:
     void advanceConnectionGeneration();
     // Cancels the token in `slot`, puts a fresh one there and returns it.
     static StudioCancellation renewCancellation(StudioCancellation &slot);
+    // Turns the event loop until no task runs, at most `limit`.
+    void awaitTasksEnded(std::chrono::milliseconds limit);
 
     // MARK: Setters of the published state (each emits its signal, and the derived ones, only
     // on change). Every write of published state goes through them.
@@ -587,6 +599,8 @@ private:
     quint64 m_daemonLaunch = 0;
     // Set by shutdownSynchronously(): from then on nothing publishes a tile or starts tor.
     bool m_isShutDown = false;
+    // Every task made by connectionTask()/detachedTask().
+    StudioTaskTracker m_tasks;
     // Kept tasks.
     StudioCancellation m_lifecycleCancellation;
     StudioCancellation m_pollingCancellation;

@@ -332,6 +332,26 @@ private Q_SLOTS:
         QCOMPARE(vm.toastMessage(), std::optional<QString>(kCancelled));
         QVERIFY(!QFile::exists(bin + "/tor"));
     }
+
+    // Quit while brew runs: the shutdown cancels it and returns once the installation's task
+    // has ended.
+    void shutdownEndsTheInstallation()
+    {
+        StudioViewModelFixture f;
+        const QString bin = f.environment.root() + "/bin";
+        TaviSuiteTestFiles::writeExecutable(bin + "/brew", "echo started\nexec sleep 600\n");
+        auto supervisor = std::make_unique<CountingSupervisor>(f.productDirectory(), QStringList{bin});
+        CountingSupervisor &counting = *supervisor;
+        f.services.daemonSupervisor = std::move(supervisor); // f.supervisor is not used below
+        TorStudioViewModel &vm = f.make();
+        vm.installTorViaHomebrew();
+        QTRY_COMPARE_WITH_TIMEOUT(vm.installerLogLines().value(1), QString("started"), 30000);
+        QVERIFY(vm.runningTasks() > 0);
+
+        vm.shutdownSynchronously(std::chrono::minutes(1));
+        QCOMPARE(counting.finished, 1);
+        QCOMPARE(vm.runningTasks(), 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestStudioInstaller)
