@@ -2,6 +2,7 @@
 
 #include "QuillonApp/App/QuillonProductMenu.h"
 #include "QuillonApp/App/QuillonSystemClipboard.h"
+#include "QuillonCore/Services/TorProductDirectory.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -25,12 +26,19 @@ std::shared_ptr<QuillonAppDelegate> compose(const Options &options)
     });
 }
 
-TaviAppKitLauncher::LaunchOptions launchOptions(const std::shared_ptr<QuillonAppDelegate> &delegate)
+QString instanceLockFile(const QString &productDirectory)
+{
+    return (productDirectory.isEmpty() ? TorProductDirectory::path() : productDirectory) + QStringLiteral("/Quillon.lock");
+}
+
+TaviAppKitLauncher::LaunchOptions launchOptions(const std::shared_ptr<QuillonAppDelegate> &delegate,
+                                                const QString &productDirectory)
 {
     return TaviAppKitLauncher::LaunchOptions{
         .menu = QuillonProductMenu::menuBarOptions(delegate),
         .delegate = delegate,
         .singleInstanceName = QuillonAppDelegate::desktopEntry,
+        .singleInstanceLockFile = instanceLockFile(productDirectory),
     };
 }
 
@@ -44,7 +52,7 @@ int run(int &argc, char **argv, const Options &options)
 {
     setApplicationIdentity();
     const std::shared_ptr<QuillonAppDelegate> delegate = compose(options);
-    const int code = TaviAppKitLauncher::run(argc, argv, launchOptions(delegate));
+    const int code = TaviAppKitLauncher::run(argc, argv, launchOptions(delegate, options.productDirectory));
     return code;
 }
 

@@ -227,6 +227,20 @@ void QuillonAppDelegate::applicationWillTerminate()
     release();
 }
 
+void QuillonAppDelegate::applicationWillExit()
+{
+    if (m_terminated)
+        return;
+    m_terminated = true;
+    if (!m_viewModel)
+        return;
+    m_viewModel->logger().log(TaviLogLevel::warn, QStringLiteral("lifecycle"),
+                              QStringLiteral("Exiting without a quit (the display went away): stopping tor and "
+                                             "restoring the system proxy"));
+    // No event may be processed here: the event loop is the one exiting.
+    m_viewModel->shutdownSynchronously(std::chrono::milliseconds::zero());
+}
+
 void QuillonAppDelegate::release()
 {
     if (m_viewModel) {
