@@ -1,5 +1,6 @@
 #include "QuillonApp/App/QuillonAppDelegate.h"
 
+#include "QuillonApp/App/QuillonRenderer.h"
 #include "QuillonApp/Controllers/MenuBarTorController.h"
 #include "QuillonApp/Controllers/TorStudioWindow.h"
 #include "QuillonApp/Controllers/TorStudioWindowController.h"
@@ -42,6 +43,10 @@ void QuillonAppDelegate::applicationWillFinishLaunching()
     if (m_viewModel || m_terminated)
         return;
 
+    // Before any Qt Quick window: where OpenGL is software (or absent) the views draw with Qt
+    // Quick's software scene graph; a backend chosen in the environment is left as it is.
+    const QuillonRenderer::Decision renderer = QuillonRenderer::applyBeforeFirstWindow();
+
     // From here on SIGTERM, SIGINT and SIGHUP end the main loop, so the teardown runs.
     m_signalBridge = std::make_unique<TaviUnixSignalBridge>();
     connect(m_signalBridge.get(), &TaviUnixSignalBridge::received, this, [this](int signalNumber) {
@@ -58,6 +63,10 @@ void QuillonAppDelegate::applicationWillFinishLaunching()
     m_services = std::make_unique<TorStudioServices>(m_options.makeServices ? m_options.makeServices()
                                                                             : TorStudioServices());
     m_viewModel = std::make_unique<TorStudioViewModel>(*m_services);
+    const char *const rendering[] = {"as the environment chose", "with the software scene graph", "with OpenGL"};
+    m_viewModel->logger().log(TaviLogLevel::info, QStringLiteral("lifecycle"),
+                              QStringLiteral("Views render %1 (%2)")
+                                  .arg(QLatin1String(rendering[int(renderer.choice)]), renderer.reason));
 
     m_qmlEngine = std::make_unique<QQmlEngine>();
     m_qmlEngine->addImportPath(QStringLiteral("qrc:/"));
