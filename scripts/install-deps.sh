@@ -31,8 +31,8 @@ PACKAGES=(
   xvfb xauth x11-utils xdotool dante-server
   # fuzzing (libFuzzer)
   clang-14 libclang-rt-14-dev
-  # benchmarks
-  libbenchmark-dev privoxy
+  # benchmarks (bench/app keeps every core busy with stress-ng)
+  libbenchmark-dev privoxy stress-ng
 )
 
 missing=()

@@ -285,6 +285,11 @@ private Q_SLOTS:
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(display));
         environment.remove(QStringLiteral("QT_QUICK_BACKEND"));
+        // Qt leaves the process from inside its event loop, its objects never taken down: a leak
+        // report at that exit would say nothing about Quillon.
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           environment.value(QStringLiteral("ASAN_OPTIONS")).replace(QStringLiteral("detect_leaks=1"), QStringLiteral("detect_leaks=0"))
+                               + QStringLiteral(":detect_leaks=0"));
         QVERIFY(startConnected(instance, environment));
 
         xvfb.kill();

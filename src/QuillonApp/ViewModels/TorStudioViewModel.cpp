@@ -141,10 +141,18 @@ void TorStudioViewModel::setConnectedSince(const std::optional<QDateTime> &since
 
 void TorStudioViewModel::setCircuits(const QList<TorCircuit> &circuits)
 {
+    const auto mapShowsThreeHops = [this] {
+        const std::optional<TorCircuit> featured = featuredCircuit();
+        return featured && featured->hops.size() >= 3;
+    };
+    const bool shownBefore = mapShowsThreeHops();
     if (!changeValue(m_circuits, circuits))
         return;
     Q_EMIT circuitsChanged();
     Q_EMIT featuredCircuitChanged();
+    // The moment the map first draws a whole path (bench/app times it from bootstrap 100 %).
+    if (!shownBefore && mapShowsThreeHops() && m_connectionState.isConnected())
+        m_logger->log(TaviLogLevel::info, QStringLiteral("circuit"), QStringLiteral("Circuit map shows a 3-hop circuit"));
 }
 
 void TorStudioViewModel::setStreams(const QList<TorStream> &streams)

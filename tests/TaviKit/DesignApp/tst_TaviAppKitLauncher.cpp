@@ -37,6 +37,12 @@ public:
         QTimer::singleShot(0, [end] {
             if (end == QLatin1String("exit"))
                 std::exit(7); // from inside the main loop, as the xcb plugin does
+            if (end == QLatin1String("display lost")) {
+                // What Qt's xcb plugin does when the X server goes away.
+                qWarning("The X11 connection broke (error 1). Did the X11 server die?");
+                say("warned");
+                std::exit(1);
+            }
             if (end == QLatin1String("quit"))
                 QCoreApplication::exit(0);
         });
@@ -108,6 +114,16 @@ private Q_SLOTS:
         const ChildRun run = runChildProcess(QStringLiteral("exit"), root.filePath(QStringLiteral("App.lock")));
         QCOMPARE(run.exitCode, 7);
         QCOMPARE(run.output, QByteArray("willFinish\ndidFinish\nwillExit\n"));
+    }
+
+    // The X server gone: the delegate hears of it at Qt's warning, before exit() begins.
+    void lostDisplayEndsTheDelegateBeforeExit()
+    {
+        QTemporaryDir root;
+        const ChildRun run = runChildProcess(QStringLiteral("display lost"), root.filePath(QStringLiteral("App.lock")));
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.output, QByteArray("willFinish\ndidFinish\nwillExit\nwarned\n"));
+        QVERIFY(run.errors.contains("The X11 connection broke"));
     }
 
     // A quit: willTerminate once; the process's own exit after main() adds nothing.

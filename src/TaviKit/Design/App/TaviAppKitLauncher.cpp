@@ -28,7 +28,9 @@ bool g_ended = false;
 bool g_exitHookInstalled = false;
 
 // Registered with atexit() once the delegate has launched: a process that exits while its main
-// loop runs gives the delegate its synchronous teardown, once, on the main thread.
+// loop runs gives the delegate its synchronous teardown, once, on the main thread. (Static
+// objects made after the registration are gone by then; the display-loss hook below comes
+// first where it can.)
 void endOnExit()
 {
     if (g_ended || !g_delegate)
@@ -66,6 +68,20 @@ bool handOver(const QString &name, const QStringList &urls, std::chrono::millise
             return false;
         QThread::msleep(kHandOverPauseMs);
     }
+}
+QtMessageHandler g_previousMessageHandler = nullptr;
+
+// Qt's xcb plugin warns "The X11 connection broke (error N). Did the X11 server die?" and then
+// calls exit(1) from inside the event loop. The warning comes first, while every static object
+// still lives: the delegate's exit teardown runs right there.
+void watchForDisplayLoss(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("The X11 connection broke")))
+        endOnExit();
+    if (g_previousMessageHandler)
+        g_previousMessageHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
 }
 } // namespace
 
@@ -173,6 +189,7 @@ int run(int &argc, char **argv, LaunchOptions options)
         if (!g_exitHookInstalled) {
             g_exitHookInstalled = true;
             std::atexit(endOnExit);
+            g_previousMessageHandler = qInstallMessageHandler(watchForDisplayLoss);
         }
         if (!urls.isEmpty())
             g_delegate->applicationOpenURLs(urls);
