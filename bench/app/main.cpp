@@ -169,8 +169,12 @@ struct Usage
     double peakMiB = 0;
 };
 
+// Sampled after a few seconds of rest, so that what a start or a change left to do is not counted.
+constexpr unsigned long kSettleMs = 5000;
+
 QList<Usage> measureUsage(const QList<qint64> &pids, int seconds)
 {
+    QThread::msleep(kSettleMs);
     const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
     QList<std::optional<quint64>> start;
     for (qint64 pid : pids)
@@ -751,23 +755,23 @@ private:
         };
         std::printf("\nQuillon on Xvfb %s and the private Tor network (%d runs, idle %d s), %s\n",
                     m_x.display().constData(), m_options.runs, m_options.idleSeconds, qPrintable(quiet.renderer));
-        std::printf("\n| measure | goal | quiet | every core busy | reference | ratio, quiet | ratio, busy |\n"
-                    "|---|---|---:|---:|---|---:|---:|\n");
+        std::printf("\n| measure | goal | quiet | every core busy | reference | reference, quiet | reference, busy | ratio, quiet | ratio, busy |\n"
+                    "|---|---|---:|---:|---|---:|---:|---:|---:|\n");
         const auto row = [&](const char *measure, const char *goal, const std::function<double(const Results &)> &value,
                              const char *reference, const std::function<double(const Results &)> &referenceValue,
                              const std::function<QString(double)> &format) {
-            const auto formatted = [&](bool fromBusy) { return cell([&](const Results &r) { return format(value(r)); }, fromBusy); };
-            const auto referenceCell = referenceValue
-                ? cell([&](const Results &r) { return format(referenceValue(r)); }, false) + QStringLiteral(" / ")
-                    + cell([&](const Results &r) { return format(referenceValue(r)); }, true)
-                : QStringLiteral("—");
+            const auto measured = [&](bool fromBusy) { return cell([&](const Results &r) { return format(value(r)); }, fromBusy); };
+            const auto referenceCell = [&](bool fromBusy) {
+                return referenceValue ? cell([&](const Results &r) { return format(referenceValue(r)); }, fromBusy)
+                                      : QStringLiteral("—");
+            };
             const auto ratioCell = [&](bool fromBusy) {
                 return referenceValue ? cell([&](const Results &r) { return ratio(value(r), referenceValue(r)); }, fromBusy)
                                       : QStringLiteral("—");
             };
-            std::printf("| %s | %s | %s | %s | %s %s | %s | %s |\n", measure, goal, qPrintable(formatted(false)),
-                        qPrintable(formatted(true)), reference, qPrintable(referenceCell), qPrintable(ratioCell(false)),
-                        qPrintable(ratioCell(true)));
+            std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", measure, goal, qPrintable(measured(false)),
+                        qPrintable(measured(true)), *reference ? reference : "—", qPrintable(referenceCell(false)),
+                        qPrintable(referenceCell(true)), qPrintable(ratioCell(false)), qPrintable(ratioCell(true)));
         };
         row("connect → bootstrap 100 %, median", "—", [](const Results &r) { return median(r.connectMs); },
             "bare tor", [](const Results &r) { return median(r.bareTorMs); }, ms);

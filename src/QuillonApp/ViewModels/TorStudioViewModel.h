@@ -96,6 +96,11 @@ class TaviAppLogger;
 //     one and returns the new token to pass to connectionTask(token). A cancelled sleep ends
 //     early (task.sleep() returns false), from the event loop.
 //   - Every pause is task.sleep(seconds) on the injected clock (virtual time in tests).
+//   - Every StudioTask holds a share of the view model's StudioTaskTracker: runningTasks() counts
+//     the coroutines still running. shutdownSynchronously() ends them all (stale, sleeps woken,
+//     calls in flight ended by closing what they wait on) and waits for them; a task must
+//     therefore await only what such an end can finish (the clock, the control port, the
+//     guard's worker, the exit check's road, the installer's process).
 //   - Order among overlapping tasks of one kind (two exit checks, two installs) is the task's
 //     own business: keep a counter beside the generation and compare it after each await.
 //   - A QCoro task starts at once and runs on the caller's stack until its first real
