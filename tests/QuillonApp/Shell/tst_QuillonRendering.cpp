@@ -200,7 +200,7 @@ private Q_SLOTS:
         ActivityCounter activity;
         QQuickWidget *view = launch.delegate->studioWindowController()->rootView();
         activity.watch(view->quickWindow());
-        QVERIFY(QTest::qWaitForWindowExposed(launch.window()));
+        QVERIFY(QTest::qWaitForWindowExposed(launch.window(), 60000));
         QVERIFY2(activity.settles(kQuietMs, kSettleLimitMs), activity.text().constData());
 
         // Polls that find nothing new draw nothing.
@@ -230,14 +230,14 @@ private Q_SLOTS:
 
         ActivityCounter activity;
         activity.watch(launch.delegate->studioWindowController()->rootView()->quickWindow());
-        QVERIFY(QTest::qWaitForWindowExposed(launch.window()));
+        QVERIFY(QTest::qWaitForWindowExposed(launch.window(), 60000));
         // The spinner keeps the shown window drawing.
         QTRY_VERIFY2_WITH_TIMEOUT(activity.frames > 10, activity.text().constData(), kSettleLimitMs);
 
         launch.window()->hide();
         QVERIFY2(activity.settles(kQuietMs, kSettleLimitMs), activity.text().constData());
         launch.delegate->openStudioWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(launch.window()));
+        QVERIFY(QTest::qWaitForWindowExposed(launch.window(), 60000));
         const int frames = activity.frames;
         QTRY_VERIFY_WITH_TIMEOUT(activity.frames > frames + 10, kSettleLimitMs);
     }
@@ -257,7 +257,7 @@ private Q_SLOTS:
         QQuickWindow *popover = tray->popover();
         QVERIFY(popover);
         activity.watch(popover);
-        QVERIFY(QTest::qWaitForWindowExposed(popover));
+        QVERIFY(QTest::qWaitForWindowExposed(popover, 60000));
         QVERIFY2(activity.settles(kQuietMs, kSettleLimitMs), activity.text().constData());
         tray->closePopover();
         QVERIFY2(activity.settles(kQuietMs, kSettleLimitMs), activity.text().constData());

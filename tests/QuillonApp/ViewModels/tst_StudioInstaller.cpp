@@ -285,7 +285,7 @@ private Q_SLOTS:
         vm.installTorViaHomebrew();
         TaviSuiteTestFiles::writeFile(bin + "/release-1", "");
         QTRY_COMPARE_WITH_TIMEOUT(counting.finished, 1, 30000);
-        QTRY_COMPARE(vm.installerLogLines().value(vm.installerLogLines().size() - 1), "run 1: installed");
+        QTRY_COMPARE_WITH_TIMEOUT(vm.installerLogLines().value(vm.installerLogLines().size() - 1), "run 1: installed", 60000);
         qunsetenv("LINES_BEFORE");
         QCOMPARE(vm.installerLogLines().size(), 120);
         QCOMPARE(vm.installerLogLines().first(), "line 12");

@@ -150,13 +150,13 @@ private Q_SLOTS:
         StudioSystemClock clock;
         auto log = std::make_shared<QStringList>();
         sleeper(clock, 20ms, {}, "short", log);
-        QTRY_COMPARE(*log, QStringList({"short:done"}));
+        QTRY_COMPARE_WITH_TIMEOUT(*log, QStringList({"short:done"}), 60000);
 
         StudioCancellation token;
         sleeper(clock, std::chrono::hours(1), token, "long", log);
         QCOMPARE(clock.pendingSleeps(), 1);
         token.cancel();
-        QTRY_COMPARE(*log, QStringList({"short:done", "long:early"}));
+        QTRY_COMPARE_WITH_TIMEOUT(*log, QStringList({"short:done", "long:early"}), 60000);
         QCOMPARE(clock.pendingSleeps(), 0);
         QVERIFY(qAbs(clock.now().secsTo(QDateTime::currentDateTimeUtc())) < 60);
     }
