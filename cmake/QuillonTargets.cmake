@@ -17,6 +17,11 @@ if(QUILLON_SANITIZE)
   add_link_options(${QUILLON_SANITIZER_FLAGS})
 endif()
 
+# A program records only the shared libraries it uses: a static library of ours that
+# links a shared one (libsecret, Tesseract) costs a program nothing unless the program
+# calls into the part that needs it.
+add_link_options(LINKER:--as-needed)
+
 # Apply our warning policy to a target of our own.
 function(quillon_target_defaults target)
   target_compile_options(${target} PRIVATE ${QUILLON_WARNING_FLAGS})

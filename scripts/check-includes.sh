@@ -16,8 +16,13 @@ TaviKitCore    TaviKit/Platform
 TaviKitCore    TaviKit/Localization
 TaviKitCore    TaviKit/Utilities
 TaviKitCore    TaviKit/Resources
+TaviKitCore    TaviKit/Credits
 TaviKitCore    TaviKit/Suite/Records
 TaviKitCore    TaviKit/Suite
+TaviKitCore    TaviKit/AI
+TaviKitCore    TaviKit/Agent
+TaviKitSystemAccess TaviKit/SystemAccess/Platform
+TaviKitSystemAccess TaviKit/SystemAccess
 TaviKitDesktop TaviKit/Cloud
 TaviKitDesktop TaviKit/Hotkeys
 TaviKitDesktop TaviKit/Design/Emblems
@@ -46,13 +51,14 @@ QuillonIconRenderer Tools/QuillonIconRenderer
 # quillon-netconf compiles in the proxy guard's argument rules (one Qt Core-only file of
 # QuillonCore/Services) so that both sides check values alike; it links no library of ours.
 links='
+TaviKitSystemAccess TaviKitCore
 TaviKitDesktop TaviKitCore
 QuillonCore    TaviKitCore
 QuillonCLI     QuillonCore TaviKitCore
 QuillonNetconf QuillonCore
 QuillonPresenters QuillonCore TaviKitCore
 QuillonStudio  QuillonPresenters QuillonCore TaviKitCore
-QuillonAppShell QuillonStudio QuillonPresenters QuillonCore TaviKitDesktop TaviKitCore
+QuillonAppShell QuillonStudio QuillonPresenters QuillonCore TaviKitDesktop TaviKitSystemAccess TaviKitCore
 QuillonIconRenderer TaviKitDesktop TaviKitCore
 '
 

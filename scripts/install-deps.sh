@@ -15,6 +15,10 @@ PACKAGES=(
   qt6-image-formats-plugins
   # relay data plane
   libasio-dev
+  # the kit's system access: keychain (Secret Service), text recognition with English and Turkish
+  libsecret-1-dev libtesseract-dev tesseract-ocr-eng tesseract-ocr-tur
+  # tests: a Secret Service of the tests' own
+  gnome-keyring
   # X11 hotkeys
   libxcb1-dev libxcb-keysyms1-dev libxcb-xtest0-dev
   # Tor and its tools
@@ -29,28 +33,45 @@ PACKAGES=(
   fonts-noto-color-emoji
   # tests: X server, synthetic input, SOCKS5 server
   xvfb xauth x11-utils xdotool dante-server
+  # tests: the loopback-only network namespace of the browser tests
+  iproute2
   # fuzzing (libFuzzer)
   clang-14 libclang-rt-14-dev
   # benchmarks (bench/app keeps every core busy with stress-ng)
   libbenchmark-dev privoxy stress-ng
 )
 
-missing=()
-for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
+# Installed without their recommended packages, which would bring desktop services (udev,
+# avahi, upower, a notification daemon, printer tools) onto a build machine.
+BARE_PACKAGES=(
+  # tests: page scripts in headless Chromium through WebDriver
+  chromium chromium-driver fonts-liberation
+)
 
-if [ ${#missing[@]} -eq 0 ]; then
+not_installed() {
+  for p in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      echo "$p"
+    fi
+  done
+}
+mapfile -t missing < <(not_installed "${PACKAGES[@]}")
+mapfile -t missing_bare < <(not_installed "${BARE_PACKAGES[@]}")
+
+if [ ${#missing[@]} -eq 0 ] && [ ${#missing_bare[@]} -eq 0 ]; then
   exit 0
 fi
 
-echo "Installing: ${missing[*]}"
+echo "Installing: ${missing[*]} ${missing_bare[*]}"
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then
   SUDO="sudo"
 fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
-$SUDO apt-get install -y -qq "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  $SUDO apt-get install -y -qq "${missing[@]}"
+fi
+if [ ${#missing_bare[@]} -gt 0 ]; then
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing_bare[@]}"
+fi

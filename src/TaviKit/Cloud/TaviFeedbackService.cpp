@@ -1,17 +1,16 @@
 #include "TaviKit/Cloud/TaviFeedbackService.h"
 
 #include "TaviKit/Localization/TaviText.h"
-#include "TaviKit/Platform/TaviUserDefaults.h"
+#include "TaviKit/Utilities/TaviCurrentAppName.h"
 #include "TaviKit/Utilities/TaviJsonObjectReader.h"
+#include "TaviKit/Utilities/TaviServerURL.h"
 
 #include <QBuffer>
 #include <QClipboard>
 #include <QCoroNetworkReply>
 #include <QDateTime>
 #include <QDesktopServices>
-#include <QFile>
 #include <QGuiApplication>
-#include <QHostAddress>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -38,41 +37,6 @@ qsizetype graphemeCount(const QString &text)
     while (finder.toNextBoundary() > 0)
         ++count;
     return count;
-}
-
-QString trimSlashes(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin) == QLatin1Char('/'))
-        ++begin;
-    while (end > begin && text.at(end - 1) == QLatin1Char('/'))
-        --end;
-    return text.mid(begin, end - begin);
-}
-
-bool isLoopbackHost(const QString &host)
-{
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
-
-// https anywhere, plain http only to this machine.
-bool isSafeServerURL(const QUrl &url)
-{
-    if (!url.isValid() || url.host().isEmpty())
-        return false;
-    const QString scheme = url.scheme().toLower();
-    return scheme == QLatin1String("https") || (scheme == QLatin1String("http") && isLoopbackHost(url.host()));
-}
-
-// A base URL taken from outside the program (environment, user defaults).
-bool isAcceptableOutsideBase(const QString &base)
-{
-    const QUrl url(base, QUrl::StrictMode);
-    return isSafeServerURL(url) && !url.hasQuery() && !url.hasFragment();
 }
 
 QString cleanHeaderText(QString text, bool dropQuotes)
@@ -113,37 +77,15 @@ QString baseURLEnvironmentVariable() { return QStringLiteral("BRIMSTEAD_FEEDBACK
 
 QString resolvedBaseURL(const std::optional<QString> &override)
 {
-    if (override && !override->trimmed().isEmpty())
-        return trimSlashes(override->trimmed());
-    const QString outside[] = {
-        qEnvironmentVariable(baseURLEnvironmentVariable().toLatin1().constData()),
-        TaviUserDefaults::string(baseURLDefaultsKey()),
-    };
-    for (const QString &value : outside) {
-        if (value.trimmed().isEmpty())
-            continue;
-        const QString base = trimSlashes(value.trimmed());
-        return isAcceptableOutsideBase(base) ? base : defaultBaseURL();
-    }
-    return defaultBaseURL();
+    return TaviServerURL::resolvedBase({.override = override,
+                                        .environmentVariable = "BRIMSTEAD_FEEDBACK_BASE_URL",
+                                        .defaultsKey = baseURLDefaultsKey(),
+                                        .builtIn = defaultBaseURL()});
 }
 
 QString resolvedCurrentAppName(const QString &fallback)
 {
-    QStringList candidates;
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        candidates << QGuiApplication::applicationDisplayName();
-    if (QCoreApplication::instance())
-        candidates << QCoreApplication::applicationName();
-    QFile comm(QStringLiteral("/proc/self/comm"));
-    if (comm.open(QIODevice::ReadOnly))
-        candidates << QString::fromUtf8(comm.readAll());
-    for (const QString &candidate : std::as_const(candidates)) {
-        const QString trimmed = candidate.trimmed();
-        if (!trimmed.isEmpty())
-            return trimmed;
-    }
-    return fallback;
+    return taviResolvedCurrentAppName(fallback);
 }
 
 QString normalizedAppSlug(const QString &appName)
@@ -266,7 +208,7 @@ QCoro::Task<TaviFeedbackReceipt> submit(Form form, QNetworkAccessManager *sessio
     }
     // The form carries an e-mail address: only https, or http to this machine.
     const QUrl endpoint(resolvedBaseURL(form.baseURL) + QStringLiteral("/api/v1/feedback"), QUrl::StrictMode);
-    if (!isSafeServerURL(endpoint))
+    if (!TaviServerURL::isSafe(endpoint))
         throw TaviFeedbackError::invalidEndpoint();
 
     const QString boundary = QStringLiteral("TaviFeedback-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();

@@ -1,16 +1,12 @@
 #include "TaviKit/Platform/TaviUserDefaults.h"
 
-#include "TaviKit/Platform/TaviPlatformPaths.h"
-
-#include <QSettings>
+#include "TaviKit/Platform/TaviUserDefaultsStore.h"
 
 namespace TaviUserDefaults {
 
-
 QVariant value(const QString &key, const QVariant &fallback)
 {
-    QSettings settings(TaviPlatformPaths::userDefaultsFile(), QSettings::IniFormat);
-    return settings.value(key, fallback);
+    return TaviUserDefaultsStore().value(key, fallback);
 }
 
 QString string(const QString &key)
@@ -23,22 +19,17 @@ QString string(const QString &key)
 
 bool contains(const QString &key)
 {
-    QSettings settings(TaviPlatformPaths::userDefaultsFile(), QSettings::IniFormat);
-    return settings.contains(key);
+    return TaviUserDefaultsStore().contains(key);
 }
 
 void setValue(const QString &key, const QVariant &value)
 {
-    QSettings settings(TaviPlatformPaths::userDefaultsFile(), QSettings::IniFormat);
-    settings.setValue(key, value);
-    settings.sync();
+    TaviUserDefaultsStore().setValue(key, value);
 }
 
 void remove(const QString &key)
 {
-    QSettings settings(TaviPlatformPaths::userDefaultsFile(), QSettings::IniFormat);
-    settings.remove(key);
-    settings.sync();
+    TaviUserDefaultsStore().remove(key);
 }
 
 } // namespace TaviUserDefaults

@@ -5,4 +5,5 @@ qt_add_resources(TaviKitCore "TaviKitResources"
   PREFIX "/TaviKit/Resources"
   BASE ${CMAKE_CURRENT_LIST_DIR}
   FILES
-    ${CMAKE_CURRENT_LIST_DIR}/TaviKit_TaviKit.bundle/Info.json)
+    ${CMAKE_CURRENT_LIST_DIR}/TaviKit_TaviKit.bundle/Info.json
+    ${CMAKE_CURRENT_LIST_DIR}/TaviKit_TaviKit.bundle/ai-models-default.json)

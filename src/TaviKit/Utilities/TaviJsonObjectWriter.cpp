@@ -73,6 +73,13 @@ TaviJsonObjectWriter &TaviJsonObjectWriter::boolean(const char *k, bool value)
     return *this;
 }
 
+TaviJsonObjectWriter &TaviJsonObjectWriter::null(const char *k)
+{
+    key(k);
+    m_body += "null";
+    return *this;
+}
+
 TaviJsonObjectWriter &TaviJsonObjectWriter::date(const char *k, const QDateTime &value)
 {
     if (!value.isValid()) {

@@ -19,6 +19,7 @@ public:
     TaviJsonObjectWriter &integer(const char *key, qint64 value);
     TaviJsonObjectWriter &number(const char *key, double value);
     TaviJsonObjectWriter &boolean(const char *key, bool value);
+    TaviJsonObjectWriter &null(const char *key);
     TaviJsonObjectWriter &date(const char *key, const QDateTime &value);
     TaviJsonObjectWriter &strings(const char *key, const QStringList &values);
     TaviJsonObjectWriter &integers(const char *key, const QList<qint32> &values);

@@ -1,23 +1,23 @@
-#include "QuillonApp/ViewModels/StudioCancellation.h"
+#include "TaviKit/Utilities/TaviCancellation.h"
 
 #include <map>
 #include <utility>
 
-struct StudioCancellation::State
+struct TaviCancellation::State
 {
     bool cancelled = false;
     quint64 nextKey = 1;
     std::map<quint64, std::function<void()>> wakeUps;
 };
 
-StudioCancellation::StudioCancellation() : m_state(std::make_shared<State>()) {}
+TaviCancellation::TaviCancellation() : m_state(std::make_shared<State>()) {}
 
-bool StudioCancellation::isCancelled() const
+bool TaviCancellation::isCancelled() const
 {
     return m_state->cancelled;
 }
 
-void StudioCancellation::cancel() const
+void TaviCancellation::cancel() const
 {
     if (m_state->cancelled)
         return;
@@ -28,7 +28,7 @@ void StudioCancellation::cancel() const
         wakeUp();
 }
 
-quint64 StudioCancellation::addWakeUp(std::function<void()> wakeUp) const
+quint64 TaviCancellation::addWakeUp(std::function<void()> wakeUp) const
 {
     if (m_state->cancelled)
         return 0;
@@ -37,7 +37,7 @@ quint64 StudioCancellation::addWakeUp(std::function<void()> wakeUp) const
     return key;
 }
 
-void StudioCancellation::removeWakeUp(quint64 key) const
+void TaviCancellation::removeWakeUp(quint64 key) const
 {
     m_state->wakeUps.erase(key);
 }

@@ -1,0 +1,197 @@
+#include "TaviKit/SystemAccess/Platform/TaviSecretFileBackend.h"
+
+#include "TaviKit/Platform/TaviPlatformPaths.h"
+#include "TaviKit/Platform/TaviSuiteFileIO.h"
+#include "TaviKit/Utilities/TaviPlatformError.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLockFile>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kDomain = QStringLiteral("TaviKeychainStore");
+
+// One file's items; `readable` is false for a file that exists but is not in our form.
+struct Items {
+    QJsonArray items;
+    bool readable = true;
+};
+
+Items readItems(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return {};
+    const std::optional<QByteArray> bytes = TaviSuiteFileIO::readAll(path);
+    if (!bytes)
+        return {{}, false};
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(*bytes, &error);
+    const QJsonValue items = document.object().value(QLatin1String("items"));
+    if (error.error != QJsonParseError::NoError || !document.isObject() || !items.isArray())
+        return {{}, false};
+    for (const QJsonValue &item : items.toArray()) {
+        const QJsonObject object = item.toObject();
+        if (!object.value(QLatin1String("service")).isString() || !object.value(QLatin1String("account")).isString()
+            || !object.value(QLatin1String("secret")).isString())
+            return {{}, false};
+    }
+    return {items.toArray(), true};
+}
+
+qsizetype indexOf(const QJsonArray &items, const QString &service, const QString &account)
+{
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const QJsonObject object = items.at(i).toObject();
+        if (object.value(QLatin1String("service")).toString() == service
+            && object.value(QLatin1String("account")).toString() == account)
+            return i;
+    }
+    return -1;
+}
+
+bool writeAll(int descriptor, const QByteArray &bytes)
+{
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(descriptor, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        written += n;
+    }
+    return true;
+}
+
+// Writes `bytes` into a new file of mode 0600 beside `path`, then renames it over `path`.
+void replaceFile(const QString &path, const QByteArray &bytes)
+{
+    QByteArray temporary = QFile::encodeName(path + QStringLiteral(".XXXXXX"));
+    const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (descriptor < 0)
+        throw TaviPlatformError::fromErrno(errno);
+    bool ok = ::fchmod(descriptor, 0600) == 0 && writeAll(descriptor, bytes) && ::fsync(descriptor) == 0;
+    int error = errno;
+    if (::close(descriptor) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && ::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        ::unlink(temporary.constData());
+        throw TaviPlatformError::fromErrno(error);
+    }
+}
+
+// Serialises the read-modify-write of the file between the threads of this process (the
+// lock file serialises it between processes).
+std::mutex &fileLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+// Runs `body` holding both locks; false when the lock file cannot be taken.
+template <typename Body>
+bool withLock(const QString &path, Body &&body)
+{
+    std::lock_guard guard(fileLock());
+    QLockFile lock(path + QStringLiteral(".lock"));
+    if (!lock.lock())
+        return false;
+    body();
+    return true;
+}
+
+} // namespace
+
+TaviSecretFileBackend::TaviSecretFileBackend(QString filePath) : m_filePath(std::move(filePath)) {}
+
+QString TaviSecretFileBackend::filePath() const
+{
+    if (!m_filePath.isEmpty())
+        return m_filePath;
+    return TaviPlatformPaths::applicationSupportDirectory() + QStringLiteral("/Brimstead/Keychain/secrets.json");
+}
+
+void TaviSecretFileBackend::store(const QString &service, const QString &account, const QByteArray &secret)
+{
+    const QString path = filePath();
+    const QString folder = QFileInfo(path).path();
+    errno = 0;
+    if (!TaviSuiteFileIO::ensurePrivateDirectory(folder) || ::chmod(QFile::encodeName(folder).constData(), 0700) != 0)
+        throw TaviPlatformError::fromErrno(errno ? errno : EACCES);
+    bool done = false;
+    const bool locked = withLock(path, [&] {
+        Items current = readItems(path);
+        if (!current.readable)
+            return;
+        QJsonObject item;
+        item.insert(QLatin1String("service"), service);
+        item.insert(QLatin1String("account"), account);
+        item.insert(QLatin1String("secret"), QString::fromLatin1(secret.toBase64()));
+        const qsizetype at = indexOf(current.items, service, account);
+        if (at >= 0)
+            current.items.replace(at, item);
+        else
+            current.items.append(item);
+        QJsonObject root;
+        root.insert(QLatin1String("items"), current.items);
+        replaceFile(path, QJsonDocument(root).toJson(QJsonDocument::Indented));
+        done = true;
+    });
+    if (!locked)
+        throw TaviPlatformError(kDomain, 1, QStringLiteral("The secret file %1 is locked by another program.").arg(path));
+    if (!done)
+        throw TaviPlatformError(kDomain, 2,
+                                QStringLiteral("The secret file %1 cannot be read; it is left as it is.").arg(path));
+}
+
+std::optional<QByteArray> TaviSecretFileBackend::lookup(const QString &service, const QString &account)
+{
+    const Items current = readItems(filePath());
+    const qsizetype at = indexOf(current.items, service, account);
+    if (at < 0)
+        return std::nullopt;
+    return QByteArray::fromBase64(current.items.at(at).toObject().value(QLatin1String("secret")).toString().toLatin1());
+}
+
+bool TaviSecretFileBackend::contains(const QString &service, const QString &account)
+{
+    return indexOf(readItems(filePath()).items, service, account) >= 0;
+}
+
+void TaviSecretFileBackend::remove(const QString &service, const QString &account)
+{
+    const QString path = filePath();
+    if (!QFileInfo::exists(path))
+        return;
+    withLock(path, [&] {
+        Items current = readItems(path);
+        const qsizetype at = indexOf(current.items, service, account);
+        if (!current.readable || at < 0)
+            return;
+        current.items.removeAt(at);
+        QJsonObject root;
+        root.insert(QLatin1String("items"), current.items);
+        try {
+            replaceFile(path, QJsonDocument(root).toJson(QJsonDocument::Indented));
+        } catch (const TaviPlatformError &) {
+            // Removing never reports.
+        }
+    });
+}

@@ -1,0 +1,15 @@
+#include "TaviKit/SystemAccess/TaviCodeSignatureStatus.h"
+
+QString TaviCodeSignatureStatus::requirementSummary() const
+{
+    switch (m_kind) {
+    case Kind::stableCertificate:
+    case Kind::adHocCDHash:
+        return m_requirement;
+    case Kind::unsignedCode:
+        return QStringLiteral("unsigned");
+    case Kind::unknown:
+        break;
+    }
+    return QStringLiteral("unknown");
+}

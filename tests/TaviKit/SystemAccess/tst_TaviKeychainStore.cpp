@@ -1,0 +1,266 @@
+// One table of cases for both stores of TaviKeychainStore, built twice:
+//   tst_TaviKeychainStore      the Secret Service: a gnome-keyring-daemon of the test's own on
+//                              a private session bus, with an unlocked "login" collection;
+//   tst_TaviKeychainFileStore  no bus at all: the unencrypted file stand-in.
+#include "QuillonTestEnvironment.h"
+#include "TaviKit/SystemAccess/Platform/TaviSecretFileBackend.h"
+#include "TaviKit/SystemAccess/TaviKeychainStore.h"
+#include "TaviKit/Utilities/TaviAppLogger.h"
+#include "TaviKit/Utilities/TaviPlatformError.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+
+#include <sys/stat.h>
+
+#include <memory>
+
+namespace {
+
+const QString kSecrets = QStringLiteral("org.freedesktop.secrets");
+const QString kServicePath = QStringLiteral("/org/freedesktop/secrets");
+const QString kLogin = QStringLiteral("/org/freedesktop/secrets/collection/login");
+const QString kPassword = QStringLiteral("test-login-password");
+
+#ifdef TAVI_KEYCHAIN_SECRET_SERVICE
+
+// A secret as the Secret Service carries it: (session, parameters, value, content type).
+struct Secret {
+    QDBusObjectPath session;
+    QByteArray parameters;
+    QByteArray value;
+    QString contentType;
+};
+
+QDBusArgument &operator<<(QDBusArgument &argument, const Secret &secret)
+{
+    argument.beginStructure();
+    argument << secret.session << secret.parameters << secret.value << secret.contentType;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument &operator>>(const QDBusArgument &argument, Secret &secret)
+{
+    argument.beginStructure();
+    argument >> secret.session >> secret.parameters >> secret.value >> secret.contentType;
+    argument.endStructure();
+    return argument;
+}
+
+QDBusMessage callSecrets(const QString &path, const QString &interface, const QString &method, const QVariantList &arguments)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(kSecrets, path, interface, method);
+    call.setArguments(arguments);
+    return QDBusConnection::sessionBus().call(call, QDBus::Block, 30000);
+}
+
+#endif
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::optional<QString>)
+#ifdef TAVI_KEYCHAIN_SECRET_SERVICE
+Q_DECLARE_METATYPE(Secret)
+#endif
+
+class TestTaviKeychainStore : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<QuillonTestEnvironment> m_env;
+    QProcess m_keyring;
+
+    // How many items the store holds for the pair.
+    int itemCount(const QString &service, const QString &account)
+    {
+#ifdef TAVI_KEYCHAIN_SECRET_SERVICE
+        const QMap<QString, QString> attributes{{"service", service}, {"account", account}};
+        const QDBusMessage reply = callSecrets(kServicePath, "org.freedesktop.Secret.Service", "SearchItems",
+                                               {QVariant::fromValue(attributes)});
+        if (reply.type() != QDBusMessage::ReplyMessage)
+            return -1;
+        const auto paths = [](const QVariant &value) { return qdbus_cast<QList<QDBusObjectPath>>(value); };
+        return int(paths(reply.arguments().at(0)).size() + paths(reply.arguments().at(1)).size());
+#else
+        QFile file(TaviSecretFileBackend().filePath());
+        if (!file.open(QIODevice::ReadOnly))
+            return 0;
+        int count = 0;
+        for (const QJsonValue &item : QJsonDocument::fromJson(file.readAll()).object().value("items").toArray()) {
+            const QJsonObject object = item.toObject();
+            count += object.value("service").toString() == service && object.value("account").toString() == account;
+        }
+        return count;
+#endif
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_env = std::make_unique<QuillonTestEnvironment>();
+#ifdef TAVI_KEYCHAIN_SECRET_SERVICE
+        qDBusRegisterMetaType<Secret>();
+        qDBusRegisterMetaType<QMap<QString, QString>>();
+        // Whatever asks the user to unlock the keyring asks this process, which has no
+        // prompter and refuses: no prompter program is started, display or not.
+        QVERIFY(QDBusConnection::sessionBus().registerService(QStringLiteral("org.gnome.keyring.SystemPrompter")));
+        // The daemon keeps its keyrings below the temporary home and its sockets in a
+        // runtime folder of its own; it unlocks (creating) "login" with the password it reads.
+        const QString runtime = m_env->root() + "/runtime";
+        QVERIFY(QDir().mkpath(runtime));
+        QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_RUNTIME_DIR", runtime);
+        m_keyring.setProcessEnvironment(environment);
+        m_keyring.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_keyring.start("gnome-keyring-daemon", {"--foreground", "--unlock", "--components=secrets"});
+        QVERIFY2(m_keyring.waitForStarted(30000), qPrintable(m_keyring.errorString()));
+        m_keyring.write(kPassword.toUtf8());
+        m_keyring.closeWriteChannel();
+        QTRY_VERIFY_WITH_TIMEOUT(QDBusConnection::sessionBus().interface()->isServiceRegistered(kSecrets), 60000);
+#else
+        QVERIFY(!QDBusConnection::sessionBus().isConnected());
+#endif
+    }
+
+    void cleanupTestCase()
+    {
+#ifdef TAVI_KEYCHAIN_SECRET_SERVICE
+        m_keyring.terminate();
+        QVERIFY(m_keyring.waitForFinished(30000));
+#endif
+        m_env.reset();
+    }
+
+    void savedSecretsRoundTrip_data()
+    {
+        QTest::addColumn<QString>("secret");
+        QTest::newRow("token") << "sk-live-0123456789abcdef";
+        QTest::newRow("turkish and emoji") << "şifre-ĞÜŞİÖÇ-ı-🔑";
+        QTest::newRow("spaces and quotes") << " \"a b\" \\n ";
+        QTest::newRow("long") << QString(4096, QLatin1Char('x'));
+    }
+    void savedSecretsRoundTrip()
+    {
+        QFETCH(QString, secret);
+        const QString account = QStringLiteral("round-trip-%1").arg(QTest::currentDataTag());
+        TaviKeychainStore::save(secret, "com.brimstead.test", account);
+        QCOMPARE(TaviKeychainStore::load("com.brimstead.test", account), std::optional<QString>(secret));
+        QVERIFY(TaviKeychainStore::exists("com.brimstead.test", account));
+        TaviKeychainStore::deleteItem("com.brimstead.test", account);
+        QCOMPARE(TaviKeychainStore::load("com.brimstead.test", account), std::nullopt);
+    }
+
+    void savingTwiceKeepsOneItemWithTheSecondSecret()
+    {
+        TaviKeychainStore::save("first", "com.brimstead.test", "twice");
+        TaviKeychainStore::save("second", "com.brimstead.test", "twice");
+        QCOMPARE(itemCount("com.brimstead.test", "twice"), 1);
+        QCOMPARE(TaviKeychainStore::load("com.brimstead.test", "twice"), std::optional<QString>("second"));
+    }
+
+    void accountsAreIndependent()
+    {
+        TaviKeychainStore::save("alpha", "com.brimstead.test", "a");
+        TaviKeychainStore::save("beta", "com.brimstead.test", "b");
+        TaviKeychainStore::save("other service", "com.brimstead.other", "a");
+        TaviKeychainStore::deleteItem("com.brimstead.test", "a");
+        QVERIFY(!TaviKeychainStore::exists("com.brimstead.test", "a"));
+        QCOMPARE(TaviKeychainStore::load("com.brimstead.test", "b"), std::optional<QString>("beta"));
+        QCOMPARE(TaviKeychainStore::load("com.brimstead.other", "a"), std::optional<QString>("other service"));
+        QCOMPARE(itemCount("com.brimstead.test", "b"), 1);
+    }
+
+    void aMissingItemIsAbsentAndDeletesSilently()
+    {
+        QCOMPARE(TaviKeychainStore::load("com.brimstead.test", "never"), std::nullopt);
+        QVERIFY(!TaviKeychainStore::exists("com.brimstead.test", "never"));
+        TaviKeychainStore::deleteItem("com.brimstead.test", "never");
+        QCOMPARE(itemCount("com.brimstead.test", "never"), 0);
+    }
+
+#ifdef TAVI_KEYCHAIN_SECRET_SERVICE
+    // Last: the collection is locked from here on (until unlocked with its password).
+    void aLockedItemExistsAndAFailedSaveKeepsIt()
+    {
+        TaviKeychainStore::save("old secret", "com.brimstead.test", "locked");
+        const QDBusMessage locked = callSecrets(kServicePath, "org.freedesktop.Secret.Service", "Lock",
+                                                {QVariant::fromValue(QList<QDBusObjectPath>{QDBusObjectPath(kLogin)})});
+        QCOMPARE(locked.type(), QDBusMessage::ReplyMessage);
+
+        // Present without unlocking and without a prompt.
+        QVERIFY(TaviKeychainStore::exists("com.brimstead.test", "locked"));
+        QVERIFY(!TaviKeychainStore::exists("com.brimstead.test", "never"));
+
+        // A save the locked collection refuses fails, and its error does not hold the secret.
+        try {
+            TaviKeychainStore::save("new secret", "com.brimstead.test", "locked");
+            QFAIL("saved into a locked collection");
+        } catch (const TaviPlatformError &error) {
+            QVERIFY2(!error.description().contains("new secret") && !QByteArray(error.what()).contains("new secret"),
+                     error.what());
+        }
+
+        // Unlocked with its password, the collection still holds the old secret.
+        const QDBusMessage session = callSecrets(kServicePath, "org.freedesktop.Secret.Service", "OpenSession",
+                                                 {QStringLiteral("plain"), QVariant::fromValue(QDBusVariant(QString()))});
+        QCOMPARE(session.type(), QDBusMessage::ReplyMessage);
+        const Secret master{session.arguments().at(1).value<QDBusObjectPath>(), {}, kPassword.toUtf8(), "text/plain"};
+        const QDBusMessage unlocked =
+            callSecrets(kServicePath, "org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface",
+                        "UnlockWithMasterPassword", {QVariant::fromValue(QDBusObjectPath(kLogin)), QVariant::fromValue(master)});
+        QCOMPARE(unlocked.type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(TaviKeychainStore::load("com.brimstead.test", "locked"), std::optional<QString>("old secret"));
+    }
+#else
+    void theFileIsPrivateAndItsUseLoggedOnce()
+    {
+        TaviKeychainStore::save("x", "com.brimstead.test", "mode");
+        TaviKeychainStore::save("y", "com.brimstead.test", "mode");
+        const QString path = TaviSecretFileBackend().filePath();
+        struct stat info;
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 07777, mode_t(0600));
+        QCOMPARE(::stat(QFile::encodeName(QFileInfo(path).path()).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 07777, mode_t(0700));
+        // No file beside it: the writes left no temporary behind (the lock file aside).
+        QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{"secrets.json"}));
+
+        int warnings = 0;
+        for (const TaviLogEntry &entry : TaviAppLogger::shared(QCoreApplication::applicationName()).recentEntries(100))
+            warnings += entry.category == "keychain" && entry.level == TaviLogLevel::warn;
+        QCOMPARE(warnings, 1);
+    }
+
+    void aDamagedFileIsNeverOverwritten()
+    {
+        const QString path = TaviSecretFileBackend().filePath();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("{ not json");
+        file.close();
+        QVERIFY_THROWS_EXCEPTION(TaviPlatformError, TaviKeychainStore::save("secret", "com.brimstead.test", "damaged"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("{ not json"));
+        QVERIFY(!TaviKeychainStore::exists("com.brimstead.test", "damaged"));
+        QCOMPARE(TaviKeychainStore::load("com.brimstead.test", "damaged"), std::nullopt);
+        TaviKeychainStore::deleteItem("com.brimstead.test", "damaged");
+    }
+#endif
+};
+
+QTEST_GUILESS_MAIN(TestTaviKeychainStore)
+#include "tst_TaviKeychainStore.moc"
