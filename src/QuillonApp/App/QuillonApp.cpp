@@ -5,6 +5,7 @@
 #include "QuillonCore/Services/TorProductDirectory.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 
 namespace QuillonApp {
@@ -17,12 +18,13 @@ TorStudioServices makeServices(Options options)
     return services;
 }
 
-std::shared_ptr<QuillonAppDelegate> compose(const Options &options)
+std::shared_ptr<QuillonAppDelegate> compose(const Options &options, const QString &openGLProbeProgram)
 {
     return std::make_shared<QuillonAppDelegate>(QuillonAppDelegate::Options{
         .makeServices = [options] { return makeServices(options); },
         .suiteDirectory = options.telemetryDirectory,
         .menuBar = {},
+        .openGLProbeProgram = openGLProbeProgram,
     });
 }
 
@@ -51,7 +53,9 @@ void setApplicationIdentity()
 int run(int &argc, char **argv, const Options &options)
 {
     setApplicationIdentity();
-    const std::shared_ptr<QuillonAppDelegate> delegate = compose(options);
+    // This very executable, in probe mode (see main()).
+    const std::shared_ptr<QuillonAppDelegate> delegate =
+        compose(options, QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget());
     const int code = TaviAppKitLauncher::run(argc, argv, launchOptions(delegate, options.productDirectory));
     return code;
 }

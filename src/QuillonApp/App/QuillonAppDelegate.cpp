@@ -45,7 +45,9 @@ void QuillonAppDelegate::applicationWillFinishLaunching()
 
     // Before any Qt Quick window: where OpenGL is software (or absent) the views draw with Qt
     // Quick's software scene graph; a backend chosen in the environment is left as it is.
-    const QuillonRenderer::Decision renderer = QuillonRenderer::applyBeforeFirstWindow();
+    std::optional<QuillonRenderer::Decision> renderer;
+    if (!m_options.openGLProbeProgram.isEmpty())
+        renderer = QuillonRenderer::applyBeforeFirstWindow(m_options.openGLProbeProgram);
 
     // From here on SIGTERM, SIGINT and SIGHUP end the main loop, so the teardown runs.
     m_signalBridge = std::make_unique<TaviUnixSignalBridge>();
@@ -63,10 +65,12 @@ void QuillonAppDelegate::applicationWillFinishLaunching()
     m_services = std::make_unique<TorStudioServices>(m_options.makeServices ? m_options.makeServices()
                                                                             : TorStudioServices());
     m_viewModel = std::make_unique<TorStudioViewModel>(*m_services);
-    const char *const rendering[] = {"as the environment chose", "with the software scene graph", "with OpenGL"};
-    m_viewModel->logger().log(TaviLogLevel::info, QStringLiteral("lifecycle"),
-                              QStringLiteral("Views render %1 (%2)")
-                                  .arg(QLatin1String(rendering[int(renderer.choice)]), renderer.reason));
+    if (renderer) {
+        const char *const rendering[] = {"as the environment chose", "with the software scene graph", "with OpenGL"};
+        m_viewModel->logger().log(TaviLogLevel::info, QStringLiteral("lifecycle"),
+                                  QStringLiteral("Views render %1 (%2)")
+                                      .arg(QLatin1String(rendering[int(renderer->choice)]), renderer->reason));
+    }
 
     m_qmlEngine = std::make_unique<QQmlEngine>();
     m_qmlEngine->addImportPath(QStringLiteral("qrc:/"));

@@ -56,6 +56,9 @@ public:
         std::optional<QString> suiteDirectory;
         // The menu bar the Studio window shows; none: the kit launcher's.
         std::function<QMenuBar *()> menuBar;
+        // The program that reads the OpenGL renderer in a process of its own (Quillon's
+        // executable: QuillonRenderer); empty: the scene graph is left to Qt and the environment.
+        QString openGLProbeProgram;
     };
 
     static const QString desktopEntry;    // "com.brimstead.quillon"

@@ -1,10 +1,16 @@
 #include "QuillonApp/App/QuillonRenderer.h"
 
+#include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QQuickWindow>
+#include <QProcess>
 #include <QSGRendererInterface>
+
+#include <cstdio>
+
+#include <unistd.h>
 
 namespace QuillonRenderer {
 
@@ -60,9 +66,44 @@ std::optional<QString> probeOpenGLRenderer()
     return renderer;
 }
 
-Decision applyBeforeFirstWindow()
+void runProbe(int argc, char **argv)
 {
-    const Decision decision = decide(Environment::current(), probeOpenGLRenderer);
+    std::optional<QString> renderer;
+    {
+        QGuiApplication app(argc, argv);
+        renderer = probeOpenGLRenderer();
+    }
+    if (renderer)
+        std::fputs(renderer->toUtf8().constData(), stdout);
+    std::fflush(stdout);
+    // Nothing of the driver's is taken down: the process ends here.
+    ::_exit(0);
+}
+
+std::optional<QString> probeOpenGLRendererInChild(const QString &program, int limitMs)
+{
+    QProcess probe;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(probeVariable), QStringLiteral("1"));
+    probe.setProcessEnvironment(environment);
+    probe.setProcessChannelMode(QProcess::SeparateChannels);
+    probe.setStandardErrorFile(QProcess::nullDevice());
+    probe.start(program, {});
+    if (!probe.waitForFinished(limitMs)) {
+        probe.kill();
+        probe.waitForFinished();
+        return std::nullopt;
+    }
+    const QString renderer = QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
+    if (probe.exitStatus() != QProcess::NormalExit || renderer.isEmpty())
+        return std::nullopt;
+    return renderer;
+}
+
+Decision applyBeforeFirstWindow(const QString &probeProgram)
+{
+    const Decision decision =
+        decide(Environment::current(), [&probeProgram] { return probeOpenGLRendererInChild(probeProgram); });
     if (decision.choice == Choice::software)
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     return decision;

@@ -11,6 +11,9 @@
 // Quillon takes the software scene graph there. A backend the user chose in the environment
 // (QT_QUICK_BACKEND, QSG_RHI_BACKEND) always wins, and Mesa's LIBGL_ALWAYS_SOFTWARE needs no
 // probe to say that OpenGL is software.
+//
+// The probe runs in a child process (Quillon's own executable in probe mode): loading an OpenGL
+// driver to read its name would keep tens of MiB of it in the application for nothing.
 namespace QuillonRenderer {
 
 struct Environment
@@ -49,8 +52,18 @@ Decision decide(const Environment &environment, const RendererProbe &probe);
 // application object.
 std::optional<QString> probeOpenGLRenderer();
 
-// Decides with the process's environment and the real probe and, for `software`, sets Qt
-// Quick's graphics API; call before the first Qt Quick window exists.
-Decision applyBeforeFirstWindow();
+// Set in the environment of a program started as the probe.
+inline constexpr char probeVariable[] = "QUILLON_OPENGL_PROBE";
+// The probe mode of a program's main(), when probeVariable is set: makes the application object,
+// writes the renderer (nothing when OpenGL does not start) to standard output and ends the
+// process at once.
+[[noreturn]] void runProbe(int argc, char **argv);
+// Runs `program` in probe mode on this process's display and reads its answer; none when it
+// gives none (or takes longer than `limitMs`).
+std::optional<QString> probeOpenGLRendererInChild(const QString &program, int limitMs = 20000);
+
+// Decides with the process's environment and `program` as the probe (see above) and, for
+// `software`, sets Qt Quick's graphics API; call before the first Qt Quick window exists.
+Decision applyBeforeFirstWindow(const QString &probeProgram);
 
 } // namespace QuillonRenderer

@@ -152,12 +152,16 @@ private Q_SLOTS:
             QVERIFY(decision.reason.contains(renderer));
     }
 
-    // Xvfb's OpenGL is Mesa's software rasteriser, when it has any.
+    // Xvfb's OpenGL is Mesa's software rasteriser, when it has any; the probe in a child
+    // process (this executable in probe mode, as Quillon runs its own) reads the same.
     void thisDisplayGetsTheSoftwareSceneGraph()
     {
         const std::optional<QString> renderer = QuillonRenderer::probeOpenGLRenderer();
         qInfo("OpenGL renderer on this display: %s", renderer ? qPrintable(*renderer) : "none");
         QCOMPARE(QuillonRenderer::decide({}, [&] { return renderer; }).choice, Choice::software);
+        QCOMPARE(QuillonRenderer::probeOpenGLRendererInChild(QCoreApplication::applicationFilePath(), 60000), renderer);
+        // A program that says nothing: as if OpenGL did not start.
+        QCOMPARE(QuillonRenderer::probeOpenGLRendererInChild(QStringLiteral("/bin/true")), std::nullopt);
     }
 
     // MARK: At rest
@@ -271,6 +275,8 @@ private Q_SLOTS:
 
 int main(int argc, char **argv)
 {
+    if (qEnvironmentVariableIsSet(QuillonRenderer::probeVariable))
+        QuillonRenderer::runProbe(argc, argv);
     QApplication app(argc, argv);
     tst_QuillonRendering test;
     return QTest::qExec(&test, argc, argv);
