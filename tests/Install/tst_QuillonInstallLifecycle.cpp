@@ -16,7 +16,6 @@
 #include <QDBusConnectionInterface>
 #include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -100,6 +99,13 @@ class tst_QuillonInstallLifecycle : public QObject
 
     QString quillonProgram() const { return m_prefix + QStringLiteral("/bin/Quillon"); }
 
+    // Quillon's log in the instance's session.
+    static QString logOf(const Instance &instance)
+    {
+        QFile log(instance.product() + QStringLiteral("/logs/quillon.log"));
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    }
+
     // Starts the installed Quillon in the instance's session (over `environment`), connects it
     // through a quillon:// link and waits until tor runs and the desktop proxy points at it.
     bool startConnected(Instance &instance, const QProcessEnvironment &environment)
@@ -150,12 +156,7 @@ class tst_QuillonInstallLifecycle : public QObject
         if (!connected) {
             qWarning("not connected with the proxy switched (tor %lld, backup %s); Quillon's log:", instance.tor,
                      QFileInfo::exists(instance.marker()) ? "present" : "missing");
-            QDirIterator logs(instance.session.home(), {QStringLiteral("*.log")}, QDir::Files, QDirIterator::Subdirectories);
-            while (logs.hasNext()) {
-                QFile log(logs.next());
-                if (log.open(QIODevice::ReadOnly))
-                    qWarning("%s:\n%s", qPrintable(log.fileName()), log.readAll().right(6000).constData());
-            }
+            qWarning("%s", qPrintable(logOf(instance).right(6000)));
         }
         return connected;
     }
@@ -183,7 +184,10 @@ class tst_QuillonInstallLifecycle : public QObject
         if (!second.waitForStarted())
             return result;
         if (!second.waitForFinished(kStartLimitMs)) {
-            // A second full Quillon: end it, and its tor with it.
+            // A second full Quillon: end it, and its tor with it (also one that runs under
+            // dbus-run-session, which would leave it behind).
+            for (qint64 child : childrenOf(second.processId()))
+                ::kill(pid_t(child), SIGTERM);
             second.terminate();
             if (!second.waitForFinished(kStartLimitMs))
                 second.kill();
@@ -291,6 +295,10 @@ private Q_SLOTS:
                            environment.value(QStringLiteral("ASAN_OPTIONS")).replace(QStringLiteral("detect_leaks=1"), QStringLiteral("detect_leaks=0"))
                                + QStringLiteral(":detect_leaks=0"));
         QVERIFY(startConnected(instance, environment));
+        // Xvfb's OpenGL is Mesa's software rasteriser (or none): the views took the software scene
+        // graph, decided by Quillon's probe in a process of its own.
+        QVERIFY2(logOf(instance).contains(QStringLiteral("Views render with the software scene graph")),
+                 qPrintable(logOf(instance).right(4000)));
 
         xvfb.kill();
         QVERIFY(xvfb.waitForFinished(kStartLimitMs));
