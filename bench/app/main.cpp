@@ -16,7 +16,8 @@
 //                    gone and the proxy settings read as before; the bare tor's SIGTERM → gone.
 //   idle             the connected Quillon left alone for S seconds with its Studio window shown,
 //                    then closed (hidden): CPU and resident memory of the application from /proc,
-//                    its tor apart; the bare Qt Quick window and the bare tor over S seconds too.
+//                    its tor apart; the bare Qt Quick window (on the software scene graph, as
+//                    Quillon on this display, and on OpenGL) and the bare tor over S seconds too.
 //
 // Everything stays on loopback. The program runs inside a private session bus (run.sh starts
 // one), serves a tray host on it (so that closing the Studio window hides it) and gives Quillon
@@ -408,7 +409,9 @@ Options parse(const QStringList &arguments)
 struct Results
 {
     QList<double> connectMs, mapMs, killSwitchMs, quitMs, bareTorMs, bareTorQuitMs;
-    Usage visible, visibleTor, hidden, bareWindow, bareTor;
+    // bareWindow: the platform's default scene graph (OpenGL); bareSoftwareWindow: Qt Quick's
+    // software scene graph, the one Quillon takes on this display.
+    Usage visible, visibleTor, hidden, bareWindow, bareSoftwareWindow, bareTor;
     QString renderer;
 };
 
@@ -691,17 +694,26 @@ private:
                 continue;
             }
             // The last one stays for the idle measure, beside the bare window.
-            QProcess window;
-            window.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            window.start(QStringLiteral(QUILLON_BENCH_BARE_WINDOW), {});
-            if (!window.waitForStarted() || !waitFor([&] { return windows.isShown(window.processId(), "Bare Qt Quick window"); }))
-                fail(QStringLiteral("the bare Qt Quick window did not show"));
-            note(QStringLiteral("%1: bare window and bare tor idle for %2 s...").arg(state).arg(m_options.idleSeconds));
-            const QList<Usage> bareUsage = measureUsage({window.processId(), bare.process->processId()}, m_options.idleSeconds);
+            QProcess window, softwareWindow;
+            QProcessEnvironment software = QProcessEnvironment::systemEnvironment();
+            software.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+            softwareWindow.setProcessEnvironment(software);
+            for (QProcess *w : {&window, &softwareWindow}) {
+                w->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+                w->start(QStringLiteral(QUILLON_BENCH_BARE_WINDOW), {});
+                if (!w->waitForStarted() || !waitFor([&] { return windows.isShown(w->processId(), "Bare Qt Quick window"); }))
+                    fail(QStringLiteral("the bare Qt Quick window did not show"));
+            }
+            note(QStringLiteral("%1: bare windows and bare tor idle for %2 s...").arg(state).arg(m_options.idleSeconds));
+            const QList<Usage> bareUsage = measureUsage(
+                {window.processId(), softwareWindow.processId(), bare.process->processId()}, m_options.idleSeconds);
             results.bareWindow = bareUsage.at(0);
-            results.bareTor = bareUsage.at(1);
-            window.terminate();
-            window.waitForFinished();
+            results.bareSoftwareWindow = bareUsage.at(1);
+            results.bareTor = bareUsage.at(2);
+            for (QProcess *w : {&window, &softwareWindow}) {
+                w->terminate();
+                w->waitForFinished();
+            }
             results.bareTorQuitMs << stopBareTor(bare);
         }
         return results;
@@ -782,14 +794,17 @@ private:
         row("quit: SIGTERM → gone, proxy restored, median", "≤ 1 s; busy ≤ 2 s",
             [](const Results &r) { return median(r.quitMs); }, "bare tor SIGTERM → gone",
             [](const Results &r) { return median(r.bareTorQuitMs); }, ms);
-        row("idle, window shown: CPU", "≤ 0.5 %", [](const Results &r) { return r.visible.cpu; }, "bare window",
-            [](const Results &r) { return r.bareWindow.cpu; }, cpu);
+        row("idle, window shown: CPU", "≤ 0.5 %", [](const Results &r) { return r.visible.cpu; }, "bare window, software",
+            [](const Results &r) { return r.bareSoftwareWindow.cpu; }, cpu);
         row("idle, window shown: RSS (mean)", "≤ 1.2× bare window", [](const Results &r) { return r.visible.meanMiB; },
-            "bare window", [](const Results &r) { return r.bareWindow.meanMiB; }, mib);
-        row("idle, window hidden: CPU", "≤ 0.5 %", [](const Results &r) { return r.hidden.cpu; }, "bare window",
-            [](const Results &r) { return r.bareWindow.cpu; }, cpu);
+            "bare window, software", [](const Results &r) { return r.bareSoftwareWindow.meanMiB; }, mib);
+        row("idle, window hidden: CPU", "≤ 0.5 %", [](const Results &r) { return r.hidden.cpu; }, "bare window, software",
+            [](const Results &r) { return r.bareSoftwareWindow.cpu; }, cpu);
         row("idle, window hidden: RSS (mean)", "≤ 1.2× bare window", [](const Results &r) { return r.hidden.meanMiB; },
-            "bare window", [](const Results &r) { return r.bareWindow.meanMiB; }, mib);
+            "bare window, software", [](const Results &r) { return r.bareSoftwareWindow.meanMiB; }, mib);
+        row("idle, window shown: RSS against the bare window on OpenGL", "—",
+            [](const Results &r) { return r.visible.meanMiB; }, "bare window, OpenGL",
+            [](const Results &r) { return r.bareWindow.meanMiB; }, mib);
         row("idle: Quillon's tor CPU", "—", [](const Results &r) { return r.visibleTor.cpu; }, "bare tor",
             [](const Results &r) { return r.bareTor.cpu; }, cpu);
         row("idle: Quillon's tor RSS (mean)", "—", [](const Results &r) { return r.visibleTor.meanMiB; }, "bare tor",
@@ -809,8 +824,9 @@ private:
                         qPrintable(list(busy->connectMs)), qPrintable(list(busy->mapMs)),
                         qPrintable(list(busy->killSwitchMs)), qPrintable(list(busy->quitMs)),
                         qPrintable(list(busy->bareTorMs)));
-        std::printf("Peak RSS, quiet: window shown %s, hidden %s, bare window %s\n", qPrintable(mib(quiet.visible.peakMiB)),
-                    qPrintable(mib(quiet.hidden.peakMiB)), qPrintable(mib(quiet.bareWindow.peakMiB)));
+        std::printf("Peak RSS, quiet: window shown %s, hidden %s, bare window %s (software), %s (OpenGL)\n",
+                    qPrintable(mib(quiet.visible.peakMiB)), qPrintable(mib(quiet.hidden.peakMiB)),
+                    qPrintable(mib(quiet.bareSoftwareWindow.peakMiB)), qPrintable(mib(quiet.bareWindow.peakMiB)));
     }
 
     Options m_options;

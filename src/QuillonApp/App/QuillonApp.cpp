@@ -5,7 +5,6 @@
 #include "QuillonCore/Services/TorProductDirectory.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QGuiApplication>
 
 namespace QuillonApp {
@@ -53,9 +52,9 @@ void setApplicationIdentity()
 int run(int &argc, char **argv, const Options &options)
 {
     setApplicationIdentity();
-    // This very executable, in probe mode (see main()).
-    const std::shared_ptr<QuillonAppDelegate> delegate =
-        compose(options, QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget());
+    // This very executable, in probe mode (see main()): the kernel's link to it still starts it
+    // when its file was replaced (an upgrade) while this process runs.
+    const std::shared_ptr<QuillonAppDelegate> delegate = compose(options, QStringLiteral("/proc/self/exe"));
     const int code = TaviAppKitLauncher::run(argc, argv, launchOptions(delegate, options.productDirectory));
     return code;
 }
