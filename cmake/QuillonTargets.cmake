@@ -11,10 +11,26 @@ if(QUILLON_WERROR)
 endif()
 
 if(QUILLON_SANITIZE)
-  set(QUILLON_SANITIZER_FLAGS -fsanitize=address,undefined,float-cast-overflow -fno-sanitize=vptr
-      -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  # Without UBSan's null and alignment checks: AddressSanitizer already reports a null
+  # dereference with its stack, and the data those two checks keep for every member access
+  # made each test program five times larger (a full test build no longer fit a CI disk).
+  set(QUILLON_SANITIZER_FLAGS -fsanitize=address,undefined,float-cast-overflow
+      -fno-sanitize=vptr,null,alignment -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_compile_options(${QUILLON_SANITIZER_FLAGS})
   add_link_options(${QUILLON_SANITIZER_FLAGS})
+endif()
+
+# Debug information is kept compressed in objects, libraries and programs: every test
+# program links the whole kit, and uncompressed a sanitizer build of all of them fills
+# about ten gigabytes of a build machine's disk. gdb and the sanitizers read it as it is.
+add_compile_options($<$<CONFIG:Debug,RelWithDebInfo>:-gz>)
+add_link_options($<$<CONFIG:Debug,RelWithDebInfo>:-gz>)
+
+# The test script's build keeps only line tables (function, file and line: all a sanitizer's
+# report or a backtrace shows); a build made to step through in gdb leaves this off.
+option(QUILLON_COMPACT_DEBUG_INFO "Keep only line tables as debug information" OFF)
+if(QUILLON_COMPACT_DEBUG_INFO)
+  add_compile_options($<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
 endif()
 
 # A program records only the shared libraries it uses: a static library of ours that

@@ -49,7 +49,7 @@ run_tests() {
 step "Install dependencies" bash scripts/install-deps.sh || { print_summary; exit 1; }
 debug_status=0
 step "Debug build (sanitizers)" build_tree build/test Debug \
-  -DQUILLON_BUILD_TESTS=ON -DQUILLON_SANITIZE=ON || debug_status=$?
+  -DQUILLON_BUILD_TESTS=ON -DQUILLON_SANITIZE=ON -DQUILLON_COMPACT_DEBUG_INFO=ON || debug_status=$?
 if [ "$debug_status" -ne 0 ]; then
   print_summary
   exit "$debug_status"
