@@ -38,8 +38,8 @@ PACKAGES=(
   iproute2
   # fuzzing (libFuzzer)
   clang-14 libclang-rt-14-dev
-  # benchmarks
-  libbenchmark-dev privoxy
+  # benchmarks (bench/app keeps every core busy with stress-ng)
+  libbenchmark-dev privoxy stress-ng
 )
 
 # Installed without their recommended packages, which would bring desktop services (udev,

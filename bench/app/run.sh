@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds Quillon in Release with the benchmarks, installs it into a temporary prefix and runs
-# the application benchmark on the private Tor network of the tests: connect-to-100 % time of
-# the installed Quillon (a quillon://connect link until its live tile turns success) against a
-# bare tor client with the same network lines (median of 5, ratio), then the connected
-# Quillon's idle CPU and memory over 60 s, its tor apart. Prints one table. Everything stays
-# on loopback. Extra arguments go to the benchmark (--runs N, --idle-seconds S).
+# the application benchmark on an X server of its own (Xvfb) and the private Tor network of the
+# tests: connect to 100 %, connect → three-hop map, kill switch, quit, and idle CPU and memory
+# with the Studio window shown and hidden, on a quiet machine and with every core busy
+# (stress-ng), against a bare tor client and a bare Qt Quick window. Prints one table with the
+# goals. Everything stays on loopback. Extra arguments go to the benchmark (--runs N,
+# --idle-seconds S, --quiet-only).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 bash scripts/install-deps.sh
@@ -14,5 +15,6 @@ cmake --build build/bench -j "${QUILLON_JOBS:-$(nproc)}"
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/quillon-bench-prefix.XXXXXX")
 trap 'rm -rf "$prefix"' EXIT
 cmake --install build/bench --prefix "$prefix" >/dev/null
-# A session bus of its own: Quillon's single-instance name and its desktop calls stay inside.
+# A session bus of its own: Quillon's single-instance name, its desktop calls and the tray host
+# the benchmark serves stay inside.
 dbus-run-session -- build/bench/bench/app/bench_app --prefix "$prefix" "$@"

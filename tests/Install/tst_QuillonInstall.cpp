@@ -1,3 +1,4 @@
+#include "InstalledQuillon.h"
 #include "TorEngineTestDaemon.h"
 
 #include "QuillonCore/Engine/TorControlClient.h"
@@ -23,40 +24,14 @@
 #include <cstdio>
 #include <csignal>
 
+using namespace InstalledQuillon;
+
 namespace {
 
 const QString kDesktopId = QStringLiteral("com.brimstead.quillon.desktop");
 const QList<int> kIconSizes{16, 24, 32, 48, 64, 128, 256, 512};
-
-struct Run
-{
-    int exitCode = -1;
-    QString output; // standard output and error together
-};
-
-// A clean environment: only what the row gives, plus a PATH; no desktop session variables,
-// so xdg-mime takes its generic path whatever desktop the tests run beside.
-Run run(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment)
-{
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    Run result;
-    if (!process.waitForStarted() || !process.waitForFinished(300000))
-        return result;
-    result.output = QString::fromUtf8(process.readAll());
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return result;
-}
-
-QProcessEnvironment baseEnvironment(const QString &path = QStringLiteral("/usr/local/bin:/usr/bin:/bin"))
-{
-    QProcessEnvironment environment;
-    environment.insert(QStringLiteral("PATH"), path);
-    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-    return environment;
-}
+// Limits for a hung run, not for a slow one: every wait below ends at its event.
+constexpr int kEndLimitMs = 120000;
 
 Run install(const QString &prefix, const QProcessEnvironment &environment = baseEnvironment())
 {
@@ -80,95 +55,6 @@ QString iconPath(int size)
     return QStringLiteral("share/icons/hicolor/%1x%1/apps/com.brimstead.quillon.png").arg(size);
 }
 
-bool writeScript(const QString &path, const QByteArray &body)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write("#!/bin/sh\n" + body) > 0
-        && file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
-}
-
-// A private desktop session for an installed Quillon: HOME and the XDG folders in a fresh
-// folder, the test's own session bus (the test runs on a bus of its own), the prefix's
-// programs first on the PATH and its share/ as the only system data folder, the offscreen
-// screen, and GNOME's keyfile settings backend inside the private config folder.
-struct Session
-{
-    QTemporaryDir root;
-    QString home() const { return root.filePath(QStringLiteral("home")); }
-    QString dataHome() const { return home() + QStringLiteral("/.local/share"); }
-    QString configHome() const { return home() + QStringLiteral("/.config"); }
-    QString productDirectory() const { return dataHome() + QStringLiteral("/Brimstead/Quillon"); }
-    QString settingsFile() const { return productDirectory() + QStringLiteral("/settings.json"); }
-
-    QProcessEnvironment environment(const QString &prefix) const
-    {
-        QProcessEnvironment environment = baseEnvironment(prefix + QStringLiteral("/bin:/usr/local/bin:/usr/bin:/bin"));
-        environment.insert(QStringLiteral("HOME"), home());
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome());
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome());
-        environment.insert(QStringLiteral("XDG_CACHE_HOME"), home() + QStringLiteral("/.cache"));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.filePath(QStringLiteral("runtime")));
-        // The prefix's entry first; the system's folders hold GNOME's settings schemas.
-        environment.insert(QStringLiteral("XDG_DATA_DIRS"), prefix + QStringLiteral("/share:/usr/local/share:/usr/share"));
-        environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), root.filePath(QStringLiteral("etc-xdg")));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
-        environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("keyfile"));
-        const QProcessEnvironment own = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"DBUS_SESSION_BUS_ADDRESS", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
-            if (own.contains(QString::fromLatin1(name)))
-                environment.insert(QString::fromLatin1(name), own.value(QString::fromLatin1(name)));
-        }
-        return environment;
-    }
-
-    bool prepare() const
-    {
-        return root.isValid() && QDir().mkpath(home()) && QDir().mkpath(productDirectory())
-            && QDir().mkpath(root.filePath(QStringLiteral("runtime")))
-            && QFile::setPermissions(root.filePath(QStringLiteral("runtime")),
-                                     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
-};
-
-// The running program's children: pids whose parent is `parent`.
-QList<qint64> childrenOf(qint64 parent)
-{
-    QList<qint64> children;
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &entry : entries) {
-        bool ok = false;
-        const qint64 pid = entry.toLongLong(&ok);
-        if (!ok)
-            continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        // "pid (comm) state ppid ...": the name may hold blanks and parentheses.
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1 && fields.at(1).toLongLong() == parent)
-            children << pid;
-    }
-    return children;
-}
-
-// Alive and not a zombie waiting to be reaped.
-bool isRunning(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray line = stat.readAll();
-    const QByteArray state = line.mid(line.lastIndexOf(')') + 2, 1);
-    return state != "Z" && state != "X";
-}
-
-QString executableOf(qint64 pid)
-{
-    return QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
-}
-
 } // namespace
 
 class tst_QuillonInstall : public QObject
@@ -188,7 +74,7 @@ class tst_QuillonInstall : public QObject
             return false;
         QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
         return bus && QTest::qWaitFor([&] { return bus->isServiceRegistered(QStringLiteral("com.brimstead.quillon")).value(); },
-                                      60000);
+                                      kEndLimitMs);
     }
 
 private Q_SLOTS:
@@ -336,17 +222,18 @@ private Q_SLOTS:
         QVERIFY2(opened.exitCode == 0, qPrintable(opened.output));
         QVERIFY(QTest::qWaitFor(
             [&] { return TorSettingsStore(session.productDirectory()).load().exitCountryCode == QStringLiteral("NL"); },
-            60000));
+            kEndLimitMs));
         QCOMPARE(quillon.state(), QProcess::Running); // the second launch ended, the first runs on
 
         ::kill(pid_t(quillon.processId()), SIGTERM);
-        QVERIFY(quillon.waitForFinished(30000));
+        QVERIFY(quillon.waitForFinished(kEndLimitMs));
         QCOMPARE(quillon.exitStatus(), QProcess::NormalExit);
         QCOMPARE(quillon.exitCode(), 0);
     }
 
     // Tor started by a link, the desktop proxy switched by the guard beforehand: a quit signal
-    // ends Quillon within 5 s with exit code 0, tor stopped and the proxy settings as before.
+    // ends Quillon with exit code 0, tor stopped and the proxy settings as before. (How fast is
+    // bench/app's business: the wait here is only a limit for a hung run.)
     void quitSignalStopsTorAndRestoresTheProxy_data()
     {
         QTest::addColumn<int>("signalNumber");
@@ -410,7 +297,7 @@ private Q_SLOTS:
                 }
                 return tor != 0;
             },
-            60000));
+            kEndLimitMs));
         // The guard's marker is there, its writer (this test) alive: the launch left it. Handed
         // over to Quillon, as if Quillon had switched the proxy itself, its quit restores it.
         const QString marker = session.productDirectory() + QStringLiteral("/") + SystemSOCKSProxyGuard::markerFileName;
@@ -427,7 +314,7 @@ private Q_SLOTS:
 
         // A limit for a hung quit, not for a slow one: the wait ends when Quillon does.
         ::kill(pid_t(quillon.processId()), signalNumber);
-        QVERIFY(quillon.waitForFinished(120000));
+        QVERIFY(quillon.waitForFinished(kEndLimitMs));
         QCOMPARE(quillon.exitStatus(), QProcess::NormalExit);
         QCOMPARE(quillon.exitCode(), 0);
         QVERIFY(!isRunning(tor));

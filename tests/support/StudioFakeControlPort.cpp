@@ -25,6 +25,17 @@ void StudioFakeControlPort::disconnect()
     calls << QStringLiteral("disconnect");
     ++disconnects;
     ready = false;
+    // As the real client: every call in flight fails, from the event loop.
+    const TorControlClientError cancelled = TorControlClientError::connectionFailed(QStringLiteral("Connection cancelled"));
+    connects.failWaiting(cancelled);
+    bootstrapStatuses.failWaiting(cancelled);
+    circuits.failWaiting(cancelled);
+    streams.failWaiting(cancelled);
+    trafficCounters.failWaiting(cancelled);
+    newIdentities.failWaiting(cancelled);
+    exitCountries.failWaiting(cancelled);
+    relayAddresses.failWaiting(cancelled);
+    countryCodes.failWaiting(cancelled);
 }
 
 QCoro::Task<std::optional<TorControlProtocol::BootstrapStatus>> StudioFakeControlPort::fetchBootstrapStatus()

@@ -6,10 +6,9 @@
 
 #include <QStringList>
 
-
 // A recording control port: every call is logged in `calls` ("connect 9151 <cookie> 3",
 // "fetchCircuits", "setExitCountry DE 1", "fetchRelayAddress $FP", ...) and answered by its
-// script. Defaults: connect succeeds (and makes it ready), fetches return nothing or empty
+// script. disconnect() fails the calls held in flight, as the real client does. Defaults: connect succeeds (and makes it ready), fetches return nothing or empty
 // values, commands succeed. For the real protocol use TorControlClient against
 // TorEngineScriptedControlPort instead.
 class StudioFakeControlPort final : public StudioControlPort

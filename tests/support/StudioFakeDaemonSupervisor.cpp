@@ -39,6 +39,8 @@ void StudioFakeDaemonSupervisor::stop()
 {
     ++stops;
     running = false;
+    if (onStop)
+        onStop();
 }
 
 std::optional<QString> StudioFakeDaemonSupervisor::locateExecutable(Executable executable) const

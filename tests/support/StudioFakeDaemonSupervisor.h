@@ -46,6 +46,8 @@ public:
     StudioFakeScript<QString> installs;
     std::shared_ptr<TaviProcessCancellation> installCancellation;
     std::function<void(const QString &)> installOutput;
+    // Called by every stop() (the fixture ends the exit checks that ran through the daemon).
+    std::function<void()> onStop;
 
     RuntimePaths start(const TorSettings &settings) override;
     quint64 currentLaunch() const override { return launch; }

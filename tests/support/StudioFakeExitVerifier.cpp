@@ -14,3 +14,8 @@ QCoro::Task<TorLeakCheckResult> StudioFakeExitVerifier::verifyExitIP(TorExitIPVe
     checks.append(check);
     return results.play();
 }
+
+void StudioFakeExitVerifier::roadClosed()
+{
+    results.failWaiting(TorExitVerifierError::networkFailure(QStringLiteral("Connection closed")));
+}

@@ -7,7 +7,9 @@
 #include <QList>
 
 // A recording exit verifier: each check is logged and answered by `results` (fallback: a
-// verified Tor exit 203.0.113.7).
+// verified Tor exit 203.0.113.7). A check held in flight fails once its road closes
+// (roadClosed(): the fixture calls it when the daemon stops, as a real check through tor or the
+// bridge fails then).
 class StudioFakeExitVerifier final : public StudioExitVerifier
 {
 public:
@@ -17,4 +19,5 @@ public:
     StudioFakeScript<TorLeakCheckResult> results;
 
     QCoro::Task<TorLeakCheckResult> verifyExitIP(TorExitIPVerifier::Check check) override;
+    void roadClosed();
 };

@@ -15,3 +15,11 @@ void StudioFakeGate::open()
     for (const std::coroutine_handle<> handle : waiting)
         handle.resume();
 }
+
+void StudioFakeGate::fail(std::exception_ptr error)
+{
+    if (m_open)
+        return;
+    m_failure = std::move(error);
+    open();
+}

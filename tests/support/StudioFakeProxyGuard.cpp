@@ -75,6 +75,9 @@ QCoro::Task<std::optional<QString>> StudioFakeProxyGuard::detectPrimaryNetworkSe
 bool StudioFakeProxyGuard::restoreIfNeededAndWait()
 {
     calls << QStringLiteral("restoreAndWait");
+    // As the real guard: the calls made before this one finish first.
+    if (const std::shared_ptr<StudioFakeGate> gate = hold)
+        gate->open();
     return restore().restored();
 }
 

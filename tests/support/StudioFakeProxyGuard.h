@@ -14,7 +14,8 @@
 // A recording proxy guard over an imaginary marker file. Calls are logged in `calls`:
 // "enable <socks> <http or ->", "restore", "restoreStale", "detect", "restoreAndWait",
 // "alert <reason> <language>". While `hold` is set and closed, every asynchronous call waits at
-// it (a tool run in flight).
+// it (a tool run in flight); restoreIfNeededAndWait() opens it first, as the real guard finishes
+// the calls made before it.
 class StudioFakeProxyGuard final : public StudioProxyGuard
 {
 public:

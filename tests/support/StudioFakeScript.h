@@ -2,6 +2,9 @@
 
 #include "StudioFakeGate.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+
 #include <QCoroTask>
 
 #include <deque>
@@ -72,6 +75,30 @@ public:
         m_gates.push_back(gate);
         m_steps.push_back(Step{std::nullopt, std::make_exception_ptr(error), gate});
         return gate;
+    }
+
+    // The calls held at a gate now end with `error` (as a real call does when its connection
+    // closes), resumed from the event loop.
+    template <typename Error>
+    void failWaiting(const Error &error)
+    {
+        const std::exception_ptr failure = std::make_exception_ptr(error);
+        for (const std::weak_ptr<StudioFakeGate> &held : m_gates) {
+            const std::shared_ptr<StudioFakeGate> gate = held.lock();
+            if (gate && gate->waitingCount() > 0)
+                QMetaObject::invokeMethod(QCoreApplication::instance(), [gate, failure] { gate->fail(failure); },
+                                          Qt::QueuedConnection);
+        }
+    }
+    // Calls held at a gate now.
+    int waitingCalls() const
+    {
+        int waiting = 0;
+        for (const std::weak_ptr<StudioFakeGate> &held : m_gates) {
+            if (const std::shared_ptr<StudioFakeGate> gate = held.lock())
+                waiting += gate->waitingCount();
+        }
+        return waiting;
     }
 
     int pendingSteps() const { return int(m_steps.size()); }

@@ -36,6 +36,7 @@ StudioViewModelFixture::StudioViewModelFixture()
     , logger(QStringLiteral("Quillon"), environment.root() + "/logs", 2 * 1024 * 1024, 5, {})
 {
     services.logger = &logger;
+    supervisor.onStop = [this] { exitVerifier.roadClosed(); };
 }
 
 StudioViewModelFixture::~StudioViewModelFixture()

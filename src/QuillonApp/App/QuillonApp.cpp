@@ -2,6 +2,7 @@
 
 #include "QuillonApp/App/QuillonProductMenu.h"
 #include "QuillonApp/App/QuillonSystemClipboard.h"
+#include "QuillonCore/Services/TorProductDirectory.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -16,21 +17,29 @@ TorStudioServices makeServices(Options options)
     return services;
 }
 
-std::shared_ptr<QuillonAppDelegate> compose(const Options &options)
+std::shared_ptr<QuillonAppDelegate> compose(const Options &options, const QString &openGLProbeProgram)
 {
     return std::make_shared<QuillonAppDelegate>(QuillonAppDelegate::Options{
         .makeServices = [options] { return makeServices(options); },
         .suiteDirectory = options.telemetryDirectory,
         .menuBar = {},
+        .openGLProbeProgram = openGLProbeProgram,
     });
 }
 
-TaviAppKitLauncher::LaunchOptions launchOptions(const std::shared_ptr<QuillonAppDelegate> &delegate)
+QString instanceLockFile(const QString &productDirectory)
+{
+    return (productDirectory.isEmpty() ? TorProductDirectory::path() : productDirectory) + QStringLiteral("/Quillon.lock");
+}
+
+TaviAppKitLauncher::LaunchOptions launchOptions(const std::shared_ptr<QuillonAppDelegate> &delegate,
+                                                const QString &productDirectory)
 {
     return TaviAppKitLauncher::LaunchOptions{
         .menu = QuillonProductMenu::menuBarOptions(delegate),
         .delegate = delegate,
         .singleInstanceName = QuillonAppDelegate::desktopEntry,
+        .singleInstanceLockFile = instanceLockFile(productDirectory),
     };
 }
 
@@ -43,8 +52,10 @@ void setApplicationIdentity()
 int run(int &argc, char **argv, const Options &options)
 {
     setApplicationIdentity();
-    const std::shared_ptr<QuillonAppDelegate> delegate = compose(options);
-    const int code = TaviAppKitLauncher::run(argc, argv, launchOptions(delegate));
+    // This very executable, in probe mode (see main()): the kernel's link to it still starts it
+    // when its file was replaced (an upgrade) while this process runs.
+    const std::shared_ptr<QuillonAppDelegate> delegate = compose(options, QStringLiteral("/proc/self/exe"));
+    const int code = TaviAppKitLauncher::run(argc, argv, launchOptions(delegate, options.productDirectory));
     return code;
 }
 

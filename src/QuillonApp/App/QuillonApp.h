@@ -20,11 +20,17 @@ using Options = TorStudioServices::Options;
 // The production services over the options' folders, with the desktop clipboard. Needs the
 // application object.
 TorStudioServices makeServices(Options options);
-// The delegate that makes those services and the view model once the application exists.
-std::shared_ptr<QuillonAppDelegate> compose(const Options &options);
-// What the kit's launcher needs: the menu bar over the delegate, the delegate, and the
-// single-instance name (a second launch hands its URLs or a reopen to the running one).
-TaviAppKitLauncher::LaunchOptions launchOptions(const std::shared_ptr<QuillonAppDelegate> &delegate);
+// The delegate that makes those services and the view model once the application exists;
+// `openGLProbeProgram`: see QuillonAppDelegate::Options (run() gives Quillon's own executable).
+std::shared_ptr<QuillonAppDelegate> compose(const Options &options, const QString &openGLProbeProgram = {});
+// What the kit's launcher needs: the menu bar over the delegate, the delegate, the
+// single-instance name (a second launch hands its URLs or a reopen to the running one) and the
+// instance lock in the product folder (empty: the default folder), which the running Quillon
+// holds for the life of its process.
+TaviAppKitLauncher::LaunchOptions launchOptions(const std::shared_ptr<QuillonAppDelegate> &delegate,
+                                                const QString &productDirectory = {});
+// "<product folder>/Quillon.lock".
+QString instanceLockFile(const QString &productDirectory = {});
 // The application's name ("Quillon": the tray item's title and the window class) and desktop
 // entry; before the application object is made.
 void setApplicationIdentity();

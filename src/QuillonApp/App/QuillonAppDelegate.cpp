@@ -1,5 +1,6 @@
 #include "QuillonApp/App/QuillonAppDelegate.h"
 
+#include "QuillonApp/App/QuillonRenderer.h"
 #include "QuillonApp/Controllers/MenuBarTorController.h"
 #include "QuillonApp/Controllers/TorStudioWindow.h"
 #include "QuillonApp/Controllers/TorStudioWindowController.h"
@@ -42,6 +43,12 @@ void QuillonAppDelegate::applicationWillFinishLaunching()
     if (m_viewModel || m_terminated)
         return;
 
+    // Before any Qt Quick window: where OpenGL is software (or absent) the views draw with Qt
+    // Quick's software scene graph; a backend chosen in the environment is left as it is.
+    std::optional<QuillonRenderer::Decision> renderer;
+    if (!m_options.openGLProbeProgram.isEmpty())
+        renderer = QuillonRenderer::applyBeforeFirstWindow(m_options.openGLProbeProgram);
+
     // From here on SIGTERM, SIGINT and SIGHUP end the main loop, so the teardown runs.
     m_signalBridge = std::make_unique<TaviUnixSignalBridge>();
     connect(m_signalBridge.get(), &TaviUnixSignalBridge::received, this, [this](int signalNumber) {
@@ -58,6 +65,12 @@ void QuillonAppDelegate::applicationWillFinishLaunching()
     m_services = std::make_unique<TorStudioServices>(m_options.makeServices ? m_options.makeServices()
                                                                             : TorStudioServices());
     m_viewModel = std::make_unique<TorStudioViewModel>(*m_services);
+    if (renderer) {
+        const char *const rendering[] = {"as the environment chose", "with the software scene graph", "with OpenGL"};
+        m_viewModel->logger().log(TaviLogLevel::info, QStringLiteral("lifecycle"),
+                                  QStringLiteral("Views render %1 (%2)")
+                                      .arg(QLatin1String(rendering[int(renderer->choice)]), renderer->reason));
+    }
 
     m_qmlEngine = std::make_unique<QQmlEngine>();
     m_qmlEngine->addImportPath(QStringLiteral("qrc:/"));
@@ -225,6 +238,20 @@ void QuillonAppDelegate::applicationWillTerminate()
         m_viewModel->shutdownSynchronously();
     Q_EMIT terminated();
     release();
+}
+
+void QuillonAppDelegate::applicationWillExit()
+{
+    if (m_terminated)
+        return;
+    m_terminated = true;
+    if (!m_viewModel)
+        return;
+    m_viewModel->logger().log(TaviLogLevel::warn, QStringLiteral("lifecycle"),
+                              QStringLiteral("Exiting without a quit (the display went away): stopping tor and "
+                                             "restoring the system proxy"));
+    // No event may be processed here: the event loop is the one exiting.
+    m_viewModel->shutdownSynchronously(std::chrono::milliseconds::zero());
 }
 
 void QuillonAppDelegate::release()

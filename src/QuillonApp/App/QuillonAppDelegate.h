@@ -35,6 +35,9 @@ class TorStudioWindowController;
 //   applicationWillTerminate        listeners and hotkey removed, the tray item taken down,
 //       then the view model's teardown (tor stopped, proxy restored, live tile cleared), then
 //       every object released, the view model before its services.
+//   applicationWillExit             in its place when the process ends through exit() from
+//       inside the main loop (the X server went away): the view model's teardown alone, without
+//       processing events; nothing is released (the process is ending).
 //
 // Without a tray host the Studio window stands in for the tray: it opens at launch whatever
 // the settings say, closing it minimises it, and the Dock-icon setting (skip the taskbar) is
@@ -53,6 +56,9 @@ public:
         std::optional<QString> suiteDirectory;
         // The menu bar the Studio window shows; none: the kit launcher's.
         std::function<QMenuBar *()> menuBar;
+        // The program that reads the OpenGL renderer in a process of its own (Quillon's
+        // executable: QuillonRenderer); empty: the scene graph is left to Qt and the environment.
+        QString openGLProbeProgram;
     };
 
     static const QString desktopEntry;    // "com.brimstead.quillon"
@@ -68,6 +74,7 @@ public:
     // Each URL in order: a quillon:// command goes to the view model, anything else is skipped.
     void applicationOpenURLs(const QList<QUrl> &urls) override;
     void applicationWillTerminate() override;
+    void applicationWillExit() override;
 
     // Brings the Studio window up, restored and in front; nothing before launch made its
     // controller.

@@ -45,6 +45,8 @@ struct BandwidthSparkline
     QList<Point> downloadCurve;
     QList<Point> downloadArea; // the curve, then the bottom right and bottom left corners; closed
     QList<Point> uploadCurve;
+
+    bool operator==(const BandwidthSparkline &other) const = default;
 };
 
 // The graph of `samples` (oldest first) on a W × H canvas. A rate that is not a finite number

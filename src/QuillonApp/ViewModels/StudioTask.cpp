@@ -9,20 +9,36 @@ QCoro::Task<bool> notSlept()
     co_return false;
 }
 
+// A sleep that either token ends early.
+QCoro::Task<bool> sleepUntilEither(StudioClock *clock, std::chrono::milliseconds duration, StudioCancellation own,
+                                   StudioCancellation end)
+{
+    const StudioCancellation either;
+    const quint64 ownKey = own.addWakeUp([either] { either.cancel(); });
+    const quint64 endKey = end.addWakeUp([either] { either.cancel(); });
+    const bool elapsed = co_await clock->sleep(duration, either);
+    own.removeWakeUp(ownKey);
+    end.removeWakeUp(endKey);
+    co_return elapsed;
+}
+
 } // namespace
 
+StudioTaskTracker::StudioTaskTracker() : m_state(std::make_shared<State>()) {}
+
 StudioTask::StudioTask(TorStudioViewModel *viewModel, StudioClock *clock, std::optional<quint64> generation,
-                       StudioCancellation cancellation)
+                       StudioCancellation cancellation, const StudioTaskTracker &tracker)
     : m_viewModel(viewModel)
     , m_clock(clock)
     , m_generation(generation)
     , m_cancellation(std::move(cancellation))
+    , m_tracker(tracker.m_state)
 {
 }
 
 bool StudioTask::stale() const
 {
-    if (!m_viewModel || m_cancellation.isCancelled())
+    if (!m_viewModel || !m_tracker || m_cancellation.isCancelled() || m_tracker->end.isCancelled())
         return true;
     return m_generation && *m_generation != m_viewModel->connectionGeneration();
 }
@@ -31,7 +47,7 @@ QCoro::Task<bool> StudioTask::sleep(double seconds) const
 {
     if (stale() || !m_clock)
         return notSlept();
-    return m_clock->sleep(StudioClock::fromSeconds(seconds), m_cancellation);
+    return sleepUntilEither(m_clock, StudioClock::fromSeconds(seconds), m_cancellation, m_tracker->end);
 }
 
 QCoro::Task<StudioOutcome<bool>> studioOutcomeOf(QCoro::Task<> call)

@@ -8,6 +8,10 @@
 #include "TaviKit/Utilities/TaviAppLogger.h"
 #include "TaviKit/Utilities/TaviByteFormatter.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
 namespace {
 
 constexpr double kToastLifetimeSeconds = 3.6;
@@ -56,18 +60,21 @@ TorStudioViewModel::TorStudioViewModel(TorStudioServices &services, QObject *par
     refreshEnvironment();
 }
 
-TorStudioViewModel::~TorStudioViewModel() = default;
+TorStudioViewModel::~TorStudioViewModel()
+{
+    m_tasks.endAll();
+}
 
 // MARK: - Tasks
 
 StudioTask TorStudioViewModel::connectionTask(StudioCancellation cancellation)
 {
-    return StudioTask(this, &m_clock, m_connectionGeneration, std::move(cancellation));
+    return StudioTask(this, &m_clock, m_connectionGeneration, std::move(cancellation), m_tasks);
 }
 
 StudioTask TorStudioViewModel::detachedTask(StudioCancellation cancellation)
 {
-    return StudioTask(this, &m_clock, std::nullopt, std::move(cancellation));
+    return StudioTask(this, &m_clock, std::nullopt, std::move(cancellation), m_tasks);
 }
 
 void TorStudioViewModel::advanceConnectionGeneration()
@@ -137,10 +144,18 @@ void TorStudioViewModel::setConnectedSince(const std::optional<QDateTime> &since
 
 void TorStudioViewModel::setCircuits(const QList<TorCircuit> &circuits)
 {
+    const auto mapShowsThreeHops = [this] {
+        const std::optional<TorCircuit> featured = featuredCircuit();
+        return featured && featured->hops.size() >= 3;
+    };
+    const bool shownBefore = mapShowsThreeHops();
     if (!changeValue(m_circuits, circuits))
         return;
     Q_EMIT circuitsChanged();
     Q_EMIT featuredCircuitChanged();
+    // The moment the map first draws a whole path (bench/app times it from bootstrap 100 %).
+    if (!shownBefore && mapShowsThreeHops() && m_connectionState.isConnected())
+        m_logger->log(TaviLogLevel::info, QStringLiteral("circuit"), QStringLiteral("Circuit map shows a 3-hop circuit"));
 }
 
 void TorStudioViewModel::setStreams(const QList<TorStream> &streams)
@@ -429,20 +444,52 @@ QCoro::Task<> TorStudioViewModel::dismissToastLater(StudioTask task)
 
 // MARK: - Quit
 
-void TorStudioViewModel::shutdownSynchronously()
+void TorStudioViewModel::shutdownSynchronously(std::chrono::milliseconds taskLimit)
 {
+    if (m_isShutDown)
+        return;
     m_isShutDown = true;
     m_lifecycleCancellation.cancel();
     m_pollingCancellation.cancel();
     m_proxyRetryCancellation.cancel();
     // No task of the connection writes anything (or republishes the tile) after this.
     advanceConnectionGeneration();
+    // Every task is stale from here on and every sleep ends; what a task waits for ends below:
+    // the control port's calls fail once it is closed, the installation is cancelled, an exit
+    // check fails with the bridge and tor, the guard's calls finish before its restore.
+    m_tasks.endAll();
     if (m_installCancellation)
         m_installCancellation->cancel();
+    m_controlPort.disconnect();
+    m_controlAttachedGeneration.reset();
     m_httpBridge.stop();
     m_daemonSupervisor.stop();
     m_proxyGuard.restoreIfNeededAndWait();
     m_telemetryBus.clearLiveTile(TaviSuiteApp::quillon);
+    awaitTasksEnded(taskLimit);
+}
+
+void TorStudioViewModel::awaitTasksEnded(std::chrono::milliseconds limit)
+{
+    if (m_tasks.runningTasks() == 0 || limit <= std::chrono::milliseconds::zero() || !QCoreApplication::instance())
+        return;
+    QEventLoop loop;
+    QTimer check;
+    check.setInterval(5);
+    QObject::connect(&check, &QTimer::timeout, &loop, [this, &loop] {
+        if (m_tasks.runningTasks() == 0)
+            loop.quit();
+    });
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    check.start();
+    deadline.start(limit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (const int left = m_tasks.runningTasks(); left > 0) {
+        m_logger->log(TaviLogLevel::warn, QStringLiteral("lifecycle"),
+                      QStringLiteral("%1 task(s) still running %2 ms after the shutdown").arg(left).arg(limit.count()));
+    }
 }
 
 // MARK: - QML forms

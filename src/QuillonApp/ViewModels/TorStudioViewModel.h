@@ -33,6 +33,7 @@
 
 #include <QCoroTask>
 
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -95,6 +96,11 @@ class TaviAppLogger;
 //     one and returns the new token to pass to connectionTask(token). A cancelled sleep ends
 //     early (task.sleep() returns false), from the event loop.
 //   - Every pause is task.sleep(seconds) on the injected clock (virtual time in tests).
+//   - Every StudioTask holds a share of the view model's StudioTaskTracker: runningTasks() counts
+//     the coroutines still running. shutdownSynchronously() ends them all (stale, sleeps woken,
+//     calls in flight ended by closing what they wait on) and waits for them; a task must
+//     therefore await only what such an end can finish (the clock, the control port, the
+//     guard's worker, the exit check's road, the installer's process).
 //   - Order among overlapping tasks of one kind (two exit checks, two installs) is the task's
 //     own business: keep a counter beside the generation and compare it after each await.
 //   - A QCoro task starts at once and runs on the caller's stack until its first real
@@ -166,7 +172,8 @@ public:
     // an earlier run that is gone (with a toast), and refreshes the environment. Starts no
     // connection. The services must outlive the view model.
     explicit TorStudioViewModel(TorStudioServices &services, QObject *parent = nullptr);
-    // Runs no clean-up: shutdownSynchronously() is the teardown.
+    // Runs no clean-up of the services (shutdownSynchronously() is the teardown); its tasks
+    // are ended (stale, sleeps woken).
     ~TorStudioViewModel() override;
 
     // MARK: Published state (typed)
@@ -233,6 +240,8 @@ public:
     TaviAppLogger &logger() const { return *m_logger; }
     // Bumped by connect, disconnect, the kill switch and shutdown.
     quint64 connectionGeneration() const { return m_connectionGeneration; }
+    // The tasks (coroutines) of this view model still running.
+    int runningTasks() const { return m_tasks.runningTasks(); }
     // Set by the application delegate.
     void setOnHideDockIconChanged(std::function<void(bool)> callback) { m_onHideDockIconChanged = std::move(callback); }
     void setOnOpenStudioRequested(std::function<void()> callback) { m_onOpenStudioRequested = std::move(callback); }
@@ -291,9 +300,15 @@ public:
 
     // MARK: Quit
 
-    // Stops every task, the HTTP bridge and tor, restores the system proxy (after any guard call
-    // still in flight) and removes the live tile. Blocks; shows nothing; changes no property.
-    void shutdownSynchronously();
+    // How long shutdownSynchronously() waits for the tasks it ended.
+    static constexpr std::chrono::milliseconds shutdownTaskLimit{3000};
+    // Ends every task (stale, sleeps woken, the control connection closed so that its pending
+    // calls fail, a Homebrew installation cancelled), stops the HTTP bridge and tor, restores
+    // the system proxy (after any guard call still in flight) and removes the live tile; then
+    // turns the event loop (no user input) until every task has ended, at most `taskLimit`
+    // (zero: no event is processed, for a process that exits from inside an event handler).
+    // Blocks; shows nothing; changes no property. Runs once: a later call does nothing.
+    void shutdownSynchronously(std::chrono::milliseconds taskLimit = shutdownTaskLimit);
 
     // MARK: QML forms of the properties (see StudioQmlValues)
 
@@ -380,6 +395,8 @@ private:
     void advanceConnectionGeneration();
     // Cancels the token in `slot`, puts a fresh one there and returns it.
     static StudioCancellation renewCancellation(StudioCancellation &slot);
+    // Turns the event loop until no task runs, at most `limit`.
+    void awaitTasksEnded(std::chrono::milliseconds limit);
 
     // MARK: Setters of the published state (each emits its signal, and the derived ones, only
     // on change). Every write of published state goes through them.
@@ -637,6 +654,8 @@ private:
     quint64 m_daemonLaunch = 0;
     // Set by shutdownSynchronously(): from then on nothing publishes a tile or starts tor.
     bool m_isShutDown = false;
+    // Every task made by connectionTask()/detachedTask().
+    StudioTaskTracker m_tasks;
     // Kept tasks.
     StudioCancellation m_lifecycleCancellation;
     StudioCancellation m_pollingCancellation;

@@ -69,8 +69,12 @@ void BandwidthSparklineItem::setUploadColor(const QColor &color)
 
 void BandwidthSparklineItem::setSamples(const QList<TorTrafficSnapshot> &samples)
 {
+    // A new sample that draws the same graph (an idle connection's zeros once the history is
+    // full) repaints nothing.
+    const bool sameGraph = computeSparkline(samples, width(), height()) == geometry();
     m_samples = samples;
-    update();
+    if (!sameGraph)
+        update();
     Q_EMIT samplesChanged();
 }
 

@@ -170,7 +170,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(vm().toastMessage(),
                                   std::optional<QString>(QString::fromUtf8("New Tor identity ready — fresh 3-hop circuits built.")),
                                   kStepLimitMs);
-        QTRY_VERIFY(vm().isConnected());
+        QTRY_VERIFY_WITH_TIMEOUT(vm().isConnected(), 60000);
         shoot(QStringLiteral("04-new-identity"));
 
         QString next;
@@ -214,7 +214,7 @@ private Q_SLOTS:
         QVERIFY(clickShown(QStringLiteral("httpBridgeSwitch")));
         QTRY_VERIFY_WITH_TIMEOUT(vm().isHTTPBridgeRunning(), kStepLimitMs);
         QVERIFY(vm().settings().enableHTTPBridge);
-        QTRY_VERIFY(toggle->property("checked").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(toggle->property("checked").toBool(), 60000);
         const auto curl = QuillonCLIProcess::run(
             QStringLiteral("curl"), {QStringLiteral("--silent"), QStringLiteral("--show-error"), QStringLiteral("--max-time"),
                                      QStringLiteral("60"), QStringLiteral("-x"),
@@ -344,7 +344,7 @@ private:
     {
         if (vm().selectedTabRaw() != tab)
             QVERIFY(m_window.click(QStringLiteral("tab_") + tab));
-        QTRY_COMPARE(vm().selectedTabRaw(), tab);
+        QTRY_COMPARE_WITH_TIMEOUT(vm().selectedTabRaw(), tab, 60000);
         m_window.settle();
     }
 

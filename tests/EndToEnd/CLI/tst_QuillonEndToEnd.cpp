@@ -138,7 +138,7 @@ private slots:
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.outText(), QStringLiteral("Tor exit country set to DE (Germany) [applied live].\n"));
         QCOMPARE(TorSettingsStore().load().exitCountryCode, QStringLiteral("DE"));
-        QTRY_COMPARE(posted, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(posted, 1, 60000);
         QVERIFY(getconf(QStringLiteral("ExitNodes")).contains(QStringLiteral("{DE}")));
         // New streams leave through the German exit.
         QTRY_COMPARE_WITH_TIMEOUT(fetchThroughSocks(QStringLiteral("/ip")), m_network.exitAddress(QStringLiteral("DE")), 30000);

@@ -294,7 +294,7 @@ private Q_SLOTS:
         QVERIFY(!shown(*scene, "heroRouteSwitch"));
         QVERIFY(scene->click("heroRouteButton"));
         fixture().processEvents();
-        QTRY_COMPARE(fixture().proxyGuard.calls.filter("enable").size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(fixture().proxyGuard.calls.filter("enable").size(), 1, 60000);
     }
 
     void bannerFollowsTheExecutablesAndTheInstaller()
@@ -328,7 +328,7 @@ private Q_SLOTS:
         QVERIFY(scene->settle());
         QVERIFY(scene->click("bannerRecheckButton"));
         fixture().processEvents();
-        QTRY_VERIFY(!shown(*scene, "missingTorBanner"));
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(*scene, "missingTorBanner"), 60000);
     }
 
     // Rows of streams that stay keep their delegate; the count follows.

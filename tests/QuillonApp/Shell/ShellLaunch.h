@@ -30,6 +30,7 @@ struct ShellLaunch
             .makeServices = [this] { return std::move(fixture.services); },
             .suiteDirectory = fixture.telemetryDirectory(),
             .menuBar = [this] { return menus->mainMenu(); },
+            .openGLProbeProgram = {}, // the scene graph as the test's environment sets it
         });
     }
     ~ShellLaunch()

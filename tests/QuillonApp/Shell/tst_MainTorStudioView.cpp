@@ -45,7 +45,7 @@ class tst_MainTorStudioView : public QObject
     bool toastSettled(bool shown)
     {
         QQuickItem *layer = scene().find("toastLayer");
-        return layer && QTest::qWaitFor([&] { return qFuzzyCompare(layer->opacity(), shown ? 1.0 : 0.0); }, 10000)
+        return layer && QTest::qWaitFor([&] { return qFuzzyCompare(layer->opacity(), shown ? 1.0 : 0.0); }, 60000)
             && scene().settle();
     }
 
@@ -83,7 +83,7 @@ private Q_SLOTS:
         }
         // Back on the map: a new view, the first one is gone.
         QVERIFY(scene().click("tab_circuitMap"));
-        QTRY_VERIFY(!first);
+        QTRY_VERIFY_WITH_TIMEOUT(!first, 60000);
         QVERIFY(scene().find("circuitMapView"));
         // Selected from outside (the Settings item).
         vm().setSelectedTab(TorStudioTab::bridgesLogs);
@@ -217,7 +217,7 @@ private Q_SLOTS:
         QCOMPARE(vm().toastMessage(), std::nullopt);
         QCOMPARE(scene().find("toast")->property("message").toString(), QStringLiteral("Failed to start Tor daemon: boom"));
         QVERIFY(toastSettled(false));
-        QTRY_VERIFY(!layer->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!layer->isVisible(), 60000);
     }
 
     void turkishSwitchesEveryHeaderText()

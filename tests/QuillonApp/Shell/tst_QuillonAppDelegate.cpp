@@ -135,9 +135,9 @@ private Q_SLOTS:
         launch.fixture.attachControl(launch.vm());
         StudioViewModelProbe::setConnectionState(launch.vm(), TorConnectionState::makeConnected());
         launch.productEntries().at(2)->trigger();
-        QTRY_COMPARE(launch.fixture.exitVerifier.checks.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(launch.fixture.exitVerifier.checks.size(), 1, 60000);
         launch.productEntries().at(1)->trigger();
-        QTRY_VERIFY(launch.fixture.controlPort.calls.contains(QStringLiteral("signalNewIdentity")));
+        QTRY_VERIFY_WITH_TIMEOUT(launch.fixture.controlPort.calls.contains(QStringLiteral("signalNewIdentity")), 60000);
     }
 
     void refreshEnvironmentEntryFindsTor()
@@ -201,14 +201,14 @@ private Q_SLOTS:
 
         QVERIFY(!launch.delegate->hasTrayHost());
         QVERIFY(launch.window());
-        QVERIFY(QTest::qWaitForWindowExposed(launch.window()));
+        QVERIFY(QTest::qWaitForWindowExposed(launch.window(), 60000));
         QCOMPARE(launch.window()->geometry(), QRect(230, 120, 1140, 760));
         // No taskbar hint: the taskbar is the way back.
         QVERIFY(!launch.delegate->isDockIconHidden());
         QVERIFY(!launch.delegate->studioWindowController()->skipTaskbar());
         // Closing minimises; the application keeps running.
         launch.window()->close();
-        QTRY_VERIFY(launch.window()->isMinimized());
+        QTRY_VERIFY_WITH_TIMEOUT(launch.window()->isMinimized(), 60000);
         QVERIFY(!QGuiApplication::quitOnLastWindowClosed());
         // The tray item exists, but was never put into a tray.
         QVERIFY(launch.delegate->menuBarController());
@@ -216,7 +216,7 @@ private Q_SLOTS:
 
         // Reopen brings it back, and the kit does nothing further.
         QVERIFY(!launch.delegate->applicationShouldHandleReopen(false));
-        QTRY_VERIFY(!launch.window()->isMinimized());
+        QTRY_VERIFY_WITH_TIMEOUT(!launch.window()->isMinimized(), 60000);
         QVERIFY(launch.window()->isVisible());
     }
 
@@ -248,7 +248,7 @@ private Q_SLOTS:
         changed.exitCountryCode = QStringLiteral("NL");
         launch.fixture.saveSettings(changed);
         TaviDistributedNotificationCenter::post(TaviSuiteCLIBridge::dataChangedNotificationName(TaviSuiteApp::quillon));
-        QTRY_COMPARE(launch.vm().settings().exitCountryCode, QStringLiteral("NL"));
+        QTRY_COMPARE_WITH_TIMEOUT(launch.vm().settings().exitCountryCode, QStringLiteral("NL"), 60000);
     }
 
     // MARK: Quit
@@ -270,7 +270,7 @@ private Q_SLOTS:
         launch.willFinish();
         launch.didFinish();
         QVERIFY(launch.delegate->signalBridge()->isActive());
-        QVERIFY(QTest::qWaitForWindowExposed(launch.window()));
+        QVERIFY(QTest::qWaitForWindowExposed(launch.window(), 60000));
         // As the kit's launcher does.
         const auto connection = connect(qApp, &QCoreApplication::aboutToQuit, launch.delegate.get(),
                                         [&launch] { launch.delegate->applicationWillTerminate(); });

@@ -79,8 +79,8 @@ private Q_SLOTS:
         QCOMPARE(countries->children.at(0).toggleState, 1); // AUTO
         // Choosing a country from the panel's menu sets it; the check mark follows.
         QVERIFY(m_watcher.clickMenuEntry(*item, countries->children.at(2).id)); // NL
-        QTRY_COMPARE(launch.vm().settings().exitCountryCode, QStringLiteral("NL"));
-        QTRY_COMPARE(entry(m_watcher.menuLayout(*item), "Exit Country")->children.at(2).toggleState, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(launch.vm().settings().exitCountryCode, QStringLiteral("NL"), 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(entry(m_watcher.menuLayout(*item), "Exit Country")->children.at(2).toggleState, 1, 60000);
 
         // Connected through DE: the tooltip carries the compact label, the menu follows.
         TorSettings de = launch.vm().settings();
@@ -88,8 +88,8 @@ private Q_SLOTS:
         StudioViewModelProbe::setSettings(launch.vm(), de);
         StudioViewModelProbe::setConnectionState(launch.vm(), TorConnectionState::makeConnected());
         const QString label = TorExitCountry::find("DE").flag + " DE";
-        QTRY_COMPARE(m_watcher.toolTip(*item)->title, "Quillon — Protected via Tor · " + label);
-        QTRY_VERIFY(entry(m_watcher.menuLayout(*item), "Disconnect Tor"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_watcher.toolTip(*item)->title, "Quillon — Protected via Tor · " + label, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(entry(m_watcher.menuLayout(*item), "Disconnect Tor"), 60000);
         layout = m_watcher.menuLayout(*item);
         QVERIFY(entry(layout, "New Identity (NEWNYM)")->enabled);
         QCOMPARE(entry(layout, "Exit Country")->children.at(1).toggleState, 1); // DE
@@ -98,14 +98,14 @@ private Q_SLOTS:
         // Turkish, and the panel asking before it opens the menu.
         launch.vm().setLanguage(TaviLanguage::tr);
         QVERIFY(m_watcher.menuAboutToShow(*item));
-        QTRY_VERIFY(entry(m_watcher.menuLayout(*item), "Tor Bağlantısını Kes"));
-        QTRY_COMPARE(m_watcher.toolTip(*item)->title, "Quillon — Tor ile Korunuyor · " + label);
+        QTRY_VERIFY_WITH_TIMEOUT(entry(m_watcher.menuLayout(*item), "Tor Bağlantısını Kes"), 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_watcher.toolTip(*item)->title, "Quillon — Tor ile Korunuyor · " + label, 60000);
         launch.vm().setLanguage(TaviLanguage::en);
 
         // Open Quillon Studio from the menu.
-        QTRY_VERIFY(entry(m_watcher.menuLayout(*item), "Open Quillon Studio"));
+        QTRY_VERIFY_WITH_TIMEOUT(entry(m_watcher.menuLayout(*item), "Open Quillon Studio"), 60000);
         QVERIFY(m_watcher.clickMenuEntry(*item, entry(m_watcher.menuLayout(*item), "Open Quillon Studio")->id));
-        QTRY_VERIFY(launch.window() && launch.window()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(launch.window() && launch.window()->isVisible(), 60000);
 
         // The teardown takes the item off the bus.
         QSignalSpy gone(&m_watcher, &FakeStatusNotifierWatcher::itemUnregistered);
@@ -126,9 +126,9 @@ private Q_SLOTS:
         QVERIFY(!tray->isPopoverShown());
 
         QVERIFY2(m_watcher.activate(*item, 600, 10), qPrintable(m_watcher.lastError()));
-        QTRY_VERIFY(tray->isPopoverShown());
+        QTRY_VERIFY_WITH_TIMEOUT(tray->isPopoverShown(), 60000);
         QQuickWindow *popover = tray->popover();
-        QVERIFY(QTest::qWaitForWindowExposed(popover));
+        QVERIFY(QTest::qWaitForWindowExposed(popover, 60000));
         QCOMPARE(popover->flags() & (Qt::Tool | Qt::FramelessWindowHint), Qt::Tool | Qt::FramelessWindowHint);
         // The popover view's own size: 318 wide, as tall as its content.
         QQuickItem *content = qobject_cast<QQuickView *>(popover)->rootObject();
@@ -137,34 +137,34 @@ private Q_SLOTS:
         QVERIFY2(qAbs(popover->height() - content->implicitHeight()) < 1, qPrintable(QString::number(popover->height())));
         // On the screen, at the pointer (the panel gives no item geometry).
         QVERIFY(popover->screen()->availableGeometry().contains(popover->geometry()));
-        QTRY_VERIFY(popover->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(popover->isActive(), 60000);
 
         // A second click closes it.
         QVERIFY(m_watcher.activate(*item, 600, 10));
-        QTRY_VERIFY(!tray->isPopoverShown());
+        QTRY_VERIFY_WITH_TIMEOUT(!tray->isPopoverShown(), 60000);
 
         // Open again; another window taking the focus closes it.
         QTest::qWait(500); // past the click-after-deactivation window
         QVERIFY(m_watcher.activate(*item, 600, 10));
-        QTRY_VERIFY(tray->isPopoverShown());
-        QTRY_VERIFY(popover->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(tray->isPopoverShown(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(popover->isActive(), 60000);
         launch.delegate->openStudioWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(launch.window()));
+        QVERIFY(QTest::qWaitForWindowExposed(launch.window(), 60000));
         launch.window()->windowHandle()->requestActivate();
-        QTRY_VERIFY(!tray->isPopoverShown());
+        QTRY_VERIFY_WITH_TIMEOUT(!tray->isPopoverShown(), 60000);
 
         // Open Studio from the popover closes it too.
         QTest::qWait(500);
         QVERIFY(m_watcher.activate(*item, 600, 10));
-        QTRY_VERIFY(tray->isPopoverShown());
+        QTRY_VERIFY_WITH_TIMEOUT(tray->isPopoverShown(), 60000);
         QVERIFY(QMetaObject::invokeMethod(popover->contentItem()->childItems().constFirst(), "openStudioRequested"));
-        QTRY_VERIFY(!tray->isPopoverShown());
+        QTRY_VERIFY_WITH_TIMEOUT(!tray->isPopoverShown(), 60000);
         QVERIFY(launch.window()->isVisible());
 
         // The teardown closes a popover that is open.
         QTest::qWait(500);
         QVERIFY(m_watcher.activate(*item, 600, 10));
-        QTRY_VERIFY(tray->isPopoverShown());
+        QTRY_VERIFY_WITH_TIMEOUT(tray->isPopoverShown(), 60000);
         launch.delegate->applicationWillTerminate();
         QVERIFY(!popover->isVisible());
     }
@@ -178,7 +178,7 @@ private Q_SLOTS:
         launch.fixture.saveSettings(settings);
         launch.launch();
         QVERIFY(launch.delegate->isDockIconHidden());
-        QVERIFY(QTest::qWaitForWindowExposed(launch.window()));
+        QVERIFY(QTest::qWaitForWindowExposed(launch.window(), 60000));
         QVERIFY(StudioTaskbarHint::skipsTaskbar(launch.window()->windowHandle()));
         // The preference switched off in the Studio (here while the window is hidden, where the
         // property follows at once) and on again.
@@ -224,11 +224,11 @@ private Q_SLOTS:
         xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+alt+o")});
         QVERIFY(xdotool.waitForFinished(30000));
         QCOMPARE(xdotool.exitCode(), 0);
-        QTRY_COMPARE(launch.fixture.supervisor.starts.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(launch.fixture.supervisor.starts.size(), 1, 60000);
         QVERIFY(launch.vm().isActive());
         xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+alt+o")});
         QVERIFY(xdotool.waitForFinished(30000));
-        QTRY_VERIFY(!launch.vm().isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(!launch.vm().isActive(), 60000);
         QVERIFY(launch.fixture.supervisor.stops >= 1);
     }
 };

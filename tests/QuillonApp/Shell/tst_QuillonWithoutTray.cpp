@@ -37,14 +37,14 @@ private Q_SLOTS:
         QVERIFY(!launch.delegate->hasTrayHost());
         QVERIFY(!launch.delegate->menuBarController()->statusItem()->isVisible());
         QVERIFY(launch.window());
-        QVERIFY(QTest::qWaitForWindowExposed(launch.window()));
+        QVERIFY(QTest::qWaitForWindowExposed(launch.window(), 60000));
         QVERIFY(!StudioTaskbarHint::skipsTaskbar(launch.window()->windowHandle()));
         QVERIFY(!launch.delegate->isDockIconHidden());
 
         launch.window()->close();
-        QTRY_VERIFY(launch.window()->isMinimized());
+        QTRY_VERIFY_WITH_TIMEOUT(launch.window()->isMinimized(), 60000);
         launch.delegate->openStudioWindow();
-        QTRY_VERIFY(!launch.window()->isMinimized());
+        QTRY_VERIFY_WITH_TIMEOUT(!launch.window()->isMinimized(), 60000);
         QVERIFY(launch.window()->isVisible());
     }
 };

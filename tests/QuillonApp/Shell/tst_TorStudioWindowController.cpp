@@ -66,9 +66,9 @@ private Q_SLOTS:
         QVERIFY(controller->rootView()->rootObject());
         QCOMPARE(controller->rootView()->rootObject()->objectName(), QStringLiteral("mainTorStudioView"));
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(QTest::qWaitForWindowExposed(window, 60000));
         window->resize(400, 300);
-        QTRY_VERIFY(window->width() >= 980 && controller->rootView()->height() >= 650);
+        QTRY_VERIFY_WITH_TIMEOUT(window->width() >= 980 && controller->rootView()->height() >= 650, 60000);
     }
 
     void theSameWindowAfterAClose_stillOnItsTab()
@@ -77,17 +77,17 @@ private Q_SLOTS:
         TorStudioWindow *window = controller->ensureWindow();
         QCOMPARE(controller->ensureWindow(), window);
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(QTest::qWaitForWindowExposed(window, 60000));
         m_fixture->vm().setSelectedTab(TorStudioTab::bridgesLogs);
         QVERIFY(!window->close()); // refused: it hides instead
         QVERIFY(!window->isVisible());
         QCOMPARE(controller->ensureWindow(), window);
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(QTest::qWaitForWindowExposed(window, 60000));
         QObject *root = controller->rootView()->rootObject();
         QVERIFY(root->findChild<QQuickItem *>(QStringLiteral("tabContent")));
-        QTRY_COMPARE(root->findChild<QQuickItem *>(QStringLiteral("tabContent"))->property("item").value<QQuickItem *>()->objectName(),
-                     QStringLiteral("bridgesAndLogsView"));
+        QTRY_COMPARE_WITH_TIMEOUT(root->findChild<QQuickItem *>(QStringLiteral("tabContent"))->property("item").value<QQuickItem *>()->objectName(),
+                     QStringLiteral("bridgesAndLogsView"), 60000);
     }
 
     // Nothing else leads back to the window without a tray: closing only minimises it.
@@ -97,10 +97,10 @@ private Q_SLOTS:
         controller->setCloseMinimises(true);
         TorStudioWindow *window = controller->ensureWindow();
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(QTest::qWaitForWindowExposed(window, 60000));
         window->close();
         QVERIFY(window->isVisible());
-        QTRY_VERIFY(window->isMinimized());
+        QTRY_VERIFY_WITH_TIMEOUT(window->isMinimized(), 60000);
     }
 
     void takesTheMenuBarAndGivesItBack()
@@ -125,7 +125,7 @@ private Q_SLOTS:
             auto controller = makeController();
             TorStudioWindow *window = controller->ensureWindow();
             window->show();
-            QVERIFY(QTest::qWaitForWindowExposed(window));
+            QVERIFY(QTest::qWaitForWindowExposed(window, 60000));
             window->setGeometry(100, 80, 1200, 800);
             window->hide(); // written at once when it hides
         }

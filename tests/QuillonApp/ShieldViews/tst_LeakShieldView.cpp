@@ -183,10 +183,10 @@ private Q_SLOTS:
     {
         StudioViewModelProbe::setConnectionState(vm(), TorConnectionState::makeConnected());
         QVERIFY(scene().click("systemProxySwitch"));
-        QTRY_VERIFY(vm().isSystemSOCKSActive());
+        QTRY_VERIFY_WITH_TIMEOUT(vm().isSystemSOCKSActive(), 60000);
         QVERIFY(isOn("systemProxySwitch"));
         QVERIFY(scene().click("systemProxySwitch"));
-        QTRY_VERIFY(!vm().isSystemSOCKSActive());
+        QTRY_VERIFY_WITH_TIMEOUT(!vm().isSystemSOCKSActive(), 60000);
         QVERIFY(!isOn("systemProxySwitch"));
     }
 

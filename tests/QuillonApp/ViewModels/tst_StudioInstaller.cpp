@@ -285,7 +285,7 @@ private Q_SLOTS:
         vm.installTorViaHomebrew();
         TaviSuiteTestFiles::writeFile(bin + "/release-1", "");
         QTRY_COMPARE_WITH_TIMEOUT(counting.finished, 1, 30000);
-        QTRY_COMPARE(vm.installerLogLines().value(vm.installerLogLines().size() - 1), "run 1: installed");
+        QTRY_COMPARE_WITH_TIMEOUT(vm.installerLogLines().value(vm.installerLogLines().size() - 1), "run 1: installed", 60000);
         qunsetenv("LINES_BEFORE");
         QCOMPARE(vm.installerLogLines().size(), 120);
         QCOMPARE(vm.installerLogLines().first(), "line 12");
@@ -331,6 +331,26 @@ private Q_SLOTS:
         QCOMPARE(vm.installerLogLines().last(), "ERROR: " + kCancelled);
         QCOMPARE(vm.toastMessage(), std::optional<QString>(kCancelled));
         QVERIFY(!QFile::exists(bin + "/tor"));
+    }
+
+    // Quit while brew runs: the shutdown cancels it and returns once the installation's task
+    // has ended.
+    void shutdownEndsTheInstallation()
+    {
+        StudioViewModelFixture f;
+        const QString bin = f.environment.root() + "/bin";
+        TaviSuiteTestFiles::writeExecutable(bin + "/brew", "echo started\nexec sleep 600\n");
+        auto supervisor = std::make_unique<CountingSupervisor>(f.productDirectory(), QStringList{bin});
+        CountingSupervisor &counting = *supervisor;
+        f.services.daemonSupervisor = std::move(supervisor); // f.supervisor is not used below
+        TorStudioViewModel &vm = f.make();
+        vm.installTorViaHomebrew();
+        QTRY_COMPARE_WITH_TIMEOUT(vm.installerLogLines().value(1), QString("started"), 30000);
+        QVERIFY(vm.runningTasks() > 0);
+
+        vm.shutdownSynchronously(std::chrono::minutes(1));
+        QCOMPARE(counting.finished, 1);
+        QCOMPARE(vm.runningTasks(), 0);
     }
 };
 

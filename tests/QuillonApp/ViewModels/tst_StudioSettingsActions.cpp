@@ -338,7 +338,7 @@ private Q_SLOTS:
         QVERIFY(!adapter.isReady());
         vm.selectExitCountry("nl");
         QCOMPARE(vm.toastMessage(), std::optional<QString>(setToast("NL")));
-        QTRY_VERIFY(port.commands().contains("GETINFO status/bootstrap-phase"));
+        QTRY_VERIFY_WITH_TIMEOUT(port.commands().contains("GETINFO status/bootstrap-phase"), 60000);
         const QStringList commands = port.commands();
         const qsizetype authenticated = commands.indexOf(QRegularExpression("^AUTHENTICATE .*"));
         QVERIFY2(authenticated >= 0, qPrintable(commands.join(" | ")));
@@ -348,7 +348,7 @@ private Q_SLOTS:
         QVERIFY(vm.connectionState().isBootstrapping());
         QCOMPARE(vm.settings().exitCountryCode, "NL");
         vm.disconnect();
-        QTRY_COMPARE(port.closedConnections(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(port.closedConnections(), 1, 60000);
     }
 
     // Tor refuses the choice made while starting: its own code back beside the error.

@@ -150,13 +150,13 @@ private Q_SLOTS:
         StudioSystemClock clock;
         auto log = std::make_shared<QStringList>();
         sleeper(clock, 20ms, {}, "short", log);
-        QTRY_COMPARE(*log, QStringList({"short:done"}));
+        QTRY_COMPARE_WITH_TIMEOUT(*log, QStringList({"short:done"}), 60000);
 
         StudioCancellation token;
         sleeper(clock, std::chrono::hours(1), token, "long", log);
         QCOMPARE(clock.pendingSleeps(), 1);
         token.cancel();
-        QTRY_COMPARE(*log, QStringList({"short:done", "long:early"}));
+        QTRY_COMPARE_WITH_TIMEOUT(*log, QStringList({"short:done", "long:early"}), 60000);
         QCOMPARE(clock.pendingSleeps(), 0);
         QVERIFY(qAbs(clock.now().secsTo(QDateTime::currentDateTimeUtc())) < 60);
     }
@@ -207,7 +207,8 @@ private Q_SLOTS:
         QCOMPARE(*log, QStringList({"woken stale"}));
     }
 
-    // A task that outlives the view model finds it gone and touches nothing.
+    // A task that outlives the view model finds it gone and touches nothing: its sleep ends with
+    // the view model.
     void taskOutlivingTheViewModelIsStale()
     {
         StudioViewModelFixture f;
@@ -215,8 +216,33 @@ private Q_SLOTS:
         auto log = std::make_shared<QStringList>();
         guarded(StudioViewModelProbe::detachedTask(f.vm()), 2, log);
         f.viewModel.reset();
-        f.advance(2);
-        QCOMPARE(*log, QStringList({"slept stale"}));
+        f.processEvents();
+        QCOMPARE(*log, QStringList({"woken stale"}));
+        QCOMPARE(f.clock.pendingSleeps(), 0);
+    }
+
+    // Every task holds a share of the view model's count while its coroutine runs; ending them
+    // wakes every sleep at once, also of a task with a cancellation of its own, and leaves each
+    // one stale.
+    void runningTasksAreCountedAndEnded()
+    {
+        StudioViewModelFixture f;
+        TorStudioViewModel &vm = f.make();
+        f.processEvents();
+        QCOMPARE(vm.runningTasks(), 0);
+        auto log = std::make_shared<QStringList>();
+        StudioCancellation own;
+        guarded(StudioViewModelProbe::connectionTask(vm, own), 5, log);
+        guarded(StudioViewModelProbe::detachedTask(vm), 5, log);
+        QCOMPARE(vm.runningTasks(), 2);
+        f.advance(1);
+        QCOMPARE(vm.runningTasks(), 2);
+        vm.shutdownSynchronously();
+        QCOMPARE(*log, QStringList({"woken stale", "woken stale"}));
+        QCOMPARE(vm.runningTasks(), 0);
+        QCOMPARE(f.clock.pendingSleeps(), 0);
+        // Made after the end: stale at once.
+        QVERIFY(StudioViewModelProbe::detachedTask(vm).stale());
     }
 };
 

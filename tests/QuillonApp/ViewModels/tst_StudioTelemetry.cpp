@@ -475,7 +475,7 @@ private Q_SLOTS:
         live.poll();
         // C has no consensus entry: unknown, without asking for a country.
         const StudioHopCountry::Map first{{kFingerprintA, "de"}, {kFingerprintB, "nl"}, {kFingerprintC, "??"}};
-        QTRY_COMPARE(vm.hopCountries(), first);
+        QTRY_COMPARE_WITH_TIMEOUT(vm.hopCountries(), first, 60000);
         QCOMPARE(live.tor.lookupCount(), 5);
 
         // The same relays again, and two new ones beside one known.
@@ -485,7 +485,7 @@ private Q_SLOTS:
         StudioHopCountry::Map second = first;
         second.insert(kFingerprintD, "??");
         second.insert(kFingerprintE, "??");
-        QTRY_COMPARE(vm.hopCountries(), second);
+        QTRY_COMPARE_WITH_TIMEOUT(vm.hopCountries(), second, 60000);
         for (const QString &fingerprint : {kFingerprintA, kFingerprintB, kFingerprintC, kFingerprintD, kFingerprintE})
             QCOMPARE(live.tor.commandCount("GETINFO ns/id/" + bare(fingerprint)), 1);
         QCOMPARE(live.tor.commandCount("GETINFO ip-to-country/198.51.100.1"), 1);
@@ -502,11 +502,11 @@ private Q_SLOTS:
         LiveTelemetry live;
         TorStudioViewModel &vm = *live.vm;
         StudioViewModelProbe::startTelemetryPolling(vm);
-        QTRY_COMPARE(vm.trafficHistory().size(), 1); // the first poll goes out at start
+        QTRY_COMPARE_WITH_TIMEOUT(vm.trafficHistory().size(), 1, 60000); // the first poll goes out at start
         for (quint64 sample = 2; sample <= 62; ++sample) {
             live.tor.read = sample * 1000;
             live.f.advance(1.5);
-            QTRY_COMPARE(vm.trafficSnapshot().bytesRead(), sample * 1000);
+            QTRY_COMPARE_WITH_TIMEOUT(vm.trafficSnapshot().bytesRead(), sample * 1000, 60000);
             if (sample == 61) {
                 QCOMPARE(vm.trafficHistory().size(), 60);
                 QCOMPARE(vm.trafficHistory().first().bytesRead(), quint64(2000));

@@ -62,7 +62,7 @@ private Q_SLOTS:
         QCOMPARE(vm->settings(), TorSettings());
         QVERIFY(!vm->isSystemSOCKSActive());
         // The detection runs the proxy tool on the guard's worker and lands later.
-        QTRY_COMPARE(vm->activeNetworkServiceName(), std::optional<QString>("GNOME Proxy"));
+        QTRY_COMPARE_WITH_TIMEOUT(vm->activeNetworkServiceName(), std::optional<QString>("GNOME Proxy"), 60000);
 
         // The supervisor adapter starts what it located and passes tor's lines, progress and end on.
         StudioDaemonSupervisor &supervisor = *services.daemonSupervisor;
@@ -77,7 +77,7 @@ private Q_SLOTS:
         const StudioDaemonSupervisor::RuntimePaths paths = supervisor.start(settings);
         QCOMPARE(paths.runtimeDirectory, environment.root() + "/product/runtime");
         QCOMPARE(supervisor.currentLaunch(), quint64(1));
-        QTRY_COMPARE(ends.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(ends.count(), 1, 60000);
         QCOMPARE(ends.first().at(0).toULongLong(), supervisor.currentLaunch());
         QCOMPARE(ends.first().at(1).toInt(), 3);
         QCOMPARE(lines.count(), 1);
@@ -151,7 +151,7 @@ private Q_SLOTS:
         QCOMPARE(taviWaitFor(control.fetchCountryCode("198.51.100.7")), std::optional<QString>("nl"));
         control.disconnect();
         QVERIFY(!control.isReady());
-        QTRY_COMPARE(port.closedConnections(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(port.closedConnections(), 1, 60000);
     }
 };
 

@@ -1,6 +1,7 @@
 // The Studio view model's state: construction, the environment refresh, the settings reload,
 // language, derived values, toasts and the shutdown at quit, over recording fakes on virtual
 // time (the settings store and the telemetry bus are the real ones, in a private folder).
+#include "StudioConnectionSteps.h"
 #include "StudioViewModelFixture.h"
 #include "StudioTestValues.h"
 #include "StudioViewModelProbe.h"
@@ -559,7 +560,76 @@ private Q_SLOTS:
         f.processEvents(); // the bridge's statistics are delivered later, as usual
         QCOMPARE(log.emitted(), QStringList());
         QVERIFY(!vm.toastMessage());
-        QVERIFY(f.controlPort.calls.isEmpty());
+        // The control connection is closed as well, so that no call of a task waits on it.
+        QCOMPARE(f.controlPort.calls, QStringList({"disconnect"}));
+
+        // Once: a second call does nothing.
+        vm.shutdownSynchronously();
+        QCOMPARE(f.supervisor.stops, 1);
+        QCOMPARE(f.proxyGuard.calls, QStringList({"restoreAndWait"}));
+    }
+
+    // Every task the view model started has ended when the shutdown returns, whatever it was
+    // waiting for: a call on the control port, the proxy guard's worker, an exit check, a sleep.
+    void shutdownEndsEveryTask_data()
+    {
+        QTest::addColumn<QString>("waitsOn");
+        for (const char *row : {"attach", "bootstrap poll", "telemetry poll", "new identity", "relay country",
+                                "exit country", "proxy guard", "exit check", "toast", "telemetry pause",
+                                "everything at once"})
+            QTest::newRow(row) << QString::fromLatin1(row);
+    }
+    void shutdownEndsEveryTask()
+    {
+        QFETCH(QString, waitsOn);
+        using namespace StudioConnectionSteps;
+        StudioViewModelFixture f;
+        const bool all = waitsOn == "everything at once";
+        if (waitsOn == "proxy guard" || all)
+            f.proxyGuard.hold = std::make_shared<StudioFakeGate>(); // the launch's recovery and detection wait
+        TorStudioViewModel &vm = ready(f);
+        if (waitsOn == "attach") {
+            f.controlPort.connects.pushHeld({});
+            vm.connect();
+        } else if (waitsOn == "bootstrap poll") {
+            f.controlPort.bootstrapStatuses.pushHeld(progress(40));
+            vm.connect();
+        } else if (waitsOn != "proxy guard" && waitsOn != "toast") {
+            if (waitsOn == "telemetry poll")
+                f.controlPort.circuits.pushHeld({});
+            if (waitsOn == "relay country" || all) {
+                f.controlPort.circuits.setFallback({circuit("7", "BUILT", 3)});
+                f.controlPort.relayAddresses.pushHeld(QStringLiteral("127.0.0.7"));
+            }
+            QVERIFY(connectFully(f));
+            if (waitsOn == "new identity" || all) {
+                f.controlPort.newIdentities.pushHeld({});
+                vm.requestNewIdentity();
+            }
+            if (waitsOn == "exit country" || all) {
+                f.controlPort.exitCountries.pushHeld({});
+                vm.selectExitCountry("DE");
+            }
+            if (waitsOn == "exit check" || all) {
+                f.exitVerifier.results.pushHeld(TorLeakCheckResult(true, "203.0.113.7", std::nullopt, false,
+                                                                   f.clock.now(), "ok"));
+                vm.runLeakCheck(false);
+            }
+        }
+        if (waitsOn == "toast" || all)
+            vm.showToast("Ports saved.", false);
+        f.processEvents();
+        QVERIFY(vm.runningTasks() > 0);
+
+        vm.shutdownSynchronously(std::chrono::minutes(1));
+        QCOMPARE(vm.runningTasks(), 0);
+        QCOMPARE(f.controlPort.connects.waitingCalls() + f.controlPort.bootstrapStatuses.waitingCalls()
+                     + f.controlPort.circuits.waitingCalls() + f.controlPort.newIdentities.waitingCalls()
+                     + f.controlPort.exitCountries.waitingCalls() + f.controlPort.relayAddresses.waitingCalls()
+                     + f.exitVerifier.results.waitingCalls(),
+                 0);
+        QCOMPARE(f.clock.pendingSleeps(), 0);
+        QVERIFY(!f.proxyGuard.hold || f.proxyGuard.hold->waitingCount() == 0);
     }
 
     // MARK: Properties

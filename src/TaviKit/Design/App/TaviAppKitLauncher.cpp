@@ -1,18 +1,48 @@
 #include "TaviKit/Design/App/TaviAppKitLauncher.h"
 
+#include "TaviKit/Localization/TaviText.h"
+#include "TaviKit/Platform/TaviInstanceLock.h"
 #include "TaviKit/Platform/TaviSingleInstance.h"
 #include "TaviKit/Platform/TaviURLOpener.h"
+#include "TaviKit/Utilities/TaviAppLogger.h"
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace TaviAppKitLauncher {
 
 namespace {
-std::shared_ptr<TaviApplicationDelegate> g_delegate;
-std::unique_ptr<TaviAppMenuController> g_controller;
+// Never destroyed: a process that exits from inside its main loop (exit(), as Qt's xcb plugin
+// does when the X server goes away) must not take its delegate and menus down during static
+// destruction while the application object still lives on main()'s stack.
+std::shared_ptr<TaviApplicationDelegate> &g_delegate = *new std::shared_ptr<TaviApplicationDelegate>();
+std::unique_ptr<TaviAppMenuController> &g_controller = *new std::unique_ptr<TaviAppMenuController>();
+// The delegate was told of the end (applicationWillTerminate or applicationWillExit), or the main
+// loop returned: exit() hooks have nothing left to do.
+bool g_ended = false;
+bool g_exitHookInstalled = false;
+
+// Registered with atexit() once the delegate has launched: a process that exits while its main
+// loop runs gives the delegate its synchronous teardown, once, on the main thread. (Static
+// objects made after the registration are gone by then; the display-loss hook below comes
+// first where it can.)
+void endOnExit()
+{
+    if (g_ended || !g_delegate)
+        return;
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return;
+    g_ended = true;
+    g_delegate->applicationWillExit();
+}
 
 QList<QUrl> urlsFromArguments(const QStringList &arguments)
 {
@@ -24,7 +54,55 @@ QList<QUrl> urlsFromArguments(const QStringList &arguments)
     }
     return urls;
 }
+
+// Pause between two hand-over attempts (each call waits up to 5 s for an answer itself).
+constexpr unsigned long kHandOverPauseMs = 250;
+
+// Hands the launch to the owner of `name`, again and again until it answers or `limit` passed.
+bool handOver(const QString &name, const QStringList &urls, std::chrono::milliseconds limit)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        if (TaviSingleInstance::forwardToRunningInstance(name, urls))
+            return true;
+        if (clock.elapsed() >= limit.count())
+            return false;
+        QThread::msleep(kHandOverPauseMs);
+    }
+}
+QtMessageHandler g_previousMessageHandler = nullptr;
+
+// Qt's xcb plugin warns "The X11 connection broke (error N). Did the X11 server die?" and then
+// calls exit(1) from inside the event loop. The warning comes first, while every static object
+// still lives: the delegate's exit teardown runs right there.
+void watchForDisplayLoss(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("The X11 connection broke")))
+        endOnExit();
+    if (g_previousMessageHandler)
+        g_previousMessageHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
 } // namespace
+
+QString instanceNotAnsweringMessage(const QString &appName, std::optional<qint64> holder)
+{
+    if (holder) {
+        const QString pid = QString::number(*holder);
+        return taviText(appName + QStringLiteral(" is already running (process ") + pid
+                            + QStringLiteral(") but does not answer. Quit it, or end that process, then start ") + appName
+                            + QStringLiteral(" again."),
+                        appName + QStringLiteral(" zaten çalışıyor (süreç ") + pid
+                            + QStringLiteral(") ancak yanıt vermiyor. Onu kapatın ya da o süreci sonlandırın, sonra ")
+                            + appName + QStringLiteral(" uygulamasını yeniden başlatın."));
+    }
+    return taviText(appName + QStringLiteral(" is already running but does not answer. Quit it, then start ") + appName
+                        + QStringLiteral(" again."),
+                    appName + QStringLiteral(" zaten çalışıyor ancak yanıt vermiyor. Onu kapatın, sonra ") + appName
+                        + QStringLiteral(" uygulamasını yeniden başlatın."));
+}
 
 std::shared_ptr<TaviApplicationDelegate> strongDelegate()
 {
@@ -59,14 +137,39 @@ int run(int &argc, char **argv, LaunchOptions options)
     installBrowserOpener();
     const QList<QUrl> urls = urlsFromArguments(QCoreApplication::arguments());
 
+    QStringList texts;
+    for (const QUrl &url : urls)
+        texts << url.toString();
+
+    // The lock first: it holds whatever happens to the session bus, and a frozen owner keeps it.
+    TaviInstanceLock lock;
+    if (!options.singleInstanceName.isEmpty() && !options.singleInstanceLockFile.isEmpty()) {
+        switch (lock.acquire(options.singleInstanceLockFile)) {
+        case TaviInstanceLock::Result::acquired:
+            break;
+        case TaviInstanceLock::Result::heldByOther: {
+            if (handOver(options.singleInstanceName, texts, options.handOverLimit))
+                return 0;
+            const QString appName = options.menu.appName;
+            const QString message =
+                instanceNotAnsweringMessage(appName, TaviInstanceLock::holderProcessId(options.singleInstanceLockFile));
+            std::fprintf(stderr, "%s\n", qPrintable(message));
+            TaviAppLogger::shared(appName).log(TaviLogLevel::warn, QStringLiteral("lifecycle"), message);
+            return exitCodeInstanceNotAnswering;
+        }
+        case TaviInstanceLock::Result::unavailable:
+            std::fprintf(stderr, "%s: no single-instance lock (%s); the session bus alone keeps one instance\n",
+                         qPrintable(options.menu.appName), qPrintable(lock.errorString()));
+            break;
+        }
+    }
+
     TaviSingleInstance instance;
     if (!options.singleInstanceName.isEmpty() && !instance.claim(options.singleInstanceName)) {
-        QStringList texts;
-        for (const QUrl &url : urls)
-            texts << url.toString();
         if (TaviSingleInstance::forwardToRunningInstance(options.singleInstanceName, texts))
             return 0;
-        // The other instance did not answer: carry on as the only one.
+        // The name's owner did not answer and (when there is a lock) does not hold it: carry on as
+        // the only one.
     }
 
     g_delegate = std::move(options.delegate);
@@ -80,18 +183,30 @@ int run(int &argc, char **argv, LaunchOptions options)
             g_delegate->applicationOpenURLs(forwarded);
     });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [] {
+        if (g_ended)
+            return;
+        g_ended = true;
         if (g_delegate)
             g_delegate->applicationWillTerminate();
     });
+
     QTimer::singleShot(0, &app, [urls] {
         if (!g_delegate)
             return;
         g_delegate->applicationDidFinishLaunching();
+        // Registered once launching is done: exit() runs the hook before the static objects made
+        // up to here (the teardown's own among them) are destroyed.
+        if (!g_exitHookInstalled) {
+            g_exitHookInstalled = true;
+            std::atexit(endOnExit);
+            g_previousMessageHandler = qInstallMessageHandler(watchForDisplayLoss);
+        }
         if (!urls.isEmpty())
             g_delegate->applicationOpenURLs(urls);
     });
 
     const int code = app.exec();
+    g_ended = true;
     g_controller.reset();
     return code;
 }

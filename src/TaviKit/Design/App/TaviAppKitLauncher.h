@@ -3,7 +3,9 @@
 #include "TaviKit/Design/Menu/TaviAppMenuController.h"
 #include "TaviKit/Design/App/TaviApplicationDelegate.h"
 
+#include <chrono>
 #include <memory>
+#include <optional>
 
 // The kit's entry point for a desktop program: creates the application, keeps
 // the delegate and the menu controller for the life of the process, and runs
@@ -16,7 +18,22 @@ struct LaunchOptions {
     // When set, a second launch hands its URLs (or a reopen) to the instance
     // that owns this session-bus name, and ends at once.
     QString singleInstanceName;
+    // With a single-instance name: the file whose exclusive lock the running
+    // instance holds for the life of its process. A launch that finds it held
+    // never starts its delegate: it hands over to the owner of the bus name,
+    // trying for up to handOverLimit, and otherwise ends with a message (the
+    // owner is frozen, or on another session bus). Empty: the bus name alone.
+    QString singleInstanceLockFile;
+    std::chrono::milliseconds handOverLimit{20000};
 };
+
+// run()'s exit code when another instance holds the lock and did not take
+// the launch over.
+inline constexpr int exitCodeInstanceNotAnswering = 3;
+
+// The message such a launch ends with (stderr and the application's log):
+// names the program and, when known, the process holding the lock.
+QString instanceNotAnsweringMessage(const QString &appName, std::optional<qint64> holder);
 
 // Returns the main loop's exit code when it ends.
 int run(int &argc, char **argv, LaunchOptions options);

@@ -27,4 +27,10 @@ public:
     virtual void applicationOpenURLs(const QList<QUrl> &urls) { Q_UNUSED(urls); }
     // Once, when the main loop is about to end.
     virtual void applicationWillTerminate() {}
+    // Instead of applicationWillTerminate, when the process ends through exit() while the main
+    // loop runs (Qt's xcb plugin calls exit(1) when the X server goes away): no event is
+    // processed any more and the windows are gone with the display, so only what must not be
+    // skipped (children stopped, settings put back) is done here, synchronously. At most once,
+    // on the main thread.
+    virtual void applicationWillExit() {}
 };

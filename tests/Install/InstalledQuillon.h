@@ -1,0 +1,135 @@
+#pragma once
+
+// What the tests of an installed Quillon share: running a program in a clean environment, the
+// private desktop session an installed Quillon runs in, and reading its children from /proc.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+namespace InstalledQuillon {
+
+struct Run
+{
+    int exitCode = -1;
+    QString output; // standard output and error together
+};
+
+// A clean environment: only what the row gives, plus a PATH; no desktop session variables,
+// so xdg-mime takes its generic path whatever desktop the tests run beside.
+inline Run run(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    Run result;
+    if (!process.waitForStarted() || !process.waitForFinished(300000))
+        return result;
+    result.output = QString::fromUtf8(process.readAll());
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return result;
+}
+
+inline QProcessEnvironment baseEnvironment(const QString &path = QStringLiteral("/usr/local/bin:/usr/bin:/bin"))
+{
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PATH"), path);
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    return environment;
+}
+
+inline bool writeScript(const QString &path, const QByteArray &body)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write("#!/bin/sh\n" + body) > 0
+        && file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+}
+
+// A private desktop session for an installed Quillon: HOME and the XDG folders in a fresh
+// folder, the test's own session bus (the test runs on a bus of its own), the prefix's
+// programs first on the PATH and its share/ as the only system data folder, the offscreen
+// screen, and GNOME's keyfile settings backend inside the private config folder.
+struct Session
+{
+    QTemporaryDir root;
+    QString home() const { return root.filePath(QStringLiteral("home")); }
+    QString dataHome() const { return home() + QStringLiteral("/.local/share"); }
+    QString configHome() const { return home() + QStringLiteral("/.config"); }
+    QString productDirectory() const { return dataHome() + QStringLiteral("/Brimstead/Quillon"); }
+    QString settingsFile() const { return productDirectory() + QStringLiteral("/settings.json"); }
+
+    QProcessEnvironment environment(const QString &prefix) const
+    {
+        QProcessEnvironment environment = baseEnvironment(prefix + QStringLiteral("/bin:/usr/local/bin:/usr/bin:/bin"));
+        environment.insert(QStringLiteral("HOME"), home());
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome());
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), home() + QStringLiteral("/.cache"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.filePath(QStringLiteral("runtime")));
+        // The prefix's entry first; the system's folders hold GNOME's settings schemas.
+        environment.insert(QStringLiteral("XDG_DATA_DIRS"), prefix + QStringLiteral("/share:/usr/local/share:/usr/share"));
+        environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), root.filePath(QStringLiteral("etc-xdg")));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+        environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("keyfile"));
+        const QProcessEnvironment own = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DBUS_SESSION_BUS_ADDRESS", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+            if (own.contains(QString::fromLatin1(name)))
+                environment.insert(QString::fromLatin1(name), own.value(QString::fromLatin1(name)));
+        }
+        return environment;
+    }
+
+    bool prepare() const
+    {
+        return root.isValid() && QDir().mkpath(home()) && QDir().mkpath(productDirectory())
+            && QDir().mkpath(root.filePath(QStringLiteral("runtime")))
+            && QFile::setPermissions(root.filePath(QStringLiteral("runtime")),
+                                     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+};
+
+// "pid (comm) state ppid ...": the fields after the name (which may hold blanks and parentheses).
+inline QList<QByteArray> statFields(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2).split(' ');
+}
+
+// The running program's children: pids whose parent is `parent`.
+inline QList<qint64> childrenOf(qint64 parent)
+{
+    QList<qint64> children;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool ok = false;
+        const qint64 pid = entry.toLongLong(&ok);
+        if (!ok)
+            continue;
+        const QList<QByteArray> fields = statFields(pid);
+        if (fields.size() > 1 && fields.at(1).toLongLong() == parent)
+            children << pid;
+    }
+    return children;
+}
+
+// Alive and not a zombie waiting to be reaped.
+inline bool isRunning(qint64 pid)
+{
+    const QList<QByteArray> fields = statFields(pid);
+    return !fields.isEmpty() && fields.first() != "Z" && fields.first() != "X";
+}
+
+inline QString executableOf(qint64 pid)
+{
+    return QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
+}
+
+} // namespace InstalledQuillon

@@ -1,0 +1,201 @@
+// The kit's launcher around a recording delegate run in a child process (this executable in
+// child mode): the end of the main loop tells the delegate once, by a quit or by exit() from
+// inside the loop (as Qt's xcb plugin ends a process whose X server went away); and the single
+// instance: a launch that finds the instance lock held hands over to the owner of the bus name,
+// or ends with a message without starting its delegate.
+#include "TaviKit/Design/App/TaviAppKitLauncher.h"
+#include "TaviKit/Platform/TaviInstanceLock.h"
+#include "TaviKit/Platform/TaviSingleInstance.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <unistd.h>
+
+namespace {
+
+const QString kName = QStringLiteral("com.brimstead.launchertest");
+
+// Prints every call it gets, one per line, at once.
+class RecordingDelegate final : public TaviApplicationDelegate
+{
+public:
+    explicit RecordingDelegate(QString end) : m_end(std::move(end)) {}
+
+    void applicationWillFinishLaunching() override { say("willFinish"); }
+    void applicationDidFinishLaunching() override
+    {
+        say("didFinish");
+        const QString end = m_end;
+        QTimer::singleShot(0, [end] {
+            if (end == QLatin1String("exit"))
+                std::exit(7); // from inside the main loop, as the xcb plugin does
+            if (end == QLatin1String("display lost")) {
+                // What Qt's xcb plugin does when the X server goes away.
+                qWarning("The X11 connection broke (error 1). Did the X11 server die?");
+                say("warned");
+                std::exit(1);
+            }
+            if (end == QLatin1String("quit"))
+                QCoreApplication::exit(0);
+        });
+    }
+    void applicationOpenURLs(const QList<QUrl> &urls) override
+    {
+        for (const QUrl &url : urls)
+            say("open " + url.toString().toUtf8());
+    }
+    void applicationWillTerminate() override { say("willTerminate"); }
+    void applicationWillExit() override { say("willExit"); }
+
+private:
+    static void say(const QByteArray &line)
+    {
+        std::printf("%s\n", line.constData());
+        std::fflush(stdout);
+    }
+    QString m_end;
+};
+
+// Child mode: TAVI_LAUNCHER_CHILD=<exit|quit|stay>, TAVI_LAUNCHER_LOCK=<lock file>.
+int runChild(int &argc, char **argv)
+{
+    TaviAppKitLauncher::LaunchOptions options;
+    options.menu.appName = QStringLiteral("Launcher Test");
+    options.delegate = std::make_shared<RecordingDelegate>(qEnvironmentVariable("TAVI_LAUNCHER_CHILD"));
+    options.singleInstanceName = kName;
+    options.singleInstanceLockFile = qEnvironmentVariable("TAVI_LAUNCHER_LOCK");
+    options.handOverLimit = std::chrono::milliseconds(500);
+    return TaviAppKitLauncher::run(argc, argv, options);
+}
+
+struct ChildRun
+{
+    int exitCode = -1;
+    QByteArray output;
+    QByteArray errors;
+};
+
+ChildRun runChildProcess(const QString &end, const QString &lockFile, const QStringList &arguments = {})
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TAVI_LAUNCHER_CHILD"), end);
+    environment.insert(QStringLiteral("TAVI_LAUNCHER_LOCK"), lockFile);
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    ChildRun run;
+    if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exitCode = child.exitCode();
+    run.output = child.readAllStandardOutput();
+    run.errors = child.readAllStandardError();
+    return run;
+}
+
+} // namespace
+
+class tst_TaviAppKitLauncher : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // exit() while the loop runs: willExit once, no willTerminate, the exit code stays.
+    void exitFromInsideTheLoopEndsTheDelegateOnce()
+    {
+        QTemporaryDir root;
+        const ChildRun run = runChildProcess(QStringLiteral("exit"), root.filePath(QStringLiteral("App.lock")));
+        QCOMPARE(run.exitCode, 7);
+        QCOMPARE(run.output, QByteArray("willFinish\ndidFinish\nwillExit\n"));
+    }
+
+    // The X server gone: the delegate hears of it at Qt's warning, before exit() begins.
+    void lostDisplayEndsTheDelegateBeforeExit()
+    {
+        QTemporaryDir root;
+        const ChildRun run = runChildProcess(QStringLiteral("display lost"), root.filePath(QStringLiteral("App.lock")));
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.output, QByteArray("willFinish\ndidFinish\nwillExit\nwarned\n"));
+        QVERIFY(run.errors.contains("The X11 connection broke"));
+    }
+
+    // A quit: willTerminate once; the process's own exit after main() adds nothing.
+    void quitEndsTheDelegateOnce()
+    {
+        QTemporaryDir root;
+        const ChildRun run = runChildProcess(QStringLiteral("quit"), root.filePath(QStringLiteral("App.lock")));
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.output, QByteArray("willFinish\ndidFinish\nwillTerminate\n"));
+    }
+
+    // The lock held and nobody answering on the bus (a frozen instance, or one on another bus):
+    // no delegate, the message, its own exit code.
+    void heldLockWithoutAnAnswerEndsWithAMessage()
+    {
+        QTemporaryDir root;
+        const QString lockFile = root.filePath(QStringLiteral("App.lock"));
+        TaviInstanceLock held;
+        QCOMPARE(held.acquire(lockFile), TaviInstanceLock::Result::acquired);
+        const ChildRun run = runChildProcess(QStringLiteral("quit"), lockFile, {QStringLiteral("tavi://open")});
+        QCOMPARE(run.exitCode, TaviAppKitLauncher::exitCodeInstanceNotAnswering);
+        QCOMPARE(run.output, QByteArray());
+        const QString expected =
+            TaviAppKitLauncher::instanceNotAnsweringMessage(QStringLiteral("Launcher Test"), ::getpid());
+        QVERIFY2(QString::fromUtf8(run.errors).contains(expected), run.errors.constData());
+        QVERIFY(expected.contains(QStringLiteral("(process %1)").arg(::getpid())));
+    }
+
+    // The lock held by an instance that answers: the launch is handed over and ends.
+    void heldLockWithAnAnsweringOwnerHandsOver()
+    {
+        QTemporaryDir root;
+        const QString lockFile = root.filePath(QStringLiteral("App.lock"));
+        TaviInstanceLock held;
+        QCOMPARE(held.acquire(lockFile), TaviInstanceLock::Result::acquired);
+        TaviSingleInstance owner;
+        QVERIFY(owner.claim(kName));
+        QSignalSpy urls(&owner, &TaviSingleInstance::openURLsRequested);
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TAVI_LAUNCHER_CHILD"), QStringLiteral("quit"));
+        environment.insert(QStringLiteral("TAVI_LAUNCHER_LOCK"), lockFile);
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("tavi://open")});
+        // The owner answers from its event loop: wait for the call, then for the child's end.
+        QVERIFY(urls.wait(60000));
+        QCOMPARE(urls.first().first().value<QList<QUrl>>(), QList<QUrl>{QUrl(QStringLiteral("tavi://open"))});
+        QTRY_COMPARE_WITH_TIMEOUT(child.state(), QProcess::NotRunning, 60000);
+        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(child.readAllStandardOutput(), QByteArray());
+    }
+
+    // Nobody holds the lock: the launch takes it and runs as the instance.
+    void freeLockIsTaken()
+    {
+        QTemporaryDir root;
+        const QString lockFile = root.filePath(QStringLiteral("App.lock"));
+        const ChildRun run = runChildProcess(QStringLiteral("quit"), lockFile);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.output, QByteArray("willFinish\ndidFinish\nwillTerminate\n"));
+        TaviInstanceLock after;
+        QCOMPARE(after.acquire(lockFile), TaviInstanceLock::Result::acquired);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsSet("TAVI_LAUNCHER_CHILD"))
+        return runChild(argc, argv);
+    QCoreApplication app(argc, argv);
+    tst_TaviAppKitLauncher test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_TaviAppKitLauncher.moc"
