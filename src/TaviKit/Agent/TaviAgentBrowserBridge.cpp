@@ -253,6 +253,11 @@ QCoro::Task<QJsonObject> TaviAgentBrowserBridge::send(std::shared_ptr<Core> core
     if (!statusAttribute.isValid())
         throw TaviAgentBrowserBridgeError::noHttpResponse();
     const int status = statusAttribute.toInt();
+    // Qt may take a close for the body's end: a body shorter than announced was broken off.
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (announced.isValid() && announced.toLongLong() > reply->bytesAvailable())
+        throw TaviAgentBrowserBridgeError::transport(int(QNetworkReply::RemoteHostClosedError),
+                                                     QStringLiteral("The answer ended before its announced length"));
 
     const QJsonDocument document = QJsonDocument::fromJson(reply->readAll());
     QJsonObject answer = document.isObject() ? document.object() : QJsonObject();
