@@ -5,6 +5,7 @@
 #include "QuillonCore/Models/TorBridgeMode.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include <optional>
@@ -14,6 +15,13 @@ namespace BridgesCardPresenter {
 
 struct ModeTile
 {
+    Q_GADGET
+    Q_PROPERTY(QString id MEMBER id)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString subtitle MEMBER subtitle)
+    Q_PROPERTY(bool selected MEMBER selected)
+
+public:
     TorBridgeMode mode;
     QString id; // the mode's raw value
     QString title;
@@ -28,6 +36,13 @@ QList<ModeTile> modeTiles(TorBridgeMode selectedMode, TaviLanguage language);
 
 struct BinaryChip
 {
+    Q_GADGET
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString statusText MEMBER statusText)
+    Q_PROPERTY(StudioTones::Tone tone MEMBER tone)
+    Q_PROPERTY(bool found MEMBER found)
+
+public:
     QString name; // "tor", "obfs4proxy/lyrebird", "snowflake-client" (every language)
     bool found = false;
     QString statusText; // "Ready" / "Hazır", or "Not found" / "Yok"
@@ -47,6 +62,11 @@ constexpr double tileMinimumWidth = 200;
 constexpr double tileSpacing = 8;
 struct TileGrid
 {
+    Q_GADGET
+    Q_PROPERTY(int columns MEMBER columns)
+    Q_PROPERTY(double columnWidth MEMBER columnWidth)
+
+public:
     int columns = 1;
     double columnWidth = 0;
 

@@ -8,15 +8,56 @@
 #include "TaviKit/Localization/TaviLanguage.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include <optional>
+
+// One metric badge of the hero card.
+struct ConnectionHeroBadge
+{
+    Q_GADGET
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString value MEMBER value)
+    Q_PROPERTY(bool active MEMBER active)
+    Q_PROPERTY(StudioTones::Tone valueTone MEMBER valueTone)
+
+public:
+    QString title;
+    QString value;
+    bool active = false;
+    StudioTone valueTone = StudioTone::neutral; // success when active
+
+    bool operator==(const ConnectionHeroBadge &) const = default;
+};
 
 // What the connection hero card of the circuit map shows: the status orb, title, exit-country
 // pill and sub-line, the bootstrap progress, the three metric badges and the system-route row
 // with its control.
 struct ConnectionHeroCard
 {
+    Q_GADGET
+    Q_PROPERTY(StudioTones::Tone orbTone MEMBER orbTone)
+    Q_PROPERTY(QString orbSymbol MEMBER orbSymbol)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString pillText MEMBER pillText)
+    Q_PROPERTY(QString subtitle MEMBER subtitle)
+    Q_PROPERTY(bool showsProgress MEMBER showsProgress)
+    Q_PROPERTY(double progressValue MEMBER progressValue)
+    Q_PROPERTY(QString progressSummary MEMBER progressSummary)
+    Q_PROPERTY(QString progressPercentText MEMBER progressPercentText)
+    Q_PROPERTY(QList<ConnectionHeroBadge> badges MEMBER badges)
+    Q_PROPERTY(QString routeSymbol MEMBER routeSymbol)
+    Q_PROPERTY(StudioTones::Tone routeSymbolTone MEMBER routeSymbolTone)
+    Q_PROPERTY(QString routeText MEMBER routeText)
+    Q_PROPERTY(StudioTones::Tone routeTextTone MEMBER routeTextTone)
+    Q_PROPERTY(bool routeTextEmphasized MEMBER routeTextEmphasized)
+    Q_PROPERTY(bool showsRouteButton READ showsRouteButton)
+    Q_PROPERTY(QString routeButtonTitle MEMBER routeButtonTitle)
+    Q_PROPERTY(bool routeButtonHighlighted MEMBER routeButtonHighlighted)
+    Q_PROPERTY(bool routeToggleOn MEMBER routeToggleOn)
+
+public:
     struct Inputs
     {
         TorConnectionState state;
@@ -31,13 +72,7 @@ struct ConnectionHeroCard
         TaviLanguage language = TaviLanguage::en;
     };
 
-    struct Badge
-    {
-        QString title;
-        QString value;
-        bool active = false;
-        StudioTone valueTone = StudioTone::neutral; // success when active
-    };
+    using Badge = ConnectionHeroBadge;
 
     // connected: a button that switches the system proxy now; otherwise a switch bound to the
     // saved "route on connect" setting.
@@ -68,6 +103,11 @@ struct ConnectionHeroCard
     bool routeButtonHighlighted = false;
     bool routeButtonEnables = false; // the value the button hands to the proxy switch
     bool routeToggleOn = false;
+
+    // The route control is the button (else the switch).
+    bool showsRouteButton() const { return routeControl == RouteControl::button; }
+
+    bool operator==(const ConnectionHeroCard &) const = default;
 
     static ConnectionHeroCard build(const Inputs &inputs);
 

@@ -4,7 +4,28 @@
 #include "TaviKit/Localization/TaviLanguage.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
+
+// One tile of the exit-country grid.
+struct ExitCountryTile
+{
+    Q_GADGET
+    Q_PROPERTY(QString code MEMBER code)
+    Q_PROPERTY(QString flag MEMBER flag)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(bool selected MEMBER selected)
+    Q_PROPERTY(QString checkSymbol MEMBER checkSymbol)
+
+public:
+    QString code; // what a click hands to the exit-country action
+    QString flag;
+    QString name; // in the language
+    bool selected = false;
+    QString checkSymbol; // "checkmark.circle.fill" when selected, else empty
+
+    bool operator==(const ExitCountryTile &) const = default;
+};
 
 // What the exit-country card shows: its header with the strict-exit switch, the note and one
 // tile per catalogue country. A tile click always hands its code to the exit-country action,
@@ -12,14 +33,16 @@
 // springs back.
 struct ExitCountryGrid
 {
-    struct Tile
-    {
-        QString code; // what a click hands to the exit-country action
-        QString flag;
-        QString name; // in the language
-        bool selected = false;
-        QString checkSymbol; // "checkmark.circle.fill" when selected, else empty
-    };
+    Q_GADGET
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString symbol MEMBER symbol)
+    Q_PROPERTY(QString strictTitle MEMBER strictTitle)
+    Q_PROPERTY(bool strictOn MEMBER strictOn)
+    Q_PROPERTY(QString note MEMBER note)
+    Q_PROPERTY(QList<ExitCountryTile> tiles MEMBER tiles)
+
+public:
+    using Tile = ExitCountryTile;
 
     static constexpr double minimumTileWidth = 155;
     static constexpr double tileSpacing = 8;
@@ -30,6 +53,8 @@ struct ExitCountryGrid
     bool strictOn = false;
     QString note;
     QList<Tile> tiles; // the whole catalogue, in its order
+
+    bool operator==(const ExitCountryGrid &) const = default;
 
     static ExitCountryGrid build(const TorSettings &settings, TaviLanguage language);
     // Columns of the grid at `width`.

@@ -9,6 +9,7 @@
 #include "QuillonCore/Models/TorSettings.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include <optional>
@@ -31,6 +32,13 @@ QString switchId(ShieldSwitch shieldSwitch);
 
 struct ShieldSwitchRow
 {
+    Q_GADGET
+    Q_PROPERTY(QString id MEMBER id)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString subtitle MEMBER subtitle)
+    Q_PROPERTY(bool isOn MEMBER isOn)
+
+public:
     ShieldSwitch kind;
     QString id; // switchId(kind)
     QString title;
@@ -69,6 +77,16 @@ QString exitCheckExplanation(TaviLanguage language);
 
 struct ExitVerdictRow
 {
+    Q_GADGET
+    Q_PROPERTY(bool shown MEMBER shown)
+    Q_PROPERTY(QString symbol MEMBER symbolName)
+    Q_PROPERTY(StudioTones::Tone tone MEMBER tone)
+    Q_PROPERTY(QString exitIP MEMBER exitIP)
+    Q_PROPERTY(QString badge MEMBER badge)
+    Q_PROPERTY(QString note MEMBER note)
+    Q_PROPERTY(QString copyButton MEMBER copyButtonText)
+
+public:
     QString symbolName; // "checkmark.seal.fill" or "exclamationmark.triangle.fill"
     StudioTone tone = StudioTone::neutral; // success for a Tor exit, danger otherwise (symbol and badge)
     QString exitIP;
@@ -76,6 +94,7 @@ struct ExitVerdictRow
     QString note; // the verifier's own line, as received
     QString copyButtonText;
     StudioClipboardRequest copy;
+    bool shown = true; // false: no result yet (the card shows the explanation)
 
     bool operator==(const ExitVerdictRow &other) const = default;
 };

@@ -7,15 +7,67 @@
 #include "TaviKit/Localization/TaviLanguage.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include <optional>
+
+// One metric tile of the tray popover.
+struct PopoverMetric
+{
+    Q_GADGET
+    Q_PROPERTY(QString label MEMBER label)
+    Q_PROPERTY(QString value MEMBER value)
+
+public:
+    QString label; // fixed: "↓ / ↑", "SOCKS5", "HTTP"
+    QString value;
+
+    bool operator==(const PopoverMetric &) const = default;
+};
+
+// One quick exit-country tile of the tray popover.
+struct PopoverQuickTile
+{
+    Q_GADGET
+    Q_PROPERTY(QString code MEMBER code)
+    Q_PROPERTY(QString text MEMBER text)
+    Q_PROPERTY(bool selected MEMBER selected)
+
+public:
+    QString code; // what a click hands to the exit-country action
+    QString text; // flag, a blank, code
+    bool selected = false;
+
+    bool operator==(const PopoverQuickTile &) const = default;
+};
 
 // What the tray popover shows: title and status, the exit badge, the bootstrap block, the
 // connect and new-identity buttons, three metric tiles, the quick exit-country tiles and the
 // footer.
 struct MenuBarPopover
 {
+    Q_GADGET
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString statusLine MEMBER statusLine)
+    Q_PROPERTY(StudioTones::Tone statusTone MEMBER statusTone)
+    Q_PROPERTY(QString exitBadge MEMBER exitBadge)
+    Q_PROPERTY(bool showsBootstrap MEMBER showsBootstrap)
+    Q_PROPERTY(double bootstrapValue MEMBER bootstrapValue)
+    Q_PROPERTY(QString bootstrapSummary MEMBER bootstrapSummary)
+    Q_PROPERTY(QString mainTitle MEMBER mainTitle)
+    Q_PROPERTY(QString mainSymbol MEMBER mainSymbol)
+    Q_PROPERTY(QString newIdentityTitle MEMBER newIdentityTitle)
+    Q_PROPERTY(QString newIdentitySymbol MEMBER newIdentitySymbol)
+    Q_PROPERTY(bool newIdentityEnabled MEMBER newIdentityEnabled)
+    Q_PROPERTY(QList<PopoverMetric> metrics MEMBER metrics)
+    Q_PROPERTY(QString quickExitHeading MEMBER quickExitHeading)
+    Q_PROPERTY(QList<PopoverQuickTile> quickTiles MEMBER quickTiles)
+    Q_PROPERTY(QString openStudioTitle MEMBER openStudioTitle)
+    Q_PROPERTY(QString openStudioSymbol MEMBER openStudioSymbol)
+    Q_PROPERTY(QString quitTitle MEMBER quitTitle)
+
+public:
     struct Inputs
     {
         TorConnectionState state;
@@ -29,18 +81,8 @@ struct MenuBarPopover
 
     enum class MainAction { connect, disconnect };
 
-    struct Metric
-    {
-        QString label; // fixed: "↓ / ↑", "SOCKS5", "HTTP"
-        QString value;
-    };
-
-    struct QuickTile
-    {
-        QString code; // what a click hands to the exit-country action
-        QString text; // flag, a blank, code
-        bool selected = false;
-    };
+    using Metric = PopoverMetric;
+    using QuickTile = PopoverQuickTile;
 
     static constexpr int quickTileCount = 8;
     static constexpr double popoverWidth = 318;
@@ -72,6 +114,8 @@ struct MenuBarPopover
     QString openStudioTitle;
     QString openStudioSymbol; // "macwindow"
     QString quitTitle;
+
+    bool operator==(const MenuBarPopover &) const = default;
 
     static MenuBarPopover build(const Inputs &inputs);
     static MainAction mainActionFor(const TorConnectionState &state);

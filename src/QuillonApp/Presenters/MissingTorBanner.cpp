@@ -11,6 +11,18 @@ bool isSet(const std::optional<QString> &path)
 
 } // namespace
 
+MissingTorBanner::Button MissingTorBanner::button(Action action) const
+{
+    for (const Button &candidate : buttons) {
+        if (candidate.action == action)
+            return candidate;
+    }
+    Button placeholder;
+    placeholder.action = action;
+    placeholder.shown = false;
+    return placeholder;
+}
+
 MissingTorBanner MissingTorBanner::build(const Inputs &in)
 {
     const TaviLanguage lang = in.language;

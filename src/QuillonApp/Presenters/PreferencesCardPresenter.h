@@ -4,6 +4,7 @@
 #include "QuillonCore/Models/TorSettings.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 
 // The preferences and shortcuts card of the Bridges & Logs tab: the two switches (each shows a
@@ -21,6 +22,12 @@ QString switchId(PreferenceSwitch preferenceSwitch);
 
 struct SwitchRow
 {
+    Q_GADGET
+    Q_PROPERTY(QString id MEMBER id)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(bool isOn MEMBER isOn)
+
+public:
     PreferenceSwitch kind;
     QString id;
     QString title;
@@ -33,6 +40,11 @@ QList<SwitchRow> switchRows(const TorSettings &settings, TaviLanguage language);
 
 struct ShortcutChip
 {
+    Q_GADGET
+    Q_PROPERTY(QString keys MEMBER keys)
+    Q_PROPERTY(QString label MEMBER label)
+
+public:
     QString keys;  // the same in every language
     QString label;
 

@@ -5,6 +5,7 @@
 #include "QuillonCore/Models/TorSettings.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 
 // The per-application profiles card: one row per recipe of the profile generator, built from the
@@ -13,6 +14,15 @@ namespace ProfilesCardPresenter {
 
 struct ProfileRow
 {
+    Q_GADGET
+    Q_PROPERTY(QString id MEMBER id)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString symbol MEMBER symbolName)
+    Q_PROPERTY(QString category MEMBER category)
+    Q_PROPERTY(QString summary MEMBER summary)
+    Q_PROPERTY(QString snippet MEMBER snippet)
+
+public:
     QString id;
     QString name;       // verbatim, every language
     QString symbolName;

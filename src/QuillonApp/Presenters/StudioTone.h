@@ -1,15 +1,23 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 #include <optional>
 
-// The colour role of a piece of a view. The QML side maps each role to the design tokens
-// (success, warning, danger) or the product's accent; neutral and muted use the text colours.
-enum class StudioTone { neutral, muted, accent, success, warning, danger };
-
 namespace StudioTones {
-// "neutral", "muted", "accent", "success", "warning", "danger": the names QML switches on.
-QString toRaw(StudioTone tone);
-std::optional<StudioTone> fromRaw(const QString &raw);
+Q_NAMESPACE
+
+// The colour role of a piece of a view. The views map each role to a colour in one place
+// (StudioTonePalette): the design tokens (success, warning, danger), the product's accent, or
+// the text colours (neutral, muted).
+enum class Tone { neutral, muted, accent, success, warning, danger };
+Q_ENUM_NS(Tone)
+
+// "neutral", "muted", "accent", "success", "warning", "danger".
+QString toRaw(Tone tone);
+std::optional<Tone> fromRaw(const QString &raw);
+
 } // namespace StudioTones
+
+using StudioTone = StudioTones::Tone;

@@ -17,17 +17,6 @@ Item {
 
     objectName: "bridgesAndLogsView"
 
-    function toneColor(tone) {
-        switch (tone) {
-        case "success": return TaviDesign.success
-        case "warning": return TaviDesign.warning
-        case "danger": return TaviDesign.danger
-        case "accent": return root.accent
-        case "muted": return TaviDesign.textMuted
-        default: return TaviDesign.textPrimary
-        }
-    }
-
     BridgeEditorForm {
         id: editor
     }
@@ -144,7 +133,7 @@ Item {
                                         width: 7
                                         height: 7
                                         radius: 3.5
-                                        color: root.toneColor(chip.modelData.tone)
+                                        color: StudioTonePalette.color(chip.modelData.tone, root.accent)
                                     }
                                     Text {
                                         anchors.verticalCenter: parent.verticalCenter

@@ -47,44 +47,24 @@ void BridgesLogsTabPresenter::setSelectedMode(const QString &mode)
 void BridgesLogsTabPresenter::rebuildModeTiles()
 {
     const TorBridgeMode selected = TorBridgeMode::fromRaw(m_selectedMode).value_or(TorBridgeMode::disabled);
-    QVariantList tiles;
-    for (const BridgesCardPresenter::ModeTile &tile : BridgesCardPresenter::modeTiles(selected, language())) {
-        tiles << QVariantMap{{QStringLiteral("id"), tile.id},
-                             {QStringLiteral("title"), tile.title},
-                             {QStringLiteral("subtitle"), tile.subtitle},
-                             {QStringLiteral("selected"), tile.selected}};
-    }
-    if (store(m_modeTiles, tiles))
+    if (store(m_modeTiles, BridgesCardPresenter::modeTiles(selected, language())))
         Q_EMIT modeTilesChanged();
 }
 
 void BridgesLogsTabPresenter::rebuildChips()
 {
-    QVariantList chips;
     const TorStudioViewModel *vm = viewModel();
     const auto none = std::optional<QString>();
-    for (const BridgesCardPresenter::BinaryChip &chip :
-         BridgesCardPresenter::binaryChips(vm ? vm->torBinaryPath() : none, vm ? vm->obfs4BinaryPath() : none,
-                                           vm ? vm->snowflakeBinaryPath() : none, language())) {
-        chips << QVariantMap{{QStringLiteral("name"), chip.name},
-                             {QStringLiteral("statusText"), chip.statusText},
-                             {QStringLiteral("tone"), StudioTones::toRaw(chip.tone)},
-                             {QStringLiteral("found"), chip.found}};
-    }
+    const QList<BridgesCardPresenter::BinaryChip> chips = BridgesCardPresenter::binaryChips(vm ? vm->torBinaryPath() : none, vm ? vm->obfs4BinaryPath() : none,
+                                           vm ? vm->snowflakeBinaryPath() : none, language());
     if (store(m_chips, chips))
         Q_EMIT chipsChanged();
 }
 
 void BridgesLogsTabPresenter::rebuildPreferenceRows()
 {
-    QVariantList rows;
     const TorSettings settings = viewModel() ? viewModel()->settings() : TorSettings();
-    for (const PreferencesCardPresenter::SwitchRow &row : PreferencesCardPresenter::switchRows(settings, language())) {
-        rows << QVariantMap{{QStringLiteral("id"), row.id},
-                            {QStringLiteral("title"), row.title},
-                            {QStringLiteral("isOn"), row.isOn}};
-    }
-    if (store(m_preferenceRows, rows))
+    if (store(m_preferenceRows, PreferencesCardPresenter::switchRows(settings, language())))
         Q_EMIT preferenceRowsChanged();
 }
 
@@ -154,12 +134,9 @@ QString BridgesLogsTabPresenter::languageRowTitle() const
     return PreferencesCardPresenter::texts(language()).languageRow;
 }
 
-QVariantList BridgesLogsTabPresenter::shortcutChips() const
+QList<PreferencesCardPresenter::ShortcutChip> BridgesLogsTabPresenter::shortcutChips() const
 {
-    QVariantList chips;
-    for (const PreferencesCardPresenter::ShortcutChip &chip : PreferencesCardPresenter::shortcutChips(language()))
-        chips << QVariantMap{{QStringLiteral("keys"), chip.keys}, {QStringLiteral("label"), chip.label}};
-    return chips;
+    return PreferencesCardPresenter::shortcutChips(language());
 }
 
 QString BridgesLogsTabPresenter::consoleTitle() const
@@ -187,10 +164,9 @@ QString BridgesLogsTabPresenter::consolePlaceholder() const
     return DaemonConsolePresenter::texts(language()).placeholder;
 }
 
-QVariantMap BridgesLogsTabPresenter::tileGrid(double width) const
+BridgesCardPresenter::TileGrid BridgesLogsTabPresenter::tileGrid(double width) const
 {
-    const BridgesCardPresenter::TileGrid grid = BridgesCardPresenter::tileGrid(width);
-    return {{QStringLiteral("columns"), grid.columns}, {QStringLiteral("columnWidth"), grid.columnWidth}};
+    return BridgesCardPresenter::tileGrid(width);
 }
 
 void BridgesLogsTabPresenter::setPreferenceSwitch(const QString &id, bool on)

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "QuillonApp/Presenters/BridgesCardPresenter.h"
+#include "QuillonApp/Presenters/PreferencesCardPresenter.h"
 #include "QuillonApp/Views/StudioViewPresenter.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include "TaviKit/Design/Badge/TaviVersionLogsViewModel.h"
@@ -23,23 +24,22 @@ class BridgesLogsTabPresenter : public StudioViewPresenter
     // The editor's mode (raw value); selects a tile.
     Q_PROPERTY(QString selectedMode READ selectedMode WRITE setSelectedMode NOTIFY selectedModeChanged)
 
-    // Bridges card. modeTiles: [{id, title, subtitle, selected}] in mode order; chips:
-    // [{name, statusText, tone, found}].
+    // Bridges card. modeTiles in mode order; chips: tor, obfs4proxy/lyrebird, snowflake-client.
     Q_PROPERTY(QString bridgesTitle READ bridgesTitle NOTIFY textsChanged)
     Q_PROPERTY(QString bridgesSymbol READ bridgesSymbol CONSTANT)
     Q_PROPERTY(QString saveButton READ saveButton NOTIFY textsChanged)
     Q_PROPERTY(QString saveSymbol READ saveSymbol CONSTANT)
     Q_PROPERTY(QString linesCaption READ linesCaption NOTIFY textsChanged)
     Q_PROPERTY(QString selectedSymbol READ selectedSymbol CONSTANT)
-    Q_PROPERTY(QVariantList modeTiles READ modeTiles NOTIFY modeTilesChanged)
-    Q_PROPERTY(QVariantList chips READ chips NOTIFY chipsChanged)
+    Q_PROPERTY(QList<BridgesCardPresenter::ModeTile> modeTiles READ modeTiles NOTIFY modeTilesChanged)
+    Q_PROPERTY(QList<BridgesCardPresenter::BinaryChip> chips READ chips NOTIFY chipsChanged)
 
-    // Preferences card. preferenceRows: [{id, title, isOn}]; shortcutChips: [{keys, label}].
+    // Preferences card.
     Q_PROPERTY(QString preferencesTitle READ preferencesTitle NOTIFY textsChanged)
     Q_PROPERTY(QString preferencesSymbol READ preferencesSymbol CONSTANT)
     Q_PROPERTY(QString languageRowTitle READ languageRowTitle NOTIFY textsChanged)
-    Q_PROPERTY(QVariantList preferenceRows READ preferenceRows NOTIFY preferenceRowsChanged)
-    Q_PROPERTY(QVariantList shortcutChips READ shortcutChips NOTIFY textsChanged)
+    Q_PROPERTY(QList<PreferencesCardPresenter::SwitchRow> preferenceRows READ preferenceRows NOTIFY preferenceRowsChanged)
+    Q_PROPERTY(QList<PreferencesCardPresenter::ShortcutChip> shortcutChips READ shortcutChips NOTIFY textsChanged)
 
     // Console card: the last 40 lines, oldest first.
     Q_PROPERTY(QString consoleTitle READ consoleTitle NOTIFY textsChanged)
@@ -66,13 +66,13 @@ public:
     static QString saveSymbol();
     QString linesCaption() const;
     static QString selectedSymbol();
-    QVariantList modeTiles() const { return m_modeTiles; }
-    QVariantList chips() const { return m_chips; }
+    QList<BridgesCardPresenter::ModeTile> modeTiles() const { return m_modeTiles; }
+    QList<BridgesCardPresenter::BinaryChip> chips() const { return m_chips; }
     QString preferencesTitle() const;
     static QString preferencesSymbol();
     QString languageRowTitle() const;
-    QVariantList preferenceRows() const { return m_preferenceRows; }
-    QVariantList shortcutChips() const;
+    QList<PreferencesCardPresenter::SwitchRow> preferenceRows() const { return m_preferenceRows; }
+    QList<PreferencesCardPresenter::ShortcutChip> shortcutChips() const;
     QString consoleTitle() const;
     static QString consoleSymbol();
     QString consoleCopyButton() const;
@@ -82,8 +82,8 @@ public:
     bool consoleCopyEnabled() const { return m_consoleCopyEnabled; }
     TaviVersionLogsViewModel *versionLogs() const { return m_versionLogs; }
 
-    // The tile grid for a width: {columns, columnWidth}.
-    Q_INVOKABLE QVariantMap tileGrid(double width) const;
+    // The tile grid for a width.
+    Q_INVOKABLE BridgesCardPresenter::TileGrid tileGrid(double width) const;
     // The preference switch with this id ("hideDockIcon", "startInMenuBarOnly") was flipped.
     Q_INVOKABLE void setPreferenceSwitch(const QString &id, bool on);
     // Copy on the console: every kept line, joined by line feeds.
@@ -111,9 +111,9 @@ private:
     void rebuildVersionLogs();
 
     QString m_selectedMode = QStringLiteral("disabled");
-    QVariantList m_modeTiles;
-    QVariantList m_chips;
-    QVariantList m_preferenceRows;
+    QList<BridgesCardPresenter::ModeTile> m_modeTiles;
+    QList<BridgesCardPresenter::BinaryChip> m_chips;
+    QList<PreferencesCardPresenter::SwitchRow> m_preferenceRows;
     QStringList m_consoleLines;
     bool m_consoleCopyEnabled = false;
     TaviVersionLogsViewModel *m_versionLogs = nullptr;

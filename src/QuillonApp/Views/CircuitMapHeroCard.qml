@@ -15,7 +15,7 @@ TaviGlassCard {
     required property TorStudioViewModel viewModel
     required property color accent
     readonly property var hero: presenter.hero
-    readonly property color orbColor: CircuitViewsStyle.tone(hero.orbTone, accent)
+    readonly property color orbColor: StudioTonePalette.color(hero.orbTone, accent)
 
     objectName: "connectionHeroCard"
     padding: 18
@@ -132,7 +132,7 @@ TaviGlassCard {
                                 anchors.right: parent.right
                                 text: badge.badgeData.value
                                 textFormat: Text.PlainText
-                                color: CircuitViewsStyle.tone(badge.badgeData.valueTone, card.accent)
+                                color: StudioTonePalette.color(badge.badgeData.valueTone, card.accent)
                                 font.pixelSize: 12
                                 font.weight: Font.DemiBold
                                 font.family: CircuitViewsStyle.monospace
@@ -200,7 +200,7 @@ TaviGlassCard {
                 Layout.preferredHeight: 14
                 sourceSize: Qt.size(14, 14)
                 cache: false
-                source: TaviDesign.symbolSource(symbol, CircuitViewsStyle.tone(card.hero.routeSymbolTone, card.accent), 14)
+                source: TaviDesign.symbolSource(symbol, StudioTonePalette.color(card.hero.routeSymbolTone, card.accent), 14)
             }
 
             Text {
@@ -208,7 +208,7 @@ TaviGlassCard {
                 Layout.fillWidth: true
                 text: card.hero.routeText
                 textFormat: Text.PlainText
-                color: CircuitViewsStyle.tone(card.hero.routeTextTone, card.accent)
+                color: StudioTonePalette.color(card.hero.routeTextTone, card.accent)
                 font.pixelSize: CircuitViewsStyle.caption
                 font.weight: card.hero.routeTextEmphasized ? Font.Medium : Font.Normal
                 wrapMode: Text.Wrap
@@ -216,7 +216,7 @@ TaviGlassCard {
 
             TaviGlassButton {
                 objectName: "heroRouteButton"
-                visible: card.hero.routeControl === "button"
+                visible: card.hero.showsRouteButton
                 isActive: card.hero.routeButtonHighlighted
                 text: card.hero.routeButtonTitle
                 font.pixelSize: 12
@@ -227,7 +227,7 @@ TaviGlassCard {
 
             CircuitViewsSwitch {
                 objectName: "heroRouteSwitch"
-                visible: card.hero.routeControl === "toggle"
+                visible: !card.hero.showsRouteButton
                 accent: card.accent
                 value: card.hero.routeToggleOn
                 onRequested: on => card.viewModel.setAutoEnableSystemSOCKS(on)

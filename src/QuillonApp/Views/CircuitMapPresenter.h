@@ -1,44 +1,36 @@
 #pragma once
 
+#include "QuillonApp/Presenters/CircuitTopologyCard.h"
+#include "QuillonApp/Presenters/ConnectionHeroCard.h"
+#include "QuillonApp/Presenters/ExitCountryGrid.h"
+#include "QuillonApp/Presenters/MissingTorBanner.h"
 #include "QuillonApp/Views/StudioViewPresenter.h"
 
 #include <QString>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 // The circuit map tab as QML reads it: the missing-tor banner, the connection hero card, the
-// circuit topology card and the exit-country card, each a map built by its presenter
-// (MissingTorBanner, ConnectionHeroCard, CircuitTopologyCard, ExitCountryGrid) from the view
-// model, with tones as their names ("success") and symbols as their names. In CircuitMapView.qml:
+// circuit topology card and the exit-country card, each the value its presenter
+// (MissingTorBanner, ConnectionHeroCard, CircuitTopologyCard, ExitCountryGrid) builds from the
+// view model. In CircuitMapView.qml:
 //     CircuitMapPresenter { id: presenter; viewModel: root.viewModel }
 class CircuitMapPresenter : public StudioViewPresenter
 {
     Q_OBJECT
     QML_ELEMENT
 
-    // {visible, symbol, title, hint, installButton, recheckButton, cancelButton (each {shown,
-    // title, symbol}), showsOutput, showsSpinner, outputTitle, outputLines}
-    Q_PROPERTY(QVariantMap banner READ banner NOTIFY bannerChanged)
-    // {orbTone, orbSymbol, title, pillText, subtitle, showsProgress, progressValue,
-    // progressSummary, progressPercentText, badges [{title, value, active, valueTone}],
-    // routeSymbol, routeSymbolTone, routeText, routeTextTone, routeTextEmphasized,
-    // routeControl ("button" or "toggle"), routeButtonTitle, routeButtonHighlighted, routeToggleOn}
-    Q_PROPERTY(QVariantMap hero READ hero NOTIFY heroChanged)
-    // {title, symbol, showsCount, countText, rotateTitle, rotateSymbol, rotateEnabled,
-    // localNode {title, address, cipherLine}, arrows [3 bools], relays [guard, middle, exit:
-    // {roleLabel, lit, name, fingerprintLine, showsHopCountry, hopCountryCode, hopCountryFlag,
-    // chosenExitFlag}], showsChips, chipsCaption, chips [{circuitID, idText, label, selected}]}
-    Q_PROPERTY(QVariantMap topology READ topology NOTIFY topologyChanged)
-    // {title, symbol, strictTitle, strictOn, note, tiles [{code, flag, name, selected, checkSymbol}]}
-    Q_PROPERTY(QVariantMap exitGrid READ exitGrid NOTIFY exitGridChanged)
+    Q_PROPERTY(MissingTorBanner banner READ banner NOTIFY bannerChanged)
+    Q_PROPERTY(ConnectionHeroCard hero READ hero NOTIFY heroChanged)
+    Q_PROPERTY(CircuitTopologyCard topology READ topology NOTIFY topologyChanged)
+    Q_PROPERTY(ExitCountryGrid exitGrid READ exitGrid NOTIFY exitGridChanged)
 
 public:
     explicit CircuitMapPresenter(QObject *parent = nullptr);
 
-    QVariantMap banner() const { return m_banner; }
-    QVariantMap hero() const { return m_hero; }
-    QVariantMap topology() const { return m_topology; }
-    QVariantMap exitGrid() const { return m_exitGrid; }
+    MissingTorBanner banner() const { return m_banner; }
+    ConnectionHeroCard hero() const { return m_hero; }
+    CircuitTopologyCard topology() const { return m_topology; }
+    ExitCountryGrid exitGrid() const { return m_exitGrid; }
 
     // Columns of the exit-country grid at `width`, and the width of each.
     Q_INVOKABLE int exitColumns(double width) const;
@@ -67,8 +59,8 @@ private:
     void rebuildTopology();
     void rebuildExitGrid();
 
-    QVariantMap m_banner;
-    QVariantMap m_hero;
-    QVariantMap m_topology;
-    QVariantMap m_exitGrid;
+    MissingTorBanner m_banner;
+    ConnectionHeroCard m_hero;
+    CircuitTopologyCard m_topology;
+    ExitCountryGrid m_exitGrid;
 };

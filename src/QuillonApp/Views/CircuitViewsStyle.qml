@@ -3,8 +3,7 @@ import QtQuick
 import TaviKit
 
 // What the circuit map, the streams tab and the tray popover share of their look: the text
-// sizes of the caption styles, the relay badge colours, and the colour of a tone name as the
-// presenters give it ("success", "accent", ...).
+// sizes of the caption styles and the relay badge colours.
 QtObject {
     readonly property int caption: 11
     readonly property int caption2: 10
@@ -16,16 +15,5 @@ QtObject {
 
     function alpha(color, opacity) {
         return Qt.rgba(color.r, color.g, color.b, color.a * opacity)
-    }
-
-    function tone(name, accent) {
-        switch (name) {
-        case "accent": return accent
-        case "success": return TaviDesign.success
-        case "warning": return TaviDesign.warning
-        case "danger": return TaviDesign.danger
-        case "muted": return TaviDesign.textMuted
-        default: return TaviDesign.textSecondary
-        }
     }
 }

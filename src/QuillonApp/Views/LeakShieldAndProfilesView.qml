@@ -17,17 +17,6 @@ Item {
 
     objectName: "leakShieldAndProfilesView"
 
-    function toneColor(tone) {
-        switch (tone) {
-        case "success": return TaviDesign.success
-        case "warning": return TaviDesign.warning
-        case "danger": return TaviDesign.danger
-        case "accent": return root.accent
-        case "muted": return TaviDesign.textMuted
-        default: return TaviDesign.textPrimary
-        }
-    }
-
     LeakShieldTabPresenter {
         id: presenter
         viewModel: root.viewModel
@@ -140,7 +129,7 @@ Item {
                     Text {
                         objectName: "exitCheckExplanation"
                         Layout.fillWidth: true
-                        visible: presenter.verdict.exitIP === undefined
+                        visible: !presenter.verdict.shown
                         text: presenter.explanation
                         color: TaviDesign.textSecondary
                         font.pixelSize: 11
@@ -149,7 +138,7 @@ Item {
 
                     Rectangle {
                         objectName: "verdictRow"
-                        visible: presenter.verdict.exitIP !== undefined
+                        visible: presenter.verdict.shown
                         Layout.fillWidth: true
                         implicitHeight: verdictLayout.implicitHeight + 24
                         radius: 10
@@ -170,7 +159,7 @@ Item {
                                 sourceSize.width: 24
                                 sourceSize.height: 24
                                 cache: false
-                                source: symbol !== "" ? TaviDesign.symbolSource(symbol, root.toneColor(presenter.verdict.tone), 24) : ""
+                                source: symbol !== "" ? TaviDesign.symbolSource(symbol, StudioTonePalette.color(presenter.verdict.tone, root.accent), 24) : ""
                             }
 
                             ColumnLayout {
@@ -204,7 +193,7 @@ Item {
                                             id: badgeText
                                             anchors.centerIn: parent
                                             text: presenter.verdict.badge || ""
-                                            color: root.toneColor(presenter.verdict.tone)
+                                            color: StudioTonePalette.color(presenter.verdict.tone, root.accent)
                                             font.pixelSize: 10
                                             font.bold: true
                                         }

@@ -46,30 +46,16 @@ void LeakShieldTabPresenter::rebuildSwitchRows()
         state.isSystemSOCKSActive = vm->isSystemSOCKSActive();
         state.activeNetworkServiceName = vm->activeNetworkServiceName();
     }
-    QVariantList rows;
-    for (const LeakShieldPresenter::ShieldSwitchRow &row : LeakShieldPresenter::switchRows(state, language())) {
-        rows << QVariantMap{{QStringLiteral("id"), row.id},
-                            {QStringLiteral("title"), row.title},
-                            {QStringLiteral("subtitle"), row.subtitle},
-                            {QStringLiteral("isOn"), row.isOn}};
-    }
-    if (store(m_switchRows, rows))
+    if (store(m_switchRows, LeakShieldPresenter::switchRows(state, language())))
         Q_EMIT switchRowsChanged();
 }
 
 void LeakShieldTabPresenter::rebuildVerdict()
 {
-    QVariantMap verdict;
-    if (const TorStudioViewModel *vm = viewModel(); vm && vm->leakCheckResult()) {
-        const LeakShieldPresenter::ExitVerdictRow row =
-            LeakShieldPresenter::verdictRow(*vm->leakCheckResult(), language());
-        verdict = {{QStringLiteral("symbol"), row.symbolName},
-                   {QStringLiteral("tone"), StudioTones::toRaw(row.tone)},
-                   {QStringLiteral("exitIP"), row.exitIP},
-                   {QStringLiteral("badge"), row.badge},
-                   {QStringLiteral("note"), row.note},
-                   {QStringLiteral("copyButton"), row.copyButtonText}};
-    }
+    LeakShieldPresenter::ExitVerdictRow verdict;
+    verdict.shown = false;
+    if (const TorStudioViewModel *vm = viewModel(); vm && vm->leakCheckResult())
+        verdict = LeakShieldPresenter::verdictRow(*vm->leakCheckResult(), language());
     if (store(m_verdict, verdict))
         Q_EMIT verdictChanged();
 }
@@ -88,17 +74,9 @@ void LeakShieldTabPresenter::rebuildReconnectNote()
 
 void LeakShieldTabPresenter::rebuildProfiles()
 {
-    QVariantList profiles;
-    if (const TorStudioViewModel *vm = viewModel()) {
-        for (const ProfilesCardPresenter::ProfileRow &row : ProfilesCardPresenter::rows(vm->settings(), language())) {
-            profiles << QVariantMap{{QStringLiteral("id"), row.id},
-                                    {QStringLiteral("name"), row.name},
-                                    {QStringLiteral("symbol"), row.symbolName},
-                                    {QStringLiteral("category"), row.category},
-                                    {QStringLiteral("summary"), row.summary},
-                                    {QStringLiteral("snippet"), row.snippet}};
-        }
-    }
+    QList<ProfilesCardPresenter::ProfileRow> profiles;
+    if (const TorStudioViewModel *vm = viewModel())
+        profiles = ProfilesCardPresenter::rows(vm->settings(), language());
     if (store(m_profiles, profiles))
         Q_EMIT profilesChanged();
 }

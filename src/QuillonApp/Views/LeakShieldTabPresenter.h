@@ -1,11 +1,12 @@
 #pragma once
 
+#include "QuillonApp/Presenters/LeakShieldPresenter.h"
+#include "QuillonApp/Presenters/ProfilesCardPresenter.h"
 #include "QuillonApp/Views/StudioViewPresenter.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 // The Leak Shield tab as QML reads it: the shield switches, the exit-IP card with its verdict,
@@ -18,13 +19,13 @@ class LeakShieldTabPresenter : public StudioViewPresenter
     Q_OBJECT
     QML_ELEMENT
 
-    // Shield controls card. Rows: [{id, title, subtitle, isOn}] in order (systemProxy,
-    // httpBridge, autoEnableSystemSOCKS, killSwitchAlert).
+    // Shield controls card. Rows in order (systemProxy, httpBridge, autoEnableSystemSOCKS,
+    // killSwitchAlert).
     Q_PROPERTY(QString controlsTitle READ controlsTitle NOTIFY textsChanged)
     Q_PROPERTY(QString controlsSymbol READ controlsSymbol CONSTANT)
-    Q_PROPERTY(QVariantList switchRows READ switchRows NOTIFY switchRowsChanged)
+    Q_PROPERTY(QList<LeakShieldPresenter::ShieldSwitchRow> switchRows READ switchRows NOTIFY switchRowsChanged)
 
-    // Exit-IP card. verdict: {} before any result, else {symbol, tone, exitIP, badge, note, copyButton}.
+    // Exit-IP card. verdict: not shown before any result.
     Q_PROPERTY(QString exitCheckTitle READ exitCheckTitle NOTIFY textsChanged)
     Q_PROPERTY(QString exitCheckSymbol READ exitCheckSymbol CONSTANT)
     Q_PROPERTY(QString verifyButton READ verifyButton NOTIFY textsChanged)
@@ -32,7 +33,7 @@ class LeakShieldTabPresenter : public StudioViewPresenter
     Q_PROPERTY(bool verifyEnabled READ verifyEnabled NOTIFY verifyChanged)
     Q_PROPERTY(bool isChecking READ isChecking NOTIFY verifyChanged)
     Q_PROPERTY(QString explanation READ explanation NOTIFY textsChanged)
-    Q_PROPERTY(QVariantMap verdict READ verdict NOTIFY verdictChanged)
+    Q_PROPERTY(LeakShieldPresenter::ExitVerdictRow verdict READ verdict NOTIFY verdictChanged)
 
     // Ports card. fieldLabels in field order; reconnectNote empty when none.
     Q_PROPERTY(QString portsTitle READ portsTitle NOTIFY textsChanged)
@@ -42,20 +43,19 @@ class LeakShieldTabPresenter : public StudioViewPresenter
     Q_PROPERTY(QStringList fieldLabels READ fieldLabels CONSTANT)
     Q_PROPERTY(QString reconnectNote READ reconnectNote NOTIFY reconnectNoteChanged)
 
-    // Profiles card. profiles: [{id, name, symbol, category, summary, snippet}] in the
-    // generator's order.
+    // Profiles card. profiles: in the generator's order.
     Q_PROPERTY(QString profilesTitle READ profilesTitle NOTIFY textsChanged)
     Q_PROPERTY(QString profilesSymbol READ profilesSymbol CONSTANT)
     Q_PROPERTY(QString copyButton READ copyButton NOTIFY textsChanged)
     Q_PROPERTY(QString copySymbol READ copySymbol CONSTANT)
-    Q_PROPERTY(QVariantList profiles READ profiles NOTIFY profilesChanged)
+    Q_PROPERTY(QList<ProfilesCardPresenter::ProfileRow> profiles READ profiles NOTIFY profilesChanged)
 
 public:
     explicit LeakShieldTabPresenter(QObject *parent = nullptr);
 
     QString controlsTitle() const;
     static QString controlsSymbol();
-    QVariantList switchRows() const { return m_switchRows; }
+    QList<LeakShieldPresenter::ShieldSwitchRow> switchRows() const { return m_switchRows; }
     QString exitCheckTitle() const;
     static QString exitCheckSymbol();
     QString verifyButton() const;
@@ -63,7 +63,7 @@ public:
     bool verifyEnabled() const;
     bool isChecking() const;
     QString explanation() const;
-    QVariantMap verdict() const { return m_verdict; }
+    LeakShieldPresenter::ExitVerdictRow verdict() const { return m_verdict; }
     QString portsTitle() const;
     static QString portsSymbol();
     QString portsSaveButton() const;
@@ -74,7 +74,7 @@ public:
     static QString profilesSymbol();
     QString copyButton() const;
     static QString copySymbol();
-    QVariantList profiles() const { return m_profiles; }
+    QList<ProfilesCardPresenter::ProfileRow> profiles() const { return m_profiles; }
 
     // The switch with this id ("systemProxy", "httpBridge", "autoEnableSystemSOCKS",
     // "killSwitchAlert") was flipped to `on`: calls its action. What the switch shows afterwards
@@ -106,8 +106,8 @@ private:
     void rebuildReconnectNote();
     void rebuildProfiles();
 
-    QVariantList m_switchRows;
-    QVariantMap m_verdict;
+    QList<LeakShieldPresenter::ShieldSwitchRow> m_switchRows;
+    LeakShieldPresenter::ExitVerdictRow m_verdict;
     QString m_reconnectNote;
-    QVariantList m_profiles;
+    QList<ProfilesCardPresenter::ProfileRow> m_profiles;
 };

@@ -69,7 +69,7 @@ Item {
                     Layout.fillWidth: true
                     text: root.popover.statusLine
                     textFormat: Text.PlainText
-                    color: CircuitViewsStyle.tone(root.popover.statusTone, root.accent)
+                    color: StudioTonePalette.color(root.popover.statusTone, root.accent)
                     font.pixelSize: CircuitViewsStyle.caption2
                     font.weight: Font.DemiBold
                     elide: Text.ElideRight

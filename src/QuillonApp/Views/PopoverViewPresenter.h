@@ -1,9 +1,9 @@
 #pragma once
 
+#include "QuillonApp/Presenters/MenuBarPopover.h"
 #include "QuillonApp/Views/StudioViewPresenter.h"
 
 #include <QString>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 // The tray popover as QML reads it: MenuBarPopover for the view model's state, settings,
@@ -14,16 +14,12 @@ class PopoverViewPresenter : public StudioViewPresenter
     Q_OBJECT
     QML_ELEMENT
 
-    // {title, statusLine, statusTone, exitBadge, showsBootstrap, bootstrapValue,
-    // bootstrapSummary, mainTitle, mainSymbol, newIdentityTitle, newIdentitySymbol,
-    // newIdentityEnabled, metrics [{label, value}], quickExitHeading, quickTiles [{code, text,
-    // selected}], openStudioTitle, openStudioSymbol, quitTitle}
-    Q_PROPERTY(QVariantMap popover READ popover NOTIFY popoverChanged)
+    Q_PROPERTY(MenuBarPopover popover READ popover NOTIFY popoverChanged)
 
 public:
     explicit PopoverViewPresenter(QObject *parent = nullptr);
 
-    QVariantMap popover() const { return m_popover; }
+    MenuBarPopover popover() const { return m_popover; }
 
     // Columns of the quick exit-country grid at `width`, and the width of each.
     Q_INVOKABLE int quickTileColumns(double width) const;
@@ -39,5 +35,5 @@ protected:
     void rebuildAll() override;
 
 private:
-    QVariantMap m_popover;
+    MenuBarPopover m_popover;
 };

@@ -25,7 +25,7 @@ QVariant StreamsListModel::data(const QModelIndex &index, int role) const
     case StatusRole:
         return row.status;
     case StatusToneRole:
-        return StudioTones::toRaw(row.statusTone);
+        return int(row.statusTone);
     case CircuitTextRole:
         return row.circuitText;
     case TargetRole:

@@ -22,7 +22,7 @@ public:
         StreamIdRole = Qt::UserRole + 1,
         IdTextRole,
         StatusRole,
-        StatusToneRole, // "success" or "warning"
+        StatusToneRole, // a StudioTones::Tone: success or warning
         CircuitTextRole,
         TargetRole,
     };

@@ -12,7 +12,7 @@ Rectangle {
     required property int index
     required property string idText
     required property string status
-    required property string statusTone
+    required property int statusTone
     required property string circuitText
     required property string target
     property color accent: TaviDesign.accentColor("deepCobalt")
@@ -52,7 +52,7 @@ Rectangle {
                 objectName: "streamStatus"
                 width: Math.min(implicitWidth, parent.width)
                 text: row.status
-                textColor: CircuitViewsStyle.tone(row.statusTone, row.accent)
+                textColor: StudioTonePalette.color(row.statusTone, row.accent)
                 fill: TaviDesign.surface2
                 horizontalPadding: 7
                 verticalPadding: 2

@@ -1,6 +1,6 @@
 #include "QuillonApp/Views/StreamsTrafficPresenter.h"
 
-#include <QVariantList>
+#include <utility>
 
 StreamsTrafficPresenter::StreamsTrafficPresenter(QObject *parent)
     : StudioViewPresenter(parent)
@@ -28,28 +28,8 @@ void StreamsTrafficPresenter::rebuildAll()
         in.httpBridgeTotalConnections = vm->httpBridgeTotalConnections();
         in.language = vm->language();
     }
-    const StreamsTrafficTab tab = StreamsTrafficTab::build(in);
-    m_streams->setRows(tab.rows);
-
-    QVariantList speedCards;
-    for (const StreamsTrafficTab::SpeedCard &card : tab.speedCards) {
-        speedCards << QVariantMap{{QStringLiteral("title"), card.title},
-                                  {QStringLiteral("symbol"), card.symbol},
-                                  {QStringLiteral("rateText"), card.rateText},
-                                  {QStringLiteral("totalText"), card.totalText}};
-    }
-    const QVariantMap map{
-        {QStringLiteral("speedCards"), speedCards},
-        {QStringLiteral("graphTitle"), tab.graphTitle},
-        {QStringLiteral("graphSymbol"), tab.graphSymbol},
-        {QStringLiteral("downloadLegend"), tab.downloadLegend},
-        {QStringLiteral("uploadLegend"), tab.uploadLegend},
-        {QStringLiteral("streamsTitle"), tab.streamsTitle},
-        {QStringLiteral("streamsSymbol"), tab.streamsSymbol},
-        {QStringLiteral("countText"), tab.countText},
-        {QStringLiteral("showsEmptyText"), tab.showsEmptyText},
-        {QStringLiteral("emptyText"), tab.emptyText},
-    };
-    if (store(m_tab, map))
+    StreamsTrafficTab tab = StreamsTrafficTab::build(in);
+    m_streams->setRows(std::exchange(tab.rows, {}));
+    if (store(m_tab, tab))
         Q_EMIT tabChanged();
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "QuillonApp/Presenters/StreamsTrafficTab.h"
 #include "QuillonApp/Views/StudioViewPresenter.h"
 #include "QuillonApp/Views/StreamsListModel.h"
 
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 // The streams and traffic tab as QML reads it: the texts of StreamsTrafficTab for the view
@@ -15,16 +15,14 @@ class StreamsTrafficPresenter : public StudioViewPresenter
     Q_OBJECT
     QML_ELEMENT
 
-    // {speedCards [download, upload, streams: {title, symbol, rateText, totalText}], graphTitle,
-    // graphSymbol, downloadLegend, uploadLegend, streamsTitle, streamsSymbol, countText,
-    // showsEmptyText, emptyText}
-    Q_PROPERTY(QVariantMap tab READ tab NOTIFY tabChanged)
+    // The tab's texts; its rows are `streams`.
+    Q_PROPERTY(StreamsTrafficTab tab READ tab NOTIFY tabChanged)
     Q_PROPERTY(StreamsListModel *streams READ streams CONSTANT)
 
 public:
     explicit StreamsTrafficPresenter(QObject *parent = nullptr);
 
-    QVariantMap tab() const { return m_tab; }
+    StreamsTrafficTab tab() const { return m_tab; }
     StreamsListModel *streams() const { return m_streams; }
 
 Q_SIGNALS:
@@ -36,5 +34,5 @@ protected:
 
 private:
     StreamsListModel *m_streams;
-    QVariantMap m_tab;
+    StreamsTrafficTab m_tab;
 };

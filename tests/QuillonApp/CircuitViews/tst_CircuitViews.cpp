@@ -346,7 +346,7 @@ private Q_SLOTS:
         QQuickItem *third = scene->find("streamRow_2");
         QVERIFY(third);
         QCOMPARE(third->property("idText").toString(), QStringLiteral("#33"));
-        QCOMPARE(third->property("statusTone").toString(), QStringLiteral("warning"));
+        QCOMPARE(StudioTone(third->property("statusTone").toInt()), StudioTone::warning);
         QPointer<QQuickItem> kept = third;
 
         StudioViewModelProbe::setStreams(vm(), {TorStream("32", "SUCCEEDED", "14", "duckduckgo.com:443"),
@@ -356,7 +356,7 @@ private Q_SLOTS:
         QCOMPARE(scene->find("streamsList")->property("count").toInt(), 3);
         QVERIFY(kept);
         QCOMPARE(kept->property("index").toInt(), 1);
-        QCOMPARE(kept->property("statusTone").toString(), QStringLiteral("success"));
+        QCOMPARE(StudioTone(kept->property("statusTone").toInt()), StudioTone::success);
         QCOMPARE(textOf(*scene, "streamCountBadge"), QStringLiteral("3"));
 
         StudioViewModelProbe::setStreams(vm(), {});

@@ -8,6 +8,7 @@
 #include "StudioViewModelProbe.h"
 
 #include "QuillonApp/Controllers/TorStudioWindowController.h"
+#include "QuillonApp/Presenters/BridgesCardPresenter.h"
 #include "QuillonApp/Presenters/DaemonConsolePresenter.h"
 #include "QuillonApp/ViewModels/StudioQmlValues.h"
 #include "TaviKit/Design/Badge/TaviVersionLogsViewModel.h"
@@ -196,7 +197,7 @@ private Q_SLOTS:
         vm().setLanguage(TaviLanguage::tr);
         QCOMPARE(selectedTiles(), QStringLiteral("custom"));
         QCOMPARE(text("bridgeLinesEditor"), QStringLiteral("192.0.2.9:443"));
-        QCOMPARE(scene().find("bridgeTile_custom")->property("tile").toMap().value("title").toString(),
+        QCOMPARE(scene().find("bridgeTile_custom")->property("tile").value<BridgesCardPresenter::ModeTile>().title,
                  QStringLiteral("Özel Köprüler"));
         QCOMPARE(scene().find("bridgeSaveButton")->property("title").toString(), QStringLiteral("Köprü Ayarını Kaydet"));
         QCOMPARE(scene().find("binaryChip_1")->property("statusText").toString(), QStringLiteral("Yok"));
