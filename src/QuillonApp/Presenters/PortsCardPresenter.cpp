@@ -5,6 +5,21 @@
 
 namespace PortsCardPresenter {
 
+QString fieldId(PortField field)
+{
+    switch (field) {
+    case PortField::socks:
+        return QStringLiteral("socks");
+    case PortField::control:
+        return QStringLiteral("control");
+    case PortField::httpBridge:
+        return QStringLiteral("httpBridge");
+    case PortField::dns:
+        break;
+    }
+    return QStringLiteral("dns");
+}
+
 QString fieldLabel(PortField field)
 {
     switch (field) {

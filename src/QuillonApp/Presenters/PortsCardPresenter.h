@@ -19,6 +19,8 @@ namespace PortsCardPresenter {
 enum class PortField { socks, control, httpBridge, dns };
 constexpr std::array<PortField, 4> portFields{PortField::socks, PortField::control, PortField::httpBridge, PortField::dns};
 
+// The field's name in the view: "socks", "control", "httpBridge", "dns".
+QString fieldId(PortField field);
 // The field's label on the card: "SOCKS5", "ControlPort", "HTTP Bridge", "DNSPort" (every language).
 QString fieldLabel(PortField field);
 // The port's name in messages, as the port validation names it: "SOCKS", "Control", "HTTP Bridge", "DNS".

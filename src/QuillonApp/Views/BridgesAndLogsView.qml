@@ -29,386 +29,349 @@ Item {
 
     Component.onCompleted: editor.syncIfNeeded(root.viewModel)
 
-    ScrollView {
-        id: scroll
+    StudioTabScroll {
         objectName: "bridgesLogsScroll"
-        anchors.fill: parent
-        contentWidth: availableWidth
-        contentHeight: column.implicitHeight + 40
-        ScrollBar.vertical.policy: ScrollBar.AlwaysOn
+        scrollBarPolicy: ScrollBar.AlwaysOn
 
-        ColumnLayout {
-            id: column
-            x: 20
-            y: 20
-            width: scroll.availableWidth - 40
-            spacing: 16
+        // MARK: Bridges
+        StudioCard {
+            objectName: "bridgesCard"
 
-            // MARK: Bridges
-            TaviGlassCard {
-                objectName: "bridgesCard"
+            RowLayout {
                 Layout.fillWidth: true
-                padding: 16
-                cornerRadius: 14
+                spacing: 10
 
-                ColumnLayout {
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    spacing: 14
+                StudioSymbolLabel {
+                    objectName: "bridgesTitle"
+                    Layout.fillWidth: true
+                    symbol: presenter.bridgesSymbol
+                    text: presenter.bridgesTitle
+                    symbolSize: 15
+                    font.pixelSize: 15
+                    font.bold: true
+                }
 
-                    RowLayout {
+                ShieldSymbolButton {
+                    objectName: "bridgeSaveButton"
+                    primary: true
+                    symbol: presenter.saveSymbol
+                    title: presenter.saveButton
+                    onClicked: editor.save(root.viewModel)
+                }
+            }
+
+            GridLayout {
+                id: tileGrid
+                objectName: "bridgeTileGrid"
+                readonly property var grid: presenter.tileGrid(width)
+                readonly property int columnCount: grid.columns
+                Layout.fillWidth: true
+                columns: columnCount
+                columnSpacing: 8
+                rowSpacing: 8
+
+                Repeater {
+                    model: presenter.modeTiles
+
+                    BridgeModeTile {
+                        required property var modelData
+                        tile: modelData
+                        accent: root.accent
+                        selectedSymbol: presenter.selectedSymbol
                         Layout.fillWidth: true
-                        spacing: 10
-
-                        StudioSymbolLabel {
-                            objectName: "bridgesTitle"
-                            Layout.fillWidth: true
-                            symbol: presenter.bridgesSymbol
-                            text: presenter.bridgesTitle
-                            symbolSize: 15
-                            font.pixelSize: 15
-                            font.bold: true
-                        }
-
-                        ShieldSymbolButton {
-                            objectName: "bridgeSaveButton"
-                            primary: true
-                            symbol: presenter.saveSymbol
-                            title: presenter.saveButton
-                            onClicked: editor.save(root.viewModel)
-                        }
-                    }
-
-                    GridLayout {
-                        id: tileGrid
-                        objectName: "bridgeTileGrid"
-                        readonly property var grid: presenter.tileGrid(width)
-                        readonly property int columnCount: grid.columns
-                        Layout.fillWidth: true
-                        columns: columnCount
-                        columnSpacing: 8
-                        rowSpacing: 8
-
-                        Repeater {
-                            model: presenter.modeTiles
-
-                            BridgeModeTile {
-                                required property var modelData
-                                tile: modelData
-                                accent: root.accent
-                                selectedSymbol: presenter.selectedSymbol
-                                Layout.fillWidth: true
-                                Layout.fillHeight: true
-                                Layout.preferredWidth: tileGrid.grid.columnWidth
-                                onClicked: editor.selectedMode = modelData.id
-                            }
-                        }
-                    }
-
-                    Flow {
-                        Layout.fillWidth: true
-                        spacing: 12
-
-                        Repeater {
-                            model: presenter.chips
-
-                            Rectangle {
-                                id: chip
-                                required property var modelData
-                                required property int index
-                                objectName: "binaryChip_" + index
-                                readonly property string statusText: modelData.statusText
-                                implicitWidth: chipRow.implicitWidth + 18
-                                implicitHeight: chipRow.implicitHeight + 10
-                                radius: height / 2
-                                color: TaviDesign.surface2
-
-                                Row {
-                                    id: chipRow
-                                    anchors.centerIn: parent
-                                    spacing: 6
-
-                                    Rectangle {
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        width: 7
-                                        height: 7
-                                        radius: 3.5
-                                        color: StudioTonePalette.color(chip.modelData.tone, root.accent)
-                                    }
-                                    Text {
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        text: chip.modelData.name
-                                        color: TaviDesign.textPrimary
-                                        font.pixelSize: 10
-                                        font.bold: true
-                                        font.family: "monospace"
-                                    }
-                                    Text {
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        text: chip.modelData.statusText
-                                        color: TaviDesign.textSecondary
-                                        font.pixelSize: 10
-                                    }
-                                }
-                            }
-                        }
-                    }
-
-                    ColumnLayout {
-                        objectName: "bridgeLinesBox"
-                        visible: editor.showsLinesEditor
-                        Layout.fillWidth: true
-                        spacing: 6
-
-                        Text {
-                            Layout.fillWidth: true
-                            text: presenter.linesCaption
-                            color: TaviDesign.textSecondary
-                            font.pixelSize: 11
-                            font.weight: Font.DemiBold
-                            wrapMode: Text.WordWrap
-                        }
-
-                        Rectangle {
-                            Layout.fillWidth: true
-                            implicitHeight: 92
-                            radius: 9
-                            color: Qt.rgba(0, 0, 0, 0.30)
-                            border.width: 1
-                            border.color: TaviDesign.borderSubtle
-
-                            ScrollView {
-                                anchors.fill: parent
-                                anchors.margins: 1
-
-                                TextArea {
-                                    objectName: "bridgeLinesEditor"
-                                    padding: 8
-                                    text: editor.bridgeLinesText
-                                    onTextChanged: editor.bridgeLinesText = text
-                                    wrapMode: TextEdit.WrapAtWordBoundaryOrAnywhere
-                                    selectByMouse: true
-                                    color: TaviDesign.textPrimary
-                                    selectionColor: TaviDesign.borderStrong
-                                    selectedTextColor: TaviDesign.textPrimary
-                                    font.pixelSize: 12
-                                    font.family: "monospace"
-                                    background: null
-                                }
-                            }
-                        }
+                        Layout.fillHeight: true
+                        Layout.preferredWidth: tileGrid.grid.columnWidth
+                        onClicked: editor.selectedMode = modelData.id
                     }
                 }
             }
 
-            // MARK: Preferences and shortcuts
-            TaviGlassCard {
-                objectName: "preferencesCard"
+            Flow {
                 Layout.fillWidth: true
-                padding: 16
-                cornerRadius: 14
+                spacing: 12
 
-                ColumnLayout {
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    spacing: 12
-
-                    StudioSymbolLabel {
-                        objectName: "preferencesTitle"
-                        symbol: presenter.preferencesSymbol
-                        text: presenter.preferencesTitle
-                        symbolSize: 14
-                        font.pixelSize: 14
-                        font.bold: true
-                    }
-
-                    RowLayout {
-                        Layout.fillWidth: true
-
-                        Text {
-                            objectName: "languageRowTitle"
-                            Layout.fillWidth: true
-                            text: presenter.languageRowTitle
-                            color: TaviDesign.textPrimary
-                            font.pixelSize: 13
-                        }
-
-                        TaviLanguagePicker {
-                            objectName: "languagePicker"
-                            showTitle: false
-                            language: root.viewModel.language
-                            onLanguageSelected: code => root.viewModel.language = code
-                        }
-                    }
-
-                    Repeater {
-                        model: 2
-
-                        ShieldSwitchRow {
-                            required property int index
-                            Layout.fillWidth: true
-                            row: presenter.preferenceRows[index]
-                            accent: root.accent
-                            titleWeight: Font.Normal
-                            onFlipped: (switchId, on) => presenter.setPreferenceSwitch(switchId, on)
-                        }
-                    }
-
-                    Flow {
-                        Layout.fillWidth: true
-                        spacing: 12
-
-                        Repeater {
-                            model: presenter.shortcutChips
-
-                            Rectangle {
-                                id: shortcut
-                                required property var modelData
-                                required property int index
-                                objectName: "shortcutChip_" + index
-                                readonly property string keys: modelData.keys
-                                readonly property string label: modelData.label
-                                implicitWidth: shortcutRow.implicitWidth + 18
-                                implicitHeight: shortcutRow.implicitHeight + 10
-                                radius: 7
-                                color: TaviDesign.surface2
-
-                                Row {
-                                    id: shortcutRow
-                                    anchors.centerIn: parent
-                                    spacing: 6
-
-                                    Text {
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        text: shortcut.modelData.keys
-                                        color: root.accent
-                                        font.pixelSize: 10
-                                        font.bold: true
-                                        font.family: "monospace"
-                                    }
-                                    Text {
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        text: shortcut.modelData.label
-                                        color: TaviDesign.textSecondary
-                                        font.pixelSize: 10
-                                    }
-                                }
-                            }
-                        }
-                    }
-                }
-            }
-
-            // MARK: Live daemon console
-            TaviGlassCard {
-                objectName: "daemonConsole"
-                Layout.fillWidth: true
-                padding: 16
-                cornerRadius: 14
-
-                ColumnLayout {
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    spacing: 10
-
-                    RowLayout {
-                        Layout.fillWidth: true
-
-                        StudioSymbolLabel {
-                            objectName: "consoleTitle"
-                            Layout.fillWidth: true
-                            symbol: presenter.consoleSymbol
-                            text: presenter.consoleTitle
-                            symbolSize: 14
-                            font.pixelSize: 14
-                            font.bold: true
-                        }
-
-                        ShieldSymbolButton {
-                            objectName: "consoleCopyButton"
-                            symbol: presenter.consoleCopySymbol
-                            title: presenter.consoleCopyButton
-                            enabled: presenter.consoleCopyEnabled
-                            onClicked: presenter.copyConsole()
-                        }
-                    }
-
-                    Text {
-                        objectName: "consolePlaceholder"
-                        Layout.fillWidth: true
-                        visible: presenter.consoleLines.length === 0
-                        text: presenter.consolePlaceholder
-                        color: TaviDesign.textSecondary
-                        font.pixelSize: 11
-                        wrapMode: Text.WordWrap
-                    }
+                Repeater {
+                    model: presenter.chips
 
                     Rectangle {
-                        objectName: "consoleBox"
-                        visible: presenter.consoleLines.length > 0
-                        Layout.fillWidth: true
-                        implicitHeight: 140 + 20
-                        radius: 9
-                        color: Qt.rgba(0, 0, 0, 0.32)
+                        id: chip
+                        required property var modelData
+                        required property int index
+                        objectName: "binaryChip_" + index
+                        readonly property string statusText: modelData.statusText
+                        implicitWidth: chipRow.implicitWidth + 18
+                        implicitHeight: chipRow.implicitHeight + 10
+                        radius: height / 2
+                        color: TaviDesign.surface2
 
-                        // Opens at the top of the window of lines and stays where the user
-                        // left it while lines arrive.
-                        ScrollView {
-                            id: consoleScroll
-                            objectName: "consoleScroll"
-                            x: 10
-                            y: 10
-                            width: parent.width - 20
-                            height: 140
-                            contentWidth: availableWidth
-                            contentHeight: consoleColumn.implicitHeight
-                            ScrollBar.vertical.policy: ScrollBar.AlwaysOn
-                            clip: true
+                        Row {
+                            id: chipRow
+                            anchors.centerIn: parent
+                            spacing: 6
 
-                            Column {
-                                id: consoleColumn
-                                width: consoleScroll.availableWidth
-                                spacing: 3
-
-                                Repeater {
-                                    model: presenter.consoleLines
-
-                                    TextEdit {
-                                        required property string modelData
-                                        required property int index
-                                        objectName: "consoleRow_" + index
-                                        width: consoleColumn.width
-                                        text: modelData
-                                        readOnly: true
-                                        selectByMouse: true
-                                        wrapMode: TextEdit.WrapAtWordBoundaryOrAnywhere
-                                        color: TaviDesign.textSecondary
-                                        selectionColor: TaviDesign.borderStrong
-                                        font.pointSize: 7.875 // 10.5 pixels
-                                        font.family: "monospace"
-                                    }
-                                }
+                            Rectangle {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: 7
+                                height: 7
+                                radius: 3.5
+                                color: StudioTonePalette.color(chip.modelData.tone, root.accent)
+                            }
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: chip.modelData.name
+                                color: TaviDesign.textPrimary
+                                font.pixelSize: 10
+                                font.bold: true
+                                font.family: "monospace"
+                            }
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: chip.modelData.statusText
+                                color: TaviDesign.textSecondary
+                                font.pixelSize: 10
                             }
                         }
                     }
                 }
             }
 
-            // MARK: Version footer (the kit's cards, aligned with the cards above)
-            Item {
-                objectName: "versionFooter"
+            ColumnLayout {
+                objectName: "bridgeLinesBox"
+                visible: editor.showsLinesEditor
                 Layout.fillWidth: true
-                implicitHeight: Math.max(0, footer.implicitHeight - 36)
+                spacing: 6
 
-                TaviVersionAndLogsView {
-                    id: footer
-                    objectName: "versionAndLogsView"
-                    x: -18
-                    y: -18
-                    width: parent.width + 36
-                    height: implicitHeight
-                    model: presenter.versionLogs
+                Text {
+                    Layout.fillWidth: true
+                    text: presenter.linesCaption
+                    color: TaviDesign.textSecondary
+                    font.pixelSize: 11
+                    font.weight: Font.DemiBold
+                    wrapMode: Text.WordWrap
                 }
+
+                Rectangle {
+                    Layout.fillWidth: true
+                    implicitHeight: 92
+                    radius: 9
+                    color: Qt.rgba(0, 0, 0, 0.30)
+                    border.width: 1
+                    border.color: TaviDesign.borderSubtle
+
+                    ScrollView {
+                        anchors.fill: parent
+                        anchors.margins: 1
+
+                        TextArea {
+                            objectName: "bridgeLinesEditor"
+                            padding: 8
+                            text: editor.bridgeLinesText
+                            onTextChanged: editor.bridgeLinesText = text
+                            wrapMode: TextEdit.WrapAtWordBoundaryOrAnywhere
+                            selectByMouse: true
+                            color: TaviDesign.textPrimary
+                            selectionColor: TaviDesign.borderStrong
+                            selectedTextColor: TaviDesign.textPrimary
+                            font.pixelSize: 12
+                            font.family: "monospace"
+                            background: null
+                        }
+                    }
+                }
+            }
+        }
+
+        // MARK: Preferences and shortcuts
+        StudioCard {
+            objectName: "preferencesCard"
+            contentSpacing: 12
+
+            StudioSymbolLabel {
+                objectName: "preferencesTitle"
+                symbol: presenter.preferencesSymbol
+                text: presenter.preferencesTitle
+                symbolSize: 14
+                font.pixelSize: 14
+                font.bold: true
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+
+                Text {
+                    objectName: "languageRowTitle"
+                    Layout.fillWidth: true
+                    text: presenter.languageRowTitle
+                    color: TaviDesign.textPrimary
+                    font.pixelSize: 13
+                }
+
+                TaviLanguagePicker {
+                    objectName: "languagePicker"
+                    showTitle: false
+                    language: root.viewModel.language
+                    onLanguageSelected: code => root.viewModel.language = code
+                }
+            }
+
+            Repeater {
+                model: 2
+
+                ShieldSwitchRow {
+                    required property int index
+                    Layout.fillWidth: true
+                    row: presenter.preferenceRows[index]
+                    accent: root.accent
+                    titleWeight: Font.Normal
+                    onFlipped: (switchId, on) => presenter.setPreferenceSwitch(switchId, on)
+                }
+            }
+
+            Flow {
+                Layout.fillWidth: true
+                spacing: 12
+
+                Repeater {
+                    model: presenter.shortcutChips
+
+                    Rectangle {
+                        id: shortcut
+                        required property var modelData
+                        required property int index
+                        objectName: "shortcutChip_" + index
+                        readonly property string keys: modelData.keys
+                        readonly property string label: modelData.label
+                        implicitWidth: shortcutRow.implicitWidth + 18
+                        implicitHeight: shortcutRow.implicitHeight + 10
+                        radius: 7
+                        color: TaviDesign.surface2
+
+                        Row {
+                            id: shortcutRow
+                            anchors.centerIn: parent
+                            spacing: 6
+
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: shortcut.modelData.keys
+                                color: root.accent
+                                font.pixelSize: 10
+                                font.bold: true
+                                font.family: "monospace"
+                            }
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: shortcut.modelData.label
+                                color: TaviDesign.textSecondary
+                                font.pixelSize: 10
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        // MARK: Live daemon console
+        StudioCard {
+            objectName: "daemonConsole"
+            contentSpacing: 10
+
+            RowLayout {
+                Layout.fillWidth: true
+
+                StudioSymbolLabel {
+                    objectName: "consoleTitle"
+                    Layout.fillWidth: true
+                    symbol: presenter.consoleSymbol
+                    text: presenter.consoleTitle
+                    symbolSize: 14
+                    font.pixelSize: 14
+                    font.bold: true
+                }
+
+                ShieldSymbolButton {
+                    objectName: "consoleCopyButton"
+                    symbol: presenter.consoleCopySymbol
+                    title: presenter.consoleCopyButton
+                    enabled: presenter.consoleCopyEnabled
+                    onClicked: presenter.copyConsole()
+                }
+            }
+
+            Text {
+                objectName: "consolePlaceholder"
+                Layout.fillWidth: true
+                visible: presenter.consoleLines.length === 0
+                text: presenter.consolePlaceholder
+                color: TaviDesign.textSecondary
+                font.pixelSize: 11
+                wrapMode: Text.WordWrap
+            }
+
+            Rectangle {
+                objectName: "consoleBox"
+                visible: presenter.consoleLines.length > 0
+                Layout.fillWidth: true
+                implicitHeight: 140 + 20
+                radius: 9
+                color: Qt.rgba(0, 0, 0, 0.32)
+
+                // Opens at the top of the window of lines and stays where the user
+                // left it while lines arrive.
+                ScrollView {
+                    id: consoleScroll
+                    objectName: "consoleScroll"
+                    x: 10
+                    y: 10
+                    width: parent.width - 20
+                    height: 140
+                    contentWidth: availableWidth
+                    contentHeight: consoleColumn.implicitHeight
+                    ScrollBar.vertical.policy: ScrollBar.AlwaysOn
+                    clip: true
+
+                    Column {
+                        id: consoleColumn
+                        width: consoleScroll.availableWidth
+                        spacing: 3
+
+                        Repeater {
+                            model: presenter.consoleLines
+
+                            TextEdit {
+                                required property string modelData
+                                required property int index
+                                objectName: "consoleRow_" + index
+                                width: consoleColumn.width
+                                text: modelData
+                                readOnly: true
+                                selectByMouse: true
+                                wrapMode: TextEdit.WrapAtWordBoundaryOrAnywhere
+                                color: TaviDesign.textSecondary
+                                selectionColor: TaviDesign.borderStrong
+                                font.pointSize: 7.875 // 10.5 pixels
+                                font.family: "monospace"
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        // MARK: Version footer (the kit's cards, aligned with the cards above)
+        Item {
+            objectName: "versionFooter"
+            Layout.fillWidth: true
+            implicitHeight: Math.max(0, footer.implicitHeight - 36)
+
+            TaviVersionAndLogsView {
+                id: footer
+                objectName: "versionAndLogsView"
+                x: -18
+                y: -18
+                width: parent.width + 36
+                height: implicitHeight
+                model: presenter.versionLogs
             }
         }
     }

@@ -21,50 +21,35 @@ Item {
         viewModel: root.viewModel
     }
 
-    Flickable {
-        id: scroll
+    StudioTabScroll {
         objectName: "circuitMapScroll"
-        anchors.fill: parent
-        contentWidth: width
-        contentHeight: cards.implicitHeight + 40
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
-        ColumnLayout {
-            id: cards
-            x: 20
-            y: 20
-            width: scroll.width - 40
-            spacing: 16
+        CircuitMapBanner {
+            Layout.fillWidth: true
+            visible: mapPresenter.banner.visible
+            presenter: mapPresenter
+            accent: root.accent
+        }
 
-            CircuitMapBanner {
-                Layout.fillWidth: true
-                visible: mapPresenter.banner.visible
-                presenter: mapPresenter
-                accent: root.accent
-            }
+        CircuitMapHeroCard {
+            Layout.fillWidth: true
+            presenter: mapPresenter
+            viewModel: root.viewModel
+            accent: root.accent
+        }
 
-            CircuitMapHeroCard {
-                Layout.fillWidth: true
-                presenter: mapPresenter
-                viewModel: root.viewModel
-                accent: root.accent
-            }
+        CircuitMapTopologyCard {
+            Layout.fillWidth: true
+            presenter: mapPresenter
+            viewModel: root.viewModel
+            accent: root.accent
+        }
 
-            CircuitMapTopologyCard {
-                Layout.fillWidth: true
-                presenter: mapPresenter
-                viewModel: root.viewModel
-                accent: root.accent
-            }
-
-            CircuitMapExitCard {
-                Layout.fillWidth: true
-                presenter: mapPresenter
-                viewModel: root.viewModel
-                accent: root.accent
-            }
+        CircuitMapExitCard {
+            Layout.fillWidth: true
+            presenter: mapPresenter
+            viewModel: root.viewModel
+            accent: root.accent
         }
     }
 }

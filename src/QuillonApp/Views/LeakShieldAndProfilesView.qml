@@ -28,404 +28,340 @@ Item {
 
     Component.onCompleted: portForm.syncIfNeeded(root.viewModel)
 
-    ScrollView {
-        id: scroll
+    StudioTabScroll {
         objectName: "leakShieldScroll"
-        anchors.fill: parent
-        contentWidth: availableWidth
-        contentHeight: column.implicitHeight + 40
-        ScrollBar.vertical.policy: ScrollBar.AlwaysOn
+        scrollBarPolicy: ScrollBar.AlwaysOn
 
-        ColumnLayout {
-            id: column
-            x: 20
-            y: 20
-            width: scroll.availableWidth - 40
-            spacing: 16
+        // MARK: Shield switches
+        StudioCard {
+            objectName: "leakShieldControlsCard"
 
-            // MARK: Shield switches
-            TaviGlassCard {
-                objectName: "leakShieldControlsCard"
-                Layout.fillWidth: true
-                padding: 16
-                cornerRadius: 14
+            StudioSymbolLabel {
+                objectName: "controlsTitle"
+                symbol: presenter.controlsSymbol
+                text: presenter.controlsTitle
+                symbolSize: 15
+                font.pixelSize: 15
+                font.bold: true
+            }
+
+            Repeater {
+                model: 4
 
                 ColumnLayout {
-                    anchors.left: parent.left
-                    anchors.right: parent.right
+                    required property int index
+                    Layout.fillWidth: true
                     spacing: 14
 
-                    StudioSymbolLabel {
-                        objectName: "controlsTitle"
-                        symbol: presenter.controlsSymbol
-                        text: presenter.controlsTitle
-                        symbolSize: 15
-                        font.pixelSize: 15
-                        font.bold: true
-                    }
-
-                    Repeater {
-                        model: 4
-
-                        ColumnLayout {
-                            required property int index
-                            Layout.fillWidth: true
-                            spacing: 14
-
-                            Rectangle {
-                                visible: index > 0
-                                Layout.fillWidth: true
-                                implicitHeight: 1
-                                color: TaviDesign.borderSubtle
-                            }
-
-                            ShieldSwitchRow {
-                                Layout.fillWidth: true
-                                row: presenter.switchRows[index]
-                                accent: root.accent
-                                onFlipped: (switchId, on) => presenter.setSwitch(switchId, on)
-                            }
-                        }
-                    }
-                }
-            }
-
-            // MARK: Exit IP check
-            TaviGlassCard {
-                objectName: "exitIPCard"
-                Layout.fillWidth: true
-                padding: 16
-                cornerRadius: 14
-
-                ColumnLayout {
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    spacing: 12
-
-                    RowLayout {
-                        Layout.fillWidth: true
-
-                        StudioSymbolLabel {
-                            objectName: "exitCheckTitle"
-                            Layout.fillWidth: true
-                            symbol: presenter.exitCheckSymbol
-                            text: presenter.exitCheckTitle
-                            symbolSize: 14
-                            font.pixelSize: 14
-                            font.bold: true
-                        }
-
-                        ShieldSymbolButton {
-                            objectName: "verifyExitButton"
-                            primary: true
-                            symbol: presenter.verifySymbol
-                            title: presenter.verifyButton
-                            busy: presenter.isChecking
-                            enabled: presenter.verifyEnabled
-                            onClicked: presenter.verify()
-                        }
-                    }
-
-                    Text {
-                        objectName: "exitCheckExplanation"
-                        Layout.fillWidth: true
-                        visible: !presenter.verdict.shown
-                        text: presenter.explanation
-                        color: TaviDesign.textSecondary
-                        font.pixelSize: 11
-                        wrapMode: Text.WordWrap
-                    }
-
                     Rectangle {
-                        objectName: "verdictRow"
-                        visible: presenter.verdict.shown
+                        visible: index > 0
                         Layout.fillWidth: true
-                        implicitHeight: verdictLayout.implicitHeight + 24
-                        radius: 10
-                        color: TaviDesign.surface2
+                        implicitHeight: 1
+                        color: TaviDesign.borderSubtle
+                    }
 
-                        RowLayout {
-                            id: verdictLayout
-                            x: 12
-                            y: 12
-                            width: parent.width - 24
-                            spacing: 14
-
-                            Image {
-                                objectName: "verdictSymbol"
-                                readonly property string symbol: presenter.verdict.symbol || ""
-                                Layout.preferredWidth: 24
-                                Layout.preferredHeight: 24
-                                sourceSize.width: 24
-                                sourceSize.height: 24
-                                cache: false
-                                source: symbol !== "" ? TaviDesign.symbolSource(symbol, StudioTonePalette.color(presenter.verdict.tone, root.accent), 24) : ""
-                            }
-
-                            ColumnLayout {
-                                Layout.fillWidth: true
-                                spacing: 3
-
-                                RowLayout {
-                                    spacing: 8
-
-                                    TextEdit {
-                                        objectName: "exitIPText"
-                                        text: presenter.verdict.exitIP || ""
-                                        readOnly: true
-                                        selectByMouse: true
-                                        color: TaviDesign.textPrimary
-                                        selectionColor: TaviDesign.borderStrong
-                                        font.pixelSize: 15
-                                        font.bold: true
-                                        font.family: "monospace"
-                                    }
-
-                                    Rectangle {
-                                        objectName: "verdictBadge"
-                                        readonly property string text: badgeText.text
-                                        implicitWidth: badgeText.implicitWidth + 16
-                                        implicitHeight: badgeText.implicitHeight + 4
-                                        radius: height / 2
-                                        color: TaviDesign.surface3
-
-                                        Text {
-                                            id: badgeText
-                                            anchors.centerIn: parent
-                                            text: presenter.verdict.badge || ""
-                                            color: StudioTonePalette.color(presenter.verdict.tone, root.accent)
-                                            font.pixelSize: 10
-                                            font.bold: true
-                                        }
-                                    }
-                                }
-
-                                Text {
-                                    objectName: "verdictNote"
-                                    Layout.fillWidth: true
-                                    text: presenter.verdict.note || ""
-                                    color: TaviDesign.textSecondary
-                                    font.pixelSize: 11
-                                    wrapMode: Text.WordWrap
-                                }
-                            }
-
-                            ShieldSymbolButton {
-                                objectName: "copyIPButton"
-                                symbol: presenter.copySymbol
-                                title: presenter.verdict.copyButton || ""
-                                onClicked: presenter.copyExitIP()
-                            }
-                        }
+                    ShieldSwitchRow {
+                        Layout.fillWidth: true
+                        row: presenter.switchRows[index]
+                        accent: root.accent
+                        onFlipped: (switchId, on) => presenter.setSwitch(switchId, on)
                     }
                 }
             }
+        }
 
-            // MARK: Ports
-            TaviGlassCard {
-                objectName: "portsCard"
+        // MARK: Exit IP check
+        StudioCard {
+            objectName: "exitIPCard"
+            contentSpacing: 12
+
+            RowLayout {
                 Layout.fillWidth: true
-                padding: 16
-                cornerRadius: 14
 
-                ColumnLayout {
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    spacing: 12
+                StudioSymbolLabel {
+                    objectName: "exitCheckTitle"
+                    Layout.fillWidth: true
+                    symbol: presenter.exitCheckSymbol
+                    text: presenter.exitCheckTitle
+                    symbolSize: 14
+                    font.pixelSize: 14
+                    font.bold: true
+                }
 
-                    RowLayout {
-                        Layout.fillWidth: true
-                        spacing: 10
-
-                        StudioSymbolLabel {
-                            objectName: "portsTitle"
-                            symbol: presenter.portsSymbol
-                            text: presenter.portsTitle
-                            symbolSize: 14
-                            font.pixelSize: 14
-                            font.bold: true
-                        }
-
-                        Item { Layout.fillWidth: true }
-
-                        Rectangle {
-                            objectName: "portsReconnectNote"
-                            readonly property string text: noteText.text
-                            visible: presenter.reconnectNote !== ""
-                            implicitWidth: noteText.implicitWidth + 18
-                            implicitHeight: noteText.implicitHeight + 8
-                            radius: height / 2
-                            color: Qt.rgba(TaviDesign.warning.r, TaviDesign.warning.g, TaviDesign.warning.b, 0.16)
-                            border.width: 1
-                            border.color: Qt.rgba(TaviDesign.warning.r, TaviDesign.warning.g, TaviDesign.warning.b, 0.5)
-
-                            Text {
-                                id: noteText
-                                anchors.centerIn: parent
-                                text: presenter.reconnectNote
-                                color: TaviDesign.warning
-                                font.pixelSize: 11
-                                font.weight: Font.DemiBold
-                            }
-                        }
-
-                        ShieldSymbolButton {
-                            objectName: "portsSaveButton"
-                            symbol: presenter.portsSaveSymbol
-                            title: presenter.portsSaveButton
-                            onClicked: portForm.save(root.viewModel)
-                        }
-                    }
-
-                    RowLayout {
-                        Layout.fillWidth: true
-                        spacing: 12
-
-                        LeakShieldPortField {
-                            Layout.fillWidth: true
-                            Layout.preferredWidth: 1
-                            field: "socks"
-                            title: presenter.fieldLabels[0]
-                            text: portForm.socksPortText
-                            onEdited: text => portForm.socksPortText = text
-                        }
-                        LeakShieldPortField {
-                            Layout.fillWidth: true
-                            Layout.preferredWidth: 1
-                            field: "control"
-                            title: presenter.fieldLabels[1]
-                            text: portForm.controlPortText
-                            onEdited: text => portForm.controlPortText = text
-                        }
-                        LeakShieldPortField {
-                            Layout.fillWidth: true
-                            Layout.preferredWidth: 1
-                            field: "httpBridge"
-                            title: presenter.fieldLabels[2]
-                            text: portForm.httpBridgePortText
-                            onEdited: text => portForm.httpBridgePortText = text
-                        }
-                        LeakShieldPortField {
-                            Layout.fillWidth: true
-                            Layout.preferredWidth: 1
-                            field: "dns"
-                            title: presenter.fieldLabels[3]
-                            text: portForm.dnsPortText
-                            onEdited: text => portForm.dnsPortText = text
-                        }
-                    }
+                ShieldSymbolButton {
+                    objectName: "verifyExitButton"
+                    primary: true
+                    symbol: presenter.verifySymbol
+                    title: presenter.verifyButton
+                    busy: presenter.isChecking
+                    enabled: presenter.verifyEnabled
+                    onClicked: presenter.verify()
                 }
             }
 
-            // MARK: Per-application profiles
-            TaviGlassCard {
-                objectName: "profilesCard"
+            Text {
+                objectName: "exitCheckExplanation"
                 Layout.fillWidth: true
-                padding: 16
-                cornerRadius: 14
+                visible: !presenter.verdict.shown
+                text: presenter.explanation
+                color: TaviDesign.textSecondary
+                font.pixelSize: 11
+                wrapMode: Text.WordWrap
+            }
 
-                ColumnLayout {
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    spacing: 12
+            Rectangle {
+                objectName: "verdictRow"
+                visible: presenter.verdict.shown
+                Layout.fillWidth: true
+                implicitHeight: verdictLayout.implicitHeight + 24
+                radius: 10
+                color: TaviDesign.surface2
 
-                    StudioSymbolLabel {
-                        objectName: "profilesTitle"
-                        symbol: presenter.profilesSymbol
-                        text: presenter.profilesTitle
-                        symbolSize: 15
-                        font.pixelSize: 15
-                        font.bold: true
+                RowLayout {
+                    id: verdictLayout
+                    x: 12
+                    y: 12
+                    width: parent.width - 24
+                    spacing: 14
+
+                    Image {
+                        objectName: "verdictSymbol"
+                        readonly property string symbol: presenter.verdict.symbol || ""
+                        Layout.preferredWidth: 24
+                        Layout.preferredHeight: 24
+                        sourceSize.width: 24
+                        sourceSize.height: 24
+                        cache: false
+                        source: symbol !== "" ? TaviDesign.symbolSource(symbol, StudioTonePalette.color(presenter.verdict.tone, root.accent), 24) : ""
                     }
 
                     ColumnLayout {
                         Layout.fillWidth: true
-                        spacing: 10
+                        spacing: 3
 
-                        Repeater {
-                            model: presenter.profiles
+                        RowLayout {
+                            spacing: 8
+
+                            TextEdit {
+                                objectName: "exitIPText"
+                                text: presenter.verdict.exitIP || ""
+                                readOnly: true
+                                selectByMouse: true
+                                color: TaviDesign.textPrimary
+                                selectionColor: TaviDesign.borderStrong
+                                font.pixelSize: 15
+                                font.bold: true
+                                font.family: "monospace"
+                            }
 
                             Rectangle {
-                                id: profileRow
-                                required property var modelData
-                                objectName: "profileRow_" + modelData.id
+                                objectName: "verdictBadge"
+                                readonly property string text: badgeText.text
+                                implicitWidth: badgeText.implicitWidth + 16
+                                implicitHeight: badgeText.implicitHeight + 4
+                                radius: height / 2
+                                color: TaviDesign.surface3
+
+                                Text {
+                                    id: badgeText
+                                    anchors.centerIn: parent
+                                    text: presenter.verdict.badge || ""
+                                    color: StudioTonePalette.color(presenter.verdict.tone, root.accent)
+                                    font.pixelSize: 10
+                                    font.bold: true
+                                }
+                            }
+                        }
+
+                        Text {
+                            objectName: "verdictNote"
+                            Layout.fillWidth: true
+                            text: presenter.verdict.note || ""
+                            color: TaviDesign.textSecondary
+                            font.pixelSize: 11
+                            wrapMode: Text.WordWrap
+                        }
+                    }
+
+                    ShieldSymbolButton {
+                        objectName: "copyIPButton"
+                        symbol: presenter.copySymbol
+                        title: presenter.verdict.copyButton || ""
+                        onClicked: presenter.copyExitIP()
+                    }
+                }
+            }
+        }
+
+        // MARK: Ports
+        StudioCard {
+            objectName: "portsCard"
+            contentSpacing: 12
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 10
+
+                StudioSymbolLabel {
+                    objectName: "portsTitle"
+                    symbol: presenter.portsSymbol
+                    text: presenter.portsTitle
+                    symbolSize: 14
+                    font.pixelSize: 14
+                    font.bold: true
+                }
+
+                Item { Layout.fillWidth: true }
+
+                Rectangle {
+                    objectName: "portsReconnectNote"
+                    readonly property string text: noteText.text
+                    visible: presenter.reconnectNote !== ""
+                    implicitWidth: noteText.implicitWidth + 18
+                    implicitHeight: noteText.implicitHeight + 8
+                    radius: height / 2
+                    color: Qt.rgba(TaviDesign.warning.r, TaviDesign.warning.g, TaviDesign.warning.b, 0.16)
+                    border.width: 1
+                    border.color: Qt.rgba(TaviDesign.warning.r, TaviDesign.warning.g, TaviDesign.warning.b, 0.5)
+
+                    Text {
+                        id: noteText
+                        anchors.centerIn: parent
+                        text: presenter.reconnectNote
+                        color: TaviDesign.warning
+                        font.pixelSize: 11
+                        font.weight: Font.DemiBold
+                    }
+                }
+
+                ShieldSymbolButton {
+                    objectName: "portsSaveButton"
+                    symbol: presenter.portsSaveSymbol
+                    title: presenter.portsSaveButton
+                    onClicked: portForm.save(root.viewModel)
+                }
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 12
+
+                Repeater {
+                    model: presenter.fieldLabels
+
+                    LeakShieldPortField {
+                        required property int index
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        field: presenter.fieldIds[index]
+                        title: presenter.fieldLabels[index]
+                        text: portForm.fieldTexts[index]
+                        onEdited: text => portForm.setFieldText(index, text)
+                    }
+                }
+            }
+        }
+
+        // MARK: Per-application profiles
+        StudioCard {
+            objectName: "profilesCard"
+            contentSpacing: 12
+
+            StudioSymbolLabel {
+                objectName: "profilesTitle"
+                symbol: presenter.profilesSymbol
+                text: presenter.profilesTitle
+                symbolSize: 15
+                font.pixelSize: 15
+                font.bold: true
+            }
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 10
+
+                Repeater {
+                    model: presenter.profiles
+
+                    Rectangle {
+                        id: profileRow
+                        required property var modelData
+                        objectName: "profileRow_" + modelData.id
+                        Layout.fillWidth: true
+                        implicitHeight: profileLayout.implicitHeight + 24
+                        radius: 10
+                        color: TaviDesign.surface1
+                        border.width: 1
+                        border.color: TaviDesign.borderSubtle
+
+                        ColumnLayout {
+                            id: profileLayout
+                            x: 12
+                            y: 12
+                            width: parent.width - 24
+                            spacing: 8
+
+                            RowLayout {
                                 Layout.fillWidth: true
-                                implicitHeight: profileLayout.implicitHeight + 24
-                                radius: 10
-                                color: TaviDesign.surface1
-                                border.width: 1
-                                border.color: TaviDesign.borderSubtle
+                                spacing: 8
 
-                                ColumnLayout {
-                                    id: profileLayout
-                                    x: 12
-                                    y: 12
-                                    width: parent.width - 24
-                                    spacing: 8
+                                Image {
+                                    Layout.preferredWidth: 15
+                                    Layout.preferredHeight: 15
+                                    sourceSize.width: 15
+                                    sourceSize.height: 15
+                                    cache: false
+                                    source: TaviDesign.symbolSource(profileRow.modelData.symbol, root.accent, 15)
+                                }
+                                Text {
+                                    text: profileRow.modelData.name
+                                    color: TaviDesign.textPrimary
+                                    font.pixelSize: 13
+                                    font.bold: true
+                                }
+                                Text {
+                                    Layout.fillWidth: true
+                                    text: profileRow.modelData.category
+                                    color: TaviDesign.textMuted
+                                    font.pixelSize: 11
+                                    elide: Text.ElideRight
+                                }
+                                ShieldSymbolButton {
+                                    objectName: "profileCopy_" + profileRow.modelData.id
+                                    symbol: presenter.copySymbol
+                                    title: presenter.copyButton
+                                    onClicked: presenter.copyProfile(profileRow.modelData.id)
+                                }
+                            }
 
-                                    RowLayout {
-                                        Layout.fillWidth: true
-                                        spacing: 8
+                            Text {
+                                Layout.fillWidth: true
+                                text: profileRow.modelData.summary
+                                color: TaviDesign.textSecondary
+                                font.pixelSize: 11
+                                wrapMode: Text.WordWrap
+                            }
 
-                                        Image {
-                                            Layout.preferredWidth: 15
-                                            Layout.preferredHeight: 15
-                                            sourceSize.width: 15
-                                            sourceSize.height: 15
-                                            cache: false
-                                            source: TaviDesign.symbolSource(profileRow.modelData.symbol, root.accent, 15)
-                                        }
-                                        Text {
-                                            text: profileRow.modelData.name
-                                            color: TaviDesign.textPrimary
-                                            font.pixelSize: 13
-                                            font.bold: true
-                                        }
-                                        Text {
-                                            Layout.fillWidth: true
-                                            text: profileRow.modelData.category
-                                            color: TaviDesign.textMuted
-                                            font.pixelSize: 11
-                                            elide: Text.ElideRight
-                                        }
-                                        ShieldSymbolButton {
-                                            objectName: "profileCopy_" + profileRow.modelData.id
-                                            symbol: presenter.copySymbol
-                                            title: presenter.copyButton
-                                            onClicked: presenter.copyProfile(profileRow.modelData.id)
-                                        }
-                                    }
+                            Rectangle {
+                                Layout.fillWidth: true
+                                implicitHeight: snippet.implicitHeight + 20
+                                radius: 8
+                                color: Qt.rgba(0, 0, 0, 0.28)
 
-                                    Text {
-                                        Layout.fillWidth: true
-                                        text: profileRow.modelData.summary
-                                        color: TaviDesign.textSecondary
-                                        font.pixelSize: 11
-                                        wrapMode: Text.WordWrap
-                                    }
-
-                                    Rectangle {
-                                        Layout.fillWidth: true
-                                        implicitHeight: snippet.implicitHeight + 20
-                                        radius: 8
-                                        color: Qt.rgba(0, 0, 0, 0.28)
-
-                                        TextEdit {
-                                            id: snippet
-                                            objectName: "profileSnippet_" + profileRow.modelData.id
-                                            x: 10
-                                            y: 10
-                                            width: parent.width - 20
-                                            text: profileRow.modelData.snippet
-                                            readOnly: true
-                                            selectByMouse: true
-                                            wrapMode: TextEdit.WrapAtWordBoundaryOrAnywhere
-                                            color: TaviDesign.textPrimary
-                                            selectionColor: TaviDesign.borderStrong
-                                            font.pixelSize: 11
-                                            font.family: "monospace"
-                                        }
-                                    }
+                                TextEdit {
+                                    id: snippet
+                                    objectName: "profileSnippet_" + profileRow.modelData.id
+                                    x: 10
+                                    y: 10
+                                    width: parent.width - 20
+                                    text: profileRow.modelData.snippet
+                                    readOnly: true
+                                    selectByMouse: true
+                                    wrapMode: TextEdit.WrapAtWordBoundaryOrAnywhere
+                                    color: TaviDesign.textPrimary
+                                    selectionColor: TaviDesign.borderStrong
+                                    font.pixelSize: 11
+                                    font.family: "monospace"
                                 }
                             }
                         }

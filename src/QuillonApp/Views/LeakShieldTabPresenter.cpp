@@ -147,6 +147,14 @@ QString LeakShieldTabPresenter::portsSaveSymbol()
     return PortsCardPresenter::texts(TaviLanguage::en).saveSymbol;
 }
 
+QStringList LeakShieldTabPresenter::fieldIds()
+{
+    QStringList ids;
+    for (const PortsCardPresenter::PortField field : PortsCardPresenter::portFields)
+        ids << PortsCardPresenter::fieldId(field);
+    return ids;
+}
+
 QStringList LeakShieldTabPresenter::fieldLabels()
 {
     QStringList labels;

@@ -35,11 +35,12 @@ class LeakShieldTabPresenter : public StudioViewPresenter
     Q_PROPERTY(QString explanation READ explanation NOTIFY textsChanged)
     Q_PROPERTY(LeakShieldPresenter::ExitVerdictRow verdict READ verdict NOTIFY verdictChanged)
 
-    // Ports card. fieldLabels in field order; reconnectNote empty when none.
+    // Ports card. fieldIds and fieldLabels in field order; reconnectNote empty when none.
     Q_PROPERTY(QString portsTitle READ portsTitle NOTIFY textsChanged)
     Q_PROPERTY(QString portsSymbol READ portsSymbol CONSTANT)
     Q_PROPERTY(QString portsSaveButton READ portsSaveButton NOTIFY textsChanged)
     Q_PROPERTY(QString portsSaveSymbol READ portsSaveSymbol CONSTANT)
+    Q_PROPERTY(QStringList fieldIds READ fieldIds CONSTANT)
     Q_PROPERTY(QStringList fieldLabels READ fieldLabels CONSTANT)
     Q_PROPERTY(QString reconnectNote READ reconnectNote NOTIFY reconnectNoteChanged)
 
@@ -68,6 +69,7 @@ public:
     static QString portsSymbol();
     QString portsSaveButton() const;
     static QString portsSaveSymbol();
+    static QStringList fieldIds();
     static QStringList fieldLabels();
     QString reconnectNote() const { return m_reconnectNote; }
     QString profilesTitle() const;

@@ -7,6 +7,20 @@ PortEditorForm::PortEditorForm(QObject *parent)
 {
 }
 
+QStringList PortEditorForm::fieldTexts() const
+{
+    QStringList texts;
+    for (const PortsCardPresenter::PortField field : PortsCardPresenter::portFields)
+        texts << m_state.text(field);
+    return texts;
+}
+
+void PortEditorForm::setFieldText(int index, const QString &text)
+{
+    if (index >= 0 && index < int(PortsCardPresenter::portFields.size()))
+        setText(PortsCardPresenter::portFields[size_t(index)], text);
+}
+
 void PortEditorForm::setText(PortsCardPresenter::PortField field, const QString &text)
 {
     if (m_state.text(field) == text)

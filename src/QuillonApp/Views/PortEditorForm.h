@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 #include "QuillonApp/ViewModels/TorStudioViewModel.h"
@@ -19,10 +20,8 @@ class PortEditorForm : public QObject
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(QString socksPortText READ socksPortText WRITE setSocksPortText NOTIFY textsChanged)
-    Q_PROPERTY(QString controlPortText READ controlPortText WRITE setControlPortText NOTIFY textsChanged)
-    Q_PROPERTY(QString httpBridgePortText READ httpBridgePortText WRITE setHttpBridgePortText NOTIFY textsChanged)
-    Q_PROPERTY(QString dnsPortText READ dnsPortText WRITE setDnsPortText NOTIFY textsChanged)
+    // The four texts in the card's field order (PortsCardPresenter::portFields).
+    Q_PROPERTY(QStringList fieldTexts READ fieldTexts NOTIFY textsChanged)
     Q_PROPERTY(bool synced READ synced NOTIFY syncedChanged)
 
 public:
@@ -39,6 +38,9 @@ public:
     QString dnsPortText() const { return m_state.dnsPortText; }
     void setDnsPortText(const QString &text) { setText(PortsCardPresenter::PortField::dns, text); }
     bool synced() const { return m_state.synced; }
+    QStringList fieldTexts() const;
+    // The text of the field at `index` in the card's order was edited.
+    Q_INVOKABLE void setFieldText(int index, const QString &text);
 
     // Copies the view model's saved ports unless the form did already.
     Q_INVOKABLE void syncIfNeeded(TorStudioViewModel *viewModel);

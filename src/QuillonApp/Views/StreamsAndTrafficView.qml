@@ -42,175 +42,144 @@ Item {
         }
     }
 
-    Flickable {
-        id: scroll
+    StudioTabScroll {
         objectName: "streamsScroll"
-        anchors.fill: parent
-        contentWidth: width
-        contentHeight: cards.implicitHeight + 40
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
-        ColumnLayout {
-            id: cards
-            x: 20
-            y: 20
-            width: scroll.width - 40
-            spacing: 16
+        RowLayout {
+            objectName: "speedCards"
+            Layout.fillWidth: true
+            spacing: 12
+
+            StreamsSpeedCard {
+                objectName: "downloadSpeedCard"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 100
+                speed: streamsPresenter.tab.speedCards[0]
+                tint: root.accent
+            }
+
+            StreamsSpeedCard {
+                objectName: "uploadSpeedCard"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 100
+                speed: streamsPresenter.tab.speedCards[1]
+                tint: TaviDesign.success
+            }
+
+            StreamsSpeedCard {
+                objectName: "streamCountCard"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 100
+                speed: streamsPresenter.tab.speedCards[2]
+                tint: CircuitViewsStyle.streamsTint
+            }
+        }
+
+        StudioCard {
+            objectName: "bandwidthCard"
+            contentSpacing: 10
 
             RowLayout {
-                objectName: "speedCards"
                 Layout.fillWidth: true
-                spacing: 12
 
-                StreamsSpeedCard {
-                    objectName: "downloadSpeedCard"
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: 100
-                    speed: streamsPresenter.tab.speedCards[0]
-                    tint: root.accent
+                StudioSymbolLabel {
+                    symbol: streamsPresenter.tab.graphSymbol
+                    text: streamsPresenter.tab.graphTitle
+                    symbolSize: 15
+                    font.pixelSize: 14
+                    font.bold: true
                 }
 
-                StreamsSpeedCard {
-                    objectName: "uploadSpeedCard"
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: 100
-                    speed: streamsPresenter.tab.speedCards[1]
-                    tint: TaviDesign.success
-                }
+                Item { Layout.fillWidth: true }
 
-                StreamsSpeedCard {
-                    objectName: "streamCountCard"
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: 100
-                    speed: streamsPresenter.tab.speedCards[2]
-                    tint: CircuitViewsStyle.streamsTint
-                }
-            }
-
-            TaviGlassCard {
-                objectName: "bandwidthCard"
-                Layout.fillWidth: true
-                padding: 16
-                cornerRadius: 14
-
-                ColumnLayout {
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    spacing: 10
-
-                    RowLayout {
-                        Layout.fillWidth: true
-
-                        StudioSymbolLabel {
-                            symbol: streamsPresenter.tab.graphSymbol
-                            text: streamsPresenter.tab.graphTitle
-                            symbolSize: 15
-                            font.pixelSize: 14
-                            font.bold: true
-                        }
-
-                        Item { Layout.fillWidth: true }
-
-                        Row {
-                            spacing: 12
-
-                            LegendDot {
-                                label: streamsPresenter.tab.downloadLegend
-                                dotColor: root.accent
-                            }
-
-                            LegendDot {
-                                label: streamsPresenter.tab.uploadLegend
-                                dotColor: TaviDesign.success
-                            }
-                        }
-                    }
-
-                    Rectangle {
-                        Layout.fillWidth: true
-                        implicitHeight: 148
-                        radius: 10
-                        color: Qt.rgba(0, 0, 0, 0.22)
-                        border.width: 1
-                        border.color: TaviDesign.borderSubtle
-
-                        BandwidthSparklineItem {
-                            objectName: "bandwidthSparkline"
-                            anchors.fill: parent
-                            viewModel: root.viewModel
-                            downloadColor: root.accent
-                            uploadColor: TaviDesign.success
-                        }
-                    }
-                }
-            }
-
-            TaviGlassCard {
-                objectName: "streamsCard"
-                Layout.fillWidth: true
-                padding: 16
-                cornerRadius: 14
-
-                ColumnLayout {
-                    anchors.left: parent.left
-                    anchors.right: parent.right
+                Row {
                     spacing: 12
 
-                    RowLayout {
-                        Layout.fillWidth: true
-
-                        StudioSymbolLabel {
-                            symbol: streamsPresenter.tab.streamsSymbol
-                            text: streamsPresenter.tab.streamsTitle
-                            symbolSize: 15
-                            font.pixelSize: 14
-                            font.bold: true
-                        }
-
-                        Item { Layout.fillWidth: true }
-
-                        CircuitViewsCapsule {
-                            objectName: "streamCountBadge"
-                            text: streamsPresenter.tab.countText
-                            textColor: root.accent
-                            fill: CircuitViewsStyle.alpha(root.accent, 0.2)
-                            font.pixelSize: CircuitViewsStyle.caption
-                            font.bold: true
-                            font.family: CircuitViewsStyle.monospace
-                        }
+                    LegendDot {
+                        label: streamsPresenter.tab.downloadLegend
+                        dotColor: root.accent
                     }
 
-                    ListView {
-                        id: streamsList
-                        objectName: "streamsList"
-                        Layout.fillWidth: true
-                        Layout.preferredHeight: contentHeight
-                        visible: count > 0
-                        interactive: false
-                        spacing: 6
-                        model: streamsPresenter.streams
-
-                        delegate: StreamsRow {
-                            width: ListView.view.width
-                            accent: root.accent
-                        }
-                    }
-
-                    Text {
-                        objectName: "streamsEmptyText"
-                        Layout.fillWidth: true
-                        visible: streamsPresenter.tab.showsEmptyText
-                        topPadding: 10
-                        bottomPadding: 10
-                        text: streamsPresenter.tab.emptyText
-                        textFormat: Text.PlainText
-                        color: TaviDesign.textSecondary
-                        font.pixelSize: CircuitViewsStyle.caption
-                        wrapMode: Text.Wrap
+                    LegendDot {
+                        label: streamsPresenter.tab.uploadLegend
+                        dotColor: TaviDesign.success
                     }
                 }
+            }
+
+            Rectangle {
+                Layout.fillWidth: true
+                implicitHeight: 148
+                radius: 10
+                color: Qt.rgba(0, 0, 0, 0.22)
+                border.width: 1
+                border.color: TaviDesign.borderSubtle
+
+                BandwidthSparklineItem {
+                    objectName: "bandwidthSparkline"
+                    anchors.fill: parent
+                    viewModel: root.viewModel
+                    downloadColor: root.accent
+                    uploadColor: TaviDesign.success
+                }
+            }
+        }
+
+        StudioCard {
+            objectName: "streamsCard"
+            contentSpacing: 12
+
+            RowLayout {
+                Layout.fillWidth: true
+
+                StudioSymbolLabel {
+                    symbol: streamsPresenter.tab.streamsSymbol
+                    text: streamsPresenter.tab.streamsTitle
+                    symbolSize: 15
+                    font.pixelSize: 14
+                    font.bold: true
+                }
+
+                Item { Layout.fillWidth: true }
+
+                CircuitViewsCapsule {
+                    objectName: "streamCountBadge"
+                    text: streamsPresenter.tab.countText
+                    textColor: root.accent
+                    fill: CircuitViewsStyle.alpha(root.accent, 0.2)
+                    font.pixelSize: CircuitViewsStyle.caption
+                    font.bold: true
+                    font.family: CircuitViewsStyle.monospace
+                }
+            }
+
+            ListView {
+                id: streamsList
+                objectName: "streamsList"
+                Layout.fillWidth: true
+                Layout.preferredHeight: contentHeight
+                visible: count > 0
+                interactive: false
+                spacing: 6
+                model: streamsPresenter.streams
+
+                delegate: StreamsRow {
+                    width: ListView.view.width
+                    accent: root.accent
+                }
+            }
+
+            Text {
+                objectName: "streamsEmptyText"
+                Layout.fillWidth: true
+                visible: streamsPresenter.tab.showsEmptyText
+                topPadding: 10
+                bottomPadding: 10
+                text: streamsPresenter.tab.emptyText
+                textFormat: Text.PlainText
+                color: TaviDesign.textSecondary
+                font.pixelSize: CircuitViewsStyle.caption
+                wrapMode: Text.Wrap
             }
         }
     }
