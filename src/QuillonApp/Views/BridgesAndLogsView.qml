@@ -8,7 +8,7 @@ import QuillonViews
 // the live daemon console and the version footer, in one scrolling column. The root view makes
 // it anew each time its tab is selected; the bridge editor lives as long as this instance and
 // copies the saved mode and lines once, when it first comes on screen. Texts and rules come
-// from BridgesLogsTabPresenter; every control calls a view-model action.
+// from BridgesLogsTabBackend; every control calls a view-model action.
 Item {
     id: root
 
@@ -21,8 +21,8 @@ Item {
         id: editor
     }
 
-    BridgesLogsTabPresenter {
-        id: presenter
+    BridgesLogsTabBackend {
+        id: backend
         viewModel: root.viewModel
         selectedMode: editor.selectedMode
     }
@@ -44,8 +44,8 @@ Item {
                 StudioSymbolLabel {
                     objectName: "bridgesTitle"
                     Layout.fillWidth: true
-                    symbol: presenter.bridgesSymbol
-                    text: presenter.bridgesTitle
+                    symbol: backend.bridgesSymbol
+                    text: backend.bridgesTitle
                     symbolSize: 15
                     font.pixelSize: 15
                     font.bold: true
@@ -54,8 +54,8 @@ Item {
                 ShieldSymbolButton {
                     objectName: "bridgeSaveButton"
                     primary: true
-                    symbol: presenter.saveSymbol
-                    title: presenter.saveButton
+                    symbol: backend.saveSymbol
+                    title: backend.saveButton
                     onClicked: editor.save(root.viewModel)
                 }
             }
@@ -63,7 +63,7 @@ Item {
             GridLayout {
                 id: tileGrid
                 objectName: "bridgeTileGrid"
-                readonly property var grid: presenter.tileGrid(width)
+                readonly property var grid: backend.tileGrid(width)
                 readonly property int columnCount: grid.columns
                 Layout.fillWidth: true
                 columns: columnCount
@@ -71,13 +71,13 @@ Item {
                 rowSpacing: 8
 
                 Repeater {
-                    model: presenter.modeTiles
+                    model: backend.modeTiles
 
                     BridgeModeTile {
                         required property var modelData
                         tile: modelData
                         accent: root.accent
-                        selectedSymbol: presenter.selectedSymbol
+                        selectedSymbol: backend.selectedSymbol
                         Layout.fillWidth: true
                         Layout.fillHeight: true
                         Layout.preferredWidth: tileGrid.grid.columnWidth
@@ -91,7 +91,7 @@ Item {
                 spacing: 12
 
                 Repeater {
-                    model: presenter.chips
+                    model: backend.chips
 
                     Rectangle {
                         id: chip
@@ -143,7 +143,7 @@ Item {
 
                 Text {
                     Layout.fillWidth: true
-                    text: presenter.linesCaption
+                    text: backend.linesCaption
                     color: TaviDesign.textSecondary
                     font.pixelSize: 11
                     font.weight: Font.DemiBold
@@ -188,8 +188,8 @@ Item {
 
             StudioSymbolLabel {
                 objectName: "preferencesTitle"
-                symbol: presenter.preferencesSymbol
-                text: presenter.preferencesTitle
+                symbol: backend.preferencesSymbol
+                text: backend.preferencesTitle
                 symbolSize: 14
                 font.pixelSize: 14
                 font.bold: true
@@ -201,7 +201,7 @@ Item {
                 Text {
                     objectName: "languageRowTitle"
                     Layout.fillWidth: true
-                    text: presenter.languageRowTitle
+                    text: backend.languageRowTitle
                     color: TaviDesign.textPrimary
                     font.pixelSize: 13
                 }
@@ -220,10 +220,10 @@ Item {
                 ShieldSwitchRow {
                     required property int index
                     Layout.fillWidth: true
-                    row: presenter.preferenceRows[index]
+                    row: backend.preferenceRows[index]
                     accent: root.accent
                     titleWeight: Font.Normal
-                    onFlipped: (switchId, on) => presenter.setPreferenceSwitch(switchId, on)
+                    onFlipped: (switchId, on) => backend.setPreferenceSwitch(switchId, on)
                 }
             }
 
@@ -232,7 +232,7 @@ Item {
                 spacing: 12
 
                 Repeater {
-                    model: presenter.shortcutChips
+                    model: backend.shortcutChips
 
                     Rectangle {
                         id: shortcut
@@ -282,8 +282,8 @@ Item {
                 StudioSymbolLabel {
                     objectName: "consoleTitle"
                     Layout.fillWidth: true
-                    symbol: presenter.consoleSymbol
-                    text: presenter.consoleTitle
+                    symbol: backend.consoleSymbol
+                    text: backend.consoleTitle
                     symbolSize: 14
                     font.pixelSize: 14
                     font.bold: true
@@ -291,18 +291,18 @@ Item {
 
                 ShieldSymbolButton {
                     objectName: "consoleCopyButton"
-                    symbol: presenter.consoleCopySymbol
-                    title: presenter.consoleCopyButton
-                    enabled: presenter.consoleCopyEnabled
-                    onClicked: presenter.copyConsole()
+                    symbol: backend.consoleCopySymbol
+                    title: backend.consoleCopyButton
+                    enabled: backend.consoleCopyEnabled
+                    onClicked: backend.copyConsole()
                 }
             }
 
             Text {
                 objectName: "consolePlaceholder"
                 Layout.fillWidth: true
-                visible: presenter.consoleLines.length === 0
-                text: presenter.consolePlaceholder
+                visible: backend.consoleLines.length === 0
+                text: backend.consolePlaceholder
                 color: TaviDesign.textSecondary
                 font.pixelSize: 11
                 wrapMode: Text.WordWrap
@@ -310,7 +310,7 @@ Item {
 
             Rectangle {
                 objectName: "consoleBox"
-                visible: presenter.consoleLines.length > 0
+                visible: backend.consoleLines.length > 0
                 Layout.fillWidth: true
                 implicitHeight: 140 + 20
                 radius: 9
@@ -336,7 +336,7 @@ Item {
                         spacing: 3
 
                         Repeater {
-                            model: presenter.consoleLines
+                            model: backend.consoleLines
 
                             TextEdit {
                                 required property string modelData
@@ -371,7 +371,7 @@ Item {
                 y: -18
                 width: parent.width + 36
                 height: implicitHeight
-                model: presenter.versionLogs
+                model: backend.versionLogs
             }
         }
     }

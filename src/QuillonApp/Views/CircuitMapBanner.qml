@@ -9,9 +9,9 @@ import QuillonViews
 TaviGlassCard {
     id: card
 
-    required property CircuitMapPresenter presenter
+    required property CircuitMapBackend backend
     required property color accent
-    readonly property var banner: presenter.banner
+    readonly property var banner: backend.banner
 
     objectName: "missingTorBanner"
     padding: 16
@@ -73,7 +73,7 @@ TaviGlassCard {
                     color: Qt.rgba(0, 0, 0, 0.9)
                     symbolSize: 13
                 }
-                onClicked: card.presenter.pressBannerButton("install")
+                onClicked: card.backend.pressBannerButton("install")
             }
 
             TaviGlassButton {
@@ -86,7 +86,7 @@ TaviGlassCard {
                     font: recheckButton.font
                     symbolSize: 13
                 }
-                onClicked: card.presenter.pressBannerButton("recheck")
+                onClicked: card.backend.pressBannerButton("recheck")
             }
 
             TaviGlassButton {
@@ -99,7 +99,7 @@ TaviGlassCard {
                     font: cancelButton.font
                     symbolSize: 13
                 }
-                onClicked: card.presenter.pressBannerButton("cancel")
+                onClicked: card.backend.pressBannerButton("cancel")
             }
         }
 

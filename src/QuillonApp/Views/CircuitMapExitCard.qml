@@ -10,10 +10,10 @@ import QuillonViews
 TaviGlassCard {
     id: card
 
-    required property CircuitMapPresenter presenter
+    required property CircuitMapBackend backend
     required property TorStudioViewModel viewModel
     required property color accent
-    readonly property var grid: presenter.exitGrid
+    readonly property var grid: backend.exitGrid
 
     objectName: "exitCountryCard"
     padding: 18
@@ -68,7 +68,7 @@ TaviGlassCard {
         Grid {
             id: tiles
             objectName: "exitTiles"
-            readonly property real tileWidth: card.presenter.exitTileWidth(width)
+            readonly property real tileWidth: card.backend.exitTileWidth(width)
             // Every tile as tall as the tallest, so a name on two lines keeps the rows even.
             readonly property real tileHeight: {
                 let tallest = 0
@@ -78,7 +78,7 @@ TaviGlassCard {
             }
             Layout.fillWidth: true
             Layout.preferredWidth: 0
-            columns: card.presenter.exitColumns(width)
+            columns: card.backend.exitColumns(width)
             columnSpacing: 8
             rowSpacing: 8
 

@@ -11,10 +11,10 @@ import QuillonViews
 TaviGlassCard {
     id: card
 
-    required property CircuitMapPresenter presenter
+    required property CircuitMapBackend backend
     required property TorStudioViewModel viewModel
     required property color accent
-    readonly property var hero: presenter.hero
+    readonly property var hero: backend.hero
     readonly property color orbColor: StudioTonePalette.color(hero.orbTone, accent)
 
     objectName: "connectionHeroCard"
@@ -222,7 +222,7 @@ TaviGlassCard {
                 font.pixelSize: 12
                 topPadding: 4
                 bottomPadding: 4
-                onClicked: card.presenter.pressRouteButton()
+                onClicked: card.backend.pressRouteButton()
             }
 
             CircuitViewsSwitch {

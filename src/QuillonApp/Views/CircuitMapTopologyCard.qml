@@ -10,10 +10,10 @@ import QuillonViews
 TaviGlassCard {
     id: card
 
-    required property CircuitMapPresenter presenter
+    required property CircuitMapBackend backend
     required property TorStudioViewModel viewModel
     required property color accent
-    readonly property var topology: presenter.topology
+    readonly property var topology: backend.topology
 
     objectName: "circuitTopologyCard"
     padding: 18
@@ -227,7 +227,7 @@ TaviGlassCard {
                             border.color: chip.selected ? CircuitViewsStyle.alpha(card.accent, 0.75) : TaviDesign.borderSubtle
                         }
 
-                        onClicked: card.presenter.selectCircuit(chipData.circuitID)
+                        onClicked: card.backend.selectCircuit(chipData.circuitID)
                     }
                 }
             }

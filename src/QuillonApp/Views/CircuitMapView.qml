@@ -6,7 +6,7 @@ import QuillonViews
 
 // The Studio's first tab: the missing-tor banner while no `tor` was found, then the
 // connection hero card, the live circuit topology and the exit-country selector, in a
-// vertical scroll view. Texts and rules come from CircuitMapPresenter; the controls call
+// vertical scroll view. Texts and rules come from CircuitMapBackend; the controls call
 // view-model actions. The root view makes it anew each time its tab is selected.
 Item {
     id: root
@@ -16,8 +16,8 @@ Item {
 
     objectName: "circuitMapView"
 
-    CircuitMapPresenter {
-        id: mapPresenter
+    CircuitMapBackend {
+        id: mapBackend
         viewModel: root.viewModel
     }
 
@@ -26,28 +26,28 @@ Item {
 
         CircuitMapBanner {
             Layout.fillWidth: true
-            visible: mapPresenter.banner.visible
-            presenter: mapPresenter
+            visible: mapBackend.banner.visible
+            backend: mapBackend
             accent: root.accent
         }
 
         CircuitMapHeroCard {
             Layout.fillWidth: true
-            presenter: mapPresenter
+            backend: mapBackend
             viewModel: root.viewModel
             accent: root.accent
         }
 
         CircuitMapTopologyCard {
             Layout.fillWidth: true
-            presenter: mapPresenter
+            backend: mapBackend
             viewModel: root.viewModel
             accent: root.accent
         }
 
         CircuitMapExitCard {
             Layout.fillWidth: true
-            presenter: mapPresenter
+            backend: mapBackend
             viewModel: root.viewModel
             accent: root.accent
         }

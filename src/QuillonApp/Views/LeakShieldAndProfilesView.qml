@@ -8,7 +8,7 @@ import QuillonViews
 // ports form and the per-application recipes, in one scrolling column. The root view makes it
 // anew each time its tab is selected; the ports form lives as long as this instance and copies
 // the saved ports once, when it first comes on screen. Texts and rules come from
-// LeakShieldTabPresenter; every control calls a view-model action.
+// LeakShieldTabBackend; every control calls a view-model action.
 Item {
     id: root
 
@@ -17,8 +17,8 @@ Item {
 
     objectName: "leakShieldAndProfilesView"
 
-    LeakShieldTabPresenter {
-        id: presenter
+    LeakShieldTabBackend {
+        id: backend
         viewModel: root.viewModel
     }
 
@@ -38,8 +38,8 @@ Item {
 
             StudioSymbolLabel {
                 objectName: "controlsTitle"
-                symbol: presenter.controlsSymbol
-                text: presenter.controlsTitle
+                symbol: backend.controlsSymbol
+                text: backend.controlsTitle
                 symbolSize: 15
                 font.pixelSize: 15
                 font.bold: true
@@ -62,9 +62,9 @@ Item {
 
                     ShieldSwitchRow {
                         Layout.fillWidth: true
-                        row: presenter.switchRows[index]
+                        row: backend.switchRows[index]
                         accent: root.accent
-                        onFlipped: (switchId, on) => presenter.setSwitch(switchId, on)
+                        onFlipped: (switchId, on) => backend.setSwitch(switchId, on)
                     }
                 }
             }
@@ -81,8 +81,8 @@ Item {
                 StudioSymbolLabel {
                     objectName: "exitCheckTitle"
                     Layout.fillWidth: true
-                    symbol: presenter.exitCheckSymbol
-                    text: presenter.exitCheckTitle
+                    symbol: backend.exitCheckSymbol
+                    text: backend.exitCheckTitle
                     symbolSize: 14
                     font.pixelSize: 14
                     font.bold: true
@@ -91,19 +91,19 @@ Item {
                 ShieldSymbolButton {
                     objectName: "verifyExitButton"
                     primary: true
-                    symbol: presenter.verifySymbol
-                    title: presenter.verifyButton
-                    busy: presenter.isChecking
-                    enabled: presenter.verifyEnabled
-                    onClicked: presenter.verify()
+                    symbol: backend.verifySymbol
+                    title: backend.verifyButton
+                    busy: backend.isChecking
+                    enabled: backend.verifyEnabled
+                    onClicked: backend.verify()
                 }
             }
 
             Text {
                 objectName: "exitCheckExplanation"
                 Layout.fillWidth: true
-                visible: !presenter.verdict.shown
-                text: presenter.explanation
+                visible: !backend.verdict.shown
+                text: backend.explanation
                 color: TaviDesign.textSecondary
                 font.pixelSize: 11
                 wrapMode: Text.WordWrap
@@ -111,7 +111,7 @@ Item {
 
             Rectangle {
                 objectName: "verdictRow"
-                visible: presenter.verdict.shown
+                visible: backend.verdict.shown
                 Layout.fillWidth: true
                 implicitHeight: verdictLayout.implicitHeight + 24
                 radius: 10
@@ -126,13 +126,13 @@ Item {
 
                     Image {
                         objectName: "verdictSymbol"
-                        readonly property string symbol: presenter.verdict.symbol || ""
+                        readonly property string symbol: backend.verdict.symbol || ""
                         Layout.preferredWidth: 24
                         Layout.preferredHeight: 24
                         sourceSize.width: 24
                         sourceSize.height: 24
                         cache: false
-                        source: symbol !== "" ? TaviDesign.symbolSource(symbol, StudioTonePalette.color(presenter.verdict.tone, root.accent), 24) : ""
+                        source: symbol !== "" ? TaviDesign.symbolSource(symbol, StudioTonePalette.color(backend.verdict.tone, root.accent), 24) : ""
                     }
 
                     ColumnLayout {
@@ -144,7 +144,7 @@ Item {
 
                             TextEdit {
                                 objectName: "exitIPText"
-                                text: presenter.verdict.exitIP || ""
+                                text: backend.verdict.exitIP || ""
                                 readOnly: true
                                 selectByMouse: true
                                 color: TaviDesign.textPrimary
@@ -165,8 +165,8 @@ Item {
                                 Text {
                                     id: badgeText
                                     anchors.centerIn: parent
-                                    text: presenter.verdict.badge || ""
-                                    color: StudioTonePalette.color(presenter.verdict.tone, root.accent)
+                                    text: backend.verdict.badge || ""
+                                    color: StudioTonePalette.color(backend.verdict.tone, root.accent)
                                     font.pixelSize: 10
                                     font.bold: true
                                 }
@@ -176,7 +176,7 @@ Item {
                         Text {
                             objectName: "verdictNote"
                             Layout.fillWidth: true
-                            text: presenter.verdict.note || ""
+                            text: backend.verdict.note || ""
                             color: TaviDesign.textSecondary
                             font.pixelSize: 11
                             wrapMode: Text.WordWrap
@@ -185,9 +185,9 @@ Item {
 
                     ShieldSymbolButton {
                         objectName: "copyIPButton"
-                        symbol: presenter.copySymbol
-                        title: presenter.verdict.copyButton || ""
-                        onClicked: presenter.copyExitIP()
+                        symbol: backend.copySymbol
+                        title: backend.verdict.copyButton || ""
+                        onClicked: backend.copyExitIP()
                     }
                 }
             }
@@ -204,8 +204,8 @@ Item {
 
                 StudioSymbolLabel {
                     objectName: "portsTitle"
-                    symbol: presenter.portsSymbol
-                    text: presenter.portsTitle
+                    symbol: backend.portsSymbol
+                    text: backend.portsTitle
                     symbolSize: 14
                     font.pixelSize: 14
                     font.bold: true
@@ -216,7 +216,7 @@ Item {
                 Rectangle {
                     objectName: "portsReconnectNote"
                     readonly property string text: noteText.text
-                    visible: presenter.reconnectNote !== ""
+                    visible: backend.reconnectNote !== ""
                     implicitWidth: noteText.implicitWidth + 18
                     implicitHeight: noteText.implicitHeight + 8
                     radius: height / 2
@@ -227,7 +227,7 @@ Item {
                     Text {
                         id: noteText
                         anchors.centerIn: parent
-                        text: presenter.reconnectNote
+                        text: backend.reconnectNote
                         color: TaviDesign.warning
                         font.pixelSize: 11
                         font.weight: Font.DemiBold
@@ -236,8 +236,8 @@ Item {
 
                 ShieldSymbolButton {
                     objectName: "portsSaveButton"
-                    symbol: presenter.portsSaveSymbol
-                    title: presenter.portsSaveButton
+                    symbol: backend.portsSaveSymbol
+                    title: backend.portsSaveButton
                     onClicked: portForm.save(root.viewModel)
                 }
             }
@@ -247,14 +247,14 @@ Item {
                 spacing: 12
 
                 Repeater {
-                    model: presenter.fieldLabels
+                    model: backend.fieldLabels
 
                     LeakShieldPortField {
                         required property int index
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
-                        field: presenter.fieldIds[index]
-                        title: presenter.fieldLabels[index]
+                        field: backend.fieldIds[index]
+                        title: backend.fieldLabels[index]
                         text: portForm.fieldTexts[index]
                         onEdited: text => portForm.setFieldText(index, text)
                     }
@@ -269,8 +269,8 @@ Item {
 
             StudioSymbolLabel {
                 objectName: "profilesTitle"
-                symbol: presenter.profilesSymbol
-                text: presenter.profilesTitle
+                symbol: backend.profilesSymbol
+                text: backend.profilesTitle
                 symbolSize: 15
                 font.pixelSize: 15
                 font.bold: true
@@ -281,7 +281,7 @@ Item {
                 spacing: 10
 
                 Repeater {
-                    model: presenter.profiles
+                    model: backend.profiles
 
                     Rectangle {
                         id: profileRow
@@ -328,9 +328,9 @@ Item {
                                 }
                                 ShieldSymbolButton {
                                     objectName: "profileCopy_" + profileRow.modelData.id
-                                    symbol: presenter.copySymbol
-                                    title: presenter.copyButton
-                                    onClicked: presenter.copyProfile(profileRow.modelData.id)
+                                    symbol: backend.copySymbol
+                                    title: backend.copyButton
+                                    onClicked: backend.copyProfile(profileRow.modelData.id)
                                 }
                             }
 

@@ -9,7 +9,7 @@
 
 // What the Studio window's header shows: the brand's subtitle, the four tab buttons and the
 // two main buttons, in the given language. Pure: the root view binds to it through
-// MainStudioViewPresenter.
+// MainStudioViewBackend.
 struct MainStudioHeader
 {
     struct Tab

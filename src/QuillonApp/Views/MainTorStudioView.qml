@@ -7,7 +7,7 @@ import QuillonViews
 // The Studio window's content: the header with the brand, the version badge, the four tabs
 // and the two main buttons; a hairline; the kill-switch banner while one is pending; the
 // selected tab's view; and the current toast floating at the bottom. Everything it shows comes
-// from the view model (texts and rules through MainStudioViewPresenter); every control calls a
+// from the view model (texts and rules through MainStudioViewBackend); every control calls a
 // view-model action or writes one of its view-writable properties.
 Item {
     id: root
@@ -23,8 +23,8 @@ Item {
     // four tabs and both buttons fit side by side in either language.
     readonly property bool compactHeader: width < 1080
 
-    MainStudioViewPresenter {
-        id: presenter
+    MainStudioViewBackend {
+        id: backend
         viewModel: root.viewModel
     }
 
@@ -70,7 +70,7 @@ Item {
 
                         Text {
                             objectName: "productName"
-                            text: presenter.productName
+                            text: backend.productName
                             color: TaviDesign.textPrimary
                             font.pixelSize: 16
                             font.bold: true
@@ -79,7 +79,7 @@ Item {
                         TaviVersionBadgeButton {
                             objectName: "versionBadgeButton"
                             visible: !root.compactHeader
-                            model: presenter.versionBadge
+                            model: backend.versionBadge
                         }
                     }
 
@@ -87,7 +87,7 @@ Item {
                         objectName: "subtitle"
                         visible: !root.compactHeader
                         Layout.fillWidth: true
-                        text: presenter.subtitle
+                        text: backend.subtitle
                         color: TaviDesign.textSecondary
                         font.pixelSize: 11
                         elide: Text.ElideRight
@@ -103,7 +103,7 @@ Item {
                 spacing: 6
 
                 Repeater {
-                    model: presenter.tabs
+                    model: backend.tabs
 
                     StudioTabButton {
                         required property var modelData
@@ -127,13 +127,13 @@ Item {
                 TaviGlassButton {
                     id: newIdentityButton
                     objectName: "newIdentityButton"
-                    readonly property string tooltipText: presenter.newIdentityTooltip
-                    enabled: presenter.newIdentityEnabled
+                    readonly property string tooltipText: backend.newIdentityTooltip
+                    enabled: backend.newIdentityEnabled
                     opacity: !enabled ? 0.45 : (down ? 0.78 : 1)
                     hoverEnabled: true
                     contentItem: StudioSymbolLabel {
-                        symbol: presenter.newIdentitySymbol
-                        text: root.compactHeader ? "" : presenter.newIdentityTitle
+                        symbol: backend.newIdentitySymbol
+                        text: root.compactHeader ? "" : backend.newIdentityTitle
                         font: newIdentityButton.font
                         symbolSize: 13
                     }
@@ -146,11 +146,11 @@ Item {
                 TaviPrimaryButton {
                     id: connectButton
                     objectName: "connectButton"
-                    readonly property string tooltipText: presenter.mainTooltip
+                    readonly property string tooltipText: backend.mainTooltip
                     hoverEnabled: true
                     contentItem: StudioSymbolLabel {
-                        symbol: presenter.mainSymbol
-                        text: presenter.mainTitle
+                        symbol: backend.mainSymbol
+                        text: backend.mainTitle
                         font: connectButton.font
                         color: Qt.rgba(0, 0, 0, 0.9)
                         symbolSize: 13
@@ -190,7 +190,7 @@ Item {
                     Layout.preferredWidth: 16
                     Layout.preferredHeight: 16
                     cache: false
-                    source: TaviDesign.symbolSource(presenter.bannerSymbol, TaviDesign.danger, 16)
+                    source: TaviDesign.symbolSource(backend.bannerSymbol, TaviDesign.danger, 16)
                 }
 
                 Text {
@@ -209,7 +209,7 @@ Item {
                     implicitHeight: 18
                     contentItem: Image {
                         cache: false
-                        source: TaviDesign.symbolSource(presenter.bannerCloseSymbol, TaviDesign.textSecondary, 16)
+                        source: TaviDesign.symbolSource(backend.bannerCloseSymbol, TaviDesign.textSecondary, 16)
                     }
                     onClicked: root.viewModel.killSwitchAlertBanner = ""
                 }

@@ -7,14 +7,14 @@ import QuillonViews
 // The tray popover's content, 318 points wide: title, status and exit badge; the bootstrap
 // progress while tor starts; Connect / Disconnect and New ID; three metric tiles; the quick
 // exit-country tiles; Open Studio and Quit. The popover window takes this view's implicit size.
-// Texts and rules come from PopoverViewPresenter; the controls call view-model actions, and
+// Texts and rules come from PopoverViewBackend; the controls call view-model actions, and
 // Open Studio and Quit go to the popover's owner through the two signals.
 Item {
     id: root
 
     required property TorStudioViewModel viewModel
     property color accent: TaviDesign.accentColor("deepCobalt")
-    readonly property var popover: popoverPresenter.popover
+    readonly property var popover: popoverBackend.popover
 
     // The popover's owner opens the Studio window and closes the popover, or quits.
     signal openStudioRequested()
@@ -24,8 +24,8 @@ Item {
     implicitWidth: 318
     implicitHeight: content.implicitHeight + 28
 
-    PopoverViewPresenter {
-        id: popoverPresenter
+    PopoverViewBackend {
+        id: popoverBackend
         viewModel: root.viewModel
     }
 
@@ -134,7 +134,7 @@ Item {
                         symbolSize: 13
                     }
                 }
-                onClicked: popoverPresenter.pressMainButton()
+                onClicked: popoverBackend.pressMainButton()
             }
 
             TaviGlassButton {
@@ -222,10 +222,10 @@ Item {
             Grid {
                 id: quickTiles
                 objectName: "popoverQuickTiles"
-                readonly property real tileWidth: popoverPresenter.quickTileWidth(width)
+                readonly property real tileWidth: popoverBackend.quickTileWidth(width)
                 Layout.fillWidth: true
                 Layout.preferredWidth: 0
-                columns: popoverPresenter.quickTileColumns(width)
+                columns: popoverBackend.quickTileColumns(width)
                 columnSpacing: 6
                 rowSpacing: 6
 

@@ -6,7 +6,7 @@ import QuillonViews
 
 // The Studio's streams and traffic tab: three speed cards (download, upload, streams), the
 // live bandwidth graph, and the daemon's streams, in a vertical scroll view. Texts come from
-// StreamsTrafficPresenter, the rows from its list model; the tab has no controls.
+// StreamsTrafficBackend, the rows from its list model; the tab has no controls.
 Item {
     id: root
 
@@ -15,8 +15,8 @@ Item {
 
     objectName: "streamsAndTrafficView"
 
-    StreamsTrafficPresenter {
-        id: streamsPresenter
+    StreamsTrafficBackend {
+        id: streamsBackend
         viewModel: root.viewModel
     }
 
@@ -54,7 +54,7 @@ Item {
                 objectName: "downloadSpeedCard"
                 Layout.fillWidth: true
                 Layout.preferredWidth: 100
-                speed: streamsPresenter.tab.speedCards[0]
+                speed: streamsBackend.tab.speedCards[0]
                 tint: root.accent
             }
 
@@ -62,7 +62,7 @@ Item {
                 objectName: "uploadSpeedCard"
                 Layout.fillWidth: true
                 Layout.preferredWidth: 100
-                speed: streamsPresenter.tab.speedCards[1]
+                speed: streamsBackend.tab.speedCards[1]
                 tint: TaviDesign.success
             }
 
@@ -70,7 +70,7 @@ Item {
                 objectName: "streamCountCard"
                 Layout.fillWidth: true
                 Layout.preferredWidth: 100
-                speed: streamsPresenter.tab.speedCards[2]
+                speed: streamsBackend.tab.speedCards[2]
                 tint: CircuitViewsStyle.streamsTint
             }
         }
@@ -83,8 +83,8 @@ Item {
                 Layout.fillWidth: true
 
                 StudioSymbolLabel {
-                    symbol: streamsPresenter.tab.graphSymbol
-                    text: streamsPresenter.tab.graphTitle
+                    symbol: streamsBackend.tab.graphSymbol
+                    text: streamsBackend.tab.graphTitle
                     symbolSize: 15
                     font.pixelSize: 14
                     font.bold: true
@@ -96,12 +96,12 @@ Item {
                     spacing: 12
 
                     LegendDot {
-                        label: streamsPresenter.tab.downloadLegend
+                        label: streamsBackend.tab.downloadLegend
                         dotColor: root.accent
                     }
 
                     LegendDot {
-                        label: streamsPresenter.tab.uploadLegend
+                        label: streamsBackend.tab.uploadLegend
                         dotColor: TaviDesign.success
                     }
                 }
@@ -133,8 +133,8 @@ Item {
                 Layout.fillWidth: true
 
                 StudioSymbolLabel {
-                    symbol: streamsPresenter.tab.streamsSymbol
-                    text: streamsPresenter.tab.streamsTitle
+                    symbol: streamsBackend.tab.streamsSymbol
+                    text: streamsBackend.tab.streamsTitle
                     symbolSize: 15
                     font.pixelSize: 14
                     font.bold: true
@@ -144,7 +144,7 @@ Item {
 
                 CircuitViewsCapsule {
                     objectName: "streamCountBadge"
-                    text: streamsPresenter.tab.countText
+                    text: streamsBackend.tab.countText
                     textColor: root.accent
                     fill: CircuitViewsStyle.alpha(root.accent, 0.2)
                     font.pixelSize: CircuitViewsStyle.caption
@@ -161,7 +161,7 @@ Item {
                 visible: count > 0
                 interactive: false
                 spacing: 6
-                model: streamsPresenter.streams
+                model: streamsBackend.streams
 
                 delegate: StreamsRow {
                     width: ListView.view.width
@@ -172,10 +172,10 @@ Item {
             Text {
                 objectName: "streamsEmptyText"
                 Layout.fillWidth: true
-                visible: streamsPresenter.tab.showsEmptyText
+                visible: streamsBackend.tab.showsEmptyText
                 topPadding: 10
                 bottomPadding: 10
-                text: streamsPresenter.tab.emptyText
+                text: streamsBackend.tab.emptyText
                 textFormat: Text.PlainText
                 color: TaviDesign.textSecondary
                 font.pixelSize: CircuitViewsStyle.caption

@@ -13,7 +13,7 @@ class StreamsListModel : public QAbstractListModel
 {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("The streams and traffic presenter owns the stream list.")
+    QML_UNCREATABLE("The streams and traffic backend owns the stream list.")
 
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 

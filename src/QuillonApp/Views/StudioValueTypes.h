@@ -18,7 +18,7 @@
 #include <QtQml/qqmlregistration.h>
 
 // The presenters' results as value types of the QuillonViews module: the views read them as
-// typed values (`presenter.hero.title`), and lists of them as sequences. The presenters stay
+// typed values (`backend.hero.title`), and lists of them as sequences. The presenters stay
 // headless; only their registration lives here.
 
 struct MissingTorBannerQmlType

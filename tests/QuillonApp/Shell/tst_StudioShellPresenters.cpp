@@ -6,7 +6,7 @@
 #include "QuillonApp/Controllers/MenuBarContextMenu.h"
 #include "QuillonApp/Controllers/MenuBarStatusItem.h"
 #include "QuillonApp/Views/MainStudioHeader.h"
-#include "QuillonApp/Views/MainStudioViewPresenter.h"
+#include "QuillonApp/Views/MainStudioViewBackend.h"
 #include "TaviKit/Design/Badge/TaviVersionBadgeButtonModel.h"
 
 #include <QSignalSpy>
@@ -247,7 +247,7 @@ private Q_SLOTS:
         fixture.installTor();
         TorStudioViewModel &vm = fixture.make();
         vm.setLanguage(TaviLanguage::en);
-        MainStudioViewPresenter presenter;
+        MainStudioViewBackend presenter;
         presenter.setViewModel(&vm);
         QCOMPARE(presenter.mainTitle(), QStringLiteral("Connect Tor"));
         QCOMPARE(presenter.mainAction(), QStringLiteral("connect"));
@@ -255,9 +255,9 @@ private Q_SLOTS:
         QCOMPARE(presenter.versionBadge()->appName(), QStringLiteral("Quillon"));
         QVERIFY(presenter.versionBadge()->showFeedbackButton());
 
-        QSignalSpy header(&presenter, &MainStudioViewPresenter::headerChanged);
-        QSignalSpy tabs(&presenter, &MainStudioViewPresenter::tabsChanged);
-        QSignalSpy badge(&presenter, &MainStudioViewPresenter::versionBadgeChanged);
+        QSignalSpy header(&presenter, &MainStudioViewBackend::headerChanged);
+        QSignalSpy tabs(&presenter, &MainStudioViewBackend::tabsChanged);
+        QSignalSpy badge(&presenter, &MainStudioViewBackend::versionBadgeChanged);
 
         // Bootstrap steps redraw the buttons, not the tabs.
         StudioViewModelProbe::setConnectionState(vm, TorConnectionState::makeBootstrapping(10, "Starting"));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "QuillonApp/Presenters/StreamsTrafficTab.h"
-#include "QuillonApp/Views/StudioViewPresenter.h"
+#include "QuillonApp/Views/StudioViewBackend.h"
 #include "QuillonApp/Views/StreamsListModel.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -9,8 +9,8 @@
 // The streams and traffic tab as QML reads it: the texts of StreamsTrafficTab for the view
 // model's traffic, streams and language, and the stream rows as a list model. In
 // StreamsAndTrafficView.qml:
-//     StreamsTrafficPresenter { id: presenter; viewModel: root.viewModel }
-class StreamsTrafficPresenter : public StudioViewPresenter
+//     StreamsTrafficBackend { id: backend; viewModel: root.viewModel }
+class StreamsTrafficBackend : public StudioViewBackend
 {
     Q_OBJECT
     QML_ELEMENT
@@ -20,7 +20,7 @@ class StreamsTrafficPresenter : public StudioViewPresenter
     Q_PROPERTY(StreamsListModel *streams READ streams CONSTANT)
 
 public:
-    explicit StreamsTrafficPresenter(QObject *parent = nullptr);
+    explicit StreamsTrafficBackend(QObject *parent = nullptr);
 
     StreamsTrafficTab tab() const { return m_tab; }
     StreamsListModel *streams() const { return m_streams; }

@@ -4,7 +4,7 @@
 #include "QuillonApp/Presenters/ConnectionHeroCard.h"
 #include "QuillonApp/Presenters/ExitCountryGrid.h"
 #include "QuillonApp/Presenters/MissingTorBanner.h"
-#include "QuillonApp/Views/StudioViewPresenter.h"
+#include "QuillonApp/Views/StudioViewBackend.h"
 
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -13,8 +13,8 @@
 // circuit topology card and the exit-country card, each the value its presenter
 // (MissingTorBanner, ConnectionHeroCard, CircuitTopologyCard, ExitCountryGrid) builds from the
 // view model. In CircuitMapView.qml:
-//     CircuitMapPresenter { id: presenter; viewModel: root.viewModel }
-class CircuitMapPresenter : public StudioViewPresenter
+//     CircuitMapBackend { id: backend; viewModel: root.viewModel }
+class CircuitMapBackend : public StudioViewBackend
 {
     Q_OBJECT
     QML_ELEMENT
@@ -25,7 +25,7 @@ class CircuitMapPresenter : public StudioViewPresenter
     Q_PROPERTY(ExitCountryGrid exitGrid READ exitGrid NOTIFY exitGridChanged)
 
 public:
-    explicit CircuitMapPresenter(QObject *parent = nullptr);
+    explicit CircuitMapBackend(QObject *parent = nullptr);
 
     MissingTorBanner banner() const { return m_banner; }
     ConnectionHeroCard hero() const { return m_hero; }

@@ -1,14 +1,14 @@
-#include "QuillonApp/Views/PopoverViewPresenter.h"
+#include "QuillonApp/Views/PopoverViewBackend.h"
 
 #include "QuillonApp/Presenters/StudioAdaptiveGrid.h"
 
-PopoverViewPresenter::PopoverViewPresenter(QObject *parent)
-    : StudioViewPresenter(parent)
+PopoverViewBackend::PopoverViewBackend(QObject *parent)
+    : StudioViewBackend(parent)
 {
     rebuildAll();
 }
 
-void PopoverViewPresenter::attach(TorStudioViewModel &vm)
+void PopoverViewBackend::attach(TorStudioViewModel &vm)
 {
     using VM = TorStudioViewModel;
     follow(vm, {&VM::connectionStateChanged, &VM::settingsChanged, &VM::appliedPortsChanged,
@@ -16,17 +16,17 @@ void PopoverViewPresenter::attach(TorStudioViewModel &vm)
            [this] { rebuildAll(); });
 }
 
-int PopoverViewPresenter::quickTileColumns(double width) const
+int PopoverViewBackend::quickTileColumns(double width) const
 {
     return MenuBarPopover::quickTileColumns(width);
 }
 
-double PopoverViewPresenter::quickTileWidth(double width) const
+double PopoverViewBackend::quickTileWidth(double width) const
 {
     return StudioAdaptiveGrid::columnWidth(width, quickTileColumns(width), MenuBarPopover::quickTileSpacing);
 }
 
-void PopoverViewPresenter::pressMainButton()
+void PopoverViewBackend::pressMainButton()
 {
     TorStudioViewModel *vm = viewModel();
     if (!vm)
@@ -37,7 +37,7 @@ void PopoverViewPresenter::pressMainButton()
         vm->connect();
 }
 
-void PopoverViewPresenter::rebuildAll()
+void PopoverViewBackend::rebuildAll()
 {
     MenuBarPopover::Inputs in;
     readConnectionSummary(in);

@@ -1,15 +1,15 @@
-#include "QuillonApp/Views/StreamsTrafficPresenter.h"
+#include "QuillonApp/Views/StreamsTrafficBackend.h"
 
 #include <utility>
 
-StreamsTrafficPresenter::StreamsTrafficPresenter(QObject *parent)
-    : StudioViewPresenter(parent)
+StreamsTrafficBackend::StreamsTrafficBackend(QObject *parent)
+    : StudioViewBackend(parent)
     , m_streams(new StreamsListModel(this))
 {
     rebuildAll();
 }
 
-void StreamsTrafficPresenter::attach(TorStudioViewModel &vm)
+void StreamsTrafficBackend::attach(TorStudioViewModel &vm)
 {
     using VM = TorStudioViewModel;
     follow(vm, {&VM::connectionStateChanged, &VM::trafficSnapshotChanged, &VM::streamsChanged,
@@ -17,7 +17,7 @@ void StreamsTrafficPresenter::attach(TorStudioViewModel &vm)
            [this] { rebuildAll(); });
 }
 
-void StreamsTrafficPresenter::rebuildAll()
+void StreamsTrafficBackend::rebuildAll()
 {
     StreamsTrafficTab::Inputs in;
     if (const TorStudioViewModel *vm = viewModel()) {

@@ -2,7 +2,7 @@
 
 #include "QuillonApp/Presenters/BridgesCardPresenter.h"
 #include "QuillonApp/Presenters/PreferencesCardPresenter.h"
-#include "QuillonApp/Views/StudioViewPresenter.h"
+#include "QuillonApp/Views/StudioViewBackend.h"
 
 #include <QList>
 #include <QString>
@@ -15,8 +15,8 @@
 // executable chips, the tile grid), the preferences card, the daemon console and the version
 // footer's model, rebuilt from the presenters whenever a view-model value they read changes.
 // In BridgesAndLogsView.qml:
-//     BridgesLogsTabPresenter { id: presenter; viewModel: root.viewModel; selectedMode: editor.selectedMode }
-class BridgesLogsTabPresenter : public StudioViewPresenter
+//     BridgesLogsTabBackend { id: backend; viewModel: root.viewModel; selectedMode: editor.selectedMode }
+class BridgesLogsTabBackend : public StudioViewBackend
 {
     Q_OBJECT
     QML_ELEMENT
@@ -54,8 +54,8 @@ class BridgesLogsTabPresenter : public StudioViewPresenter
     Q_PROPERTY(TaviVersionLogsViewModel *versionLogs READ versionLogs NOTIFY versionLogsChanged)
 
 public:
-    explicit BridgesLogsTabPresenter(QObject *parent = nullptr);
-    ~BridgesLogsTabPresenter() override;
+    explicit BridgesLogsTabBackend(QObject *parent = nullptr);
+    ~BridgesLogsTabBackend() override;
 
     QString selectedMode() const { return m_selectedMode; }
     void setSelectedMode(const QString &mode);

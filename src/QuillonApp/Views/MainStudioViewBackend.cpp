@@ -1,4 +1,4 @@
-#include "QuillonApp/Views/MainStudioViewPresenter.h"
+#include "QuillonApp/Views/MainStudioViewBackend.h"
 
 #include "QuillonApp/ViewModels/TorStudioViewModel.h"
 #include "TaviKit/Design/Badge/TaviVersionBadgeButtonModel.h"
@@ -7,28 +7,28 @@
 
 #include <QVariantMap>
 
-MainStudioViewPresenter::MainStudioViewPresenter(QObject *parent)
-    : StudioViewPresenter(parent)
+MainStudioViewBackend::MainStudioViewBackend(QObject *parent)
+    : StudioViewBackend(parent)
 {
     rebuild();
 }
 
-MainStudioViewPresenter::~MainStudioViewPresenter() = default;
+MainStudioViewBackend::~MainStudioViewBackend() = default;
 
-void MainStudioViewPresenter::attach(TorStudioViewModel &vm)
+void MainStudioViewBackend::attach(TorStudioViewModel &vm)
 {
     using VM = TorStudioViewModel;
     follow(vm, {&VM::connectionStateChanged, &VM::selectedTabChanged}, [this] { rebuild(); });
     follow(vm, {&VM::languageChanged}, [this] { rebuildAll(); });
 }
 
-void MainStudioViewPresenter::rebuildAll()
+void MainStudioViewBackend::rebuildAll()
 {
     rebuild();
     rebuildVersionBadge();
 }
 
-QVariantList MainStudioViewPresenter::tabs() const
+QVariantList MainStudioViewBackend::tabs() const
 {
     QVariantList list;
     for (const MainStudioHeader::Tab &tab : m_header.tabs) {
@@ -40,13 +40,13 @@ QVariantList MainStudioViewPresenter::tabs() const
     return list;
 }
 
-QString MainStudioViewPresenter::mainAction() const
+QString MainStudioViewBackend::mainAction() const
 {
     return m_header.mainAction == MainStudioHeader::MainAction::disconnect ? QStringLiteral("disconnect")
                                                                            : QStringLiteral("connect");
 }
 
-void MainStudioViewPresenter::rebuild()
+void MainStudioViewBackend::rebuild()
 {
     const TorStudioViewModel *vm = viewModel();
     const TorConnectionState state = vm ? vm->connectionState() : TorConnectionState();
@@ -59,7 +59,7 @@ void MainStudioViewPresenter::rebuild()
         Q_EMIT tabsChanged();
 }
 
-void MainStudioViewPresenter::rebuildVersionBadge()
+void MainStudioViewBackend::rebuildVersionBadge()
 {
     TaviVersionBadgeButtonModel *badge = nullptr;
     if (const TorStudioViewModel *vm = viewModel()) {
@@ -69,5 +69,5 @@ void MainStudioViewPresenter::rebuildVersionBadge()
         badge = new TaviVersionBadgeButtonModel(QStringLiteral("Quillon"), version, nullptr, QStringLiteral("deepCobalt"),
                                                 vm->language(), /*showBuild*/ false, /*showFeedbackButton*/ true, this);
     }
-    replace(m_versionBadge, badge, this, &MainStudioViewPresenter::versionBadgeChanged);
+    replace(m_versionBadge, badge, this, &MainStudioViewBackend::versionBadgeChanged);
 }

@@ -2,7 +2,7 @@
 
 #include "QuillonApp/Presenters/LeakShieldPresenter.h"
 #include "QuillonApp/Presenters/ProfilesCardPresenter.h"
-#include "QuillonApp/Views/StudioViewPresenter.h"
+#include "QuillonApp/Views/StudioViewBackend.h"
 
 #include <QList>
 #include <QString>
@@ -13,8 +13,8 @@
 // the ports card's texts and note, and the profile recipes, rebuilt from the presenters whenever
 // a view-model value they read changes. The switches and Copy buttons call the view model's
 // actions through it. In LeakShieldAndProfilesView.qml:
-//     LeakShieldTabPresenter { id: presenter; viewModel: root.viewModel }
-class LeakShieldTabPresenter : public StudioViewPresenter
+//     LeakShieldTabBackend { id: backend; viewModel: root.viewModel }
+class LeakShieldTabBackend : public StudioViewBackend
 {
     Q_OBJECT
     QML_ELEMENT
@@ -52,7 +52,7 @@ class LeakShieldTabPresenter : public StudioViewPresenter
     Q_PROPERTY(QList<ProfilesCardPresenter::ProfileRow> profiles READ profiles NOTIFY profilesChanged)
 
 public:
-    explicit LeakShieldTabPresenter(QObject *parent = nullptr);
+    explicit LeakShieldTabBackend(QObject *parent = nullptr);
 
     QString controlsTitle() const;
     static QString controlsSymbol();

@@ -1,11 +1,11 @@
-#include "QuillonApp/Views/StudioViewPresenter.h"
+#include "QuillonApp/Views/StudioViewBackend.h"
 
-StudioViewPresenter::StudioViewPresenter(QObject *parent)
+StudioViewBackend::StudioViewBackend(QObject *parent)
     : QObject(parent)
 {
 }
 
-void StudioViewPresenter::setViewModel(TorStudioViewModel *viewModel)
+void StudioViewBackend::setViewModel(TorStudioViewModel *viewModel)
 {
     if (m_viewModel == viewModel)
         return;
@@ -19,19 +19,19 @@ void StudioViewPresenter::setViewModel(TorStudioViewModel *viewModel)
     Q_EMIT viewModelChanged();
 }
 
-void StudioViewPresenter::follow(TorStudioViewModel &viewModel, std::initializer_list<ViewModelSignal> sources,
+void StudioViewBackend::follow(TorStudioViewModel &viewModel, std::initializer_list<ViewModelSignal> sources,
                                  const std::function<void()> &rebuild)
 {
     for (ViewModelSignal source : sources)
         m_connections << QObject::connect(&viewModel, source, this, rebuild);
 }
 
-TaviLanguage StudioViewPresenter::language() const
+TaviLanguage StudioViewBackend::language() const
 {
     return m_viewModel ? m_viewModel->language() : TaviLanguage::current();
 }
 
-void StudioViewPresenter::flipSwitch(const QString &id, bool on,
+void StudioViewBackend::flipSwitch(const QString &id, bool on,
                                      std::initializer_list<std::pair<QString, SwitchAction>> actions)
 {
     if (!m_viewModel)
@@ -44,7 +44,7 @@ void StudioViewPresenter::flipSwitch(const QString &id, bool on,
     }
 }
 
-void StudioViewPresenter::copyToClipboard(const StudioClipboardRequest &request)
+void StudioViewBackend::copyToClipboard(const StudioClipboardRequest &request)
 {
     if (m_viewModel)
         m_viewModel->copyToClipboard(request.text, request.labelEN, request.labelTR);

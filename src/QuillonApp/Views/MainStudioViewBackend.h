@@ -1,7 +1,7 @@
 #pragma once
 
 #include "QuillonApp/Views/MainStudioHeader.h"
-#include "QuillonApp/Views/StudioViewPresenter.h"
+#include "QuillonApp/Views/StudioViewBackend.h"
 #include "TaviKit/Design/Badge/TaviVersionBadgeButtonModel.h"
 
 #include <QString>
@@ -11,8 +11,8 @@
 // The root view's header as QML reads it: MainStudioHeader for the view model's state, tab and
 // language, rebuilt when one of them changes, and the version badge in the current language.
 // In MainTorStudioView.qml:
-//     MainStudioViewPresenter { id: presenter; viewModel: root.viewModel }
-class MainStudioViewPresenter : public StudioViewPresenter
+//     MainStudioViewBackend { id: backend; viewModel: root.viewModel }
+class MainStudioViewBackend : public StudioViewBackend
 {
     Q_OBJECT
     QML_ELEMENT
@@ -35,8 +35,8 @@ class MainStudioViewPresenter : public StudioViewPresenter
     Q_PROPERTY(TaviVersionBadgeButtonModel *versionBadge READ versionBadge NOTIFY versionBadgeChanged)
 
 public:
-    explicit MainStudioViewPresenter(QObject *parent = nullptr);
-    ~MainStudioViewPresenter() override;
+    explicit MainStudioViewBackend(QObject *parent = nullptr);
+    ~MainStudioViewBackend() override;
 
     const MainStudioHeader &header() const { return m_header; }
     QString productName() const { return m_header.productName; }

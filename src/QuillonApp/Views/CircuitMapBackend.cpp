@@ -1,14 +1,14 @@
-#include "QuillonApp/Views/CircuitMapPresenter.h"
+#include "QuillonApp/Views/CircuitMapBackend.h"
 
 #include "QuillonApp/Presenters/StudioAdaptiveGrid.h"
 
-CircuitMapPresenter::CircuitMapPresenter(QObject *parent)
-    : StudioViewPresenter(parent)
+CircuitMapBackend::CircuitMapBackend(QObject *parent)
+    : StudioViewBackend(parent)
 {
     rebuildAll();
 }
 
-void CircuitMapPresenter::attach(TorStudioViewModel &vm)
+void CircuitMapBackend::attach(TorStudioViewModel &vm)
 {
     using VM = TorStudioViewModel;
     follow(vm, {&VM::torBinaryPathChanged, &VM::homebrewBinaryPathChanged, &VM::isInstallingTorChanged,
@@ -24,7 +24,7 @@ void CircuitMapPresenter::attach(TorStudioViewModel &vm)
     follow(vm, {&VM::settingsChanged, &VM::languageChanged}, [this] { rebuildExitGrid(); });
 }
 
-void CircuitMapPresenter::rebuildAll()
+void CircuitMapBackend::rebuildAll()
 {
     rebuildBanner();
     rebuildHero();
@@ -32,17 +32,17 @@ void CircuitMapPresenter::rebuildAll()
     rebuildExitGrid();
 }
 
-int CircuitMapPresenter::exitColumns(double width) const
+int CircuitMapBackend::exitColumns(double width) const
 {
     return ExitCountryGrid::columns(width);
 }
 
-double CircuitMapPresenter::exitTileWidth(double width) const
+double CircuitMapBackend::exitTileWidth(double width) const
 {
     return StudioAdaptiveGrid::columnWidth(width, exitColumns(width), ExitCountryGrid::tileSpacing);
 }
 
-void CircuitMapPresenter::pressBannerButton(const QString &action)
+void CircuitMapBackend::pressBannerButton(const QString &action)
 {
     TorStudioViewModel *vm = viewModel();
     if (!vm)
@@ -55,20 +55,20 @@ void CircuitMapPresenter::pressBannerButton(const QString &action)
         vm->refreshEnvironment();
 }
 
-void CircuitMapPresenter::pressRouteButton()
+void CircuitMapBackend::pressRouteButton()
 {
     // Decided by the proxy's state at the press, not by what the button showed.
     if (TorStudioViewModel *vm = viewModel())
         vm->toggleSystemSOCKSProxy(!vm->isSystemSOCKSActive());
 }
 
-void CircuitMapPresenter::selectCircuit(const QString &circuitID)
+void CircuitMapBackend::selectCircuit(const QString &circuitID)
 {
     if (TorStudioViewModel *vm = viewModel())
         vm->setSelectedCircuitID(circuitID);
 }
 
-void CircuitMapPresenter::rebuildBanner()
+void CircuitMapBackend::rebuildBanner()
 {
     MissingTorBanner::Inputs in;
     if (const TorStudioViewModel *vm = viewModel()) {
@@ -85,7 +85,7 @@ void CircuitMapPresenter::rebuildBanner()
         Q_EMIT bannerChanged();
 }
 
-void CircuitMapPresenter::rebuildHero()
+void CircuitMapBackend::rebuildHero()
 {
     ConnectionHeroCard::Inputs in;
     readConnectionSummary(in);
@@ -98,7 +98,7 @@ void CircuitMapPresenter::rebuildHero()
         Q_EMIT heroChanged();
 }
 
-void CircuitMapPresenter::rebuildTopology()
+void CircuitMapBackend::rebuildTopology()
 {
     CircuitTopologyCard::Inputs in;
     if (const TorStudioViewModel *vm = viewModel()) {
@@ -114,7 +114,7 @@ void CircuitMapPresenter::rebuildTopology()
         Q_EMIT topologyChanged();
 }
 
-void CircuitMapPresenter::rebuildExitGrid()
+void CircuitMapBackend::rebuildExitGrid()
 {
     const TorStudioViewModel *vm = viewModel();
     const ExitCountryGrid grid =

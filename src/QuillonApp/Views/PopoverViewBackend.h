@@ -1,15 +1,15 @@
 #pragma once
 
 #include "QuillonApp/Presenters/MenuBarPopover.h"
-#include "QuillonApp/Views/StudioViewPresenter.h"
+#include "QuillonApp/Views/StudioViewBackend.h"
 
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
 // The tray popover as QML reads it: MenuBarPopover for the view model's state, settings,
 // traffic, bridge and language. In MenuBarTorPopoverView.qml:
-//     PopoverViewPresenter { id: presenter; viewModel: root.viewModel }
-class PopoverViewPresenter : public StudioViewPresenter
+//     PopoverViewBackend { id: backend; viewModel: root.viewModel }
+class PopoverViewBackend : public StudioViewBackend
 {
     Q_OBJECT
     QML_ELEMENT
@@ -17,7 +17,7 @@ class PopoverViewPresenter : public StudioViewPresenter
     Q_PROPERTY(MenuBarPopover popover READ popover NOTIFY popoverChanged)
 
 public:
-    explicit PopoverViewPresenter(QObject *parent = nullptr);
+    explicit PopoverViewBackend(QObject *parent = nullptr);
 
     MenuBarPopover popover() const { return m_popover; }
 

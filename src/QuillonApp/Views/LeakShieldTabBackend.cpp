@@ -1,4 +1,4 @@
-#include "QuillonApp/Views/LeakShieldTabPresenter.h"
+#include "QuillonApp/Views/LeakShieldTabBackend.h"
 
 #include "QuillonApp/Presenters/LeakShieldPresenter.h"
 #include "QuillonApp/Presenters/PortsCardPresenter.h"
@@ -6,13 +6,13 @@
 
 using LeakShieldPresenter::ShieldSwitch;
 
-LeakShieldTabPresenter::LeakShieldTabPresenter(QObject *parent)
-    : StudioViewPresenter(parent)
+LeakShieldTabBackend::LeakShieldTabBackend(QObject *parent)
+    : StudioViewBackend(parent)
 {
     rebuildAll();
 }
 
-void LeakShieldTabPresenter::attach(TorStudioViewModel &vm)
+void LeakShieldTabBackend::attach(TorStudioViewModel &vm)
 {
     using VM = TorStudioViewModel;
     follow(vm, {&VM::languageChanged}, [this] { rebuildAll(); });
@@ -26,7 +26,7 @@ void LeakShieldTabPresenter::attach(TorStudioViewModel &vm)
     follow(vm, {&VM::leakCheckResultChanged}, [this] { rebuildVerdict(); });
 }
 
-void LeakShieldTabPresenter::rebuildAll()
+void LeakShieldTabBackend::rebuildAll()
 {
     rebuildSwitchRows();
     rebuildVerdict();
@@ -36,7 +36,7 @@ void LeakShieldTabPresenter::rebuildAll()
     Q_EMIT verifyChanged();
 }
 
-void LeakShieldTabPresenter::rebuildSwitchRows()
+void LeakShieldTabBackend::rebuildSwitchRows()
 {
     LeakShieldPresenter::ShieldState state;
     if (const TorStudioViewModel *vm = viewModel()) {
@@ -50,7 +50,7 @@ void LeakShieldTabPresenter::rebuildSwitchRows()
         Q_EMIT switchRowsChanged();
 }
 
-void LeakShieldTabPresenter::rebuildVerdict()
+void LeakShieldTabBackend::rebuildVerdict()
 {
     LeakShieldPresenter::ExitVerdictRow verdict;
     verdict.shown = false;
@@ -60,7 +60,7 @@ void LeakShieldTabPresenter::rebuildVerdict()
         Q_EMIT verdictChanged();
 }
 
-void LeakShieldTabPresenter::rebuildReconnectNote()
+void LeakShieldTabBackend::rebuildReconnectNote()
 {
     QString note;
     if (const TorStudioViewModel *vm = viewModel()) {
@@ -72,7 +72,7 @@ void LeakShieldTabPresenter::rebuildReconnectNote()
         Q_EMIT reconnectNoteChanged();
 }
 
-void LeakShieldTabPresenter::rebuildProfiles()
+void LeakShieldTabBackend::rebuildProfiles()
 {
     QList<ProfilesCardPresenter::ProfileRow> profiles;
     if (const TorStudioViewModel *vm = viewModel())
@@ -81,73 +81,73 @@ void LeakShieldTabPresenter::rebuildProfiles()
         Q_EMIT profilesChanged();
 }
 
-QString LeakShieldTabPresenter::controlsTitle() const
+QString LeakShieldTabBackend::controlsTitle() const
 {
     return LeakShieldPresenter::texts(language()).controlsTitle;
 }
 
-QString LeakShieldTabPresenter::controlsSymbol()
+QString LeakShieldTabBackend::controlsSymbol()
 {
     return LeakShieldPresenter::texts(TaviLanguage::en).controlsSymbol;
 }
 
-QString LeakShieldTabPresenter::exitCheckTitle() const
+QString LeakShieldTabBackend::exitCheckTitle() const
 {
     return LeakShieldPresenter::texts(language()).exitCheckTitle;
 }
 
-QString LeakShieldTabPresenter::exitCheckSymbol()
+QString LeakShieldTabBackend::exitCheckSymbol()
 {
     return LeakShieldPresenter::texts(TaviLanguage::en).exitCheckSymbol;
 }
 
-QString LeakShieldTabPresenter::verifyButton() const
+QString LeakShieldTabBackend::verifyButton() const
 {
     return LeakShieldPresenter::texts(language()).verifyButton;
 }
 
-QString LeakShieldTabPresenter::verifySymbol()
+QString LeakShieldTabBackend::verifySymbol()
 {
     return LeakShieldPresenter::verifySymbolName();
 }
 
-bool LeakShieldTabPresenter::verifyEnabled() const
+bool LeakShieldTabBackend::verifyEnabled() const
 {
     const TorStudioViewModel *vm = viewModel();
     return vm && LeakShieldPresenter::verifyEnabled(vm->connectionState(), vm->isCheckingLeak());
 }
 
-bool LeakShieldTabPresenter::isChecking() const
+bool LeakShieldTabBackend::isChecking() const
 {
     return viewModel() && viewModel()->isCheckingLeak();
 }
 
-QString LeakShieldTabPresenter::explanation() const
+QString LeakShieldTabBackend::explanation() const
 {
     return LeakShieldPresenter::exitCheckExplanation(language());
 }
 
-QString LeakShieldTabPresenter::portsTitle() const
+QString LeakShieldTabBackend::portsTitle() const
 {
     return PortsCardPresenter::texts(language()).title;
 }
 
-QString LeakShieldTabPresenter::portsSymbol()
+QString LeakShieldTabBackend::portsSymbol()
 {
     return PortsCardPresenter::texts(TaviLanguage::en).titleSymbol;
 }
 
-QString LeakShieldTabPresenter::portsSaveButton() const
+QString LeakShieldTabBackend::portsSaveButton() const
 {
     return PortsCardPresenter::texts(language()).saveButton;
 }
 
-QString LeakShieldTabPresenter::portsSaveSymbol()
+QString LeakShieldTabBackend::portsSaveSymbol()
 {
     return PortsCardPresenter::texts(TaviLanguage::en).saveSymbol;
 }
 
-QStringList LeakShieldTabPresenter::fieldIds()
+QStringList LeakShieldTabBackend::fieldIds()
 {
     QStringList ids;
     for (const PortsCardPresenter::PortField field : PortsCardPresenter::portFields)
@@ -155,7 +155,7 @@ QStringList LeakShieldTabPresenter::fieldIds()
     return ids;
 }
 
-QStringList LeakShieldTabPresenter::fieldLabels()
+QStringList LeakShieldTabBackend::fieldLabels()
 {
     QStringList labels;
     for (const PortsCardPresenter::PortField field : PortsCardPresenter::portFields)
@@ -163,27 +163,27 @@ QStringList LeakShieldTabPresenter::fieldLabels()
     return labels;
 }
 
-QString LeakShieldTabPresenter::profilesTitle() const
+QString LeakShieldTabBackend::profilesTitle() const
 {
     return ProfilesCardPresenter::texts(language()).title;
 }
 
-QString LeakShieldTabPresenter::profilesSymbol()
+QString LeakShieldTabBackend::profilesSymbol()
 {
     return ProfilesCardPresenter::texts(TaviLanguage::en).titleSymbol;
 }
 
-QString LeakShieldTabPresenter::copyButton() const
+QString LeakShieldTabBackend::copyButton() const
 {
     return ProfilesCardPresenter::texts(language()).copyButton;
 }
 
-QString LeakShieldTabPresenter::copySymbol()
+QString LeakShieldTabBackend::copySymbol()
 {
     return ProfilesCardPresenter::texts(TaviLanguage::en).copySymbol;
 }
 
-void LeakShieldTabPresenter::setSwitch(const QString &id, bool on)
+void LeakShieldTabBackend::setSwitch(const QString &id, bool on)
 {
     using VM = TorStudioViewModel;
     flipSwitch(id, on,
@@ -193,20 +193,20 @@ void LeakShieldTabPresenter::setSwitch(const QString &id, bool on)
                 {LeakShieldPresenter::switchId(ShieldSwitch::killSwitchAlert), &VM::setKillSwitchAlertEnabled}});
 }
 
-void LeakShieldTabPresenter::verify()
+void LeakShieldTabBackend::verify()
 {
     if (verifyEnabled())
         viewModel()->runLeakCheck(false);
 }
 
-void LeakShieldTabPresenter::copyExitIP()
+void LeakShieldTabBackend::copyExitIP()
 {
     const TorStudioViewModel *vm = viewModel();
     if (vm && vm->leakCheckResult())
         copyToClipboard(LeakShieldPresenter::copyExitIPRequest(vm->leakCheckResult()->exitIP()));
 }
 
-void LeakShieldTabPresenter::copyProfile(const QString &id)
+void LeakShieldTabBackend::copyProfile(const QString &id)
 {
     const TorStudioViewModel *vm = viewModel();
     if (!vm)

@@ -1,4 +1,4 @@
-#include "QuillonApp/Views/BridgesLogsTabPresenter.h"
+#include "QuillonApp/Views/BridgesLogsTabBackend.h"
 
 #include "QuillonApp/Presenters/BridgesCardPresenter.h"
 #include "QuillonApp/Presenters/DaemonConsolePresenter.h"
@@ -7,15 +7,15 @@
 
 using PreferencesCardPresenter::PreferenceSwitch;
 
-BridgesLogsTabPresenter::BridgesLogsTabPresenter(QObject *parent)
-    : StudioViewPresenter(parent)
+BridgesLogsTabBackend::BridgesLogsTabBackend(QObject *parent)
+    : StudioViewBackend(parent)
 {
     rebuildAll();
 }
 
-BridgesLogsTabPresenter::~BridgesLogsTabPresenter() = default;
+BridgesLogsTabBackend::~BridgesLogsTabBackend() = default;
 
-void BridgesLogsTabPresenter::attach(TorStudioViewModel &vm)
+void BridgesLogsTabBackend::attach(TorStudioViewModel &vm)
 {
     using VM = TorStudioViewModel;
     follow(vm, {&VM::languageChanged}, [this] { rebuildAll(); });
@@ -25,7 +25,7 @@ void BridgesLogsTabPresenter::attach(TorStudioViewModel &vm)
     follow(vm, {&VM::liveDaemonLogsChanged}, [this] { rebuildConsole(); });
 }
 
-void BridgesLogsTabPresenter::rebuildAll()
+void BridgesLogsTabBackend::rebuildAll()
 {
     rebuildModeTiles();
     rebuildChips();
@@ -35,7 +35,7 @@ void BridgesLogsTabPresenter::rebuildAll()
     Q_EMIT textsChanged();
 }
 
-void BridgesLogsTabPresenter::setSelectedMode(const QString &mode)
+void BridgesLogsTabBackend::setSelectedMode(const QString &mode)
 {
     if (mode == m_selectedMode)
         return;
@@ -44,14 +44,14 @@ void BridgesLogsTabPresenter::setSelectedMode(const QString &mode)
     rebuildModeTiles();
 }
 
-void BridgesLogsTabPresenter::rebuildModeTiles()
+void BridgesLogsTabBackend::rebuildModeTiles()
 {
     const TorBridgeMode selected = TorBridgeMode::fromRaw(m_selectedMode).value_or(TorBridgeMode::disabled);
     if (store(m_modeTiles, BridgesCardPresenter::modeTiles(selected, language())))
         Q_EMIT modeTilesChanged();
 }
 
-void BridgesLogsTabPresenter::rebuildChips()
+void BridgesLogsTabBackend::rebuildChips()
 {
     const TorStudioViewModel *vm = viewModel();
     const auto none = std::optional<QString>();
@@ -61,14 +61,14 @@ void BridgesLogsTabPresenter::rebuildChips()
         Q_EMIT chipsChanged();
 }
 
-void BridgesLogsTabPresenter::rebuildPreferenceRows()
+void BridgesLogsTabBackend::rebuildPreferenceRows()
 {
     const TorSettings settings = viewModel() ? viewModel()->settings() : TorSettings();
     if (store(m_preferenceRows, PreferencesCardPresenter::switchRows(settings, language())))
         Q_EMIT preferenceRowsChanged();
 }
 
-void BridgesLogsTabPresenter::rebuildConsole()
+void BridgesLogsTabBackend::rebuildConsole()
 {
     const QStringList all = viewModel() ? viewModel()->liveDaemonLogs() : QStringList();
     const bool linesMoved = store(m_consoleLines, DaemonConsolePresenter::visibleLines(all));
@@ -77,7 +77,7 @@ void BridgesLogsTabPresenter::rebuildConsole()
         Q_EMIT consoleChanged();
 }
 
-void BridgesLogsTabPresenter::rebuildVersionLogs()
+void BridgesLogsTabBackend::rebuildVersionLogs()
 {
     TaviVersionLogsViewModel *footer = nullptr;
     if (TorStudioViewModel *vm = viewModel()) {
@@ -86,90 +86,90 @@ void BridgesLogsTabPresenter::rebuildVersionLogs()
                                               QStringLiteral("deepCobalt"), language(), {}, /*hasClose*/ false, this);
         footer->reloadAll();
     }
-    replace(m_versionLogs, footer, this, &BridgesLogsTabPresenter::versionLogsChanged);
+    replace(m_versionLogs, footer, this, &BridgesLogsTabBackend::versionLogsChanged);
 }
 
-QString BridgesLogsTabPresenter::bridgesTitle() const
+QString BridgesLogsTabBackend::bridgesTitle() const
 {
     return BridgesCardPresenter::texts(language()).title;
 }
 
-QString BridgesLogsTabPresenter::bridgesSymbol()
+QString BridgesLogsTabBackend::bridgesSymbol()
 {
     return BridgesCardPresenter::texts(TaviLanguage::en).titleSymbol;
 }
 
-QString BridgesLogsTabPresenter::saveButton() const
+QString BridgesLogsTabBackend::saveButton() const
 {
     return BridgesCardPresenter::texts(language()).saveButton;
 }
 
-QString BridgesLogsTabPresenter::saveSymbol()
+QString BridgesLogsTabBackend::saveSymbol()
 {
     return BridgesCardPresenter::texts(TaviLanguage::en).saveSymbol;
 }
 
-QString BridgesLogsTabPresenter::linesCaption() const
+QString BridgesLogsTabBackend::linesCaption() const
 {
     return BridgesCardPresenter::texts(language()).linesCaption;
 }
 
-QString BridgesLogsTabPresenter::selectedSymbol()
+QString BridgesLogsTabBackend::selectedSymbol()
 {
     return BridgesCardPresenter::texts(TaviLanguage::en).selectedSymbol;
 }
 
-QString BridgesLogsTabPresenter::preferencesTitle() const
+QString BridgesLogsTabBackend::preferencesTitle() const
 {
     return PreferencesCardPresenter::texts(language()).title;
 }
 
-QString BridgesLogsTabPresenter::preferencesSymbol()
+QString BridgesLogsTabBackend::preferencesSymbol()
 {
     return PreferencesCardPresenter::texts(TaviLanguage::en).titleSymbol;
 }
 
-QString BridgesLogsTabPresenter::languageRowTitle() const
+QString BridgesLogsTabBackend::languageRowTitle() const
 {
     return PreferencesCardPresenter::texts(language()).languageRow;
 }
 
-QList<PreferencesCardPresenter::ShortcutChip> BridgesLogsTabPresenter::shortcutChips() const
+QList<PreferencesCardPresenter::ShortcutChip> BridgesLogsTabBackend::shortcutChips() const
 {
     return PreferencesCardPresenter::shortcutChips(language());
 }
 
-QString BridgesLogsTabPresenter::consoleTitle() const
+QString BridgesLogsTabBackend::consoleTitle() const
 {
     return DaemonConsolePresenter::texts(language()).title;
 }
 
-QString BridgesLogsTabPresenter::consoleSymbol()
+QString BridgesLogsTabBackend::consoleSymbol()
 {
     return DaemonConsolePresenter::texts(TaviLanguage::en).titleSymbol;
 }
 
-QString BridgesLogsTabPresenter::consoleCopyButton() const
+QString BridgesLogsTabBackend::consoleCopyButton() const
 {
     return DaemonConsolePresenter::texts(language()).copyButton;
 }
 
-QString BridgesLogsTabPresenter::consoleCopySymbol()
+QString BridgesLogsTabBackend::consoleCopySymbol()
 {
     return DaemonConsolePresenter::texts(TaviLanguage::en).copySymbol;
 }
 
-QString BridgesLogsTabPresenter::consolePlaceholder() const
+QString BridgesLogsTabBackend::consolePlaceholder() const
 {
     return DaemonConsolePresenter::texts(language()).placeholder;
 }
 
-BridgesCardPresenter::TileGrid BridgesLogsTabPresenter::tileGrid(double width) const
+BridgesCardPresenter::TileGrid BridgesLogsTabBackend::tileGrid(double width) const
 {
     return BridgesCardPresenter::tileGrid(width);
 }
 
-void BridgesLogsTabPresenter::setPreferenceSwitch(const QString &id, bool on)
+void BridgesLogsTabBackend::setPreferenceSwitch(const QString &id, bool on)
 {
     using VM = TorStudioViewModel;
     flipSwitch(id, on,
@@ -177,7 +177,7 @@ void BridgesLogsTabPresenter::setPreferenceSwitch(const QString &id, bool on)
                 {PreferencesCardPresenter::switchId(PreferenceSwitch::startInMenuBarOnly), &VM::setStartInMenuBarOnly}});
 }
 
-void BridgesLogsTabPresenter::copyConsole()
+void BridgesLogsTabBackend::copyConsole()
 {
     const TorStudioViewModel *vm = viewModel();
     if (vm && DaemonConsolePresenter::copyEnabled(vm->liveDaemonLogs()))

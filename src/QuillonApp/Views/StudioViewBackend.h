@@ -13,16 +13,17 @@
 #include <initializer_list>
 #include <utility>
 
-// The common part of the Studio window's view presenters (the root view's header, each tab, the
-// tray popover): a `viewModel` that QML hands over, and parts that are rebuilt from it whenever
-// one of the view-model signals they follow fires. A part is published only when its value
+// The common part of the Studio window's view backends, the objects a view binds to (the root
+// view's header, each tab, the tray popover): a `viewModel` that QML must hand over, and parts
+// that the pure presenters (QuillonApp/Presenters) rebuild from it whenever one of the
+// view-model signals they follow fires. A part is published only when its value
 // changed, so a poll that moved nothing redraws nothing.
-class StudioViewPresenter : public QObject
+class StudioViewBackend : public QObject
 {
     Q_OBJECT
     QML_ANONYMOUS
 
-    Q_PROPERTY(TorStudioViewModel *viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
+    Q_PROPERTY(TorStudioViewModel *viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged REQUIRED)
 
 public:
     TorStudioViewModel *viewModel() const { return m_viewModel; }
@@ -37,7 +38,7 @@ protected:
     using ViewModelSignal = void (TorStudioViewModel::*)();
     using SwitchAction = void (TorStudioViewModel::*)(bool);
 
-    explicit StudioViewPresenter(QObject *parent = nullptr);
+    explicit StudioViewBackend(QObject *parent = nullptr);
 
     // Called with the new view model (never null): follow() every part there.
     virtual void attach(TorStudioViewModel &viewModel) = 0;
@@ -87,11 +88,11 @@ protected:
 
     // Puts `fresh` (or null) into `slot`, announces it with `changed`, and lets the old object
     // go once the views have moved to the new one.
-    template<typename T, typename Presenter>
-    static void replace(T *&slot, T *fresh, Presenter *presenter, void (Presenter::*changed)())
+    template<typename T, typename Backend>
+    static void replace(T *&slot, T *fresh, Backend *backend, void (Backend::*changed)())
     {
         T *previous = std::exchange(slot, fresh);
-        Q_EMIT(presenter->*changed)();
+        Q_EMIT(backend->*changed)();
         if (previous)
             previous->deleteLater();
     }
