@@ -1,7 +1,6 @@
 #include "QuillonApp/ViewModels/TorStudioViewModel.h"
 
 #include "QuillonApp/Presenters/StudioCircuitSelection.h"
-#include "QuillonApp/ViewModels/StudioQmlValues.h"
 #include "QuillonCore/Services/TorProfileGenerator.h"
 #include "TaviKit/Localization/TaviText.h"
 #include "TaviKit/Suite/TaviSuiteApp.h"
@@ -367,7 +366,7 @@ void TorStudioViewModel::refreshEnvironment()
     setSnowflakeBinaryPath(m_daemonSupervisor.locateExecutable(Executable::snowflake));
 
     // The detection runs the proxy tool, off the main thread; it lands when it is done.
-    const quint64 refresh = ++m_environmentRefreshes;
+    const quint64 refresh = m_environmentRefreshes.start();
     detectNetworkService(detachedTask(), refresh);
     setIsSystemSOCKSActive(m_proxyGuard.ownsGuardMarker());
 
@@ -385,7 +384,7 @@ QCoro::Task<> TorStudioViewModel::detectNetworkService(StudioTask task, quint64 
     } catch (...) {
         service.reset();
     }
-    if (task.stale() || refresh != m_environmentRefreshes)
+    if (task.stale() || !m_environmentRefreshes.isLatest(refresh))
         co_return;
     setActiveNetworkServiceName(service);
     // The guard ran every call made before this one first: the marker now tells their outcome.
@@ -506,132 +505,7 @@ void TorStudioViewModel::setLanguageCode(const QString &code)
         setLanguage(*language);
 }
 
-QVariantMap TorStudioViewModel::settingsForQml() const
-{
-    return StudioQmlValues::settings(m_settings);
-}
-
-QVariantMap TorStudioViewModel::connectionStateForQml() const
-{
-    return StudioQmlValues::connectionState(m_connectionState);
-}
-
-QString TorStudioViewModel::connectionKind() const
-{
-    return StudioQmlValues::connectionKind(m_connectionState);
-}
-
-QVariantList TorStudioViewModel::circuitsForQml() const
-{
-    return StudioQmlValues::circuits(m_circuits);
-}
-
-QString TorStudioViewModel::selectedCircuitIDForQml() const
-{
-    return StudioQmlValues::text(m_selectedCircuitID);
-}
-
-void TorStudioViewModel::setSelectedCircuitIDForQml(const QString &circuitID)
-{
-    setSelectedCircuitID(circuitID.isEmpty() ? std::nullopt : std::optional<QString>(circuitID));
-}
-
-QVariantList TorStudioViewModel::streamsForQml() const
-{
-    return StudioQmlValues::streams(m_streams);
-}
-
-QVariantMap TorStudioViewModel::trafficSnapshotForQml() const
-{
-    return StudioQmlValues::trafficSnapshot(m_trafficSnapshot);
-}
-
-QVariantList TorStudioViewModel::trafficHistoryForQml() const
-{
-    return StudioQmlValues::trafficHistory(m_trafficHistory);
-}
-
-QVariantMap TorStudioViewModel::leakCheckResultForQml() const
-{
-    return StudioQmlValues::leakCheckResult(m_leakCheckResult);
-}
-
-QString TorStudioViewModel::activeNetworkServiceNameForQml() const
-{
-    return StudioQmlValues::text(m_activeNetworkServiceName);
-}
-
-QString TorStudioViewModel::killSwitchAlertBannerForQml() const
-{
-    return StudioQmlValues::text(m_killSwitchAlertBanner);
-}
-
-void TorStudioViewModel::setKillSwitchAlertBannerForQml(const QString &banner)
+void TorStudioViewModel::setKillSwitchAlertBannerText(const QString &banner)
 {
     setKillSwitchAlertBanner(banner.isEmpty() ? std::nullopt : std::optional<QString>(banner));
-}
-
-QString TorStudioViewModel::torBinaryPathForQml() const
-{
-    return StudioQmlValues::text(m_torBinaryPath);
-}
-
-QString TorStudioViewModel::homebrewBinaryPathForQml() const
-{
-    return StudioQmlValues::text(m_homebrewBinaryPath);
-}
-
-QString TorStudioViewModel::obfs4BinaryPathForQml() const
-{
-    return StudioQmlValues::text(m_obfs4BinaryPath);
-}
-
-QString TorStudioViewModel::snowflakeBinaryPathForQml() const
-{
-    return StudioQmlValues::text(m_snowflakeBinaryPath);
-}
-
-QString TorStudioViewModel::toastMessageForQml() const
-{
-    return StudioQmlValues::text(m_toastMessage);
-}
-
-QVariantList TorStudioViewModel::builtCircuitsForQml() const
-{
-    return StudioQmlValues::circuits(builtCircuits());
-}
-
-QVariantMap TorStudioViewModel::featuredCircuitForQml() const
-{
-    return StudioQmlValues::circuit(featuredCircuit());
-}
-
-QVariantMap TorStudioViewModel::currentExitCountryForQml() const
-{
-    return StudioQmlValues::exitCountry(currentExitCountry());
-}
-
-QVariantList TorStudioViewModel::appProfilesForQml() const
-{
-    return StudioQmlValues::appProfiles(appProfiles());
-}
-
-QString TorStudioViewModel::menuBarCompactLabelForQml() const
-{
-    return StudioQmlValues::text(menuBarCompactLabel());
-}
-
-QVariantMap TorStudioViewModel::appliedPortsForQml() const
-{
-    return StudioQmlValues::ports(m_appliedPorts);
-}
-
-QVariantMap TorStudioViewModel::hopCountriesForQml() const
-{
-    return StudioQmlValues::hopCountries(m_hopCountries);
-}
-
-QString TorStudioViewModel::settingsFileWarningForQml() const
-{
-    return StudioQmlValues::text(settingsFileWarning());
 }

@@ -3,6 +3,7 @@
 #include "QuillonApp/Presenters/StudioHopCountry.h"
 #include "QuillonApp/Presenters/StudioPorts.h"
 #include "QuillonApp/ViewModels/StudioCancellation.h"
+#include "QuillonApp/ViewModels/StudioLatestCall.h"
 #include "QuillonApp/ViewModels/StudioTask.h"
 #include "QuillonApp/ViewModels/TorStudioServices.h"
 #include "QuillonApp/ViewModels/TorStudioTab.h"
@@ -28,8 +29,6 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
-#include <QVariantMap>
 
 #include <QCoroTask>
 
@@ -52,18 +51,18 @@ class TaviAppLogger;
 //   circuitsChanged; currentExitCountry and appProfiles with settingsChanged; featuredCircuit
 //   with featuredCircuitChanged (sent with circuitsChanged and selectedCircuitIDChanged);
 //   menuBarCompactLabel with menuBarCompactLabelChanged (sent with connectionStateChanged,
-//   trafficSnapshotChanged and settingsChanged); isActive, isConnected and connectionKind with
+//   trafficSnapshotChanged and settingsChanged); isActive and isConnected with
 //   connectionStateChanged. A slot connected to a signal reads the new value from the getter.
 //
-//   C++ reads the engine's records through the typed getters (connectionState(), circuits(),
-//   leakCheckResult(), ...). The Q_PROPERTYs carry QML-readable forms (StudioQmlValues): a
-//   record as the object of its JSON form, a list as a list of those, an absent optional as an
-//   empty text or an empty map. Views that need rows, texts, tones or rules build them with the
-//   presenters (src/QuillonApp/Presenters) from the typed getters; list models belong to the
-//   views.
+//   Each property reads the typed getter (connectionState(), circuits(), leakCheckResult(),
+//   ...), except the few QML binds to itself, which it reads as texts: selectedTab (a tab's raw
+//   value), language (its code), killSwitchAlertBanner, toastMessage and settingsFileWarning
+//   (an empty text is none). Views that need rows, texts, tones or rules get them from their
+//   backends (src/QuillonApp/Views), which build them with the presenters
+//   (src/QuillonApp/Presenters) from the typed getters.
 //
-//   Writable from views: selectedTab, selectedCircuitID, killSwitchAlertBanner (an empty text
-//   is none) and language (its code; writing it is setLanguage()).
+//   Writable: selectedTab, killSwitchAlertBanner and language (writing it is setLanguage()) from
+//   QML; selectedCircuitID from C++.
 //
 // Actions
 //   Return at once and never throw: a problem becomes a toast or the error state. Work that
@@ -102,7 +101,8 @@ class TaviAppLogger;
 //     therefore await only what such an end can finish (the clock, the control port, the
 //     guard's worker, the exit check's road, the installer's process).
 //   - Order among overlapping tasks of one kind (two exit checks, two installs) is the task's
-//     own business: keep a counter beside the generation and compare it after each await.
+//     own business: a StudioLatestCall of that kind gives each task its ticket, compared after
+//     each await.
 //   - A QCoro task starts at once and runs on the caller's stack until its first real
 //     suspension; a service that answers at once (the fakes do) therefore continues it there.
 //   - Inside a co_await pass named values, not temporaries of structs (GCC 12). Never
@@ -120,52 +120,54 @@ class TorStudioViewModel : public QObject
 {
     Q_OBJECT
 
+    // What QML binds to (and writes): texts and switches in the forms QML reads.
     Q_PROPERTY(QString selectedTab READ selectedTabRaw WRITE setSelectedTabRaw NOTIFY selectedTabChanged)
     Q_PROPERTY(QString language READ languageCode WRITE setLanguageCode NOTIFY languageChanged)
-    Q_PROPERTY(QVariantMap settings READ settingsForQml NOTIFY settingsChanged)
-    Q_PROPERTY(QVariantMap connectionState READ connectionStateForQml NOTIFY connectionStateChanged)
-    Q_PROPERTY(QString connectionKind READ connectionKind NOTIFY connectionStateChanged)
+    Q_PROPERTY(QString killSwitchAlertBanner READ killSwitchAlertBannerText WRITE setKillSwitchAlertBannerText NOTIFY
+                   killSwitchAlertBannerChanged)
+    Q_PROPERTY(QString toastMessage READ toastMessageText NOTIFY toastMessageChanged)
+    Q_PROPERTY(bool toastIsError READ toastIsError NOTIFY toastIsErrorChanged)
+    // A lasting warning about a settings file that could not be read (the defaults are in use);
+    // empty when there is none. In the view model's language.
+    Q_PROPERTY(QString settingsFileWarning READ settingsFileWarningText NOTIFY settingsFileWarningChanged)
+
+    // The rest of the published state, as the typed values C++ reads.
+    Q_PROPERTY(TorSettings settings READ settings NOTIFY settingsChanged)
+    Q_PROPERTY(TorConnectionState connectionState READ connectionState NOTIFY connectionStateChanged)
     Q_PROPERTY(bool isActive READ isActive NOTIFY connectionStateChanged)
     Q_PROPERTY(bool isConnected READ isConnected NOTIFY connectionStateChanged)
-    Q_PROPERTY(QDateTime connectedSince READ connectedSinceForQml NOTIFY connectedSinceChanged)
-    Q_PROPERTY(QVariantList circuits READ circuitsForQml NOTIFY circuitsChanged)
-    Q_PROPERTY(QString selectedCircuitID READ selectedCircuitIDForQml WRITE setSelectedCircuitIDForQml NOTIFY
+    Q_PROPERTY(std::optional<QDateTime> connectedSince READ connectedSince NOTIFY connectedSinceChanged)
+    Q_PROPERTY(QList<TorCircuit> circuits READ circuits NOTIFY circuitsChanged)
+    Q_PROPERTY(std::optional<QString> selectedCircuitID READ selectedCircuitID WRITE setSelectedCircuitID NOTIFY
                    selectedCircuitIDChanged)
-    Q_PROPERTY(QVariantList streams READ streamsForQml NOTIFY streamsChanged)
-    Q_PROPERTY(QVariantMap trafficSnapshot READ trafficSnapshotForQml NOTIFY trafficSnapshotChanged)
-    Q_PROPERTY(QVariantList trafficHistory READ trafficHistoryForQml NOTIFY trafficHistoryChanged)
-    Q_PROPERTY(QVariantMap leakCheckResult READ leakCheckResultForQml NOTIFY leakCheckResultChanged)
+    Q_PROPERTY(QList<TorStream> streams READ streams NOTIFY streamsChanged)
+    Q_PROPERTY(TorTrafficSnapshot trafficSnapshot READ trafficSnapshot NOTIFY trafficSnapshotChanged)
+    Q_PROPERTY(QList<TorTrafficSnapshot> trafficHistory READ trafficHistory NOTIFY trafficHistoryChanged)
+    Q_PROPERTY(std::optional<TorLeakCheckResult> leakCheckResult READ leakCheckResult NOTIFY leakCheckResultChanged)
     Q_PROPERTY(bool isCheckingLeak READ isCheckingLeak NOTIFY isCheckingLeakChanged)
     Q_PROPERTY(bool isHTTPBridgeRunning READ isHTTPBridgeRunning NOTIFY isHTTPBridgeRunningChanged)
     Q_PROPERTY(int httpBridgeActiveConnections READ httpBridgeActiveConnections NOTIFY httpBridgeActiveConnectionsChanged)
     Q_PROPERTY(int httpBridgeTotalConnections READ httpBridgeTotalConnections NOTIFY httpBridgeTotalConnectionsChanged)
     Q_PROPERTY(bool isSystemSOCKSActive READ isSystemSOCKSActive NOTIFY isSystemSOCKSActiveChanged)
-    Q_PROPERTY(QString activeNetworkServiceName READ activeNetworkServiceNameForQml NOTIFY activeNetworkServiceNameChanged)
-    Q_PROPERTY(QString killSwitchAlertBanner READ killSwitchAlertBannerForQml WRITE setKillSwitchAlertBannerForQml NOTIFY
-                   killSwitchAlertBannerChanged)
-    Q_PROPERTY(QString torBinaryPath READ torBinaryPathForQml NOTIFY torBinaryPathChanged)
-    Q_PROPERTY(QString homebrewBinaryPath READ homebrewBinaryPathForQml NOTIFY homebrewBinaryPathChanged)
-    Q_PROPERTY(QString obfs4BinaryPath READ obfs4BinaryPathForQml NOTIFY obfs4BinaryPathChanged)
-    Q_PROPERTY(QString snowflakeBinaryPath READ snowflakeBinaryPathForQml NOTIFY snowflakeBinaryPathChanged)
+    Q_PROPERTY(std::optional<QString> activeNetworkServiceName READ activeNetworkServiceName NOTIFY
+                   activeNetworkServiceNameChanged)
+    Q_PROPERTY(std::optional<QString> torBinaryPath READ torBinaryPath NOTIFY torBinaryPathChanged)
+    Q_PROPERTY(std::optional<QString> homebrewBinaryPath READ homebrewBinaryPath NOTIFY homebrewBinaryPathChanged)
+    Q_PROPERTY(std::optional<QString> obfs4BinaryPath READ obfs4BinaryPath NOTIFY obfs4BinaryPathChanged)
+    Q_PROPERTY(std::optional<QString> snowflakeBinaryPath READ snowflakeBinaryPath NOTIFY snowflakeBinaryPathChanged)
     Q_PROPERTY(bool isInstallingTor READ isInstallingTor NOTIFY isInstallingTorChanged)
     Q_PROPERTY(QStringList installerLogLines READ installerLogLines NOTIFY installerLogLinesChanged)
     Q_PROPERTY(QStringList liveDaemonLogs READ liveDaemonLogs NOTIFY liveDaemonLogsChanged)
-    Q_PROPERTY(QString toastMessage READ toastMessageForQml NOTIFY toastMessageChanged)
-    Q_PROPERTY(bool toastIsError READ toastIsError NOTIFY toastIsErrorChanged)
+    // The ports captured at connect (none while none is known) and the relays' countries.
+    Q_PROPERTY(std::optional<StudioPorts> appliedPorts READ appliedPorts NOTIFY appliedPortsChanged)
+    Q_PROPERTY(StudioHopCountry::Map hopCountries READ hopCountries NOTIFY hopCountriesChanged)
 
     // Derived.
-    Q_PROPERTY(QVariantList builtCircuits READ builtCircuitsForQml NOTIFY circuitsChanged)
-    Q_PROPERTY(QVariantMap featuredCircuit READ featuredCircuitForQml NOTIFY featuredCircuitChanged)
-    Q_PROPERTY(QVariantMap currentExitCountry READ currentExitCountryForQml NOTIFY settingsChanged)
-    Q_PROPERTY(QVariantList appProfiles READ appProfilesForQml NOTIFY settingsChanged)
-    Q_PROPERTY(QString menuBarCompactLabel READ menuBarCompactLabelForQml NOTIFY menuBarCompactLabelChanged)
-
-    // The ports captured at connect (empty while none is known) and the relays' countries.
-    Q_PROPERTY(QVariantMap appliedPorts READ appliedPortsForQml NOTIFY appliedPortsChanged)
-    Q_PROPERTY(QVariantMap hopCountries READ hopCountriesForQml NOTIFY hopCountriesChanged)
-    // A lasting warning about a settings file that could not be read (the defaults are in use);
-    // empty when there is none. In the view model's language.
-    Q_PROPERTY(QString settingsFileWarning READ settingsFileWarningForQml NOTIFY settingsFileWarningChanged)
+    Q_PROPERTY(QList<TorCircuit> builtCircuits READ builtCircuits NOTIFY circuitsChanged)
+    Q_PROPERTY(std::optional<TorCircuit> featuredCircuit READ featuredCircuit NOTIFY featuredCircuitChanged)
+    Q_PROPERTY(TorExitCountry currentExitCountry READ currentExitCountry NOTIFY settingsChanged)
+    Q_PROPERTY(QList<TorAppProfile> appProfiles READ appProfiles NOTIFY settingsChanged)
+    Q_PROPERTY(std::optional<QString> menuBarCompactLabel READ menuBarCompactLabel NOTIFY menuBarCompactLabelChanged)
 
 public:
     // Loads the settings, wires the engine's signals, restores a system proxy left switched by
@@ -310,7 +312,7 @@ public:
     // Blocks; shows nothing; changes no property. Runs once: a later call does nothing.
     void shutdownSynchronously(std::chrono::milliseconds taskLimit = shutdownTaskLimit);
 
-    // MARK: QML forms of the properties (see StudioQmlValues)
+    // MARK: QML forms of the properties QML binds to
 
     QString selectedTabRaw() const { return m_selectedTab.toRaw(); }
     // Anything but a tab's raw value is ignored.
@@ -318,33 +320,11 @@ public:
     QString languageCode() const { return m_language.rawValue(); }
     // Anything but a language code is ignored.
     void setLanguageCode(const QString &code);
-    QVariantMap settingsForQml() const;
-    QVariantMap connectionStateForQml() const;
-    QString connectionKind() const;
-    QDateTime connectedSinceForQml() const { return m_connectedSince.value_or(QDateTime()); }
-    QVariantList circuitsForQml() const;
-    QString selectedCircuitIDForQml() const;
-    void setSelectedCircuitIDForQml(const QString &circuitID);
-    QVariantList streamsForQml() const;
-    QVariantMap trafficSnapshotForQml() const;
-    QVariantList trafficHistoryForQml() const;
-    QVariantMap leakCheckResultForQml() const;
-    QString activeNetworkServiceNameForQml() const;
-    QString killSwitchAlertBannerForQml() const;
-    void setKillSwitchAlertBannerForQml(const QString &banner);
-    QString torBinaryPathForQml() const;
-    QString homebrewBinaryPathForQml() const;
-    QString obfs4BinaryPathForQml() const;
-    QString snowflakeBinaryPathForQml() const;
-    QString toastMessageForQml() const;
-    QVariantList builtCircuitsForQml() const;
-    QVariantMap featuredCircuitForQml() const;
-    QVariantMap currentExitCountryForQml() const;
-    QVariantList appProfilesForQml() const;
-    QString menuBarCompactLabelForQml() const;
-    QVariantMap appliedPortsForQml() const;
-    QVariantMap hopCountriesForQml() const;
-    QString settingsFileWarningForQml() const;
+    // An empty text is none.
+    QString killSwitchAlertBannerText() const { return m_killSwitchAlertBanner.value_or(QString()); }
+    void setKillSwitchAlertBannerText(const QString &banner);
+    QString toastMessageText() const { return m_toastMessage.value_or(QString()); }
+    QString settingsFileWarningText() const { return settingsFileWarning().value_or(QString()); }
 
 Q_SIGNALS:
     void selectedTabChanged();
@@ -526,9 +506,9 @@ private:
     std::optional<TorControlProtocol::BootstrapStatus> m_lastBootstrapStatus;
     std::optional<QString> m_lastDaemonProblem;
     // Exit switches started; a failed one puts the daemon's choice back only when it is the latest.
-    quint64 m_exitSwitches = 0;
+    StudioLatestCall m_exitSwitches;
     // Installations started; only the latest one writes.
-    quint64 m_installs = 0;
+    StudioLatestCall m_installs;
 
     // MARK: Telemetry, live tile, session counters (TorStudioViewModelTelemetry.cpp)
 
@@ -566,7 +546,7 @@ private:
     QCoro::Task<> runSystemProxyReapply(StudioTask task, int socksPort, std::optional<int> httpPort, quint64 proxyCall);
     // Starts the guard's enable; while it runs the kill switch counts the proxy as switched.
     QCoro::Task<TorProxyGuardSnapshot> enableSystemProxyCounted(StudioTask task, int socksPort, std::optional<int> httpPort);
-    quint64 m_proxyCalls = 0;
+    StudioLatestCall m_proxyCalls;
     int m_proxyEnablesInFlight = 0;
 
     // A restore the settings store refused, while no connection is active: `banner` says so and
@@ -590,8 +570,7 @@ private:
     QCoro::Task<> runExitCheck(StudioTask task, TorExitIPVerifier::Check check, bool silent, quint64 checkNumber);
     // Checks of an earlier connection no longer count as running (called on every state change).
     void forgetExitChecksOfEarlierConnections();
-    quint64 m_exitChecksStarted = 0;
-    quint64 m_newestFinishedExitCheck = 0;
+    StudioLatestCall m_exitChecks;
     int m_runningExitChecks = 0;
     quint64 m_exitCheckGeneration = 0;
 
@@ -662,7 +641,7 @@ private:
     StudioCancellation m_toastCancellation;
     // Environment refreshes started; an older network-service detection never lands over a
     // newer one.
-    quint64 m_environmentRefreshes = 0;
+    StudioLatestCall m_environmentRefreshes;
     // Installer.
     std::shared_ptr<TaviProcessCancellation> m_installCancellation;
     // Telemetry.

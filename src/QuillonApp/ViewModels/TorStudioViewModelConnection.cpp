@@ -147,7 +147,7 @@ void TorStudioViewModel::disconnect()
               false);
     // The guard restores on its worker; the switch then shows what the marker says, and a
     // refused restore speaks over the toast above.
-    restoreProxyAfterDisconnect(detachedTask(), ++m_proxyCalls);
+    restoreProxyAfterDisconnect(detachedTask(), m_proxyCalls.start());
 }
 
 // MARK: - Lifecycle
@@ -291,7 +291,7 @@ QCoro::Task<> TorStudioViewModel::goLive(StudioTask task, LifecycleValues values
         // The bridge itself tells whether the web proxies go through it.
         const std::optional<int> httpPort =
             m_httpBridge.isRunning() ? std::optional<int>(int(values.ports.httpBridgePort)) : std::nullopt;
-        co_await runSystemProxySwitchOn(task, int(values.ports.socksPort), httpPort, ++m_proxyCalls);
+        co_await runSystemProxySwitchOn(task, int(values.ports.socksPort), httpPort, m_proxyCalls.start());
         if (task.stale() || !m_daemonSupervisor.isRunning())
             co_return;
         // The switch has shown its own toast: a failure, or where it routes the traffic.
@@ -320,7 +320,7 @@ QCoro::Task<> TorStudioViewModel::restoreProxyAfterDisconnect(StudioTask task, q
         // The marker tells what is left.
     }
     // A proxy call made after this one (a switch-on of a newer connection) decides instead.
-    if (task.stale() || proxyCall != m_proxyCalls)
+    if (task.stale() || !m_proxyCalls.isLatest(proxyCall))
         co_return;
     setIsSystemSOCKSActive(m_proxyGuard.ownsGuardMarker());
     if (outcome.result == StudioProxyGuard::RestoreOutcome::Result::failed) {

@@ -144,7 +144,7 @@ void TorStudioViewModel::handleUnexpectedDaemonDrop(int exitCode)
     setAppliedPorts(std::nullopt);
     publishLiveTile();
     if (proxyActive)
-        runKillSwitchRestore(connectionTask(), reason, m_settings.killSwitchAlertEnabled, ++m_proxyCalls);
+        runKillSwitchRestore(connectionTask(), reason, m_settings.killSwitchAlertEnabled, m_proxyCalls.start());
 }
 
 QCoro::Task<> TorStudioViewModel::runKillSwitchRestore(StudioTask task, QString reason, bool alert, quint64 proxyCall)
@@ -158,7 +158,7 @@ QCoro::Task<> TorStudioViewModel::runKillSwitchRestore(StudioTask task, QString 
     if (task.stale())
         co_return;
     const bool stillSwitched = m_proxyGuard.ownsGuardMarker();
-    if (proxyCall == m_proxyCalls)
+    if (m_proxyCalls.isLatest(proxyCall))
         setIsSystemSOCKSActive(stillSwitched);
     if (stillSwitched) {
         // The notification would say the proxy was restored: only the banner tells what
@@ -229,7 +229,7 @@ void TorStudioViewModel::setHTTPBridgeEnabled(bool enabled)
     // A switched system proxy follows: its web proxies point at the bridge, or no longer.
     if (m_isSystemSOCKSActive)
         runSystemProxyReapply(connectionTask(), socksPort, enabled ? std::optional<int>(httpPort) : std::nullopt,
-                              ++m_proxyCalls);
+                              m_proxyCalls.start());
 }
 
 QCoro::Task<> TorStudioViewModel::runSystemProxyReapply(StudioTask task, int socksPort, std::optional<int> httpPort,
@@ -238,7 +238,7 @@ QCoro::Task<> TorStudioViewModel::runSystemProxyReapply(StudioTask task, int soc
     QCoro::Task<TorProxyGuardSnapshot> enable = enableSystemProxyCounted(task, socksPort, httpPort);
     const StudioOutcome<TorProxyGuardSnapshot> outcome = co_await studioOutcomeOf(std::move(enable));
     const std::exception_ptr &failure = outcome.failure;
-    if (task.stale() || proxyCall != m_proxyCalls)
+    if (task.stale() || !m_proxyCalls.isLatest(proxyCall))
         co_return;
     setIsSystemSOCKSActive(m_proxyGuard.ownsGuardMarker());
     if (failure)
@@ -250,7 +250,7 @@ QCoro::Task<> TorStudioViewModel::runSystemProxyReapply(StudioTask task, int soc
 void TorStudioViewModel::toggleSystemSOCKSProxy(bool enable)
 {
     if (!enable) {
-        runSystemProxySwitchOff(detachedTask(), ++m_proxyCalls);
+        runSystemProxySwitchOff(detachedTask(), m_proxyCalls.start());
         return;
     }
     if (!isConnected()) {
@@ -262,7 +262,7 @@ void TorStudioViewModel::toggleSystemSOCKSProxy(bool enable)
     // The bridge itself, not the published flag, which follows it later.
     const std::optional<int> httpPort =
         m_httpBridge.isRunning() ? std::optional<int>(int(ports.httpBridgePort)) : std::nullopt;
-    runSystemProxySwitchOn(connectionTask(), int(ports.socksPort), httpPort, ++m_proxyCalls);
+    runSystemProxySwitchOn(connectionTask(), int(ports.socksPort), httpPort, m_proxyCalls.start());
 }
 
 QCoro::Task<> TorStudioViewModel::runSystemProxySwitchOn(StudioTask task, int socksPort, std::optional<int> httpPort,
@@ -272,7 +272,7 @@ QCoro::Task<> TorStudioViewModel::runSystemProxySwitchOn(StudioTask task, int so
     const StudioOutcome<TorProxyGuardSnapshot> outcome = co_await studioOutcomeOf(std::move(enable));
     const std::optional<TorProxyGuardSnapshot> &snapshot = outcome.value;
     const std::exception_ptr &failure = outcome.failure;
-    if (task.stale() || proxyCall != m_proxyCalls)
+    if (task.stale() || !m_proxyCalls.isLatest(proxyCall))
         co_return;
     setIsSystemSOCKSActive(m_proxyGuard.ownsGuardMarker());
     if (failure) {
@@ -302,7 +302,7 @@ QCoro::Task<> TorStudioViewModel::runSystemProxySwitchOff(StudioTask task, quint
     } catch (...) {
         // The marker tells what is left.
     }
-    if (task.stale() || proxyCall != m_proxyCalls)
+    if (task.stale() || !m_proxyCalls.isLatest(proxyCall))
         co_return;
     // The marker stays until the settings read back as they were before Tor.
     const bool stillSwitched = m_proxyGuard.ownsGuardMarker();
@@ -362,14 +362,14 @@ QCoro::Task<> TorStudioViewModel::runProxyRestoreRetries(StudioTask task, bool n
             setIsSystemSOCKSActive(m_proxyGuard.ownsGuardMarker());
             co_return;
         }
-        const quint64 proxyCall = ++m_proxyCalls;
+        const quint64 proxyCall = m_proxyCalls.start();
         StudioProxyGuard::RestoreOutcome outcome;
         try {
             outcome = co_await m_proxyGuard.restoreIfNeededAsync();
         } catch (...) {
             outcome = {StudioProxyGuard::RestoreOutcome::Result::failed, {}};
         }
-        if (task.stale() || proxyCall != m_proxyCalls)
+        if (task.stale() || !m_proxyCalls.isLatest(proxyCall))
             co_return;
         setIsSystemSOCKSActive(m_proxyGuard.ownsGuardMarker());
         if (outcome.result != StudioProxyGuard::RestoreOutcome::Result::failed) {
@@ -469,7 +469,7 @@ void TorStudioViewModel::runLeakCheck(bool silent)
     check.useHTTPBridge = m_isHTTPBridgeRunning;
     check.expectedCountryCode = m_settings.exitCountryCode;
     check.language = m_language;
-    runExitCheck(connectionTask(), check, silent, ++m_exitChecksStarted);
+    runExitCheck(connectionTask(), check, silent, m_exitChecks.start());
 }
 
 QCoro::Task<> TorStudioViewModel::runExitCheck(StudioTask task, TorExitIPVerifier::Check check, bool silent,
@@ -487,8 +487,7 @@ QCoro::Task<> TorStudioViewModel::runExitCheck(StudioTask task, TorExitIPVerifie
     }
     m_runningExitChecks = std::max(0, m_runningExitChecks - 1);
     // Out of date once a newer check has answered.
-    if (checkNumber > m_newestFinishedExitCheck) {
-        m_newestFinishedExitCheck = checkNumber;
+    if (m_exitChecks.finish(checkNumber)) {
         if (result) {
             setLeakCheckResult(result);
             publishLiveTile();

@@ -110,7 +110,7 @@ QCoro::Task<> TorStudioViewModel::runExitCountrySwitch(StudioTask task, ExitChoi
     if (waited && !co_await awaitControlAttached(task)) {
         if (task.stale())
             co_return;
-        putBackExitChoice(++m_exitSwitches, previous);
+        putBackExitChoice(m_exitSwitches.start(), previous);
         showExitSwitchFailure(std::make_exception_ptr(TorControlClientError::notConnected()));
         co_return;
     }
@@ -169,7 +169,7 @@ QCoro::Task<> TorStudioViewModel::applyExitChoiceToDaemon(StudioTask task, bool 
 QCoro::Task<bool> TorStudioViewModel::sendExitChoice(StudioTask task, ExitChoice choice,
                                                      std::optional<ExitChoice> previous, bool quiet)
 {
-    const quint64 number = ++m_exitSwitches;
+    const quint64 number = m_exitSwitches.start();
     QCoro::Task<> exitCountry = m_controlPort.setExitCountry(choice.code, choice.strictNodes);
     const StudioOutcome<bool> outcome = co_await studioOutcomeOf(std::move(exitCountry));
     const std::exception_ptr &failure = outcome.failure;
@@ -179,7 +179,7 @@ QCoro::Task<bool> TorStudioViewModel::sendExitChoice(StudioTask task, ExitChoice
         // Refused, tor keeps what it had; unanswered, tor may still apply it later, so what it
         // applies is unknown until the polling loop has sent the saved choice again.
         const bool refused = isControlAttached() && isRefusal(failure);
-        if (!refused && number == m_exitSwitches)
+        if (!refused && m_exitSwitches.isLatest(number))
             m_daemonExitChoice.reset();
         if (quiet) {
             m_logger->debug(QStringLiteral("Exit choice not applied: ") + errorDescription(failure),
@@ -211,7 +211,7 @@ void TorStudioViewModel::logExitSwitch(const ExitChoice &choice)
 void TorStudioViewModel::putBackExitChoice(quint64 switchNumber, const std::optional<ExitChoice> &previous)
 {
     const std::optional<ExitChoice> back = m_daemonExitChoice ? m_daemonExitChoice : previous;
-    if (switchNumber != m_exitSwitches || !back)
+    if (!m_exitSwitches.isLatest(switchNumber) || !back)
         return;
     TorSettings restored = m_settings;
     restored.exitCountryCode = back->code;
@@ -362,7 +362,7 @@ void TorStudioViewModel::installTorViaHomebrew()
     setInstallerLogLines({QStringLiteral("$ brew install tor")});
     const std::shared_ptr<TaviProcessCancellation> cancellation = TaviProcessCancellation::create();
     m_installCancellation = cancellation;
-    const quint64 install = ++m_installs;
+    const quint64 install = m_installs.start();
     runHomebrewInstall(detachedTask(), cancellation, install);
 }
 
@@ -389,7 +389,7 @@ QCoro::Task<> TorStudioViewModel::runHomebrewInstall(StudioTask task, std::share
     const StudioOutcome<QString> outcome = co_await studioOutcomeOf(std::move(installation));
     const std::exception_ptr &failure = outcome.failure;
     // A newer installation (after a cancel) owns the pane and the flags.
-    if (task.stale() || install != m_installs)
+    if (task.stale() || !m_installs.isLatest(install))
         co_return;
     setIsInstallingTor(false);
     m_installCancellation.reset();
@@ -410,7 +410,7 @@ QCoro::Task<> TorStudioViewModel::runHomebrewInstall(StudioTask task, std::share
 
 void TorStudioViewModel::appendInstallerOutput(quint64 install, const QStringList &lines)
 {
-    if (install != m_installs)
+    if (!m_installs.isLatest(install))
         return;
     QStringList pane = m_installerLogLines + lines;
     if (pane.size() > kInstallerLineLimit)

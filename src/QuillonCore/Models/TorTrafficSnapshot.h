@@ -9,6 +9,8 @@
 class TorTrafficSnapshot
 {
 public:
+    // Zero counters and rates without a time (the value a QVariant starts from).
+    TorTrafficSnapshot() = default;
     TorTrafficSnapshot(quint64 bytesRead, quint64 bytesWritten, double downloadBytesPerSec,
                        double uploadBytesPerSec, const QDateTime &timestamp);
 
@@ -28,8 +30,6 @@ public:
     static std::optional<TorTrafficSnapshot> fromJson(const QJsonObject &object);
 
 private:
-    TorTrafficSnapshot() = default;
-
     quint64 m_bytesRead = 0;
     quint64 m_bytesWritten = 0;
     double m_downloadBytesPerSec = 0;

@@ -10,7 +10,6 @@
 #include "QuillonApp/Controllers/TorStudioWindowController.h"
 #include "QuillonApp/Presenters/BridgesCardPresenter.h"
 #include "QuillonApp/Presenters/DaemonConsolePresenter.h"
-#include "QuillonApp/ViewModels/StudioQmlValues.h"
 #include "TaviKit/Design/Badge/TaviVersionLogsViewModel.h"
 #include "TaviKit/Design/Language/TaviLanguagePickerModel.h"
 
@@ -80,7 +79,7 @@ class tst_BridgesLogsView : public QObject
         return modes.join(',');
     }
     bool editorShown() { return scene().find("bridgeLinesBox")->isVisible(); }
-    QString toast() { return StudioQmlValues::text(vm().toastMessage()); }
+    QString toast() { return vm().toastMessage().value_or(QString()); }
 
 private Q_SLOTS:
     void init()

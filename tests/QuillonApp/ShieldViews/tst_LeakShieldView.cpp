@@ -8,7 +8,6 @@
 
 #include "QuillonApp/Controllers/TorStudioWindowController.h"
 #include "QuillonApp/Presenters/StudioPorts.h"
-#include "QuillonApp/ViewModels/StudioQmlValues.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,7 +61,7 @@ class tst_LeakShieldView : public QObject
         return m_view.openStudio(size);
     }
     bool isOn(const QString &switchName) { return scene().find(switchName)->property("checked").toBool(); }
-    QString toast() { return StudioQmlValues::text(vm().toastMessage()); }
+    QString toast() { return vm().toastMessage().value_or(QString()); }
 
 private Q_SLOTS:
     void init()

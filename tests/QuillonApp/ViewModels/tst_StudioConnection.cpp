@@ -6,7 +6,6 @@
 #include "StudioViewModelProbe.h"
 #include "TaviSuiteTestFiles.h"
 
-#include "QuillonApp/ViewModels/StudioQmlValues.h"
 #include "QuillonCore/Engine/TorConfigValidationError.h"
 #include "QuillonCore/Engine/TorControlClientError.h"
 #include "QuillonCore/Services/HTTPBridgeError.h"
@@ -775,7 +774,7 @@ private Q_SLOTS:
         QCOMPARE(f.logLines().filter("url:"), QStringList{"url: Handling quillon:// URL command: " + verb});
         QCOMPARE(effectSeen(f, before), effect);
         if (effect.isEmpty())
-            QVERIFY2(!vm.toastMessage(), qPrintable(StudioQmlValues::text(vm.toastMessage())));
+            QVERIFY2(!vm.toastMessage(), qPrintable(vm.toastMessage().value_or(QString())));
     }
 
     void urlOpen()

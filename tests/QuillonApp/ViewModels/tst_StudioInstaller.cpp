@@ -8,7 +8,6 @@
 #include "TaviSuiteTestFiles.h"
 
 #include "QuillonApp/ViewModels/StudioDaemonSupervisorAdapter.h"
-#include "QuillonApp/ViewModels/StudioQmlValues.h"
 #include "QuillonCore/Services/TorDaemonError.h"
 #include "TaviKit/Localization/TaviLanguage.h"
 #include "TaviKit/Utilities/TaviProcessError.h"

@@ -6,7 +6,6 @@
 #include "QuillonSystemProbes.h"
 
 #include "QuillonApp/Presenters/ConnectionHeroCard.h"
-#include "QuillonApp/ViewModels/StudioQmlValues.h"
 #include "QuillonApp/ViewModels/TorStudioServices.h"
 #include "QuillonApp/ViewModels/TorStudioViewModel.h"
 #include "QuillonCore/Platform/TorProcessStartTime.h"
@@ -119,7 +118,7 @@ private Q_SLOTS:
         // Once that Quillon is gone, the next launch restores it.
         TorStudioServices s = services();
         auto vm = std::make_unique<TorStudioViewModel>(s);
-        QTRY_COMPARE(StudioQmlValues::text(vm->toastMessage()),
+        QTRY_COMPARE(vm->toastMessage().value_or(QString()),
                      QString("Recovered system SOCKS proxy after previous unexpected exit."));
         QCOMPARE(proxySettings(), m_before);
         vm->shutdownSynchronously();
@@ -198,7 +197,7 @@ private Q_SLOTS:
         }
         TorStudioServices s = services();
         auto vm = std::make_unique<TorStudioViewModel>(s);
-        QTRY_COMPARE(StudioQmlValues::text(vm->toastMessage()),
+        QTRY_COMPARE(vm->toastMessage().value_or(QString()),
                      QString("Recovered system SOCKS proxy after previous unexpected exit."));
         QCOMPARE(proxySettings(), m_before);
         vm->shutdownSynchronously();

@@ -9,7 +9,6 @@
 #include "TorEngineScriptedControlPort.h"
 
 #include "QuillonApp/ViewModels/StudioControlPortAdapter.h"
-#include "QuillonApp/ViewModels/StudioQmlValues.h"
 #include "QuillonCore/Engine/TorConfigValidationError.h"
 #include "QuillonCore/Engine/TorControlClientError.h"
 #include "QuillonCore/Models/TorExitCountry.h"
@@ -413,8 +412,8 @@ private Q_SLOTS:
             vm.setStartInMenuBarOnly(true);
             expected.startInMenuBarOnly = true;
         }
-        QVERIFY2(StudioQmlValues::text(vm.toastMessage()).startsWith("Settings could not be saved: Could not "),
-                 qPrintable(StudioQmlValues::text(vm.toastMessage())));
+        QVERIFY2(vm.toastMessage().value_or(QString()).startsWith("Settings could not be saved: Could not "),
+                 qPrintable(vm.toastMessage().value_or(QString())));
         QVERIFY(vm.toastIsError());
         QCOMPARE(vm.settings(), expected);
     }
@@ -426,7 +425,7 @@ private Q_SLOTS:
         vm.setLanguage(TaviLanguage::tr);
         UnwritableSettings unwritable(f.productDirectory());
         vm.setKillSwitchAlertEnabled(false);
-        QVERIFY(StudioQmlValues::text(vm.toastMessage()).startsWith("Ayarlar kaydedilemedi: Could not "));
+        QVERIFY(vm.toastMessage().value_or(QString()).startsWith("Ayarlar kaydedilemedi: Could not "));
         vm.setLanguage(TaviLanguage::en);
     }
 

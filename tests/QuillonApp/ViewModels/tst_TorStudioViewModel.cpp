@@ -6,7 +6,6 @@
 #include "StudioTestValues.h"
 #include "StudioViewModelProbe.h"
 
-#include "QuillonApp/ViewModels/StudioQmlValues.h"
 #include "QuillonCore/Models/TorExitCountry.h"
 #include "TaviKit/Localization/TaviLanguage.h"
 #include "TaviKit/Suite/TaviLiveActivityTile.h"
@@ -173,9 +172,9 @@ private Q_SLOTS:
         f.proxyGuard.markerUnreadable = marker == QLatin1String("unreadable");
         f.proxyGuard.restoreWorks = marker != QLatin1String("refused");
         TorStudioViewModel &vm = f.make();
-        QCOMPARE(StudioQmlValues::text(vm.toastMessage()), toast);
+        QCOMPARE(vm.toastMessage().value_or(QString()), toast);
         QVERIFY(!vm.toastIsError());
-        QCOMPARE(StudioQmlValues::text(vm.killSwitchAlertBanner()), banner);
+        QCOMPARE(vm.killSwitchAlertBanner().value_or(QString()), banner);
         QCOMPARE(vm.isSystemSOCKSActive(), active);
         QCOMPARE(f.proxyGuard.markerPresent, markerLeft);
         if (!toast.isEmpty()) {
@@ -402,7 +401,8 @@ private Q_SLOTS:
         vm.setSelectedCircuitID(selected.isEmpty() ? std::nullopt : std::optional<QString>(selected));
         const std::optional<TorCircuit> found = vm.featuredCircuit();
         QCOMPARE(found ? found->id : QString(), featured);
-        QCOMPARE(vm.featuredCircuitForQml().value("id").toString(), featured);
+        const std::optional<TorCircuit> published = vm.property("featuredCircuit").value<std::optional<TorCircuit>>();
+        QCOMPARE(published ? published->id : QString(), featured);
         QCOMPARE(featuredChanges.count(), int(!circuits.isEmpty()) + int(!selected.isEmpty()));
     }
 
@@ -416,7 +416,7 @@ private Q_SLOTS:
         for (const TorCircuit &c : vm.builtCircuits())
             ids << c.id;
         QCOMPARE(ids, QStringList({"1", "4"}));
-        QCOMPARE(vm.builtCircuitsForQml().size(), 2);
+        QCOMPARE(vm.property("builtCircuits").value<QList<TorCircuit>>().size(), 2);
     }
 
     void menuBarCompactLabel_data()
@@ -457,7 +457,7 @@ private Q_SLOTS:
         StudioViewModelProbe::setConnectionState(vm, state(connection));
         StudioViewModelProbe::setTrafficSnapshot(vm, rates(down, up));
         QCOMPARE(vm.menuBarCompactLabel(), label.isEmpty() ? std::nullopt : std::optional<QString>(label));
-        QCOMPARE(vm.property("menuBarCompactLabel").toString(), label);
+        QCOMPARE(vm.property("menuBarCompactLabel").value<std::optional<QString>>().value_or(QString()), label);
     }
 
     // Derived values notify with their sources.
@@ -476,7 +476,7 @@ private Q_SLOTS:
                               "menuBarCompactLabelChanged", "circuitsChanged", "featuredCircuitChanged",
                               "selectedCircuitIDChanged", "featuredCircuitChanged"}));
         QCOMPARE(vm.appProfiles().size(), 7);
-        QCOMPARE(vm.appProfilesForQml().size(), 7);
+        QCOMPARE(vm.property("appProfiles").value<QList<TorAppProfile>>().size(), 7);
     }
 
     void shownPortsFollowTheConnection()
@@ -488,9 +488,9 @@ private Q_SLOTS:
         QCOMPARE(vm.shownPorts(), StudioPorts::fromSettings(vm.settings()));
         StudioViewModelProbe::setConnectionState(vm, TorConnectionState::makeBootstrapping(5, "Starting"));
         QCOMPARE(vm.shownPorts(), applied);
-        QCOMPARE(vm.appliedPortsForQml().value("socksPort").toLongLong(), 9350);
+        QCOMPARE(vm.property("appliedPorts").value<std::optional<StudioPorts>>().value_or(StudioPorts()).socksPort, qint64(9350));
         StudioViewModelProbe::setHopCountries(vm, {{"$AAAA", "de"}});
-        QCOMPARE(vm.hopCountriesForQml(), (QVariantMap{{"$AAAA", "de"}}));
+        QCOMPARE(vm.property("hopCountries").value<StudioHopCountry::Map>(), (StudioHopCountry::Map{{"$AAAA", "de"}}));
     }
 
     // MARK: Toasts
@@ -649,14 +649,17 @@ private Q_SLOTS:
             if (property.isWritable())
                 writable << property.name();
         }
-        QCOMPARE(writable, QStringList({"selectedTab", "language", "selectedCircuitID", "killSwitchAlertBanner"}));
-        QCOMPARE(vm.property("leakCheckResult").toMap().value("exitIP").toString(), QString("203.0.113.7"));
-        QCOMPARE(vm.property("trafficSnapshot").toMap().value("bytesRead").toDouble(), 0.0);
-        QCOMPARE(vm.property("settings").toMap().value("socksPort").toInt(), 9150);
-        QCOMPARE(vm.property("currentExitCountry").toMap().value("code").toString(), QString("AUTO"));
+        QCOMPARE(writable, QStringList({"selectedTab", "language", "killSwitchAlertBanner", "selectedCircuitID"}));
+        QCOMPARE(vm.property("leakCheckResult").value<std::optional<TorLeakCheckResult>>()->exitIP(), QString("203.0.113.7"));
+        const QVariant traffic = vm.property("trafficSnapshot");
+        QCOMPARE(traffic.metaType(), QMetaType::fromType<TorTrafficSnapshot>());
+        QCOMPARE(static_cast<const TorTrafficSnapshot *>(traffic.constData())->bytesRead(), quint64(0));
+        QCOMPARE(vm.property("settings").value<TorSettings>().socksPort, 9150);
+        QCOMPARE(vm.property("currentExitCountry").value<TorExitCountry>().code, QString("AUTO"));
     }
 
-    // What a QML view sees: the forms of the records, the writable properties and the actions.
+    // What a QML view sees: the properties it binds to, the writable ones and the actions; the
+    // records as the typed values of their properties.
     void readAndCalledFromJavaScript()
     {
         StudioViewModelFixture f;
@@ -672,11 +675,12 @@ private Q_SLOTS:
                 qWarning() << script << value.toString();
             return value.toVariant();
         };
-        QCOMPARE(run("viewModel.connectionState.kind").toString(), QString("connected"));
+        QCOMPARE(vm.property("connectionState").value<TorConnectionState>().kind(), TorConnectionState::connected);
         QCOMPARE(run("viewModel.isConnected && viewModel.isActive").toBool(), true);
-        QCOMPARE(run("viewModel.featuredCircuit.hops[2].role").toString(), QString("exit"));
-        QCOMPARE(run("viewModel.builtCircuits.length").toInt(), 1);
-        QCOMPARE(run("viewModel.settings.exitCountryCode").toString(), QString("AUTO"));
+        QCOMPARE(vm.property("featuredCircuit").value<std::optional<TorCircuit>>()->hops.at(2).role,
+                 TorRelayRole(TorRelayRole::exit));
+        QCOMPARE(vm.property("builtCircuits").value<QList<TorCircuit>>().size(), 1);
+        QCOMPARE(vm.property("settings").value<TorSettings>().exitCountryCode, QString("AUTO"));
         QCOMPARE(run("viewModel.toastMessage ? 'shown' : 'none'").toString(), QString("none"));
         QCOMPARE(run("viewModel.t('Disconnect', 'Bağlantıyı Kes')").toString(), QString("Disconnect"));
         run("viewModel.showToast('Ports saved.', false)");
@@ -686,7 +690,7 @@ private Q_SLOTS:
         QVERIFY(vm.toastIsError());
         run("viewModel.selectedTab = 'streamsTraffic'");
         QCOMPARE(vm.selectedTab(), TorStudioTab(TorStudioTab::streamsTraffic));
-        run("viewModel.selectedCircuitID = '7'");
+        vm.setProperty("selectedCircuitID", QVariant::fromValue(std::optional<QString>("7")));
         QCOMPARE(vm.selectedCircuitID(), std::optional<QString>("7"));
         QCOMPARE(run("typeof viewModel.updateBridgeConfiguration").toString(), QString("function"));
         QCOMPARE(run("typeof viewModel.handleURLCommand").toString(), QString("undefined"));
@@ -705,19 +709,17 @@ private Q_SLOTS:
         QCOMPARE(tabs.count(), 1);
 
         StudioViewModelProbe::setConnectionState(vm, TorConnectionState::makeBootstrapping(45, "Loading"));
-        const QVariantMap connection = vm.property("connectionState").toMap();
-        QCOMPARE(connection.value("kind").toString(), QString("bootstrapping"));
-        QCOMPARE(connection.value("progress").toInt(), 45);
-        QCOMPARE(connection.value("summary").toString(), QString("Loading"));
+        const TorConnectionState connection = vm.property("connectionState").value<TorConnectionState>();
+        QCOMPARE(connection, TorConnectionState::makeBootstrapping(45, "Loading"));
         QVERIFY(vm.property("isActive").toBool());
         QVERIFY(!vm.property("isConnected").toBool());
 
         StudioViewModelProbe::setCircuits(vm, {circuit("7", "BUILT", 3)});
-        vm.setProperty("selectedCircuitID", "7");
+        vm.setProperty("selectedCircuitID", QVariant::fromValue(std::optional<QString>("7")));
         QCOMPARE(vm.selectedCircuitID(), std::optional<QString>("7"));
-        vm.setProperty("selectedCircuitID", "");
+        vm.setProperty("selectedCircuitID", QVariant::fromValue(std::optional<QString>()));
         QCOMPARE(vm.selectedCircuitID(), std::optional<QString>());
-        QCOMPARE(vm.property("circuits").toList().first().toMap().value("hops").toList().size(), 3);
+        QCOMPARE(vm.property("circuits").value<QList<TorCircuit>>().first().hops.size(), 3);
 
         vm.setKillSwitchAlertBanner(QString("Kill-Switch Triggered"));
         QCOMPARE(vm.property("killSwitchAlertBanner").toString(), QString("Kill-Switch Triggered"));
