@@ -251,7 +251,7 @@ private Q_SLOTS:
         QElapsedTimer clock;
         clock.start();
         QCOMPARE(::kill(pid_t(tor.first()), SIGKILL), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(vm().connectionKind(), QStringLiteral("error"), kStepLimitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(vm().connectionState().kind(), TorConnectionState::error, kStepLimitMs);
         qInfo("error state %lld ms after SIGKILL", clock.elapsed());
         QTRY_VERIFY_WITH_TIMEOUT(m_window.findShown(QStringLiteral("killSwitchBanner")), kStepLimitMs);
         qInfo("kill-switch banner shown %lld ms after SIGKILL", clock.elapsed());
@@ -290,7 +290,7 @@ private Q_SLOTS:
         shoot(QStringLiteral("11-reconnected"));
 
         QVERIFY(m_window.click(QStringLiteral("connectButton")));
-        QCOMPARE(vm().connectionKind(), QStringLiteral("stopped"));
+        QCOMPARE(vm().connectionState().kind(), TorConnectionState::stopped);
         QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(liveTilePath()), kStepLimitMs);
         QTRY_VERIFY_WITH_TIMEOUT(processesWithArgument(runtimePaths().torrcFile).isEmpty(), kStepLimitMs);
         QVERIFY(!vm().isHTTPBridgeRunning());
