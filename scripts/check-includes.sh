@@ -42,6 +42,12 @@ QuillonCore    QuillonCore/Services
 QuillonCLI     QuillonCLI
 QuillonPresenters QuillonApp/Presenters
 QuillonStudio  QuillonApp/ViewModels
+QuillonAppShell QuillonApp/Views/Common
+QuillonAppShell QuillonApp/Views/CircuitMap
+QuillonAppShell QuillonApp/Views/Streams
+QuillonAppShell QuillonApp/Views/LeakShield
+QuillonAppShell QuillonApp/Views/BridgesLogs
+QuillonAppShell QuillonApp/Views/Popover
 QuillonAppShell QuillonApp/Views
 QuillonAppShell QuillonApp/Controllers
 QuillonAppShell QuillonApp/App

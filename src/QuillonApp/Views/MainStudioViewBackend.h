@@ -1,7 +1,7 @@
 #pragma once
 
 #include "QuillonApp/Views/MainStudioHeader.h"
-#include "QuillonApp/Views/StudioViewBackend.h"
+#include "QuillonApp/Views/Common/StudioViewBackend.h"
 #include "TaviKit/Design/Badge/TaviVersionBadgeButtonModel.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 // The one mapping from a presenter's tone to a colour.
 
-#include "QuillonApp/Views/StudioTonePalette.h"
+#include "QuillonApp/Views/Common/StudioTonePalette.h"
 #include "TaviKit/Design/TaviGlassTokens.h"
 
 #include <QTest>

@@ -2,7 +2,7 @@
 
 #include "QuillonApp/Presenters/BridgesCardPresenter.h"
 #include "QuillonApp/Presenters/PreferencesCardPresenter.h"
-#include "QuillonApp/Views/StudioViewBackend.h"
+#include "QuillonApp/Views/Common/StudioViewBackend.h"
 
 #include <QList>
 #include <QString>

@@ -8,8 +8,8 @@
 #include "../ViewModels/StudioConnectionSteps.h"
 
 #include "QuillonApp/Controllers/MenuBarTorController.h"
-#include "QuillonApp/Views/BandwidthSparklineItem.h"
-#include "QuillonApp/Views/StreamsListModel.h"
+#include "QuillonApp/Views/Streams/BandwidthSparklineItem.h"
+#include "QuillonApp/Views/Streams/StreamsListModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QDateTime>

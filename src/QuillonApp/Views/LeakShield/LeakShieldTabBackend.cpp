@@ -1,4 +1,4 @@
-#include "QuillonApp/Views/LeakShieldTabBackend.h"
+#include "QuillonApp/Views/LeakShield/LeakShieldTabBackend.h"
 
 #include "QuillonApp/Presenters/LeakShieldPresenter.h"
 #include "QuillonApp/Presenters/PortsCardPresenter.h"

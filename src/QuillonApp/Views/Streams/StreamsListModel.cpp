@@ -1,4 +1,4 @@
-#include "QuillonApp/Views/StreamsListModel.h"
+#include "QuillonApp/Views/Streams/StreamsListModel.h"
 
 #include <QSet>
 

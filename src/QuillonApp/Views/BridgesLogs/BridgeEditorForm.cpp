@@ -1,4 +1,4 @@
-#include "QuillonApp/Views/BridgeEditorForm.h"
+#include "QuillonApp/Views/BridgesLogs/BridgeEditorForm.h"
 
 #include "QuillonApp/ViewModels/TorStudioViewModel.h"
 

@@ -1,4 +1,4 @@
-#include "QuillonApp/Views/StreamsTrafficBackend.h"
+#include "QuillonApp/Views/Streams/StreamsTrafficBackend.h"
 
 #include <utility>
 

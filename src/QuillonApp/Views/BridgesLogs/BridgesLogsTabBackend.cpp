@@ -1,4 +1,4 @@
-#include "QuillonApp/Views/BridgesLogsTabBackend.h"
+#include "QuillonApp/Views/BridgesLogs/BridgesLogsTabBackend.h"
 
 #include "QuillonApp/Presenters/BridgesCardPresenter.h"
 #include "QuillonApp/Presenters/DaemonConsolePresenter.h"

@@ -1,4 +1,4 @@
-#include "QuillonApp/Views/PortEditorForm.h"
+#include "QuillonApp/Views/LeakShield/PortEditorForm.h"
 
 #include "QuillonApp/ViewModels/TorStudioViewModel.h"
 

@@ -4,7 +4,7 @@
 #include "QuillonApp/Presenters/ConnectionHeroCard.h"
 #include "QuillonApp/Presenters/ExitCountryGrid.h"
 #include "QuillonApp/Presenters/MissingTorBanner.h"
-#include "QuillonApp/Views/StudioViewBackend.h"
+#include "QuillonApp/Views/Common/StudioViewBackend.h"
 
 #include <QString>
 #include <QtQml/qqmlregistration.h>

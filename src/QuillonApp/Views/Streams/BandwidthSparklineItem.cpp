@@ -1,4 +1,4 @@
-#include "QuillonApp/Views/BandwidthSparklineItem.h"
+#include "QuillonApp/Views/Streams/BandwidthSparklineItem.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "QuillonApp/Views/StudioTonePalette.h"
+#include "QuillonApp/Views/Common/StudioTonePalette.h"
 
 #include "TaviKit/Design/TaviGlassTokens.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "QuillonApp/Presenters/StreamsTrafficTab.h"
-#include "QuillonApp/Views/StudioViewBackend.h"
-#include "QuillonApp/Views/StreamsListModel.h"
+#include "QuillonApp/Views/Common/StudioViewBackend.h"
+#include "QuillonApp/Views/Streams/StreamsListModel.h"
 
 #include <QtQml/qqmlregistration.h>
 

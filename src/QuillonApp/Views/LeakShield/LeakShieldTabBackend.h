@@ -2,7 +2,7 @@
 
 #include "QuillonApp/Presenters/LeakShieldPresenter.h"
 #include "QuillonApp/Presenters/ProfilesCardPresenter.h"
-#include "QuillonApp/Views/StudioViewBackend.h"
+#include "QuillonApp/Views/Common/StudioViewBackend.h"
 
 #include <QList>
 #include <QString>

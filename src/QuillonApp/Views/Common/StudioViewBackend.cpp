@@ -1,4 +1,4 @@
-#include "QuillonApp/Views/StudioViewBackend.h"
+#include "QuillonApp/Views/Common/StudioViewBackend.h"
 
 StudioViewBackend::StudioViewBackend(QObject *parent)
     : QObject(parent)

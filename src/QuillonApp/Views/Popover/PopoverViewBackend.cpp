@@ -1,4 +1,4 @@
-#include "QuillonApp/Views/PopoverViewBackend.h"
+#include "QuillonApp/Views/Popover/PopoverViewBackend.h"
 
 #include "QuillonApp/Presenters/StudioAdaptiveGrid.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "QuillonApp/Presenters/MenuBarPopover.h"
-#include "QuillonApp/Views/StudioViewBackend.h"
+#include "QuillonApp/Views/Common/StudioViewBackend.h"
 
 #include <QString>
 #include <QtQml/qqmlregistration.h>

@@ -1,4 +1,4 @@
-#include "QuillonApp/Views/CircuitMapBackend.h"
+#include "QuillonApp/Views/CircuitMap/CircuitMapBackend.h"
 
 #include "QuillonApp/Presenters/StudioAdaptiveGrid.h"
 
