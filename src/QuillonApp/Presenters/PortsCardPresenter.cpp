@@ -3,51 +3,52 @@
 #include "TaviKit/Localization/TaviText.h"
 #include "QuillonCore/Engine/TorConfigGenerator.h"
 
+#include <array>
+
 namespace PortsCardPresenter {
+
+namespace {
+
+// A field's name in the view, its label on the card and its name in messages.
+struct FieldNames
+{
+    PortField field;
+    const char *id;
+    const char *label;
+    const char *portName;
+};
+
+constexpr std::array<FieldNames, 4> kFieldNames{{
+    {PortField::socks, "socks", "SOCKS5", "SOCKS"},
+    {PortField::control, "control", "ControlPort", "Control"},
+    {PortField::httpBridge, "httpBridge", "HTTP Bridge", "HTTP Bridge"},
+    {PortField::dns, "dns", "DNSPort", "DNS"},
+}};
+static_assert(kFieldNames[size_t(PortField::socks)].field == PortField::socks &&
+              kFieldNames[size_t(PortField::control)].field == PortField::control &&
+              kFieldNames[size_t(PortField::httpBridge)].field == PortField::httpBridge &&
+              kFieldNames[size_t(PortField::dns)].field == PortField::dns);
+
+const FieldNames &namesOf(PortField field)
+{
+    return kFieldNames[size_t(field)];
+}
+
+} // namespace
 
 QString fieldId(PortField field)
 {
-    switch (field) {
-    case PortField::socks:
-        return QStringLiteral("socks");
-    case PortField::control:
-        return QStringLiteral("control");
-    case PortField::httpBridge:
-        return QStringLiteral("httpBridge");
-    case PortField::dns:
-        break;
-    }
-    return QStringLiteral("dns");
+    return QString::fromLatin1(namesOf(field).id);
 }
 
 QString fieldLabel(PortField field)
 {
-    switch (field) {
-    case PortField::socks:
-        return QStringLiteral("SOCKS5");
-    case PortField::control:
-        return QStringLiteral("ControlPort");
-    case PortField::httpBridge:
-        return QStringLiteral("HTTP Bridge");
-    case PortField::dns:
-        return QStringLiteral("DNSPort");
-    }
-    return {};
+    return QString::fromLatin1(namesOf(field).label);
 }
 
 QString portName(PortField field)
 {
-    switch (field) {
-    case PortField::socks:
-        return QStringLiteral("SOCKS");
-    case PortField::control:
-        return QStringLiteral("Control");
-    case PortField::httpBridge:
-        return QStringLiteral("HTTP Bridge");
-    case PortField::dns:
-        return QStringLiteral("DNS");
-    }
-    return {};
+    return QString::fromLatin1(namesOf(field).portName);
 }
 
 std::optional<qint64> parsePortText(QStringView text)
