@@ -1,0 +1,215 @@
+// The circuit map offscreen over a view model on fakes: it loads in every state without a
+// warning; the chips, exit tiles, route control and banner buttons reach the view model;
+// screenshots in English and Turkish (build/test/screenshots/tst_CircuitMapView).
+#include "../CircuitViewsTestData.h"
+#include "../../ViewModels/StudioConnectionSteps.h"
+
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(QuillonViewsPlugin)
+
+class tst_CircuitMapView : public CircuitViewsTest
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void everyStateLoads() { loadsInEveryState(kCircuitMap); }
+
+    void mapShowsTheFeaturedCircuitWithItsRelaysCountries()
+    {
+        auto scene = open(kCircuitMap);
+        QVERIFY(scene->ready());
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(scene->find("hopCard_" + QString::number(i))->property("lit").toBool(), false);
+            QCOMPARE(textOf(*scene, "hopName_" + QString::number(i)), QStringLiteral("Awaiting circuit"));
+        }
+        QVERIFY(!shown(*scene, "builtCircuitCount"));
+        QVERIFY(!shown(*scene, "missingTorBanner"));
+
+        putConnectedWithThreeCircuits();
+        QVERIFY(scene->settle());
+        const QStringList names{"GuardAlpha", "MiddleBeta", "ExitGamma"};
+        const QStringList countries{"DE", "NL", "SE"};
+        for (int i = 0; i < 3; ++i) {
+            const QString n = QString::number(i);
+            QVERIFY(scene->find("hopCard_" + n)->property("lit").toBool());
+            QCOMPARE(textOf(*scene, "hopName_" + n), names.at(i));
+            QVERIFY(shown(*scene, "hopCountry_" + n));
+            QCOMPARE(textOf(*scene, "hopCountry_" + n), countries.at(i));
+        }
+        QCOMPARE(textOf(*scene, "builtCircuitCount"), QStringLiteral("3 built circuits"));
+        for (const char *id : {"14", "15", "16"})
+            QVERIFY(shown(*scene, QStringLiteral("circuitChip_") + QLatin1String(id)));
+        QVERIFY(scene->find("circuitChip_14")->property("selected").toBool());
+        // Ports and badges name the ports applied at connect.
+        QCOMPARE(textOf(*scene, "localNodeAddress"), QStringLiteral("127.0.0.1:9150"));
+        QCOMPARE(textOf(*scene, "heroBadgeValue_0"), QStringLiteral(":9150"));
+        QCOMPARE(textOf(*scene, "heroBadgeValue_2"), QStringLiteral("185.220.101.7"));
+    }
+
+    void chipClickSelectsTheDrawnCircuit()
+    {
+        auto scene = open(kCircuitMap);
+        QVERIFY(scene->ready());
+        putConnectedWithThreeCircuits();
+        QVERIFY(scene->settle());
+        QVERIFY(scene->click("circuitChip_15"));
+        QCOMPARE(vm().selectedCircuitID(), std::optional<QString>(QStringLiteral("15")));
+        QVERIFY(scene->find("circuitChip_15")->property("selected").toBool());
+        QVERIFY(!scene->find("circuitChip_14")->property("selected").toBool());
+        QCOMPARE(textOf(*scene, "hopName_0"), QStringLiteral("GuardDelta"));
+        QCOMPARE(textOf(*scene, "hopCountry_0"), QStringLiteral("??"));
+        QCOMPARE(textOf(*scene, "hopCountry_1"), QStringLiteral("??"));
+    }
+
+    void exitTileClickCallsSelectExitCountry()
+    {
+        auto scene = open(kCircuitMap);
+        QVERIFY(scene->ready());
+        QVERIFY(scene->find("exitTile_AUTO")->property("selected").toBool());
+        QVERIFY(scene->click("exitTile_DE"));
+        QCOMPARE(vm().settings().exitCountryCode, QStringLiteral("DE"));
+        QVERIFY(scene->find("exitTile_DE")->property("selected").toBool());
+        QVERIFY(!scene->find("exitTile_AUTO")->property("selected").toBool());
+        QVERIFY(vm().toastMessage().value_or(QString()).contains(QStringLiteral("Germany")));
+        QVERIFY(scene->click("exitTile_AUTO"));
+        QCOMPARE(vm().settings().exitCountryCode, QStringLiteral("AUTO"));
+        // 16 tiles in as many columns of at least 155 as fit the card.
+        QQuickItem *tiles = scene->find("exitTiles");
+        QCOMPARE(tiles->property("columns").toInt(), int((tiles->width() + 8) / 163));
+        QVERIFY(scene->find("exitTile_DE")->width() >= 155);
+    }
+
+    // Connected: every tap switches live, the tile already selected too.
+    void reTappingTheSelectedTileSwitchesAgain()
+    {
+        StudioViewModelFixture &connected = m_view.renewFixture();
+        StudioConnectionSteps::ready(connected).setLanguage(TaviLanguage::en);
+        QVERIFY(StudioConnectionSteps::connectFully(connected));
+        auto scene = open(kCircuitMap);
+        QVERIFY(scene->ready());
+        connected.controlPort.calls.clear();
+        QVERIFY(scene->click("exitTile_DE"));
+        connected.advance(0.9);
+        QVERIFY(scene->find("exitTile_DE")->property("selected").toBool());
+        QVERIFY(scene->click("exitTile_DE"));
+        connected.advance(0.9);
+        QCOMPARE(connected.controlPort.calls.filter(QStringLiteral("setExitCountry")),
+                 (QStringList{"setExitCountry DE 0", "setExitCountry DE 0"}));
+    }
+
+    void strictSwitchFollowsTheSetting()
+    {
+        auto scene = open(kCircuitMap);
+        QVERIFY(scene->ready());
+        QQuickItem *strict = scene->find("strictExitSwitch");
+        QVERIFY(!strict->property("checked").toBool());
+        QVERIFY(scene->click("strictExitSwitch"));
+        QVERIFY(vm().settings().strictExitNodes);
+        QVERIFY(strict->property("checked").toBool());
+        // Still bound to the setting after the click: a change from elsewhere moves it.
+        TorSettings settings = vm().settings();
+        settings.strictExitNodes = false;
+        StudioViewModelProbe::setSettings(vm(), settings);
+        QVERIFY(!strict->property("checked").toBool());
+    }
+
+    void heroRouteControlByState()
+    {
+        auto scene = open(kCircuitMap);
+        QVERIFY(scene->ready());
+        // Not connected: the switch of the saved "route on connect" setting.
+        QVERIFY(!shown(*scene, "heroRouteButton"));
+        const bool before = vm().settings().autoEnableSystemSOCKSProxy;
+        QCOMPARE(scene->find("heroRouteSwitch")->property("checked").toBool(), before);
+        QVERIFY(scene->click("heroRouteSwitch"));
+        QCOMPARE(vm().settings().autoEnableSystemSOCKSProxy, !before);
+        QVERIFY(fixture().proxyGuard.calls.filter("enable").isEmpty());
+
+        // Connected: the button switches the system proxy now.
+        putConnectedWithThreeCircuits();
+        QVERIFY(scene->settle());
+        QVERIFY(!shown(*scene, "heroRouteSwitch"));
+        QVERIFY(scene->click("heroRouteButton"));
+        fixture().processEvents();
+        QTRY_COMPARE_WITH_TIMEOUT(fixture().proxyGuard.calls.filter("enable").size(), 1, 60000);
+    }
+
+    void bannerFollowsTheExecutablesAndTheInstaller()
+    {
+        fixture().supervisor.setExecutable(StudioDaemonSupervisor::Executable::tor, std::nullopt);
+        vm().refreshEnvironment();
+        fixture().processEvents();
+        auto scene = open(kCircuitMap);
+        QVERIFY(scene->ready());
+        QVERIFY(shown(*scene, "missingTorBanner"));
+        QVERIFY(shown(*scene, "bannerRecheckButton"));
+        QVERIFY(!shown(*scene, "bannerInstallButton"));
+        QVERIFY(!shown(*scene, "bannerCancelButton"));
+        QVERIFY(textOf(*scene, "bannerHint").contains(QStringLiteral("sudo apt-get install tor")));
+
+        StudioViewModelProbe::setIsInstallingTor(vm(), true);
+        QStringList lines;
+        for (int i = 0; i < 30; ++i)
+            lines << QStringLiteral("==> step %1").arg(i);
+        StudioViewModelProbe::setInstallerLogLines(vm(), lines);
+        QVERIFY(scene->settle());
+        QVERIFY(shown(*scene, "bannerCancelButton"));
+        QVERIFY(!shown(*scene, "bannerRecheckButton"));
+        QVERIFY(shown(*scene, "installerSpinner"));
+        QCOMPARE(textOf(*scene, "installerLine_0"), QStringLiteral("==> step 12"));
+        QCOMPARE(textOf(*scene, "installerLine_17"), QStringLiteral("==> step 29"));
+        QVERIFY(scene->find("installerLogScroll")->height() <= 110);
+
+        StudioViewModelProbe::setIsInstallingTor(vm(), false);
+        fixture().installTor();
+        QVERIFY(scene->settle());
+        QVERIFY(scene->click("bannerRecheckButton"));
+        fixture().processEvents();
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(*scene, "missingTorBanner"), 60000);
+    }
+
+
+    void screenshots_data() { StudioViewHarness::addLanguageRows(); }
+    void screenshots()
+    {
+        QFETCH(QString, language);
+        vm().setLanguage(*TaviLanguage::fromRaw(language));
+        {
+            putConnectedWithThreeCircuits();
+            StudioViewModelProbe::setIsSystemSOCKSActive(vm(), true);
+            auto scene = open(kCircuitMap);
+            QVERIFY(scene->ready());
+            QVERIFY(scene->saveScreenshot("map-connected-" + language).size());
+            // A narrow window: fewer tile columns, the cards share what is left.
+            scene->window().resize(760, 1180);
+            QVERIFY(scene->saveScreenshot("map-connected-narrow-" + language).size());
+            QCOMPARE(scene->find("exitTiles")->property("columns").toInt(), 4);
+        }
+        {
+            StudioViewModelProbe::setConnectionState(vm(), TorConnectionState::makeMissingBinary());
+            StudioViewModelProbe::setCircuits(vm(), {});
+            StudioViewModelProbe::setIsSystemSOCKSActive(vm(), false);
+            StudioViewModelProbe::setHTTPBridgeStats(vm(), false, 0, 0);
+            StudioViewModelProbe::setLeakCheckResult(vm(), std::nullopt);
+            StudioViewModelProbe::setTrafficSnapshot(vm(), traffic(0, 0));
+            fixture().supervisor.setExecutable(StudioDaemonSupervisor::Executable::tor, std::nullopt);
+            fixture().supervisor.setExecutable(StudioDaemonSupervisor::Executable::homebrew,
+                                                QStringLiteral("/home/linuxbrew/.linuxbrew/bin/brew"));
+            vm().refreshEnvironment();
+            fixture().processEvents();
+            StudioViewModelProbe::setIsInstallingTor(vm(), true);
+            QStringList lines;
+            for (int i = 0; i < 24; ++i)
+                lines << QStringLiteral("==> Fetching dependencies for tor: libevent, openssl@3 (%1/24)").arg(i + 1);
+            StudioViewModelProbe::setInstallerLogLines(vm(), lines);
+            auto scene = open(kCircuitMap, QSize(1140, 760));
+            QVERIFY(scene->ready());
+            QVERIFY(scene->saveScreenshot("map-installing-" + language).size());
+        }
+    }
+};
+
+QTEST_MAIN(tst_CircuitMapView)
+
+#include "tst_CircuitMapView.moc"

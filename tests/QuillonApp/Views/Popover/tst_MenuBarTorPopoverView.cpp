@@ -1,0 +1,102 @@
+// The tray popover offscreen over a view model on fakes: it loads in every state without a
+// warning; its buttons reach the view model and the tray's hooks; screenshots in English and
+// Turkish (build/test/screenshots/tst_MenuBarTorPopoverView).
+#include "../CircuitViewsTestData.h"
+
+#include "QuillonApp/Controllers/MenuBarTorController.h"
+
+#include <QQmlEngine>
+#include <QQuickView>
+#include <QSignalSpy>
+
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(QuillonViewsPlugin)
+
+class tst_MenuBarTorPopoverView : public CircuitViewsTest
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void everyStateLoads() { loadsInEveryState(kPopover); }
+
+    void popoverButtonsReachTheViewModel()
+    {
+        TorSettings settings = vm().settings();
+        settings.exitCountryCode = QStringLiteral("DE");
+        StudioViewModelProbe::setSettings(vm(), settings);
+        auto scene = open(kPopover);
+        QVERIFY(scene->ready());
+        QVERIFY(fitPopover(*scene));
+        QVERIFY(scene->find("popoverTile_DE")->property("selected").toBool());
+        QVERIFY(scene->click("popoverTile_AUTO"));
+        QCOMPARE(vm().settings().exitCountryCode, QStringLiteral("AUTO"));
+        QVERIFY(scene->find("popoverTile_AUTO")->property("selected").toBool());
+        QCOMPARE(textOf(*scene, "popoverExitBadge"), QStringLiteral("🌐 AUTO"));
+
+        QVERIFY(!scene->find("popoverNewIdentityButton")->isEnabled());
+        QVERIFY(scene->click("popoverConnectButton"));
+        QCOMPARE(fixture().supervisor.starts.size(), 1);
+        QVERIFY(vm().isActive());
+        QVERIFY(scene->settle());
+        QVERIFY(scene->click("popoverConnectButton"));
+        QVERIFY(!vm().isActive());
+
+        QSignalSpy openStudio(scene->rootObject(), SIGNAL(openStudioRequested()));
+        QSignalSpy quit(scene->rootObject(), SIGNAL(quitRequested()));
+        QVERIFY(fitPopover(*scene));
+        QVERIFY(scene->click("popoverOpenStudioButton"));
+        QVERIFY(scene->click("popoverQuitButton"));
+        QCOMPARE(openStudio.size(), 1);
+        QCOMPARE(quit.size(), 1);
+    }
+
+    // In the tray's popover, Open Studio and Quit reach the hooks the application gives the tray.
+    void trayPopoverButtonsReachTheHooks()
+    {
+        int openStudio = 0;
+        int quit = 0;
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        MenuBarTorController tray(vm(), engine, {[&] { ++openStudio; }, [&] { ++quit; }});
+        QQuickItem *root = qobject_cast<QQuickView *>(tray.popover())->rootObject();
+        QVERIFY(root);
+        QQuickItem *quitButton = root->findChild<QQuickItem *>(QStringLiteral("popoverQuitButton"));
+        QQuickItem *openButton = root->findChild<QQuickItem *>(QStringLiteral("popoverOpenStudioButton"));
+        QVERIFY(quitButton && openButton);
+        QVERIFY(QMetaObject::invokeMethod(openButton, "clicked"));
+        QCOMPARE(openStudio, 1);
+        QCOMPARE(quit, 0);
+        QVERIFY(QMetaObject::invokeMethod(quitButton, "clicked"));
+        QCOMPARE(quit, 1);
+        tray.tearDown();
+    }
+
+
+    void screenshots_data() { StudioViewHarness::addLanguageRows(); }
+    void screenshots()
+    {
+        QFETCH(QString, language);
+        vm().setLanguage(*TaviLanguage::fromRaw(language));
+        {
+            putConnectedWithThreeCircuits();
+            auto scene = open(kPopover);
+            QVERIFY(scene->ready());
+            QVERIFY(fitPopover(*scene));
+            QVERIFY(scene->saveScreenshot("popover-connected-" + language).size());
+            // Both rates fit their tile.
+            QCOMPARE(textOf(*scene, "popoverMetricValue_0"), QStringLiteral("48.2KB/6.3KB"));
+            QVERIFY(!scene->find("popoverMetricValue_0")->property("truncated").toBool());
+            StudioViewModelProbe::setConnectionState(
+                vm(), TorConnectionState::makeBootstrapping(40, "Loading relay descriptors for the network"));
+            StudioViewModelProbe::setHTTPBridgeStats(vm(), false, 0, 0);
+            StudioViewModelProbe::setTrafficSnapshot(vm(), traffic(0, 0));
+            QVERIFY(fitPopover(*scene));
+            QVERIFY(scene->saveScreenshot("popover-bootstrapping-" + language).size());
+        }
+    }
+};
+
+QTEST_MAIN(tst_MenuBarTorPopoverView)
+
+#include "tst_MenuBarTorPopoverView.moc"
