@@ -76,12 +76,23 @@ TileGrid tileGrid(double width);
 
 struct Texts
 {
+    Q_GADGET
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString titleSymbol MEMBER titleSymbol)
+    Q_PROPERTY(QString saveButton MEMBER saveButton)
+    Q_PROPERTY(QString saveSymbol MEMBER saveSymbol)
+    Q_PROPERTY(QString linesCaption MEMBER linesCaption)
+    Q_PROPERTY(QString selectedSymbol MEMBER selectedSymbol)
+
+public:
     QString title;
     QString titleSymbol;
     QString saveButton;
     QString saveSymbol;
     QString linesCaption;
     QString selectedSymbol; // the check on the selected tile
+
+    bool operator==(const Texts &) const = default;
 };
 Texts texts(TaviLanguage language);
 

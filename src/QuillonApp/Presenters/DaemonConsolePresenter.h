@@ -5,6 +5,7 @@
 #include "TaviKit/Utilities/TaviAppVersion.h"
 #include "QuillonApp/Presenters/StudioClipboardRequest.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -32,11 +33,21 @@ QString footerAppName();
 
 struct Texts
 {
+    Q_GADGET
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString titleSymbol MEMBER titleSymbol)
+    Q_PROPERTY(QString copyButton MEMBER copyButton)
+    Q_PROPERTY(QString copySymbol MEMBER copySymbol)
+    Q_PROPERTY(QString placeholder MEMBER placeholder)
+
+public:
     QString title;
     QString titleSymbol;
     QString copyButton;
     QString copySymbol;
     QString placeholder;
+
+    bool operator==(const Texts &) const = default;
 };
 Texts texts(TaviLanguage language);
 

@@ -107,11 +107,21 @@ StudioClipboardRequest copyExitIPRequest(const QString &exitIP);
 // The fixed texts and header symbols of the two cards.
 struct Texts
 {
+    Q_GADGET
+    Q_PROPERTY(QString controlsTitle MEMBER controlsTitle)
+    Q_PROPERTY(QString controlsSymbol MEMBER controlsSymbol)
+    Q_PROPERTY(QString exitCheckTitle MEMBER exitCheckTitle)
+    Q_PROPERTY(QString exitCheckSymbol MEMBER exitCheckSymbol)
+    Q_PROPERTY(QString verifyButton MEMBER verifyButton)
+
+public:
     QString controlsTitle;
     QString controlsSymbol;
     QString exitCheckTitle;
     QString exitCheckSymbol;
     QString verifyButton;
+
+    bool operator==(const Texts &) const = default;
 };
 Texts texts(TaviLanguage language);
 

@@ -5,6 +5,7 @@
 #include "QuillonCore/Models/TorConnectionState.h"
 #include "QuillonCore/Models/TorSettings.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringView>
 
@@ -51,10 +52,19 @@ std::optional<QString> reconnectNote(const TorConnectionState &state, const TorS
 
 struct Texts
 {
+    Q_GADGET
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString titleSymbol MEMBER titleSymbol)
+    Q_PROPERTY(QString saveButton MEMBER saveButton)
+    Q_PROPERTY(QString saveSymbol MEMBER saveSymbol)
+
+public:
     QString title;
     QString titleSymbol;
     QString saveButton;
     QString saveSymbol;
+
+    bool operator==(const Texts &) const = default;
 };
 Texts texts(TaviLanguage language);
 

@@ -56,9 +56,17 @@ QList<ShortcutChip> shortcutChips(TaviLanguage language);
 
 struct Texts
 {
+    Q_GADGET
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString titleSymbol MEMBER titleSymbol)
+    Q_PROPERTY(QString languageRow MEMBER languageRow)
+
+public:
     QString title;
     QString titleSymbol;
     QString languageRow;
+
+    bool operator==(const Texts &) const = default;
 };
 Texts texts(TaviLanguage language);
 

@@ -38,10 +38,19 @@ QList<ProfileRow> rows(const TorSettings &settings, TaviLanguage language);
 
 struct Texts
 {
+    Q_GADGET
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString titleSymbol MEMBER titleSymbol)
+    Q_PROPERTY(QString copyButton MEMBER copyButton)
+    Q_PROPERTY(QString copySymbol MEMBER copySymbol)
+
+public:
     QString title;
     QString titleSymbol;
     QString copyButton;
     QString copySymbol;
+
+    bool operator==(const Texts &) const = default;
 };
 Texts texts(TaviLanguage language);
 

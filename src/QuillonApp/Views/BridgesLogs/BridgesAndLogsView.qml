@@ -44,8 +44,8 @@ Item {
                 StudioSymbolLabel {
                     objectName: "bridgesTitle"
                     Layout.fillWidth: true
-                    symbol: backend.bridgesSymbol
-                    text: backend.bridgesTitle
+                    symbol: backend.bridgesTexts.titleSymbol
+                    text: backend.bridgesTexts.title
                     symbolSize: 15
                     font.pixelSize: 15
                     font.bold: true
@@ -54,8 +54,8 @@ Item {
                 ShieldSymbolButton {
                     objectName: "bridgeSaveButton"
                     primary: true
-                    symbol: backend.saveSymbol
-                    title: backend.saveButton
+                    symbol: backend.bridgesTexts.saveSymbol
+                    title: backend.bridgesTexts.saveButton
                     onClicked: editor.save(root.viewModel)
                 }
             }
@@ -77,7 +77,7 @@ Item {
                         required property var modelData
                         tile: modelData
                         accent: root.accent
-                        selectedSymbol: backend.selectedSymbol
+                        selectedSymbol: backend.bridgesTexts.selectedSymbol
                         Layout.fillWidth: true
                         Layout.fillHeight: true
                         Layout.preferredWidth: tileGrid.grid.columnWidth
@@ -143,7 +143,7 @@ Item {
 
                 Text {
                     Layout.fillWidth: true
-                    text: backend.linesCaption
+                    text: backend.bridgesTexts.linesCaption
                     color: TaviDesign.textSecondary
                     font.pixelSize: 11
                     font.weight: Font.DemiBold
@@ -188,8 +188,8 @@ Item {
 
             StudioSymbolLabel {
                 objectName: "preferencesTitle"
-                symbol: backend.preferencesSymbol
-                text: backend.preferencesTitle
+                symbol: backend.preferencesTexts.titleSymbol
+                text: backend.preferencesTexts.title
                 symbolSize: 14
                 font.pixelSize: 14
                 font.bold: true
@@ -201,7 +201,7 @@ Item {
                 Text {
                     objectName: "languageRowTitle"
                     Layout.fillWidth: true
-                    text: backend.languageRowTitle
+                    text: backend.preferencesTexts.languageRow
                     color: TaviDesign.textPrimary
                     font.pixelSize: 13
                 }
@@ -282,8 +282,8 @@ Item {
                 StudioSymbolLabel {
                     objectName: "consoleTitle"
                     Layout.fillWidth: true
-                    symbol: backend.consoleSymbol
-                    text: backend.consoleTitle
+                    symbol: backend.consoleTexts.titleSymbol
+                    text: backend.consoleTexts.title
                     symbolSize: 14
                     font.pixelSize: 14
                     font.bold: true
@@ -291,8 +291,8 @@ Item {
 
                 ShieldSymbolButton {
                     objectName: "consoleCopyButton"
-                    symbol: backend.consoleCopySymbol
-                    title: backend.consoleCopyButton
+                    symbol: backend.consoleTexts.copySymbol
+                    title: backend.consoleTexts.copyButton
                     enabled: backend.consoleCopyEnabled
                     onClicked: backend.copyConsole()
                 }
@@ -302,7 +302,7 @@ Item {
                 objectName: "consolePlaceholder"
                 Layout.fillWidth: true
                 visible: backend.consoleLines.length === 0
-                text: backend.consolePlaceholder
+                text: backend.consoleTexts.placeholder
                 color: TaviDesign.textSecondary
                 font.pixelSize: 11
                 wrapMode: Text.WordWrap

@@ -89,79 +89,9 @@ void BridgesLogsTabBackend::rebuildVersionLogs()
     replace(m_versionLogs, footer, this, &BridgesLogsTabBackend::versionLogsChanged);
 }
 
-QString BridgesLogsTabBackend::bridgesTitle() const
-{
-    return BridgesCardPresenter::texts(language()).title;
-}
-
-QString BridgesLogsTabBackend::bridgesSymbol()
-{
-    return BridgesCardPresenter::texts(TaviLanguage::en).titleSymbol;
-}
-
-QString BridgesLogsTabBackend::saveButton() const
-{
-    return BridgesCardPresenter::texts(language()).saveButton;
-}
-
-QString BridgesLogsTabBackend::saveSymbol()
-{
-    return BridgesCardPresenter::texts(TaviLanguage::en).saveSymbol;
-}
-
-QString BridgesLogsTabBackend::linesCaption() const
-{
-    return BridgesCardPresenter::texts(language()).linesCaption;
-}
-
-QString BridgesLogsTabBackend::selectedSymbol()
-{
-    return BridgesCardPresenter::texts(TaviLanguage::en).selectedSymbol;
-}
-
-QString BridgesLogsTabBackend::preferencesTitle() const
-{
-    return PreferencesCardPresenter::texts(language()).title;
-}
-
-QString BridgesLogsTabBackend::preferencesSymbol()
-{
-    return PreferencesCardPresenter::texts(TaviLanguage::en).titleSymbol;
-}
-
-QString BridgesLogsTabBackend::languageRowTitle() const
-{
-    return PreferencesCardPresenter::texts(language()).languageRow;
-}
-
 QList<PreferencesCardPresenter::ShortcutChip> BridgesLogsTabBackend::shortcutChips() const
 {
     return PreferencesCardPresenter::shortcutChips(language());
-}
-
-QString BridgesLogsTabBackend::consoleTitle() const
-{
-    return DaemonConsolePresenter::texts(language()).title;
-}
-
-QString BridgesLogsTabBackend::consoleSymbol()
-{
-    return DaemonConsolePresenter::texts(TaviLanguage::en).titleSymbol;
-}
-
-QString BridgesLogsTabBackend::consoleCopyButton() const
-{
-    return DaemonConsolePresenter::texts(language()).copyButton;
-}
-
-QString BridgesLogsTabBackend::consoleCopySymbol()
-{
-    return DaemonConsolePresenter::texts(TaviLanguage::en).copySymbol;
-}
-
-QString BridgesLogsTabBackend::consolePlaceholder() const
-{
-    return DaemonConsolePresenter::texts(language()).placeholder;
 }
 
 BridgesCardPresenter::TileGrid BridgesLogsTabBackend::tileGrid(double width) const

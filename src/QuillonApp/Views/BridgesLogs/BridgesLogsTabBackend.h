@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuillonApp/Presenters/BridgesCardPresenter.h"
+#include "QuillonApp/Presenters/DaemonConsolePresenter.h"
 #include "QuillonApp/Presenters/PreferencesCardPresenter.h"
 #include "QuillonApp/Views/Common/StudioViewBackend.h"
 
@@ -24,29 +25,20 @@ class BridgesLogsTabBackend : public StudioViewBackend
     // The editor's mode (raw value); selects a tile.
     Q_PROPERTY(QString selectedMode READ selectedMode WRITE setSelectedMode NOTIFY selectedModeChanged)
 
+    // The cards' fixed texts and header symbols, in the view model's language.
+    Q_PROPERTY(BridgesCardPresenter::Texts bridgesTexts READ bridgesTexts NOTIFY textsChanged)
+    Q_PROPERTY(PreferencesCardPresenter::Texts preferencesTexts READ preferencesTexts NOTIFY textsChanged)
+    Q_PROPERTY(DaemonConsolePresenter::Texts consoleTexts READ consoleTexts NOTIFY textsChanged)
+
     // Bridges card. modeTiles in mode order; chips: tor, obfs4proxy/lyrebird, snowflake-client.
-    Q_PROPERTY(QString bridgesTitle READ bridgesTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString bridgesSymbol READ bridgesSymbol CONSTANT)
-    Q_PROPERTY(QString saveButton READ saveButton NOTIFY textsChanged)
-    Q_PROPERTY(QString saveSymbol READ saveSymbol CONSTANT)
-    Q_PROPERTY(QString linesCaption READ linesCaption NOTIFY textsChanged)
-    Q_PROPERTY(QString selectedSymbol READ selectedSymbol CONSTANT)
     Q_PROPERTY(QList<BridgesCardPresenter::ModeTile> modeTiles READ modeTiles NOTIFY modeTilesChanged)
     Q_PROPERTY(QList<BridgesCardPresenter::BinaryChip> chips READ chips NOTIFY chipsChanged)
 
     // Preferences card.
-    Q_PROPERTY(QString preferencesTitle READ preferencesTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString preferencesSymbol READ preferencesSymbol CONSTANT)
-    Q_PROPERTY(QString languageRowTitle READ languageRowTitle NOTIFY textsChanged)
     Q_PROPERTY(QList<PreferencesCardPresenter::SwitchRow> preferenceRows READ preferenceRows NOTIFY preferenceRowsChanged)
     Q_PROPERTY(QList<PreferencesCardPresenter::ShortcutChip> shortcutChips READ shortcutChips NOTIFY textsChanged)
 
     // Console card: the last 40 lines, oldest first.
-    Q_PROPERTY(QString consoleTitle READ consoleTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString consoleSymbol READ consoleSymbol CONSTANT)
-    Q_PROPERTY(QString consoleCopyButton READ consoleCopyButton NOTIFY textsChanged)
-    Q_PROPERTY(QString consoleCopySymbol READ consoleCopySymbol CONSTANT)
-    Q_PROPERTY(QString consolePlaceholder READ consolePlaceholder NOTIFY textsChanged)
     Q_PROPERTY(QStringList consoleLines READ consoleLines NOTIFY consoleChanged)
     Q_PROPERTY(bool consoleCopyEnabled READ consoleCopyEnabled NOTIFY consoleChanged)
 
@@ -60,24 +52,13 @@ public:
     QString selectedMode() const { return m_selectedMode; }
     void setSelectedMode(const QString &mode);
 
-    QString bridgesTitle() const;
-    static QString bridgesSymbol();
-    QString saveButton() const;
-    static QString saveSymbol();
-    QString linesCaption() const;
-    static QString selectedSymbol();
+    BridgesCardPresenter::Texts bridgesTexts() const { return BridgesCardPresenter::texts(language()); }
+    PreferencesCardPresenter::Texts preferencesTexts() const { return PreferencesCardPresenter::texts(language()); }
+    DaemonConsolePresenter::Texts consoleTexts() const { return DaemonConsolePresenter::texts(language()); }
     QList<BridgesCardPresenter::ModeTile> modeTiles() const { return m_modeTiles; }
     QList<BridgesCardPresenter::BinaryChip> chips() const { return m_chips; }
-    QString preferencesTitle() const;
-    static QString preferencesSymbol();
-    QString languageRowTitle() const;
     QList<PreferencesCardPresenter::SwitchRow> preferenceRows() const { return m_preferenceRows; }
     QList<PreferencesCardPresenter::ShortcutChip> shortcutChips() const;
-    QString consoleTitle() const;
-    static QString consoleSymbol();
-    QString consoleCopyButton() const;
-    static QString consoleCopySymbol();
-    QString consolePlaceholder() const;
     QStringList consoleLines() const { return m_consoleLines; }
     bool consoleCopyEnabled() const { return m_consoleCopyEnabled; }
     TaviVersionLogsViewModel *versionLogs() const { return m_versionLogs; }

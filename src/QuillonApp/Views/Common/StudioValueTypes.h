@@ -3,10 +3,12 @@
 #include "QuillonApp/Presenters/BridgesCardPresenter.h"
 #include "QuillonApp/Presenters/CircuitTopologyCard.h"
 #include "QuillonApp/Presenters/ConnectionHeroCard.h"
+#include "QuillonApp/Presenters/DaemonConsolePresenter.h"
 #include "QuillonApp/Presenters/ExitCountryGrid.h"
 #include "QuillonApp/Presenters/LeakShieldPresenter.h"
 #include "QuillonApp/Presenters/MenuBarPopover.h"
 #include "QuillonApp/Presenters/MissingTorBanner.h"
+#include "QuillonApp/Presenters/PortsCardPresenter.h"
 #include "QuillonApp/Presenters/PreferencesCardPresenter.h"
 #include "QuillonApp/Presenters/ProfilesCardPresenter.h"
 #include "QuillonApp/Presenters/StreamsTrafficTab.h"
@@ -284,4 +286,46 @@ struct PreferencesCardPresenterShortcutChipListQmlType
     QML_FOREIGN(QList<PreferencesCardPresenter::ShortcutChip>)
     QML_ANONYMOUS
     QML_SEQUENTIAL_CONTAINER(PreferencesCardPresenter::ShortcutChip)
+};
+
+struct LeakShieldPresenterTextsQmlType
+{
+    Q_GADGET
+    QML_FOREIGN(LeakShieldPresenter::Texts)
+    QML_VALUE_TYPE(shieldTexts)
+};
+
+struct PortsCardPresenterTextsQmlType
+{
+    Q_GADGET
+    QML_FOREIGN(PortsCardPresenter::Texts)
+    QML_VALUE_TYPE(portsCardTexts)
+};
+
+struct ProfilesCardPresenterTextsQmlType
+{
+    Q_GADGET
+    QML_FOREIGN(ProfilesCardPresenter::Texts)
+    QML_VALUE_TYPE(profilesCardTexts)
+};
+
+struct BridgesCardPresenterTextsQmlType
+{
+    Q_GADGET
+    QML_FOREIGN(BridgesCardPresenter::Texts)
+    QML_VALUE_TYPE(bridgesCardTexts)
+};
+
+struct PreferencesCardPresenterTextsQmlType
+{
+    Q_GADGET
+    QML_FOREIGN(PreferencesCardPresenter::Texts)
+    QML_VALUE_TYPE(preferencesCardTexts)
+};
+
+struct DaemonConsolePresenterTextsQmlType
+{
+    Q_GADGET
+    QML_FOREIGN(DaemonConsolePresenter::Texts)
+    QML_VALUE_TYPE(daemonConsoleTexts)
 };

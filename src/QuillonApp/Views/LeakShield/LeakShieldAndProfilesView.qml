@@ -38,8 +38,8 @@ Item {
 
             StudioSymbolLabel {
                 objectName: "controlsTitle"
-                symbol: backend.controlsSymbol
-                text: backend.controlsTitle
+                symbol: backend.shieldTexts.controlsSymbol
+                text: backend.shieldTexts.controlsTitle
                 symbolSize: 15
                 font.pixelSize: 15
                 font.bold: true
@@ -81,8 +81,8 @@ Item {
                 StudioSymbolLabel {
                     objectName: "exitCheckTitle"
                     Layout.fillWidth: true
-                    symbol: backend.exitCheckSymbol
-                    text: backend.exitCheckTitle
+                    symbol: backend.shieldTexts.exitCheckSymbol
+                    text: backend.shieldTexts.exitCheckTitle
                     symbolSize: 14
                     font.pixelSize: 14
                     font.bold: true
@@ -92,7 +92,7 @@ Item {
                     objectName: "verifyExitButton"
                     primary: true
                     symbol: backend.verifySymbol
-                    title: backend.verifyButton
+                    title: backend.shieldTexts.verifyButton
                     busy: backend.isChecking
                     enabled: backend.verifyEnabled
                     onClicked: backend.verify()
@@ -185,7 +185,7 @@ Item {
 
                     ShieldSymbolButton {
                         objectName: "copyIPButton"
-                        symbol: backend.copySymbol
+                        symbol: backend.profilesTexts.copySymbol
                         title: backend.verdict.copyButton || ""
                         onClicked: backend.copyExitIP()
                     }
@@ -204,8 +204,8 @@ Item {
 
                 StudioSymbolLabel {
                     objectName: "portsTitle"
-                    symbol: backend.portsSymbol
-                    text: backend.portsTitle
+                    symbol: backend.portsTexts.titleSymbol
+                    text: backend.portsTexts.title
                     symbolSize: 14
                     font.pixelSize: 14
                     font.bold: true
@@ -236,8 +236,8 @@ Item {
 
                 ShieldSymbolButton {
                     objectName: "portsSaveButton"
-                    symbol: backend.portsSaveSymbol
-                    title: backend.portsSaveButton
+                    symbol: backend.portsTexts.saveSymbol
+                    title: backend.portsTexts.saveButton
                     onClicked: portForm.save(root.viewModel)
                 }
             }
@@ -269,8 +269,8 @@ Item {
 
             StudioSymbolLabel {
                 objectName: "profilesTitle"
-                symbol: backend.profilesSymbol
-                text: backend.profilesTitle
+                symbol: backend.profilesTexts.titleSymbol
+                text: backend.profilesTexts.title
                 symbolSize: 15
                 font.pixelSize: 15
                 font.bold: true
@@ -328,8 +328,8 @@ Item {
                                 }
                                 ShieldSymbolButton {
                                     objectName: "profileCopy_" + profileRow.modelData.id
-                                    symbol: backend.copySymbol
-                                    title: backend.copyButton
+                                    symbol: backend.profilesTexts.copySymbol
+                                    title: backend.profilesTexts.copyButton
                                     onClicked: backend.copyProfile(profileRow.modelData.id)
                                 }
                             }

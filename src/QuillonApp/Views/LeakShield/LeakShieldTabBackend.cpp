@@ -81,31 +81,6 @@ void LeakShieldTabBackend::rebuildProfiles()
         Q_EMIT profilesChanged();
 }
 
-QString LeakShieldTabBackend::controlsTitle() const
-{
-    return LeakShieldPresenter::texts(language()).controlsTitle;
-}
-
-QString LeakShieldTabBackend::controlsSymbol()
-{
-    return LeakShieldPresenter::texts(TaviLanguage::en).controlsSymbol;
-}
-
-QString LeakShieldTabBackend::exitCheckTitle() const
-{
-    return LeakShieldPresenter::texts(language()).exitCheckTitle;
-}
-
-QString LeakShieldTabBackend::exitCheckSymbol()
-{
-    return LeakShieldPresenter::texts(TaviLanguage::en).exitCheckSymbol;
-}
-
-QString LeakShieldTabBackend::verifyButton() const
-{
-    return LeakShieldPresenter::texts(language()).verifyButton;
-}
-
 QString LeakShieldTabBackend::verifySymbol()
 {
     return LeakShieldPresenter::verifySymbolName();
@@ -127,26 +102,6 @@ QString LeakShieldTabBackend::explanation() const
     return LeakShieldPresenter::exitCheckExplanation(language());
 }
 
-QString LeakShieldTabBackend::portsTitle() const
-{
-    return PortsCardPresenter::texts(language()).title;
-}
-
-QString LeakShieldTabBackend::portsSymbol()
-{
-    return PortsCardPresenter::texts(TaviLanguage::en).titleSymbol;
-}
-
-QString LeakShieldTabBackend::portsSaveButton() const
-{
-    return PortsCardPresenter::texts(language()).saveButton;
-}
-
-QString LeakShieldTabBackend::portsSaveSymbol()
-{
-    return PortsCardPresenter::texts(TaviLanguage::en).saveSymbol;
-}
-
 QStringList LeakShieldTabBackend::fieldIds()
 {
     QStringList ids;
@@ -161,26 +116,6 @@ QStringList LeakShieldTabBackend::fieldLabels()
     for (const PortsCardPresenter::PortField field : PortsCardPresenter::portFields)
         labels << PortsCardPresenter::fieldLabel(field);
     return labels;
-}
-
-QString LeakShieldTabBackend::profilesTitle() const
-{
-    return ProfilesCardPresenter::texts(language()).title;
-}
-
-QString LeakShieldTabBackend::profilesSymbol()
-{
-    return ProfilesCardPresenter::texts(TaviLanguage::en).titleSymbol;
-}
-
-QString LeakShieldTabBackend::copyButton() const
-{
-    return ProfilesCardPresenter::texts(language()).copyButton;
-}
-
-QString LeakShieldTabBackend::copySymbol()
-{
-    return ProfilesCardPresenter::texts(TaviLanguage::en).copySymbol;
 }
 
 void LeakShieldTabBackend::setSwitch(const QString &id, bool on)

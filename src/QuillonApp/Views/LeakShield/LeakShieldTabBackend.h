@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuillonApp/Presenters/LeakShieldPresenter.h"
+#include "QuillonApp/Presenters/PortsCardPresenter.h"
 #include "QuillonApp/Presenters/ProfilesCardPresenter.h"
 #include "QuillonApp/Views/Common/StudioViewBackend.h"
 
@@ -19,16 +20,16 @@ class LeakShieldTabBackend : public StudioViewBackend
     Q_OBJECT
     QML_ELEMENT
 
+    // The cards' fixed texts and header symbols, in the view model's language.
+    Q_PROPERTY(LeakShieldPresenter::Texts shieldTexts READ shieldTexts NOTIFY textsChanged)
+    Q_PROPERTY(PortsCardPresenter::Texts portsTexts READ portsTexts NOTIFY textsChanged)
+    Q_PROPERTY(ProfilesCardPresenter::Texts profilesTexts READ profilesTexts NOTIFY textsChanged)
+
     // Shield controls card. Rows in order (systemProxy, httpBridge, autoEnableSystemSOCKS,
     // killSwitchAlert).
-    Q_PROPERTY(QString controlsTitle READ controlsTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString controlsSymbol READ controlsSymbol CONSTANT)
     Q_PROPERTY(QList<LeakShieldPresenter::ShieldSwitchRow> switchRows READ switchRows NOTIFY switchRowsChanged)
 
     // Exit-IP card. verdict: not shown before any result.
-    Q_PROPERTY(QString exitCheckTitle READ exitCheckTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString exitCheckSymbol READ exitCheckSymbol CONSTANT)
-    Q_PROPERTY(QString verifyButton READ verifyButton NOTIFY textsChanged)
     Q_PROPERTY(QString verifySymbol READ verifySymbol CONSTANT)
     Q_PROPERTY(bool verifyEnabled READ verifyEnabled NOTIFY verifyChanged)
     Q_PROPERTY(bool isChecking READ isChecking NOTIFY verifyChanged)
@@ -36,46 +37,28 @@ class LeakShieldTabBackend : public StudioViewBackend
     Q_PROPERTY(LeakShieldPresenter::ExitVerdictRow verdict READ verdict NOTIFY verdictChanged)
 
     // Ports card. fieldIds and fieldLabels in field order; reconnectNote empty when none.
-    Q_PROPERTY(QString portsTitle READ portsTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString portsSymbol READ portsSymbol CONSTANT)
-    Q_PROPERTY(QString portsSaveButton READ portsSaveButton NOTIFY textsChanged)
-    Q_PROPERTY(QString portsSaveSymbol READ portsSaveSymbol CONSTANT)
     Q_PROPERTY(QStringList fieldIds READ fieldIds CONSTANT)
     Q_PROPERTY(QStringList fieldLabels READ fieldLabels CONSTANT)
     Q_PROPERTY(QString reconnectNote READ reconnectNote NOTIFY reconnectNoteChanged)
 
     // Profiles card. profiles: in the generator's order.
-    Q_PROPERTY(QString profilesTitle READ profilesTitle NOTIFY textsChanged)
-    Q_PROPERTY(QString profilesSymbol READ profilesSymbol CONSTANT)
-    Q_PROPERTY(QString copyButton READ copyButton NOTIFY textsChanged)
-    Q_PROPERTY(QString copySymbol READ copySymbol CONSTANT)
     Q_PROPERTY(QList<ProfilesCardPresenter::ProfileRow> profiles READ profiles NOTIFY profilesChanged)
 
 public:
     explicit LeakShieldTabBackend(QObject *parent = nullptr);
 
-    QString controlsTitle() const;
-    static QString controlsSymbol();
+    LeakShieldPresenter::Texts shieldTexts() const { return LeakShieldPresenter::texts(language()); }
+    PortsCardPresenter::Texts portsTexts() const { return PortsCardPresenter::texts(language()); }
+    ProfilesCardPresenter::Texts profilesTexts() const { return ProfilesCardPresenter::texts(language()); }
     QList<LeakShieldPresenter::ShieldSwitchRow> switchRows() const { return m_switchRows; }
-    QString exitCheckTitle() const;
-    static QString exitCheckSymbol();
-    QString verifyButton() const;
     static QString verifySymbol();
     bool verifyEnabled() const;
     bool isChecking() const;
     QString explanation() const;
     LeakShieldPresenter::ExitVerdictRow verdict() const { return m_verdict; }
-    QString portsTitle() const;
-    static QString portsSymbol();
-    QString portsSaveButton() const;
-    static QString portsSaveSymbol();
     static QStringList fieldIds();
     static QStringList fieldLabels();
     QString reconnectNote() const { return m_reconnectNote; }
-    QString profilesTitle() const;
-    static QString profilesSymbol();
-    QString copyButton() const;
-    static QString copySymbol();
     QList<ProfilesCardPresenter::ProfileRow> profiles() const { return m_profiles; }
 
     // The switch with this id ("systemProxy", "httpBridge", "autoEnableSystemSOCKS",
