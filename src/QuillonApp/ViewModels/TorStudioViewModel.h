@@ -450,7 +450,15 @@ private:
     // The cause tor gave for its end, from its last [err]/[warn] lines (before it was live).
     std::optional<QString> daemonFailureCause() const;
 
-    // MARK: Exit country, settings, installer, clipboard (TorStudioViewModelSettings.cpp)
+    // The connection generation whose control connection is attached.
+    std::optional<quint64> m_controlAttachedGeneration;
+    // Where the current daemon's control port is reached: its cookie file (set at connect).
+    QString m_controlCookieFile;
+    // The daemon's last bootstrap report and its last [err]/[warn] line (reset at every start).
+    std::optional<TorControlProtocol::BootstrapStatus> m_lastBootstrapStatus;
+    std::optional<QString> m_lastDaemonProblem;
+
+    // MARK: Exit country and settings (TorStudioViewModelSettings.cpp)
 
     // The exit the daemon is asked for: a normalised code and the strictness (which means
     // nothing with AUTO).
@@ -490,25 +498,23 @@ private:
     // Publishes the settings and saves them; a failed save is an error toast with its reason
     // (the value stays in effect for this run). true when saved.
     bool storeSettings(const TorSettings &settings);
+
+    // The exit the running daemon applies: set at connect, replaced by every accepted SETCONF;
+    // none while unknown (no connection, after a re-attach or an unanswered SETCONF).
+    std::optional<ExitChoice> m_daemonExitChoice;
+    // Exit switches started; a failed one puts the daemon's choice back only when it is the latest.
+    StudioLatestCall m_exitSwitches;
+
+    // MARK: Homebrew installer and clipboard (TorStudioViewModelInstaller.cpp)
+
     QCoro::Task<> runHomebrewInstall(StudioTask task, std::shared_ptr<TaviProcessCancellation> cancellation,
                                      quint64 install);
     // Output lines of installation `install`; dropped unless it is the latest one.
     void appendInstallerOutput(quint64 install, const QStringList &lines);
 
-    // The exit the running daemon applies: set at connect, replaced by every accepted SETCONF;
-    // none while unknown (no connection, after a re-attach or an unanswered SETCONF).
-    std::optional<ExitChoice> m_daemonExitChoice;
-    // The connection generation whose control connection is attached.
-    std::optional<quint64> m_controlAttachedGeneration;
-    // Where the current daemon's control port is reached: its cookie file (set at connect).
-    QString m_controlCookieFile;
-    // The daemon's last bootstrap report and its last [err]/[warn] line (reset at every start).
-    std::optional<TorControlProtocol::BootstrapStatus> m_lastBootstrapStatus;
-    std::optional<QString> m_lastDaemonProblem;
-    // Exit switches started; a failed one puts the daemon's choice back only when it is the latest.
-    StudioLatestCall m_exitSwitches;
     // Installations started; only the latest one writes.
     StudioLatestCall m_installs;
+    std::shared_ptr<TaviProcessCancellation> m_installCancellation;
 
     // MARK: Telemetry, live tile, session counters (TorStudioViewModelTelemetry.cpp)
 
@@ -642,8 +648,6 @@ private:
     // Environment refreshes started; an older network-service detection never lands over a
     // newer one.
     StudioLatestCall m_environmentRefreshes;
-    // Installer.
-    std::shared_ptr<TaviProcessCancellation> m_installCancellation;
     // Telemetry.
     quint64 m_lastTrafficRead = 0;
     quint64 m_lastTrafficWritten = 0;

@@ -1,5 +1,7 @@
-// Exit country and settings actions, the Homebrew installer and the clipboard.
+// Exit country and settings actions.
 #include "QuillonApp/ViewModels/TorStudioViewModel.h"
+
+#include "QuillonApp/ViewModels/StudioTextLines.h"
 
 #include "QuillonCore/Engine/TorConfigGenerator.h"
 #include "QuillonCore/Engine/TorConfigValidationError.h"
@@ -13,36 +15,6 @@ namespace {
 
 // The live switch's pause while the fresh circuits settle.
 constexpr double kExitSwitchPauseSeconds = 0.9;
-// The installer pane keeps this many output lines.
-constexpr qsizetype kInstallerLineLimit = 120;
-
-// Without spaces and tabs at either end; other white space (a lone carriage return) stays.
-QString trimSpacesAndTabs(const QString &text)
-{
-    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && blank(text.at(begin)))
-        ++begin;
-    while (end > begin && blank(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
-}
-
-// The pieces of `text` between line breaks (CR LF counts as one) that hold more than spaces and
-// tabs; `trim` also trims those off each piece.
-QStringList nonBlankLines(const QString &text, bool trim)
-{
-    QString unified = text;
-    unified.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QStringList lines;
-    for (const QString &piece : unified.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        const QString trimmed = trimSpacesAndTabs(piece);
-        if (!trimmed.isEmpty())
-            lines << (trim ? trimmed : piece);
-    }
-    return lines;
-}
 
 // A command the daemon answered with a refusal (it applied nothing), not one that went
 // unanswered or lost its connection.
@@ -288,7 +260,7 @@ void TorStudioViewModel::updateBridgeConfiguration(TorBridgeMode mode, const QSt
 {
     QStringList sanitized;
     std::exception_ptr rejected;
-    for (const QString &line : nonBlankLines(rawLinesText, true)) {
+    for (const QString &line : StudioTextLines::nonBlankLines(rawLinesText, true)) {
         try {
             sanitized << TorConfigGenerator::sanitizeBridgeLine(line);
         } catch (...) {
@@ -350,88 +322,4 @@ void TorStudioViewModel::setStartInMenuBarOnly(bool enabled)
     TorSettings next = m_settings;
     next.startInMenuBarOnly = enabled;
     storeSettings(next);
-}
-
-// MARK: - Homebrew installer
-
-void TorStudioViewModel::installTorViaHomebrew()
-{
-    if (m_isInstallingTor || m_isShutDown)
-        return;
-    setIsInstallingTor(true);
-    setInstallerLogLines({QStringLiteral("$ brew install tor")});
-    const std::shared_ptr<TaviProcessCancellation> cancellation = TaviProcessCancellation::create();
-    m_installCancellation = cancellation;
-    const quint64 install = m_installs.start();
-    runHomebrewInstall(detachedTask(), cancellation, install);
-}
-
-QCoro::Task<> TorStudioViewModel::runHomebrewInstall(StudioTask task, std::shared_ptr<TaviProcessCancellation> cancellation,
-                                                     quint64 install)
-{
-    // Called on the runner's threads: the lines go to the main thread, to this view model if it is
-    // still there.
-    const QPointer<TorStudioViewModel> viewModel(this);
-    const std::function<void(const QString &)> onOutput = [viewModel, install](const QString &chunk) {
-        const QStringList lines = nonBlankLines(chunk, false);
-        if (lines.isEmpty())
-            return;
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [viewModel, install, lines] {
-                if (viewModel)
-                    viewModel->appendInstallerOutput(install, lines);
-            },
-            Qt::QueuedConnection);
-    };
-
-    QCoro::Task<QString> installation = m_daemonSupervisor.installTorViaHomebrew(cancellation, onOutput);
-    const StudioOutcome<QString> outcome = co_await studioOutcomeOf(std::move(installation));
-    const std::exception_ptr &failure = outcome.failure;
-    // A newer installation (after a cancel) owns the pane and the flags.
-    if (task.stale() || !m_installs.isLatest(install))
-        co_return;
-    setIsInstallingTor(false);
-    m_installCancellation.reset();
-    if (failure) {
-        const QString message = errorDescription(failure);
-        setInstallerLogLines(m_installerLogLines + QStringList{QStringLiteral("ERROR: ") + message});
-        showToast(message, true);
-        co_return;
-    }
-    const QString path = *outcome.value;
-    setTorBinaryPath(path);
-    // A connection made meanwhile (with a tor found elsewhere) goes on.
-    if (!isActive())
-        setConnectionState(TorConnectionState::makeStopped());
-    showToast(QStringLiteral("Tor installed at ") + path + QStringLiteral(". Ready to connect!"),
-              QStringLiteral("Tor ") + path + QStringLiteral(" konumuna kuruldu. Bağlanmaya hazır!"), false);
-}
-
-void TorStudioViewModel::appendInstallerOutput(quint64 install, const QStringList &lines)
-{
-    if (!m_installs.isLatest(install))
-        return;
-    QStringList pane = m_installerLogLines + lines;
-    if (pane.size() > kInstallerLineLimit)
-        pane.erase(pane.begin(), pane.begin() + (pane.size() - kInstallerLineLimit));
-    setInstallerLogLines(pane);
-}
-
-void TorStudioViewModel::cancelTorInstall()
-{
-    if (m_installCancellation)
-        m_installCancellation->cancel();
-    m_installCancellation.reset();
-    setIsInstallingTor(false);
-}
-
-// MARK: - Clipboard
-
-void TorStudioViewModel::copyToClipboard(const QString &text, const QString &labelEN, const QString &labelTR)
-{
-    if (m_clipboard)
-        m_clipboard->setText(text);
-    showToast(QStringLiteral("Copied ") + labelEN + QStringLiteral(" to clipboard."),
-              labelTR + QStringLiteral(" panoya kopyalandı."), false);
 }
