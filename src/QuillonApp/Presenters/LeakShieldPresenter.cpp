@@ -116,7 +116,8 @@ ExitVerdictRow verdictRow(const TorLeakCheckResult &result, TaviLanguage languag
         result.exitIP(),
         tor ? taviText(QStringLiteral("TOR EXIT VERIFIED"), QStringLiteral("TOR ÇIKIŞI DOĞRULANDI"), language)
             : taviText(QStringLiteral("NOT TOR"), QStringLiteral("TOR DEĞİL"), language),
-        result.note(),
+        // Our own verdict sentence follows the language; only a note of another origin stays as received.
+        TorExitIPVerifier::localizedNote(result, language),
         taviText(QStringLiteral("Copy IP"), QStringLiteral("IP Kopyala"), language),
         copyExitIPRequest(result.exitIP()),
     };

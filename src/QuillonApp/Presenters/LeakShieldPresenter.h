@@ -73,7 +73,7 @@ struct ExitVerdictRow
     StudioTone tone = StudioTone::neutral; // success for a Tor exit, danger otherwise (symbol and badge)
     QString exitIP;
     QString badge;
-    QString note; // the verifier's own line, as received
+    QString note; // the verdict sentence in the language shown (TorExitIPVerifier::localizedNote)
     QString copyButtonText;
     StudioClipboardRequest copy;
 

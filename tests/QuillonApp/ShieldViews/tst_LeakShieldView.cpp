@@ -9,6 +9,7 @@
 #include "QuillonApp/Controllers/TorStudioWindowController.h"
 #include "QuillonApp/Presenters/StudioPorts.h"
 #include "QuillonApp/ViewModels/StudioQmlValues.h"
+#include "QuillonCore/Services/TorExitIPVerifier.h"
 
 #include <QDir>
 #include <QFile>
@@ -288,6 +289,21 @@ private Q_SLOTS:
         QCOMPARE(m_view.fixture().clipboard.texts, QStringList{result.exitIP()});
         QCOMPARE(this->toast(), toast);
         QVERIFY(!vm().toastIsError());
+    }
+
+    // The verdict sentence follows a language switch at once, without a new check; the
+    // address stays as the service gave it.
+    void verdictNoteFollowsTheLanguage()
+    {
+        vm().setLanguage(TaviLanguage::en);
+        const TorLeakCheckResult result = TorExitIPVerifier::makeResult({true, QStringLiteral("185.220.101.7")}, "DE",
+                                                                        QStringLiteral("SOCKS5h (0x03)"), TaviLanguage::en);
+        StudioViewModelProbe::setLeakCheckResult(vm(), result);
+        QCOMPARE(text("verdictNote"), result.note());
+        vm().setLanguage(TaviLanguage::tr);
+        QCOMPARE(text("verdictNote"),
+                 QStringLiteral("SOCKS5h (0x03) üzerinden Tor çıkışı doğrulandı. Uzak DNS aktif — yerel DNS sızıntısı yok."));
+        QCOMPARE(text("exitIPText"), QStringLiteral("185.220.101.7"));
     }
 
     // MARK: Profiles
