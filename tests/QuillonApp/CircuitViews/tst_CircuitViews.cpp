@@ -531,7 +531,7 @@ private Q_SLOTS:
             QVERIFY(fitPopover(*scene));
             QVERIFY(scene->saveScreenshot("popover-connected-" + language).size());
             // Both rates fit their tile.
-            QCOMPARE(textOf(*scene, "popoverMetricValue_0"), QStringLiteral("48.2KB/6.3KB"));
+            QCOMPARE(textOf(*scene, "popoverMetricValue_0"), QStringLiteral("48.2 KB/s / 6.3 KB/s"));
             QVERIFY(!scene->find("popoverMetricValue_0")->property("truncated").toBool());
             StudioViewModelProbe::setConnectionState(
                 vm(), TorConnectionState::makeBootstrapping(40, "Loading relay descriptors for the network"));
