@@ -191,6 +191,23 @@ private Q_SLOTS:
         QVERIFY(!isOn("systemProxySwitch"));
     }
 
+    // While the guard works the switch shows where it goes, says it is on its way, and takes no
+    // second flip.
+    void proxySwitchOnItsWayWaits()
+    {
+        StudioViewModelProbe::setConnectionState(vm(), TorConnectionState::makeConnected());
+        const auto gate = m_view.fixture().proxyGuard.hold = std::make_shared<StudioFakeGate>();
+        QVERIFY(scene().click("systemProxySwitch"));
+        QTRY_VERIFY(text("systemProxySubtitle").startsWith("Switching the GNOME proxy settings of"));
+        QVERIFY(isOn("systemProxySwitch"));
+        QVERIFY(!scene().find("systemProxySwitch")->isEnabled());
+        QVERIFY(!vm().isSystemSOCKSActive());
+        gate->open();
+        QTRY_VERIFY_WITH_TIMEOUT(vm().isSystemSOCKSActive(), 60000);
+        QTRY_VERIFY(scene().find("systemProxySwitch")->isEnabled());
+        QVERIFY(text("systemProxySubtitle").startsWith("Routes apps that follow the GNOME proxy settings"));
+    }
+
     void settingSwitches_data()
     {
         QTest::addColumn<QString>("name");
