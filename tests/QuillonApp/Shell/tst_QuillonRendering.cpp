@@ -193,10 +193,8 @@ private Q_SLOTS:
         StudioViewModelProbe::setConnectionState(vm, state);
         if (state.isConnected()) {
             StudioViewModelProbe::setLiveDaemonLogs(vm, {"[notice] Bootstrapped 100% (done): Done"});
-            // Polled until the graph's history is full, over an attached control connection (the
-            // polling loop attaches a detached one again first, which needs a running tor).
-            f.controlPort.ready = true;
-            StudioViewModelProbe::markControlAttached(vm);
+            f.attachControl(vm);
+            // Polled until the graph's history is full.
             StudioViewModelProbe::startTelemetryPolling(vm);
             for (int poll = 0; poll < 61; ++poll)
                 f.advance(1.5);
