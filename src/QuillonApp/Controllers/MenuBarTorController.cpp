@@ -1,6 +1,7 @@
 #include "QuillonApp/Controllers/MenuBarTorController.h"
 
 #include "QuillonApp/ViewModels/TorStudioViewModel.h"
+#include "TaviKit/Design/Menu/TaviMenuElement.h"
 #include "TaviKit/Design/TaviProductPalette.h"
 #include "TaviKit/Design/TaviSymbolImages.h"
 
@@ -176,11 +177,11 @@ void MenuBarTorController::refreshContextMenu()
     const MenuBarContextMenu menu = MenuBarContextMenu::build(m_viewModel.connectionState(),
                                                               m_viewModel.settings().exitCountryCode,
                                                               m_viewModel.language());
-    m_toggleAction->setText(menu.toggleTitle);
-    m_newIdentityAction->setText(menu.newIdentityTitle);
+    m_toggleAction->setText(taviMenuLabel(menu.toggleTitle));
+    m_newIdentityAction->setText(taviMenuLabel(menu.newIdentityTitle));
     m_newIdentityAction->setEnabled(menu.newIdentityEnabled);
-    m_countryMenu->setTitle(menu.exitCountryTitle);
-    m_countryMenu->menuAction()->setText(menu.exitCountryTitle);
+    m_countryMenu->setTitle(taviMenuLabel(menu.exitCountryTitle));
+    m_countryMenu->menuAction()->setText(taviMenuLabel(menu.exitCountryTitle));
     for (qsizetype i = 0; i < m_countryActions.size(); ++i) {
         QAction *action = m_countryActions.at(i);
         const bool present = i < menu.countries.size();
@@ -188,12 +189,12 @@ void MenuBarTorController::refreshContextMenu()
         if (!present)
             continue;
         const MenuBarContextMenu::Country &country = menu.countries.at(i);
-        action->setText(country.title);
+        action->setText(taviMenuLabel(country.title));
         action->setData(country.code);
         action->setChecked(country.checked);
     }
-    m_openStudioAction->setText(menu.openStudioTitle);
-    m_quitAction->setText(menu.quitTitle);
+    m_openStudioAction->setText(taviMenuLabel(menu.openStudioTitle));
+    m_quitAction->setText(taviMenuLabel(menu.quitTitle));
 }
 
 void MenuBarTorController::menuToggleConnection()

@@ -26,8 +26,12 @@ struct ConnectionHeroCard
         double uploadBytesPerSec = 0;
         bool isHTTPBridgeRunning = false;
         bool isSystemSOCKSActive = false;
+        // A system proxy switch on its way: on while switching to Tor, off while restoring.
+        std::optional<bool> systemProxyPending;
         std::optional<QString> activeNetworkServiceName;
         std::optional<TorLeakCheckResult> leakCheckResult;
+        // Homebrew was found: the missing-tor sub-line points at the banner's install button.
+        bool homebrewFound = false;
         TaviLanguage language = TaviLanguage::en;
     };
 
@@ -66,6 +70,7 @@ struct ConnectionHeroCard
     RouteControl routeControl = RouteControl::toggle;
     QString routeButtonTitle;
     bool routeButtonHighlighted = false;
+    bool routeButtonEnabled = true; // false while a switch is on its way
     bool routeButtonEnables = false; // the value the button hands to the proxy switch
     bool routeToggleOn = false;
 

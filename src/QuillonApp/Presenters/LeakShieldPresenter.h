@@ -36,6 +36,9 @@ struct ShieldSwitchRow
     QString title;
     QString subtitle;
     bool isOn = false;
+    // A switch on its way (the system proxy's): the row shows where it goes and takes no flip
+    // until the guard has answered.
+    bool pending = false;
 
     bool operator==(const ShieldSwitchRow &other) const = default;
 };
@@ -48,6 +51,8 @@ struct ShieldState
     // The ports the running connection was started with (absent when none was captured).
     std::optional<StudioPorts> appliedPorts;
     bool isSystemSOCKSActive = false;
+    // A system proxy switch on its way: on while switching to Tor, off while restoring.
+    std::optional<bool> systemProxyPending;
     std::optional<QString> activeNetworkServiceName;
 };
 
@@ -73,7 +78,7 @@ struct ExitVerdictRow
     StudioTone tone = StudioTone::neutral; // success for a Tor exit, danger otherwise (symbol and badge)
     QString exitIP;
     QString badge;
-    QString note; // the verifier's own line, as received
+    QString note; // the verdict sentence in the language shown (TorExitIPVerifier::localizedNote)
     QString copyButtonText;
     StudioClipboardRequest copy;
 

@@ -217,6 +217,7 @@ TaviGlassCard {
             TaviGlassButton {
                 objectName: "heroRouteButton"
                 visible: card.hero.routeControl === "button"
+                enabled: card.hero.routeButtonEnabled !== false
                 isActive: card.hero.routeButtonHighlighted
                 text: card.hero.routeButtonTitle
                 font.pixelSize: 12

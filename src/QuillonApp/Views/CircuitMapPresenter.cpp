@@ -55,7 +55,9 @@ void CircuitMapPresenter::attach(TorStudioViewModel &vm)
            [this] { rebuildBanner(); });
     follow(vm, {&VM::connectionStateChanged, &VM::settingsChanged, &VM::appliedPortsChanged,
                 &VM::trafficSnapshotChanged, &VM::isHTTPBridgeRunningChanged, &VM::isSystemSOCKSActiveChanged,
-                &VM::activeNetworkServiceNameChanged, &VM::leakCheckResultChanged, &VM::languageChanged},
+                &VM::systemProxyPendingChanged,
+                &VM::activeNetworkServiceNameChanged, &VM::leakCheckResultChanged, &VM::homebrewBinaryPathChanged,
+                &VM::languageChanged},
            [this] { rebuildHero(); });
     follow(vm, {&VM::connectionStateChanged, &VM::settingsChanged, &VM::appliedPortsChanged, &VM::circuitsChanged,
                 &VM::selectedCircuitIDChanged, &VM::hopCountriesChanged, &VM::languageChanged},
@@ -142,8 +144,10 @@ void CircuitMapPresenter::rebuildHero()
     readConnectionSummary(in);
     if (const TorStudioViewModel *vm = viewModel()) {
         in.isSystemSOCKSActive = vm->isSystemSOCKSActive();
+        in.systemProxyPending = vm->systemProxyPending();
         in.activeNetworkServiceName = vm->activeNetworkServiceName();
         in.leakCheckResult = vm->leakCheckResult();
+        in.homebrewFound = vm->homebrewBinaryPath().has_value() && !vm->homebrewBinaryPath()->isEmpty();
     }
     const ConnectionHeroCard card = ConnectionHeroCard::build(in);
     QVariantList badges;
@@ -173,6 +177,7 @@ void CircuitMapPresenter::rebuildHero()
         {QStringLiteral("routeControl"), button ? QStringLiteral("button") : QStringLiteral("toggle")},
         {QStringLiteral("routeButtonTitle"), card.routeButtonTitle},
         {QStringLiteral("routeButtonHighlighted"), card.routeButtonHighlighted},
+        {QStringLiteral("routeButtonEnabled"), card.routeButtonEnabled},
         {QStringLiteral("routeToggleOn"), card.routeToggleOn},
     };
     if (store(m_hero, map))

@@ -21,7 +21,8 @@ void LeakShieldTabPresenter::attach(TorStudioViewModel &vm)
         rebuildReconnectNote();
         rebuildProfiles();
     });
-    follow(vm, {&VM::isSystemSOCKSActiveChanged, &VM::activeNetworkServiceNameChanged}, [this] { rebuildSwitchRows(); });
+    follow(vm, {&VM::isSystemSOCKSActiveChanged, &VM::systemProxyPendingChanged, &VM::activeNetworkServiceNameChanged},
+           [this] { rebuildSwitchRows(); });
     follow(vm, {&VM::connectionStateChanged, &VM::isCheckingLeakChanged}, [this] { Q_EMIT verifyChanged(); });
     follow(vm, {&VM::leakCheckResultChanged}, [this] { rebuildVerdict(); });
 }
@@ -44,6 +45,7 @@ void LeakShieldTabPresenter::rebuildSwitchRows()
         state.connectionState = vm->connectionState();
         state.appliedPorts = vm->appliedPorts();
         state.isSystemSOCKSActive = vm->isSystemSOCKSActive();
+        state.systemProxyPending = vm->systemProxyPending();
         state.activeNetworkServiceName = vm->activeNetworkServiceName();
     }
     QVariantList rows;
@@ -51,7 +53,8 @@ void LeakShieldTabPresenter::rebuildSwitchRows()
         rows << QVariantMap{{QStringLiteral("id"), row.id},
                             {QStringLiteral("title"), row.title},
                             {QStringLiteral("subtitle"), row.subtitle},
-                            {QStringLiteral("isOn"), row.isOn}};
+                            {QStringLiteral("isOn"), row.isOn},
+                            {QStringLiteral("pending"), row.pending}};
     }
     if (store(m_switchRows, rows))
         Q_EMIT switchRowsChanged();

@@ -155,7 +155,9 @@ Item {
         RowLayout {
             objectName: "popoverMetrics"
             Layout.fillWidth: true
-            spacing: 8
+            // 6, not 8: the two rates in the common format ("999.9 KB/s / 999.9 KB/s") and both
+            // ports fit the 290-point row whole.
+            spacing: 6
 
             Repeater {
                 model: root.popover.metrics.length
@@ -165,10 +167,10 @@ Item {
                     required property int index
                     readonly property var metricData: root.popover.metrics[index]
                     objectName: "popoverMetric_" + index
-                    // The tiles share the row; each is at least as wide as its value, so the
-                    // two rates are never cut.
+                    // The tiles share the row; each is at least as wide as its value (in whole
+                    // points: the layout rounds), so the two rates are never cut.
                     Layout.fillWidth: true
-                    Layout.preferredWidth: Math.max(metricLabel.implicitWidth, metricValue.implicitWidth) + 16
+                    Layout.preferredWidth: Math.ceil(Math.max(metricLabel.implicitWidth, metricValue.implicitWidth)) + 16
                     implicitHeight: metricColumn.implicitHeight + 10
                     radius: 7
                     color: TaviDesign.surface1

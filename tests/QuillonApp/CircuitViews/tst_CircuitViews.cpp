@@ -288,13 +288,22 @@ private Q_SLOTS:
         QCOMPARE(vm().settings().autoEnableSystemSOCKSProxy, !before);
         QVERIFY(fixture().proxyGuard.calls.filter("enable").isEmpty());
 
-        // Connected: the button switches the system proxy now.
+        // Connected: the button switches the system proxy now. While the guard works the row
+        // says the switch is on its way (not "OFF") and the button waits.
         putConnectedWithThreeCircuits();
         QVERIFY(scene->settle());
         QVERIFY(!shown(*scene, "heroRouteSwitch"));
+        const auto gate = fixture().proxyGuard.hold = std::make_shared<StudioFakeGate>();
         QVERIFY(scene->click("heroRouteButton"));
         fixture().processEvents();
         QTRY_COMPARE_WITH_TIMEOUT(fixture().proxyGuard.calls.filter("enable").size(), 1, 60000);
+        QTRY_VERIFY(scene->find("heroRouteText")->property("text").toString().startsWith("Switching the system proxy to Tor…"));
+        QVERIFY(!scene->find("heroRouteButton")->isEnabled());
+        gate->open();
+        fixture().processEvents();
+        QTRY_VERIFY(scene->find("heroRouteText")->property("text").toString().startsWith(
+            "Chrome, Firefox & system traffic routed via Tor"));
+        QVERIFY(scene->find("heroRouteButton")->isEnabled());
     }
 
     void bannerFollowsTheExecutablesAndTheInstaller()
@@ -531,8 +540,15 @@ private Q_SLOTS:
             QVERIFY(fitPopover(*scene));
             QVERIFY(scene->saveScreenshot("popover-connected-" + language).size());
             // Both rates fit their tile.
-            QCOMPARE(textOf(*scene, "popoverMetricValue_0"), QStringLiteral("48.2KB/6.3KB"));
+            QCOMPARE(textOf(*scene, "popoverMetricValue_0"), QStringLiteral("48.2 KB/s / 6.3 KB/s"));
             QVERIFY(!scene->find("popoverMetricValue_0")->property("truncated").toBool());
+            // The longest two rates fit as well, beside the two port tiles.
+            StudioViewModelProbe::setTrafficSnapshot(vm(), traffic(999'900, 999'900));
+            QVERIFY(fitPopover(*scene));
+            QCOMPARE(textOf(*scene, "popoverMetricValue_0"), QStringLiteral("999.9 KB/s / 999.9 KB/s"));
+            QVERIFY(!scene->find("popoverMetricValue_0")->property("truncated").toBool());
+            QVERIFY(!scene->find("popoverMetricValue_1")->property("truncated").toBool());
+            QVERIFY(!scene->find("popoverMetricValue_2")->property("truncated").toBool());
             StudioViewModelProbe::setConnectionState(
                 vm(), TorConnectionState::makeBootstrapping(40, "Loading relay descriptors for the network"));
             StudioViewModelProbe::setHTTPBridgeStats(vm(), false, 0, 0);
