@@ -32,20 +32,18 @@ QString describe(const TorDaemonExit &status)
         + QString::number(status.number);
 }
 
-quint16 freePort()
-{
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    return s.serverPort();
-}
-
+// Four different free ports: each listener stays open until all four are chosen, so the
+// kernel cannot hand the same port out twice.
 TorSettings settingsOnFreePorts()
 {
+    QTcpServer servers[4];
+    for (QTcpServer &server : servers)
+        server.listen(QHostAddress::LocalHost, 0);
     TorSettings settings;
-    settings.socksPort = freePort();
-    settings.controlPort = freePort();
-    settings.httpBridgePort = freePort();
-    settings.dnsPort = freePort();
+    settings.socksPort = servers[0].serverPort();
+    settings.controlPort = servers[1].serverPort();
+    settings.httpBridgePort = servers[2].serverPort();
+    settings.dnsPort = servers[3].serverPort();
     return settings;
 }
 
