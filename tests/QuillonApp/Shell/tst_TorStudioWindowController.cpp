@@ -14,6 +14,7 @@
 #include <QQuickWidget>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(TaviKitPlugin)
@@ -88,6 +89,45 @@ private Q_SLOTS:
         QVERIFY(root->findChild<QQuickItem *>(QStringLiteral("tabContent")));
         QTRY_COMPARE_WITH_TIMEOUT(root->findChild<QQuickItem *>(QStringLiteral("tabContent"))->property("item").value<QQuickItem *>()->objectName(),
                      QStringLiteral("bridgesAndLogsView"), 60000);
+    }
+
+    // A click on the header's version badge opens the version-and-logs sheet over the window;
+    // its close button ends it, and the next click opens a fresh one.
+    void versionBadgeOpensTheVersionSheet()
+    {
+        auto controller = makeController();
+        TorStudioWindow *window = controller->ensureWindow();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window, 60000));
+        QQuickWidget *view = controller->rootView();
+        const auto sheet = [] {
+            for (QWindow *candidate : QGuiApplication::topLevelWindows())
+                if (candidate->objectName() == QLatin1String("versionSheet") && candidate->isVisible())
+                    return candidate;
+            return static_cast<QWindow *>(nullptr);
+        };
+        const auto clickItem = [&](const QString &name) {
+            QQuickItem *item = view->rootObject()->findChild<QQuickItem *>(name);
+            QVERIFY2(item && item->isVisible(), qPrintable(name));
+            const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+            QTest::mouseClick(view, Qt::LeftButton, {}, centre.toPoint());
+        };
+        QVERIFY(!sheet());
+        clickItem(QStringLiteral("versionBadge"));
+        QTRY_VERIFY_WITH_TIMEOUT(sheet(), 60000);
+        QWindow *shown = sheet();
+        QVERIFY(QTest::qWaitForWindowExposed(shown, 60000));
+        QCOMPARE(shown->title(), QStringLiteral("Quillon · Version & Logs"));
+        QVERIFY(shown->width() >= 720 && shown->height() >= 560);
+        QCOMPARE(shown->transientParent(), window->windowHandle());
+        // The sheet's own close button.
+        QQuickItem *close = shown->findChild<QQuickItem *>(QStringLiteral("logsCloseButton"));
+        QVERIFY(close);
+        QTest::mouseClick(shown, Qt::LeftButton, {},
+                          close->mapToScene(QPointF(close->width() / 2, close->height() / 2)).toPoint());
+        QTRY_VERIFY_WITH_TIMEOUT(!sheet(), 60000);
+        clickItem(QStringLiteral("versionBadge"));
+        QTRY_VERIFY_WITH_TIMEOUT(sheet(), 60000);
     }
 
     // Nothing else leads back to the window without a tray: closing only minimises it.
