@@ -189,6 +189,7 @@ Item {
                             border.color: TaviDesign.borderSubtle
 
                             ScrollView {
+                                id: bridgeLinesScroll
                                 anchors.fill: parent
                                 anchors.margins: 1
 
@@ -207,6 +208,9 @@ Item {
                                     background: null
                                 }
                             }
+
+                            // Lines that fit, or the editor at its end: the tab scrolls on.
+                            TaviWheelRelay { flickable: bridgeLinesScroll.contentItem }
                         }
                     }
                 }
@@ -361,6 +365,9 @@ Item {
                         implicitHeight: 140 + 20
                         radius: 9
                         color: Qt.rgba(0, 0, 0, 0.32)
+
+                        // The wheel scrolls the box until it reaches an end, then the tab.
+                        TaviWheelRelay { flickable: consoleScroll.contentItem }
 
                         // Opens at the top of the window of lines and stays where the user
                         // left it while lines arrive.

@@ -138,6 +138,9 @@ TaviGlassCard {
                 radius: 8
                 color: Qt.rgba(0, 0, 0, 0.32)
 
+                // The wheel scrolls the output until it reaches an end, then the tab.
+                TaviWheelRelay { flickable: logScroll }
+
                 Flickable {
                     id: logScroll
                     objectName: "installerLogScroll"

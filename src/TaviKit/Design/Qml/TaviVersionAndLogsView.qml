@@ -40,8 +40,13 @@ Item {
         onActivated: root.model.requestClose()
     }
 
+    // Embedded in a scrolling page the view shows its whole height and cannot scroll itself:
+    // the wheel goes on to the page; in a sheet it scrolls the sheet up to either end.
+    TaviWheelRelay { flickable: scroll.contentItem }
+
     ScrollView {
         id: scroll
+        objectName: "versionLogsScroll"
         anchors.fill: parent
         contentWidth: availableWidth
         ScrollBar.vertical.policy: root.model !== null && !root.model.hasClose ? ScrollBar.AsNeeded : ScrollBar.AlwaysOn
@@ -87,6 +92,7 @@ Item {
 
             // Version card.
             TaviGlassCard {
+                objectName: "versionSummaryCard"
                 Layout.fillWidth: true
                 padding: 16
                 cornerRadius: 14
@@ -160,6 +166,7 @@ Item {
 
             // Release history card.
             TaviGlassCard {
+                objectName: "releaseHistoryCard"
                 Layout.fillWidth: true
                 padding: 16
                 cornerRadius: 14
@@ -249,6 +256,7 @@ Item {
 
             // Runtime logs card.
             TaviGlassCard {
+                objectName: "runtimeLogsCard"
                 Layout.fillWidth: true
                 padding: 16
                 cornerRadius: 14
