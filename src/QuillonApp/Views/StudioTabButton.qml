@@ -17,14 +17,37 @@ AbstractButton {
     topPadding: 7
     bottomPadding: 7
     hoverEnabled: true
+    // As wide as the selected (heavier) title needs, selected or not: selecting a tab moves
+    // no other tab.
+    implicitWidth: leftPadding + rightPadding + label.symbolSize + label.spacing + Math.ceil(selectedTitle.advanceWidth)
+    implicitHeight: topPadding + bottomPadding + label.implicitHeight
 
-    contentItem: StudioSymbolLabel {
-        symbol: control.symbol
-        text: control.title
-        symbolSize: 13
-        color: control.selected ? "white" : TaviDesign.textSecondary
+    Accessible.role: Accessible.PageTab
+    Accessible.name: control.title
+    Accessible.selectable: true
+    Accessible.selected: control.selected
+
+    TextMetrics {
+        id: selectedTitle
         font.pixelSize: 12
-        font.weight: control.selected ? Font.DemiBold : Font.Medium
+        font.weight: Font.DemiBold
+        text: control.title
+    }
+
+    contentItem: Item {
+        implicitWidth: label.implicitWidth
+        implicitHeight: label.implicitHeight
+
+        StudioSymbolLabel {
+            id: label
+            anchors.centerIn: parent
+            symbol: control.symbol
+            text: control.title
+            symbolSize: 13
+            color: control.selected ? "white" : TaviDesign.textSecondary
+            font.pixelSize: 12
+            font.weight: control.selected ? Font.DemiBold : Font.Medium
+        }
     }
 
     background: Rectangle {
