@@ -195,6 +195,7 @@ Item {
 
                                 TextArea {
                                     objectName: "bridgeLinesEditor"
+                                    Accessible.name: presenter.linesCaption
                                     padding: 8
                                     text: editor.bridgeLinesText
                                     onTextChanged: editor.bridgeLinesText = text
@@ -250,6 +251,7 @@ Item {
 
                         TaviLanguagePicker {
                             objectName: "languagePicker"
+                            accessibleName: presenter.languageRowTitle
                             showTitle: false
                             language: root.viewModel.language
                             onLanguageSelected: code => root.viewModel.language = code

@@ -248,6 +248,7 @@ Item {
 
                 AbstractButton {
                     objectName: "bannerCloseButton"
+                    Accessible.name: presenter.bannerCloseTitle
                     implicitWidth: 18
                     implicitHeight: 18
                     contentItem: Image {

@@ -3,8 +3,9 @@ import QtQuick.Controls.Basic
 import TaviKit
 
 // One tab of the Studio header: the tab's symbol and title on a rounded chip, lit with the
-// accent while its tab is shown.
-AbstractButton {
+// accent while its tab is shown. A page tab for screen readers, named by its title and checked
+// while shown; the view model's selection alone decides which one is.
+TabButton {
     id: control
 
     property string symbol
@@ -22,10 +23,10 @@ AbstractButton {
     implicitWidth: leftPadding + rightPadding + label.symbolSize + label.spacing + Math.ceil(selectedTitle.advanceWidth)
     implicitHeight: topPadding + bottomPadding + label.implicitHeight
 
-    Accessible.role: Accessible.PageTab
+    checkable: false
+    checked: control.selected
+    text: control.title
     Accessible.name: control.title
-    Accessible.selectable: true
-    Accessible.selected: control.selected
 
     TextMetrics {
         id: selectedTitle

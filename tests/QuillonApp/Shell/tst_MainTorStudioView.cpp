@@ -6,6 +6,7 @@
 #include "StudioViewModelProbe.h"
 
 #include "QuillonApp/Controllers/TorStudioWindowController.h"
+#include "QuillonApp/Views/MainStudioHeader.h"
 #include "QuillonCore/Models/TorExitCountry.h"
 
 #include <QDir>
@@ -126,13 +127,14 @@ private Q_SLOTS:
     }
 
     // The main button connects while stopped and disconnects while active.
+    // Found as a screen reader finds it: a button by its name.
     void mainButtonConnectsAndDisconnects()
     {
-        QVERIFY(scene().click("connectButton"));
+        QVERIFY(scene().click(scene().findAccessible(QAccessible::Button, QStringLiteral("Connect Tor")), "Connect Tor"));
         QCOMPARE(m_view.fixture().supervisor.starts.size(), 1);
         QVERIFY(vm().isActive());
         QCOMPARE(labelOf(scene().find("connectButton")).first, QStringLiteral("Disconnect"));
-        QVERIFY(scene().click("connectButton"));
+        QVERIFY(scene().click(scene().findAccessible(QAccessible::Button, QStringLiteral("Disconnect")), "Disconnect"));
         QVERIFY(!vm().isActive());
         QCOMPARE(labelOf(scene().find("connectButton")).first, QStringLiteral("Connect Tor"));
     }
@@ -301,8 +303,12 @@ private Q_SLOTS:
         for (const char *tab : {"tab_circuitMap", "tab_streamsTraffic", "tab_leakShield", "tab_bridgesLogs"})
             places << box(tab);
         const QRectF strip = box("tabStrip");
-        for (const char *tab : {"tab_streamsTraffic", "tab_leakShield", "tab_bridgesLogs", "tab_circuitMap"}) {
-            QVERIFY(scene().click(tab));
+        for (TorStudioTab tab : {TorStudioTab::streamsTraffic, TorStudioTab::leakShield, TorStudioTab::bridgesLogs,
+                                 TorStudioTab::circuitMap}) {
+            // Found as a screen reader finds it: a page tab by its title.
+            const QString title = MainStudioHeader::tabTitle(tab, vm().language());
+            QVERIFY(scene().click(scene().findAccessible(QAccessible::PageTab, title), title));
+            QCOMPARE(vm().selectedTab(), tab);
             QVERIFY(scene().settle());
             QCOMPARE(box("tabStrip"), strip);
             int i = 0;
@@ -320,6 +326,7 @@ private Q_SLOTS:
         QFETCH(QString, language);
         vm().setLanguage(*TaviLanguage::fromRaw(language));
         QVERIFY(scene().saveScreenshot("stopped-" + language).size());
+        QCOMPARE(scene().unnamedControls(), QStringList());
 
         StudioViewModelProbe::setConnectionState(vm(), TorConnectionState::makeBootstrapping(42, "Loading relay descriptors"));
         QVERIFY(scene().saveScreenshot("bootstrapping-" + language).size());

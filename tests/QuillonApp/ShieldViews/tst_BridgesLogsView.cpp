@@ -429,6 +429,8 @@ private Q_SLOTS:
         vm().logger().info(QStringLiteral("Quillon launched"), QStringLiteral("lifecycle"));
         QVERIFY(openStudio(QSize(1140, 1200)));
         QVERIFY(scene().saveScreenshot("bridges-obfs4-console-" + language).size());
+        // Every control is named for screen readers.
+        QCOMPARE(scene().unnamedControls(), QStringList());
         // The smallest Studio window.
         QVERIFY(openStudio(TorStudioWindowController::minimumSize));
         QVERIFY(scene().saveScreenshot("minimum-window-" + language).size());

@@ -86,6 +86,8 @@ Item {
                     cache: false
                     source: TaviDesign.symbolSource("xmark.circle.fill", TaviDesign.textSecondary, 18)
                     Accessible.role: Accessible.Button
+                    Accessible.name: root.model ? root.model.closeLabel : ""
+                    Accessible.onPressAction: root.model.requestClose()
                     TapHandler { onTapped: root.model.requestClose() }
                 }
             }
@@ -298,6 +300,7 @@ Item {
                         TaviGlassButton {
                             objectName: "refreshButton"
                             text: "\u21bb"
+                            Accessible.name: root.model ? root.model.refreshTooltip : ""
                             onClicked: root.model.reloadEntries()
                             ToolTip.visible: hovered
                             ToolTip.text: root.model ? root.model.refreshTooltip : ""
