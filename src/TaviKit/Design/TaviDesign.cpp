@@ -104,3 +104,15 @@ QWindow *TaviDesign::hostWindow(QQuickItem *item) const
         return rendered;
     return window;
 }
+
+void TaviDesign::endWindow(QQuickWindow *window) const
+{
+    if (!window)
+        return;
+    const QList<QQuickItem *> items = window->contentItem()->childItems();
+    for (QQuickItem *item : items)
+        delete item;
+    window->grabWindow();
+    window->hide();
+    window->deleteLater();
+}

@@ -9,6 +9,7 @@
 
 class QJSEngine;
 class QQuickItem;
+class QQuickWindow;
 class QWindow;
 class QQmlEngine;
 
@@ -76,4 +77,7 @@ public:
     // transient parent; the widget's offscreen scene window is never shown, and a window
     // waiting for that one would never appear. Null for an item in no window.
     Q_INVOKABLE QWindow *hostWindow(QQuickItem *item) const;
+    // Ends a window made from QML (a sheet): its items go first, then one frame lets the scene
+    // graph release their textures, then the window is hidden and deleted.
+    Q_INVOKABLE void endWindow(QQuickWindow *window) const;
 };

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QMenuBar>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWidget>
@@ -128,6 +129,10 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!sheet(), 60000);
         clickItem(QStringLiteral("versionBadge"));
         QTRY_VERIFY_WITH_TIMEOUT(sheet(), 60000);
+        // Closed from the desktop: the sheet and its scene go.
+        QPointer<QWindow> second = sheet();
+        second->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!second, 60000);
     }
 
     // Nothing else leads back to the window without a tray: closing only minimises it.

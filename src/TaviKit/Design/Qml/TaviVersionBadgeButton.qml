@@ -47,7 +47,8 @@ Row {
         } else if (!presented && root.sheetWindow) {
             const sheet = root.sheetWindow
             root.sheetWindow = null
-            sheet.destroy()
+            // Once the handler that closed it (its own close button) has returned.
+            Qt.callLater(TaviDesign.endWindow, sheet)
         }
     }
 
@@ -56,7 +57,7 @@ Row {
         function onPresentationChanged() { root.syncSheet() }
     }
     onModelChanged: syncSheet()
-    Component.onDestruction: if (root.sheetWindow) root.sheetWindow.destroy()
+    Component.onDestruction: if (root.sheetWindow) TaviDesign.endWindow(root.sheetWindow)
 
     Component {
         id: sheetComponent
