@@ -8,11 +8,13 @@
 #include "TaviKit/Platform/TaviUserDefaults.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMenuBar>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWidget>
+#include <QQuickWindow>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
@@ -92,10 +94,20 @@ private Q_SLOTS:
                      QStringLiteral("bridgesAndLogsView"), 60000);
     }
 
-    // A click on the header's version badge opens the version-and-logs sheet over the window;
-    // its close button ends it, and the next click opens a fresh one.
+    // A click on the header's version badge opens the version-and-logs sheet over the window,
+    // in the Studio's language; its close button ends it, and the next click opens a fresh one.
+    void versionBadgeOpensTheVersionSheet_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("en") << "en" << "Quillon · Version & Logs";
+        QTest::newRow("tr") << "tr" << "Quillon · Sürüm & Loglar";
+    }
     void versionBadgeOpensTheVersionSheet()
     {
+        QFETCH(QString, language);
+        QFETCH(QString, title);
+        m_fixture->vm().setLanguage(*TaviLanguage::fromRaw(language));
         auto controller = makeController();
         TorStudioWindow *window = controller->ensureWindow();
         window->show();
@@ -118,8 +130,11 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(sheet(), 60000);
         QWindow *shown = sheet();
         QVERIFY(QTest::qWaitForWindowExposed(shown, 60000));
-        QCOMPARE(shown->title(), QStringLiteral("Quillon · Version & Logs"));
+        QCOMPARE(shown->title(), title);
         QVERIFY(shown->width() >= 720 && shown->height() >= 560);
+        const QString shots = QStringLiteral(QUILLON_BINARY_DIR "/screenshots/tst_TorStudioWindowController");
+        QVERIFY(QDir().mkpath(shots));
+        QVERIFY(static_cast<QQuickWindow *>(shown)->grabWindow().save(shots + "/version-sheet-" + language + ".png"));
         QCOMPARE(shown->transientParent(), window->windowHandle());
         // The sheet's own close button.
         QQuickItem *close = shown->findChild<QQuickItem *>(QStringLiteral("logsCloseButton"));
@@ -133,6 +148,8 @@ private Q_SLOTS:
         QPointer<QWindow> second = sheet();
         second->close();
         QTRY_VERIFY_WITH_TIMEOUT(!second, 60000);
+        controller.reset();
+        m_fixture->vm().setLanguage(TaviLanguage::en);
     }
 
     // Nothing else leads back to the window without a tray: closing only minimises it.

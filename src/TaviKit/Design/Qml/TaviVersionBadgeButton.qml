@@ -67,7 +67,8 @@ Row {
             modality: Qt.WindowModal
             minimumWidth: root.model.sheetMinimumWidth
             minimumHeight: root.model.sheetMinimumHeight
-            width: minimumWidth
+            // Wide enough for the log card's filter and buttons in either language.
+            width: Math.max(minimumWidth, 860)
             height: minimumHeight
             title: root.model.sheet ? root.model.sheet.title : ""
             color: "black"
