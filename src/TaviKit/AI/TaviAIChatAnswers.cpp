@@ -5,25 +5,13 @@
 #include <QList>
 #include <QStringList>
 
+using TaviAIChatAnswers::objectsOf;
+
 namespace {
 
 std::optional<QString> stringOf(const QJsonValue &value)
 {
     return value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
-}
-
-// The elements of `value` when it is an array whose every element is an object.
-std::optional<QList<QJsonObject>> objectsOf(const QJsonValue &value)
-{
-    if (!value.isArray())
-        return std::nullopt;
-    QList<QJsonObject> objects;
-    for (const QJsonValue element : value.toArray()) {
-        if (!element.isObject())
-            return std::nullopt;
-        objects.append(element.toObject());
-    }
-    return objects;
 }
 
 // The first element of "choices", when that is a non-empty array of objects.
@@ -55,6 +43,19 @@ std::optional<QString> contentOf(const QJsonObject &object, const char *key)
 } // namespace
 
 namespace TaviAIChatAnswers {
+
+std::optional<QList<QJsonObject>> objectsOf(const QJsonValue &value)
+{
+    if (!value.isArray())
+        return std::nullopt;
+    QList<QJsonObject> objects;
+    for (const QJsonValue element : value.toArray()) {
+        if (!element.isObject())
+            return std::nullopt;
+        objects.append(element.toObject());
+    }
+    return objects;
+}
 
 std::optional<QString> nonStreamingContent(const QJsonObject &answer)
 {

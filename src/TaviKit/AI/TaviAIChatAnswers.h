@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -9,6 +11,9 @@
 // an OpenAI-style event stream, one line of Ollama's stream. Nothing when the object holds no
 // text there.
 namespace TaviAIChatAnswers {
+
+// The elements of `value` when it is an array whose every element is an object.
+std::optional<QList<QJsonObject>> objectsOf(const QJsonValue &value);
 
 // The first choice's message: its "content" text, or the "text" of its parts joined by line
 // feeds (when that is not empty); else Ollama's top-level message "content"; else a

@@ -1,5 +1,6 @@
 #include "TaviKit/Agent/TaviAgentChatEngine.h"
 
+#include "TaviKit/AI/TaviAIChatAnswers.h"
 #include "TaviKit/AI/TaviAIClient.h"
 #include "TaviKit/AI/TaviAIClientError.h"
 #include "TaviKit/AI/TaviAICredentials.h"
@@ -40,6 +41,8 @@ struct TaviAgentChatEngine::Request
     TaviCancellation cancellation;
 };
 
+using TaviAIChatAnswers::objectsOf;
+
 namespace {
 
 QJsonObject message(const char *role, const QString &content)
@@ -56,20 +59,6 @@ void checkCancellation(const TaviCancellation &cancellation)
 {
     if (cancellation.isCancelled())
         throw TaviURLError::cancelled();
-}
-
-// The elements of `value` when it is an array whose every element is an object.
-std::optional<QList<QJsonObject>> objectsOf(const QJsonValue &value)
-{
-    if (!value.isArray())
-        return std::nullopt;
-    QList<QJsonObject> objects;
-    for (const QJsonValue element : value.toArray()) {
-        if (!element.isObject())
-            return std::nullopt;
-        objects.append(element.toObject());
-    }
-    return objects;
 }
 
 // The text of a reply message's "content": a string as it is, the "text" of each part of a list

@@ -193,6 +193,7 @@ private Q_SLOTS:
         StudioViewModelProbe::setConnectionState(vm, state);
         if (state.isConnected()) {
             StudioViewModelProbe::setLiveDaemonLogs(vm, {"[notice] Bootstrapped 100% (done): Done"});
+            f.attachControl(vm);
             // Polled until the graph's history is full.
             StudioViewModelProbe::startTelemetryPolling(vm);
             for (int poll = 0; poll < 61; ++poll)

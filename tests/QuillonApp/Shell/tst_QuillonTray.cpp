@@ -137,7 +137,9 @@ private Q_SLOTS:
         QQuickItem *content = qobject_cast<QQuickView *>(popover)->rootObject();
         QVERIFY(content);
         QCOMPARE(popover->width(), 318);
-        QVERIFY2(qAbs(popover->height() - content->implicitHeight()) < 1, qPrintable(QString::number(popover->height())));
+        // The view follows its content when that grows after the first frame (a state published late).
+        QTRY_VERIFY2_WITH_TIMEOUT(qAbs(popover->height() - content->implicitHeight()) < 1,
+                                  qPrintable(QString::number(popover->height())), 60000);
         // On the screen, at the pointer (the panel gives no item geometry).
         QVERIFY(popover->screen()->availableGeometry().contains(popover->geometry()));
         QTRY_VERIFY_WITH_TIMEOUT(popover->isActive(), 60000);
