@@ -228,6 +228,7 @@ TaviGlassCard {
 
             CircuitViewsSwitch {
                 objectName: "heroRouteSwitch"
+                Accessible.name: card.hero.routeText
                 visible: card.hero.routeControl === "toggle"
                 accent: card.accent
                 value: card.hero.routeToggleOn

@@ -119,6 +119,7 @@ Item {
             TaviPrimaryButton {
                 id: mainButton
                 objectName: "popoverConnectButton"
+                Accessible.name: mainLabel.text
                 Layout.fillWidth: true
                 contentItem: Item {
                     implicitWidth: mainLabel.implicitWidth
@@ -140,6 +141,7 @@ Item {
             TaviGlassButton {
                 id: newIdentityButton
                 objectName: "popoverNewIdentityButton"
+                Accessible.name: root.popover.newIdentityTitle
                 enabled: root.popover.newIdentityEnabled
                 opacity: !enabled ? 0.45 : (down ? 0.78 : 1)
                 contentItem: StudioSymbolLabel {
@@ -240,6 +242,9 @@ Item {
                         readonly property var tileData: root.popover.quickTiles[index]
                         readonly property bool selected: tileData.selected
                         objectName: "popoverTile_" + tileData.code
+                        Accessible.name: tileData.code
+                        Accessible.checkable: true
+                        Accessible.checked: selected
                         width: quickTiles.tileWidth
                         topPadding: 5
                         bottomPadding: 5
@@ -282,6 +287,7 @@ Item {
             TaviGlassButton {
                 id: openStudioButton
                 objectName: "popoverOpenStudioButton"
+                Accessible.name: root.popover.openStudioTitle
                 font.pixelSize: CircuitViewsStyle.caption
                 topPadding: 4
                 bottomPadding: 4
@@ -299,6 +305,7 @@ Item {
             AbstractButton {
                 id: quitButton
                 objectName: "popoverQuitButton"
+                Accessible.name: root.popover.quitTitle
                 hoverEnabled: true
                 padding: 4
                 contentItem: Text {

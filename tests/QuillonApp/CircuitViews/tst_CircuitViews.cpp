@@ -501,6 +501,8 @@ private Q_SLOTS:
             auto scene = open(kCircuitMap);
             QVERIFY(scene->ready());
             QVERIFY(scene->saveScreenshot("map-connected-" + language).size());
+            // Every control is named for screen readers.
+            QCOMPARE(scene->unnamedControls(), QStringList());
             // A narrow window: fewer tile columns, the cards share what is left.
             scene->window().resize(760, 1180);
             QVERIFY(scene->saveScreenshot("map-connected-narrow-" + language).size());
@@ -539,6 +541,8 @@ private Q_SLOTS:
             QVERIFY(scene->ready());
             QVERIFY(fitPopover(*scene));
             QVERIFY(scene->saveScreenshot("popover-connected-" + language).size());
+            // Every control is named for screen readers.
+            QCOMPARE(scene->unnamedControls(), QStringList());
             // Both rates fit their tile.
             QCOMPARE(textOf(*scene, "popoverMetricValue_0"), QStringLiteral("48.2 KB/s / 6.3 KB/s"));
             QVERIFY(!scene->find("popoverMetricValue_0")->property("truncated").toBool());

@@ -363,6 +363,8 @@ private Q_SLOTS:
         StudioViewModelProbe::setLeakCheckResult(vm(), leakResult(true));
         QVERIFY(openStudio());
         QVERIFY(scene().saveScreenshot("connected-tor-" + language).size());
+        // Every control is named for screen readers.
+        QCOMPARE(scene().unnamedControls(), QStringList());
         // Started on the default ports before the saved ones changed: the card asks for a reconnect.
         StudioViewModelProbe::setAppliedPorts(vm(), StudioPorts());
         StudioViewModelProbe::setLeakCheckResult(vm(), leakResult(false));
