@@ -13,11 +13,11 @@
 // here, or a model of the catalogue. Identified by `id`; equality compares every field.
 struct TaviUnifiedModelRowItem
 {
-    QString id;          // the row key
-    QString apiModelId;  // the name sent to the provider
-    QString displayName;
-    QString providerId;  // the catalogue provider ("ollama", "lmstudio", "brimstead", ...)
-    QString vendor;      // shown at the row's right
+    QString id{};          // the row key
+    QString apiModelId{};  // the name sent to the provider
+    QString displayName{};
+    QString providerId{};  // the catalogue provider ("ollama", "lmstudio", "brimstead", ...)
+    QString vendor{};      // shown at the row's right
     bool isBrimsteadManaged = false;
     bool isManagedAutoRouter = false;
     bool isLocal = false;            // runs on this machine
@@ -31,8 +31,8 @@ struct TaviUnifiedModelRowItem
     bool supportsVision = false;
     bool supportsReasoning = false;
     bool supportsTools = false;
-    QString summaryText; // already in the display language
-    QStringList tags;    // search words
+    QString summaryText{}; // already in the display language
+    QStringList tags{};    // search words
     qint64 sortPriority = 0;
     std::optional<QString> ollamaTag{}; // the Ollama tag stored when the row is picked
 
