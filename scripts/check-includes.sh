@@ -35,6 +35,7 @@ TaviKitDesktop TaviKit/Design/App
 TaviKitDesktop TaviKit/Design
 TaviKitDesktop TaviKit/Design/Suite
 TaviKitDesktop TaviKit/Design/Credits
+TaviKitDesktop TaviKit/Design/AI
 QuillonCore    QuillonCore/Platform
 QuillonCore    QuillonCore/Models
 QuillonCore    QuillonCore/Engine
@@ -61,7 +62,7 @@ QuillonIconRenderer Tools/QuillonIconRenderer
 # QuillonCore/Services) so that both sides work alike; it links no library of ours.
 links='
 TaviKitSystemAccess TaviKitCore
-TaviKitDesktop TaviKitCore
+TaviKitDesktop TaviKitSystemAccess TaviKitCore
 QuillonCore    TaviKitCore
 QuillonCLI     QuillonCore TaviKitCore
 QuillonNetconf QuillonCore

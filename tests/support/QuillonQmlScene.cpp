@@ -1,6 +1,7 @@
 #include "QuillonQmlScene.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
@@ -295,4 +296,76 @@ QString QuillonQmlScene::saveScreenshot(const QString &shot)
     }
     std::fprintf(stderr, "screenshot: %s\n", qPrintable(QFileInfo(path).absoluteFilePath()));
     return path;
+}
+
+namespace {
+
+// Every visible item below `item`, depth first (also those a view has scrolled away).
+void collectShown(QQuickItem *item, QList<QQuickItem *> &items)
+{
+    if (!item || !item->isVisible())
+        return;
+    items << item;
+    const QList<QQuickItem *> children = item->childItems();
+    for (QQuickItem *child : children)
+        collectShown(child, items);
+}
+
+bool isControlRole(QAccessible::Role role)
+{
+    switch (role) {
+    case QAccessible::Button:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+    case QAccessible::PageTab:
+    case QAccessible::ComboBox:
+    case QAccessible::ButtonMenu:
+    case QAccessible::EditableText:
+    case QAccessible::Slider:
+    case QAccessible::SpinBox:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QList<std::pair<QQuickItem *, QAccessibleInterface *>> shownControls(QQuickWindow &window)
+{
+    if (!QAccessible::isActive())
+        QAccessible::setActive(true);
+    QList<QQuickItem *> items;
+    collectShown(window.contentItem(), items);
+    QList<std::pair<QQuickItem *, QAccessibleInterface *>> controls;
+    for (QQuickItem *item : std::as_const(items)) {
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(item);
+        if (face && isControlRole(face->role()) && !face->state().invisible)
+            controls.append({item, face});
+    }
+    return controls;
+}
+
+} // namespace
+
+QStringList QuillonQmlScene::unnamedControls()
+{
+    settle();
+    QStringList unnamed;
+    for (const auto &[item, face] : shownControls(*m_window)) {
+        if (face->text(QAccessible::Name).trimmed().isEmpty()) {
+            const QString name = item->objectName().isEmpty() ? QString::fromLatin1(item->metaObject()->className())
+                                                              : item->objectName();
+            unnamed << QStringLiteral("%1 (%2)").arg(name).arg(int(face->role()));
+        }
+    }
+    return unnamed;
+}
+
+QQuickItem *QuillonQmlScene::findAccessible(QAccessible::Role role, const QString &name)
+{
+    settle();
+    for (const auto &[item, face] : shownControls(*m_window)) {
+        if (face->role() == role && face->text(QAccessible::Name) == name)
+            return item;
+    }
+    return nullptr;
 }

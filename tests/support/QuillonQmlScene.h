@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAccessible>
 #include <QByteArray>
 #include <QImage>
 #include <QQmlEngine>
@@ -87,6 +88,14 @@ public:
     QString saveScreenshot(const QString &shot);
     // The folder saveScreenshot() writes into.
     static QString screenshotDirectory();
+
+    // The controls shown (visible, enabled or not, also when scrolled away) that a screen reader
+    // could not name: a button, switch, check box, tab, combo box or editable text field whose
+    // accessible name is empty, each as "<objectName or type> (<role>)". Accessibility is
+    // switched on for the process at the first call.
+    QStringList unnamedControls();
+    // The first control on screen whose accessible role is `role` and name is `name`.
+    QQuickItem *findAccessible(QAccessible::Role role, const QString &name);
 
 private:
     void create(QQmlComponent &component, const QVariantMap &properties, QSize size, Fit fit);

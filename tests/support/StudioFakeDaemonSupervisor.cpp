@@ -97,7 +97,12 @@ void StudioFakeDaemonSupervisor::emitBootstrapFromThread(int progress, const QSt
     });
 }
 
-void StudioFakeDaemonSupervisor::emitUnexpectedTerminationFromThread(int status, std::optional<quint64> of)
+void StudioFakeDaemonSupervisor::emitUnexpectedTerminationFromThread(int exitCode, std::optional<quint64> of)
+{
+    emitUnexpectedTerminationFromThread(TorDaemonExit::exitCode(exitCode), of);
+}
+
+void StudioFakeDaemonSupervisor::emitUnexpectedTerminationFromThread(TorDaemonExit status, std::optional<quint64> of)
 {
     const quint64 speaksOf = of.value_or(launch);
     emitFromThread([status, speaksOf](StudioFakeDaemonSupervisor &s) {

@@ -68,7 +68,8 @@ public:
     // A "Bootstrapped" line, then the progress.
     void emitBootstrapFromThread(int progress, const QString &summary, std::optional<quint64> of = std::nullopt);
     // Also marks the daemon as no longer running, as the real one is by then.
-    void emitUnexpectedTerminationFromThread(int status, std::optional<quint64> of = std::nullopt);
+    void emitUnexpectedTerminationFromThread(int exitCode, std::optional<quint64> of = std::nullopt);
+    void emitUnexpectedTerminationFromThread(TorDaemonExit status, std::optional<quint64> of = std::nullopt);
 
 private:
     mutable std::mutex m_lock;

@@ -100,6 +100,9 @@ TaviAppMenuController::Options menuBarOptions(const Delegate &delegate)
     TaviAppMenuController::Options options;
     options.appName = QStringLiteral("Quillon");
     options.language = [delegate] { return languageOf(delegate); };
+    // The product menu carries the name "Quillon"; the kit's menu beside it is named by what
+    // it holds (settings, feedback, quit), so the bar never shows the same title twice.
+    options.appMenuTitle = title(delegate, QStringLiteral("Application"), QStringLiteral("Uygulama"));
     options.onOpenSettings = [delegate] {
         if (TorStudioViewModel *viewModel = delegate->viewModel())
             viewModel->setSelectedTab(TorStudioTab::bridgesLogs);

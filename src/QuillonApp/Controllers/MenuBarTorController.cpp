@@ -1,6 +1,7 @@
 #include "QuillonApp/Controllers/MenuBarTorController.h"
 
 #include "QuillonApp/ViewModels/TorStudioViewModel.h"
+#include "TaviKit/Design/Menu/TaviMenuElement.h"
 #include "TaviKit/Design/TaviProductPalette.h"
 #include "TaviKit/Design/TaviSymbolImages.h"
 
@@ -13,6 +14,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QScreen>
+#include <QtMath>
 
 namespace {
 // A click on the tray item takes the focus from the popover just before the click arrives.
@@ -40,6 +42,16 @@ MenuBarTorController::MenuBarTorController(TorStudioViewModel &viewModel, QQmlEn
     if (QQuickItem *root = m_popover->rootObject()) {
         connect(root, SIGNAL(openStudioRequested()), this, SLOT(menuOpenStudio()));
         connect(root, SIGNAL(quitRequested()), this, SLOT(menuQuitApp()));
+    }
+    // The content grows or shrinks while shown (the bootstrap progress comes and goes): placed
+    // again, so it stays whole on the screen.
+    const auto replace = [this] {
+        if (isPopoverShown() && m_popover->size() != popoverSize())
+            placePopover();
+    };
+    if (QQuickItem *root = m_popover->rootObject()) {
+        connect(root, &QQuickItem::implicitHeightChanged, this, replace);
+        connect(root, &QQuickItem::implicitWidthChanged, this, replace);
     }
     connect(m_popover, &QWindow::activeChanged, this, [this] {
         if (m_popover->isActive()) {
@@ -176,11 +188,11 @@ void MenuBarTorController::refreshContextMenu()
     const MenuBarContextMenu menu = MenuBarContextMenu::build(m_viewModel.connectionState(),
                                                               m_viewModel.settings().exitCountryCode,
                                                               m_viewModel.language());
-    m_toggleAction->setText(menu.toggleTitle);
-    m_newIdentityAction->setText(menu.newIdentityTitle);
+    m_toggleAction->setText(taviMenuLabel(menu.toggleTitle));
+    m_newIdentityAction->setText(taviMenuLabel(menu.newIdentityTitle));
     m_newIdentityAction->setEnabled(menu.newIdentityEnabled);
-    m_countryMenu->setTitle(menu.exitCountryTitle);
-    m_countryMenu->menuAction()->setText(menu.exitCountryTitle);
+    m_countryMenu->setTitle(taviMenuLabel(menu.exitCountryTitle));
+    m_countryMenu->menuAction()->setText(taviMenuLabel(menu.exitCountryTitle));
     for (qsizetype i = 0; i < m_countryActions.size(); ++i) {
         QAction *action = m_countryActions.at(i);
         const bool present = i < menu.countries.size();
@@ -188,12 +200,12 @@ void MenuBarTorController::refreshContextMenu()
         if (!present)
             continue;
         const MenuBarContextMenu::Country &country = menu.countries.at(i);
-        action->setText(country.title);
+        action->setText(taviMenuLabel(country.title));
         action->setData(country.code);
         action->setChecked(country.checked);
     }
-    m_openStudioAction->setText(menu.openStudioTitle);
-    m_quitAction->setText(menu.quitTitle);
+    m_openStudioAction->setText(taviMenuLabel(menu.openStudioTitle));
+    m_quitAction->setText(taviMenuLabel(menu.quitTitle));
 }
 
 void MenuBarTorController::menuToggleConnection()
@@ -281,13 +293,29 @@ void MenuBarTorController::closePopover()
     Q_EMIT popoverShownChanged(false);
 }
 
+QSize MenuBarTorController::popoverSize() const
+{
+    // The view's own size: the window takes it only once the view has been laid out on screen,
+    // so a first opening that went by the window would place a popover of the wrong height.
+    if (QQuickItem *root = m_popover->rootObject()) {
+        const QSize content(qCeil(root->implicitWidth()), qCeil(root->implicitHeight()));
+        if (!content.isEmpty())
+            return content;
+    }
+    return m_popover->size();
+}
+
 void MenuBarTorController::placePopover()
 {
-    const QSize size = m_popover->size().isEmpty() ? QSize(318, 120) : m_popover->size();
+    const QSize size = popoverSize();
     const QRect anchor = m_statusItem ? m_statusItem->geometry() : QRect();
-    // Under the tray item when the tray says where it is; else at the cursor.
-    const bool underItem = anchor.isValid() && !anchor.isEmpty();
-    const QRect reference = underItem ? anchor : QRect(QCursor::pos(), QSize(1, 1));
+    // Under the tray item when the tray says where it is; else at the cursor. Kept while the
+    // popover is shown, so a change of its height places it again at the same spot.
+    if (!isPopoverShown()) {
+        const bool underItem = anchor.isValid() && !anchor.isEmpty();
+        m_popoverAnchor = underItem ? anchor : QRect(QCursor::pos(), QSize(1, 1));
+    }
+    const QRect reference = m_popoverAnchor;
     QScreen *screen = QGuiApplication::screenAt(reference.center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
@@ -300,5 +328,7 @@ void MenuBarTorController::placePopover()
         y = reference.top() - kPopoverGap - size.height();
     x = std::clamp(x, available.left(), std::max(available.left(), available.right() - size.width() + 1));
     y = std::clamp(y, available.top(), std::max(available.top(), available.bottom() - size.height() + 1));
-    m_popover->setPosition(x, y);
+    if (m_popover->screen() != screen && screen)
+        m_popover->setScreen(screen);
+    m_popover->setGeometry(QRect(QPoint(x, y), size));
 }

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
+#include <QSize>
 #include <QSystemTrayIcon>
 
 #include <functional>
@@ -83,7 +85,10 @@ Q_SIGNALS:
 
 private:
     void buildContextMenu();
+    // Places the popover at its content's size, whole inside the screen that holds the tray
+    // item (or the cursor), under it or, near the screen's bottom, above it.
     void placePopover();
+    QSize popoverSize() const;
     QIcon iconFor(const MenuBarStatusItem &status);
 
     TorStudioViewModel &m_viewModel;
@@ -99,6 +104,7 @@ private:
     QAction *m_quitAction = nullptr;
     QQuickView *m_popover = nullptr;
     bool m_popoverWasActive = false;
+    QRect m_popoverAnchor;
     // When the popover last closed because another window took the focus: a click on the tray
     // item does that first, and must not open the popover again at once.
     QElapsedTimer m_closedByDeactivation;

@@ -1,5 +1,6 @@
 #include "QuillonApp/Presenters/ConnectionHeroCard.h"
 
+#include "QuillonApp/Presenters/MissingTorBanner.h"
 #include "QuillonCore/Models/TorExitCountry.h"
 #include "TaviKit/Localization/TaviText.h"
 #include "TaviKit/Utilities/TaviByteFormatter.h"
@@ -39,8 +40,7 @@ QString subtitleFor(const ConnectionHeroCard::Inputs &in)
                         lang);
     }
     case TorConnectionState::missingBinary:
-        return taviText(QStringLiteral("Install `tor` via Homebrew above to enable native onion routing."),
-                        QStringLiteral("Yerel onion yönlendirmesi için yukarıdan Homebrew ile `tor` kurun."), lang);
+        return MissingTorBanner::heroSubtitle(in.homebrewFound, lang);
     case TorConnectionState::bootstrapping:
         return in.state.summary();
     case TorConnectionState::connected: {
@@ -57,7 +57,12 @@ QString subtitleFor(const ConnectionHeroCard::Inputs &in)
         return taviText(QStringLiteral("Negotiating brand new Guard → Middle → Exit circuits..."),
                         QStringLiteral("Yeni Giriş → Orta → Çıkış devreleri kuruluyor..."), lang);
     case TorConnectionState::error:
-        return in.state.message();
+        // The title already says what went wrong ("Error: …"): the sub-line says what to do.
+        return taviText(QStringLiteral("Press Connect to try again. Tor's own output is in the console on the "
+                                       "Bridges & Logs tab."),
+                        QStringLiteral("Yeniden denemek için Bağlan'a basın. Tor'un kendi çıktısı Köprüler & Loglar "
+                                       "sekmesindeki konsolda."),
+                        lang);
     }
     return QString();
 }
@@ -101,7 +106,24 @@ void fillRouteRow(ConnectionHeroCard &card, const ConnectionHeroCard::Inputs &in
         portsText += QStringLiteral(" + HTTP/HTTPS ") + StudioPorts::colonPort(ports.httpBridgePort);
     const QString detail = ConnectionHeroCard::serviceName(in.activeNetworkServiceName) + QStringLiteral(" · ")
         + portsText + QLatin1Char(')');
-    if (routed) {
+    // A switch on its way is shown as such: never as off (or on) before the guard has answered.
+    const bool turningOn = in.systemProxyPending == std::optional<bool>(true) && in.state.isActive()
+        && !in.state.isBootstrapping();
+    const bool restoring = in.systemProxyPending == std::optional<bool>(false);
+    if (turningOn || restoring) {
+        card.routeSymbol = QStringLiteral("arrow.triangle.2.circlepath");
+        card.routeSymbolTone = StudioTone::accent;
+        card.routeText = turningOn
+            ? taviText(QStringLiteral("Switching the system proxy to Tor… (") + detail,
+                       QStringLiteral("Sistem Proxy Tor'a geçiriliyor… (") + detail, lang)
+            : taviText(QStringLiteral("Restoring the system proxy… (") + ConnectionHeroCard::serviceName(in.activeNetworkServiceName)
+                           + QLatin1Char(')'),
+                       QStringLiteral("Sistem Proxy geri yükleniyor… (")
+                           + ConnectionHeroCard::serviceName(in.activeNetworkServiceName) + QLatin1Char(')'),
+                       lang);
+        card.routeTextTone = StudioTone::accent;
+        card.routeTextEmphasized = true;
+    } else if (routed) {
         card.routeText = taviText(QStringLiteral("Chrome, Firefox & system traffic routed via Tor (") + detail,
                                   QStringLiteral("Chrome, Firefox ve sistem trafiği Tor'dan geçiyor (") + detail, lang);
         card.routeTextTone = StudioTone::success;
@@ -142,6 +164,7 @@ void fillRouteRow(ConnectionHeroCard &card, const ConnectionHeroCard::Inputs &in
     } else {
         card.routeControl = ConnectionHeroCard::RouteControl::toggle;
     }
+    card.routeButtonEnabled = !turningOn && !restoring;
     card.routeToggleOn = in.settings.autoEnableSystemSOCKSProxy;
 }
 

@@ -55,6 +55,7 @@ struct ConnectionHeroCard
     Q_PROPERTY(bool showsRouteButton READ showsRouteButton)
     Q_PROPERTY(QString routeButtonTitle MEMBER routeButtonTitle)
     Q_PROPERTY(bool routeButtonHighlighted MEMBER routeButtonHighlighted)
+    Q_PROPERTY(bool routeButtonEnabled MEMBER routeButtonEnabled)
     Q_PROPERTY(bool routeToggleOn MEMBER routeToggleOn)
 
 public:
@@ -67,8 +68,12 @@ public:
         double uploadBytesPerSec = 0;
         bool isHTTPBridgeRunning = false;
         bool isSystemSOCKSActive = false;
+        // A system proxy switch on its way: on while switching to Tor, off while restoring.
+        std::optional<bool> systemProxyPending;
         std::optional<QString> activeNetworkServiceName;
         std::optional<TorLeakCheckResult> leakCheckResult;
+        // Homebrew was found: the missing-tor sub-line points at the banner's install button.
+        bool homebrewFound = false;
         TaviLanguage language = TaviLanguage::en;
     };
 
@@ -101,6 +106,7 @@ public:
     RouteControl routeControl = RouteControl::toggle;
     QString routeButtonTitle;
     bool routeButtonHighlighted = false;
+    bool routeButtonEnabled = true; // false while a switch is on its way
     bool routeButtonEnables = false; // the value the button hands to the proxy switch
     bool routeToggleOn = false;
 

@@ -42,17 +42,31 @@ QList<ShieldSwitchRow> switchRows(const ShieldState &state, TaviLanguage languag
         return ShieldSwitchRow{kind, switchId(kind), std::move(title), std::move(subtitle), isOn};
     };
     // The system proxy is GNOME's proxy settings here (switched through quillon-netconf).
+    ShieldSwitchRow systemProxy = row(
+        ShieldSwitch::systemProxy,
+        taviText(QStringLiteral("System SOCKS5 Proxy (GNOME)"), QStringLiteral("Sistem SOCKS5 Vekili (GNOME)"), language),
+        taviText(QStringLiteral("Routes apps that follow the GNOME proxy settings through 127.0.0.1:") + socks
+                     + QStringLiteral(" on '") + service
+                     + QStringLiteral("'. Protected by crash-recovery guard (`tor-proxy-guard.json`)."),
+                 QStringLiteral("'") + service
+                     + QStringLiteral("' için GNOME vekil ayarlarını izleyen uygulamaları 127.0.0.1:") + socks
+                     + QStringLiteral(" üzerinden yönlendirir. Çökme kurtarma dosyası ile korunur."),
+                 language),
+        state.isSystemSOCKSActive);
+    if (state.systemProxyPending) {
+        // Where the switch goes, and that it is on its way: not yet on, no longer off.
+        systemProxy.pending = true;
+        systemProxy.isOn = *state.systemProxyPending;
+        systemProxy.subtitle = *state.systemProxyPending
+            ? taviText(QStringLiteral("Switching the GNOME proxy settings of '") + service + QStringLiteral("' to Tor…"),
+                       QStringLiteral("'") + service + QStringLiteral("' için GNOME vekil ayarları Tor'a geçiriliyor…"),
+                       language)
+            : taviText(QStringLiteral("Restoring the GNOME proxy settings of '") + service + QStringLiteral("'…"),
+                       QStringLiteral("'") + service + QStringLiteral("' için GNOME vekil ayarları geri yükleniyor…"),
+                       language);
+    }
     return {
-        row(ShieldSwitch::systemProxy,
-            taviText(QStringLiteral("System SOCKS5 Proxy (GNOME)"), QStringLiteral("Sistem SOCKS5 Vekili (GNOME)"), language),
-            taviText(QStringLiteral("Routes apps that follow the GNOME proxy settings through 127.0.0.1:") + socks
-                         + QStringLiteral(" on '") + service
-                         + QStringLiteral("'. Protected by crash-recovery guard (`tor-proxy-guard.json`)."),
-                     QStringLiteral("'") + service
-                         + QStringLiteral("' için GNOME vekil ayarlarını izleyen uygulamaları 127.0.0.1:") + socks
-                         + QStringLiteral(" üzerinden yönlendirir. Çökme kurtarma dosyası ile korunur."),
-                     language),
-            state.isSystemSOCKSActive),
+        systemProxy,
         row(ShieldSwitch::httpBridge,
             taviText(QStringLiteral("Local HTTP-to-SOCKS5 Bridge (Remote DNS 0x03)"),
                      QStringLiteral("Yerel HTTP → SOCKS5 Köprüsü (Uzak DNS 0x03)"), language),
@@ -116,7 +130,8 @@ ExitVerdictRow verdictRow(const TorLeakCheckResult &result, TaviLanguage languag
         result.exitIP(),
         tor ? taviText(QStringLiteral("TOR EXIT VERIFIED"), QStringLiteral("TOR ÇIKIŞI DOĞRULANDI"), language)
             : taviText(QStringLiteral("NOT TOR"), QStringLiteral("TOR DEĞİL"), language),
-        result.note(),
+        // Our own verdict sentence follows the language; only a note of another origin stays as received.
+        TorExitIPVerifier::localizedNote(result, language),
         taviText(QStringLiteral("Copy IP"), QStringLiteral("IP Kopyala"), language),
         copyExitIPRequest(result.exitIP()),
     };

@@ -37,6 +37,7 @@ struct ShieldSwitchRow
     Q_PROPERTY(QString title MEMBER title)
     Q_PROPERTY(QString subtitle MEMBER subtitle)
     Q_PROPERTY(bool isOn MEMBER isOn)
+    Q_PROPERTY(bool pending MEMBER pending)
 
 public:
     ShieldSwitch kind;
@@ -44,6 +45,9 @@ public:
     QString title;
     QString subtitle;
     bool isOn = false;
+    // A switch on its way (the system proxy's): the row shows where it goes and takes no flip
+    // until the guard has answered.
+    bool pending = false;
 
     bool operator==(const ShieldSwitchRow &other) const = default;
 };
@@ -56,6 +60,8 @@ struct ShieldState
     // The ports the running connection was started with (absent when none was captured).
     std::optional<StudioPorts> appliedPorts;
     bool isSystemSOCKSActive = false;
+    // A system proxy switch on its way: on while switching to Tor, off while restoring.
+    std::optional<bool> systemProxyPending;
     std::optional<QString> activeNetworkServiceName;
 };
 
@@ -91,7 +97,7 @@ public:
     StudioTone tone = StudioTone::neutral; // success for a Tor exit, danger otherwise (symbol and badge)
     QString exitIP;
     QString badge;
-    QString note; // the verifier's own line, as received
+    QString note; // the verdict sentence in the language shown (TorExitIPVerifier::localizedNote)
     QString copyButtonText;
     StudioClipboardRequest copy;
     bool shown = true; // false: no result yet (the card shows the explanation)

@@ -7,18 +7,6 @@
 
 #include <algorithm>
 
-namespace {
-
-QString compactRate(double bytesPerSecond)
-{
-    QString text = TaviByteFormatter::formatRate(bytesPerSecond);
-    text.remove(QStringLiteral("/s"));
-    text.remove(QLatin1Char(' '));
-    return text;
-}
-
-} // namespace
-
 MenuBarPopover::MainAction MenuBarPopover::mainActionFor(const TorConnectionState &state)
 {
     return state.isActive() ? MainAction::disconnect : MainAction::connect;
@@ -31,7 +19,8 @@ int MenuBarPopover::quickTileColumns(double width)
 
 QString MenuBarPopover::bothRatesText(double downloadBytesPerSec, double uploadBytesPerSec)
 {
-    return compactRate(downloadBytesPerSec) + QLatin1Char('/') + compactRate(uploadBytesPerSec);
+    return TaviByteFormatter::formatRate(downloadBytesPerSec) + QStringLiteral(" / ")
+        + TaviByteFormatter::formatRate(uploadBytesPerSec);
 }
 
 MenuBarPopover MenuBarPopover::build(const Inputs &in)
@@ -66,7 +55,9 @@ MenuBarPopover MenuBarPopover::build(const Inputs &in)
     popover.newIdentityEnabled = connected;
 
     popover.metrics = {
-        Metric{QStringLiteral("↓ / ↑"), bothRatesText(in.downloadBytesPerSec, in.uploadBytesPerSec)},
+        // Rates belong to a running connection: the last ones of a connection that ended say nothing.
+        Metric{QStringLiteral("↓ / ↑"), in.state.isActive() ? bothRatesText(in.downloadBytesPerSec, in.uploadBytesPerSec)
+                                                             : QStringLiteral("—")},
         Metric{QStringLiteral("SOCKS5"), StudioPorts::colonPort(ports.socksPort)},
         Metric{QStringLiteral("HTTP"),
                in.isHTTPBridgeRunning ? StudioPorts::colonPort(ports.httpBridgePort) : QStringLiteral("—")},

@@ -121,7 +121,8 @@ public:
     static MainAction mainActionFor(const TorConnectionState &state);
     // Columns of the quick-tile grid at `width` (4 in the popover's 290-point content width).
     static int quickTileColumns(double width = popoverWidth - 2 * contentPadding);
-    // Both rates in one short line for the "↓ / ↑" tile: download, "/", upload, each in the
-    // decimal units of the rate formatter with the blank and "/s" dropped ("1.5KB/320B").
+    // Both rates in one line for the "↓ / ↑" tile, in the rate format of every other place:
+    // download, " / ", upload ("1.5 KB/s / 320 B/s"). The tile shows "—" while no connection is
+    // active.
     static QString bothRatesText(double downloadBytesPerSec, double uploadBytesPerSec);
 };

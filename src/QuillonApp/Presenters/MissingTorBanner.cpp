@@ -41,12 +41,13 @@ MissingTorBanner MissingTorBanner::build(const Inputs &in)
                                lang);
     } else {
         // Without Homebrew the distribution's package is the usual way; Homebrew stays possible.
-        banner.hint = taviText(QStringLiteral("Install Tor with your package manager (`sudo apt-get install tor` on "
-                                              "Debian and Ubuntu) or with Homebrew from https://brew.sh "
-                                              "(`brew install tor`), then press Re-check."),
-                               QStringLiteral("Tor'u paket yöneticinizle (Debian ve Ubuntu'da `sudo apt-get install "
-                                              "tor`) ya da https://brew.sh adresindeki Homebrew ile (`brew install "
-                                              "tor`) kurun, ardından Kontrol Et'e basın."),
+        const QString command = QLatin1Char('`') + packageManagerCommand() + QLatin1Char('`');
+        banner.hint = taviText(QStringLiteral("Install Tor with your package manager (") + command
+                                   + QStringLiteral(" on Debian and Ubuntu) or with Homebrew from https://brew.sh "
+                                                    "(`brew install tor`), then press Re-check."),
+                               QStringLiteral("Tor'u paket yöneticinizle (Debian ve Ubuntu'da ") + command
+                                   + QStringLiteral(") ya da https://brew.sh adresindeki Homebrew ile (`brew install "
+                                                    "tor`) kurun, ardından Kontrol Et'e basın."),
                                lang);
     }
 
@@ -72,4 +73,38 @@ MissingTorBanner MissingTorBanner::build(const Inputs &in)
                                   QStringLiteral("Homebrew Kurulum Çıktısı"), lang);
     banner.outputLines = in.installerLogLines.mid(qMax(0, int(in.installerLogLines.size()) - shownLogLines));
     return banner;
+}
+
+QString MissingTorBanner::packageManagerCommand()
+{
+    return QStringLiteral("sudo apt-get install tor");
+}
+
+QString MissingTorBanner::connectWithoutTorToast(bool homebrewFound, TaviLanguage language)
+{
+    if (homebrewFound) {
+        return taviText(QStringLiteral("Tor engine is not installed yet. Click 'Install Tor via Homebrew' to set it up."),
+                        QStringLiteral("Tor motoru henüz kurulu değil. Kurmak için 'Homebrew ile Tor Kur' düğmesine "
+                                       "tıklayın."),
+                        language);
+    }
+    const QString command = QLatin1Char('`') + packageManagerCommand() + QLatin1Char('`');
+    return taviText(QStringLiteral("Tor engine is not installed yet. Install it with ") + command
+                        + QStringLiteral(", then press Re-check."),
+                    QStringLiteral("Tor motoru henüz kurulu değil. ") + command
+                        + QStringLiteral(" ile kurun, ardından Kontrol Et'e basın."),
+                    language);
+}
+
+QString MissingTorBanner::heroSubtitle(bool homebrewFound, TaviLanguage language)
+{
+    if (homebrewFound) {
+        return taviText(QStringLiteral("Install `tor` via Homebrew above to enable native onion routing."),
+                        QStringLiteral("Yerel onion yönlendirmesi için yukarıdan Homebrew ile `tor` kurun."), language);
+    }
+    const QString command = QLatin1Char('`') + packageManagerCommand() + QLatin1Char('`');
+    return taviText(QStringLiteral("Install `tor` with ") + command + QStringLiteral(" to enable native onion routing."),
+                    QStringLiteral("Yerel onion yönlendirmesi için `tor` motorunu ") + command
+                        + QStringLiteral(" ile kurun."),
+                    language);
 }

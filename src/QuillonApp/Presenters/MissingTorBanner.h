@@ -84,4 +84,12 @@ public:
     bool operator==(const MissingTorBanner &) const = default;
 
     static MissingTorBanner build(const Inputs &inputs);
+
+    // The install command the texts name when Homebrew is not found: the distribution's package.
+    static QString packageManagerCommand(); // "sudo apt-get install tor"
+    // The error toast of a connect without tor: it names the banner's Homebrew button only when
+    // Homebrew was found, else the package-manager command and the Re-check button.
+    static QString connectWithoutTorToast(bool homebrewFound, TaviLanguage language);
+    // The hero card's sub-line while tor is missing, by the same rule.
+    static QString heroSubtitle(bool homebrewFound, TaviLanguage language);
 };

@@ -30,14 +30,18 @@ StreamsTrafficTab StreamsTrafficTab::build(const Inputs &in)
     const QString streamCount = QString::number(in.streams.size());
     const QString active = QString::number(in.httpBridgeActiveConnections);
     const QString total = QString::number(in.httpBridgeTotalConnections);
+    // Rates belong to a running connection; the totals of the session stay readable after it.
+    const auto rate = [&in](double bytesPerSecond) {
+        return in.state.isActive() ? TaviByteFormatter::formatRate(bytesPerSecond) : QStringLiteral("—");
+    };
     tab.speedCards = {
         SpeedCard{taviText(QStringLiteral("Download Speed"), QStringLiteral("İndirme Hızı"), lang),
                   QStringLiteral("arrow.down.circle.fill"),
-                  TaviByteFormatter::formatRate(in.traffic.downloadBytesPerSec()),
+                  rate(in.traffic.downloadBytesPerSec()),
                   byteTotalText(in.traffic.bytesRead())},
         SpeedCard{taviText(QStringLiteral("Upload Speed"), QStringLiteral("Yükleme Hızı"), lang),
                   QStringLiteral("arrow.up.circle.fill"),
-                  TaviByteFormatter::formatRate(in.traffic.uploadBytesPerSec()),
+                  rate(in.traffic.uploadBytesPerSec()),
                   byteTotalText(in.traffic.bytesWritten())},
         SpeedCard{taviText(QStringLiteral("Active Streams"), QStringLiteral("Aktif Akışlar"), lang),
                   QStringLiteral("arrow.left.arrow.right.circle.fill"), streamCount,

@@ -48,5 +48,5 @@ Q_SIGNALS:
     void logLine(quint64 launch, const QString &line);
     void bootstrapProgress(quint64 launch, const TorControlProtocol::BootstrapStatus &status);
     // The daemon ended by itself: its exit code, or the signal that killed it.
-    void unexpectedTermination(quint64 launch, int status);
+    void unexpectedTermination(quint64 launch, const TorDaemonExit &status);
 };

@@ -17,7 +17,9 @@ StudioDaemonSupervisorAdapter::StudioDaemonSupervisorAdapter(const QString &base
                          Q_EMIT bootstrapProgress(m_supervisor.launchNumber(), status);
                      });
     QObject::connect(&m_supervisor, &TorDaemonSupervisor::unexpectedTermination, this,
-                     [this](int status) { Q_EMIT unexpectedTermination(m_supervisor.launchNumber(), status); });
+                     [this](const TorDaemonExit &status) {
+                         Q_EMIT unexpectedTermination(m_supervisor.launchNumber(), status);
+                     });
 }
 
 StudioDaemonSupervisorAdapter::~StudioDaemonSupervisorAdapter()

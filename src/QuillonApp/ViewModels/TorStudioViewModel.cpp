@@ -79,6 +79,20 @@ StudioTask TorStudioViewModel::detachedTask(StudioCancellation cancellation)
 void TorStudioViewModel::advanceConnectionGeneration()
 {
     ++m_connectionGeneration;
+    refreshSystemProxyPending();
+}
+
+void TorStudioViewModel::refreshSystemProxyPending()
+{
+    if (m_isShutDown)
+        return;
+    std::optional<bool> pending = m_proxyCallTarget;
+    // From connect until the going-live steps start the automatic switch, the connection is on
+    // its way to a switched proxy: "connected" without it would read as off.
+    if (!pending && m_autoRouteGeneration == m_connectionGeneration && isActive())
+        pending = true;
+    if (changeValue(m_systemProxyPending, pending))
+        Q_EMIT systemProxyPendingChanged();
 }
 
 StudioCancellation TorStudioViewModel::renewCancellation(StudioCancellation &slot)
@@ -92,6 +106,7 @@ StudioDaemonSupervisor::RuntimePaths TorStudioViewModel::startDaemon(const TorSe
 {
     m_lastBootstrapStatus.reset();
     m_lastDaemonProblem.reset();
+    m_lastDaemonLine.reset();
     const StudioDaemonSupervisor::RuntimePaths paths = m_daemonSupervisor.start(settings);
     m_daemonLaunch = m_daemonSupervisor.currentLaunch();
     return paths;
@@ -133,6 +148,7 @@ void TorStudioViewModel::setConnectionState(const TorConnectionState &state)
         return;
     Q_EMIT connectionStateChanged();
     Q_EMIT menuBarCompactLabelChanged();
+    refreshSystemProxyPending();
 }
 
 void TorStudioViewModel::setConnectedSince(const std::optional<QDateTime> &since)

@@ -13,6 +13,7 @@
 #include "QuillonCore/Models/TorBridgeMode.h"
 #include "QuillonCore/Models/TorCircuit.h"
 #include "QuillonCore/Models/TorConnectionState.h"
+#include "QuillonCore/Models/TorDaemonExit.h"
 #include "QuillonCore/Models/TorExitCountry.h"
 #include "QuillonCore/Models/TorLeakCheckResult.h"
 #include "QuillonCore/Models/TorSettings.h"
@@ -149,6 +150,9 @@ class TorStudioViewModel : public QObject
     Q_PROPERTY(int httpBridgeActiveConnections READ httpBridgeActiveConnections NOTIFY httpBridgeActiveConnectionsChanged)
     Q_PROPERTY(int httpBridgeTotalConnections READ httpBridgeTotalConnections NOTIFY httpBridgeTotalConnectionsChanged)
     Q_PROPERTY(bool isSystemSOCKSActive READ isSystemSOCKSActive NOTIFY isSystemSOCKSActiveChanged)
+    // On while the system proxy is being switched to Tor, off while it is being restored, none
+    // while no switch is on its way.
+    Q_PROPERTY(std::optional<bool> systemProxyPending READ systemProxyPending NOTIFY systemProxyPendingChanged)
     Q_PROPERTY(std::optional<QString> activeNetworkServiceName READ activeNetworkServiceName NOTIFY
                    activeNetworkServiceNameChanged)
     Q_PROPERTY(std::optional<QString> torBinaryPath READ torBinaryPath NOTIFY torBinaryPathChanged)
@@ -201,6 +205,11 @@ public:
     int httpBridgeActiveConnections() const { return m_httpBridgeActiveConnections; }
     int httpBridgeTotalConnections() const { return m_httpBridgeTotalConnections; }
     bool isSystemSOCKSActive() const { return m_isSystemSOCKSActive; }
+    // Where a system proxy switch on its way will leave the proxy: on while it is being switched
+    // to Tor (also from connect until the automatic switch of that connection has answered),
+    // off while the switch-off or disconnect restores it; none while no such switch is on its
+    // way. Until then isSystemSOCKSActive() still tells the state before the switch.
+    std::optional<bool> systemProxyPending() const { return m_systemProxyPending; }
     std::optional<QString> activeNetworkServiceName() const { return m_activeNetworkServiceName; }
     std::optional<QString> killSwitchAlertBanner() const { return m_killSwitchAlertBanner; }
     void setKillSwitchAlertBanner(const std::optional<QString> &banner);
@@ -343,6 +352,7 @@ Q_SIGNALS:
     void httpBridgeActiveConnectionsChanged();
     void httpBridgeTotalConnectionsChanged();
     void isSystemSOCKSActiveChanged();
+    void systemProxyPendingChanged();
     void activeNetworkServiceNameChanged();
     void killSwitchAlertBannerChanged();
     void torBinaryPathChanged();
@@ -457,6 +467,9 @@ private:
     // The daemon's last bootstrap report and its last [err]/[warn] line (reset at every start).
     std::optional<TorControlProtocol::BootstrapStatus> m_lastBootstrapStatus;
     std::optional<QString> m_lastDaemonProblem;
+    // The daemon's last output line (reset at every start): what a shell said when it could not
+    // run tor at all.
+    std::optional<QString> m_lastDaemonLine;
 
     // MARK: Exit country and settings (TorStudioViewModelSettings.cpp)
 
@@ -538,7 +551,7 @@ private:
     void handleBootstrapProgress(const TorControlProtocol::BootstrapStatus &status);
     void handleDaemonLogLine(const QString &line);
     void handleBridgeStats(bool running, int activeConnections, int totalHandledConnections);
-    void handleUnexpectedDaemonDrop(int exitCode);
+    void handleUnexpectedDaemonDrop(const TorDaemonExit &exit);
     // The kill switch's restore; the alert and the banner follow once the guard has answered.
     QCoro::Task<> runKillSwitchRestore(StudioTask task, QString reason, bool alert, quint64 proxyCall);
     // Empties the circuit map: circuits, streams, the selection and the relays' countries.
@@ -554,6 +567,20 @@ private:
     QCoro::Task<TorProxyGuardSnapshot> enableSystemProxyCounted(StudioTask task, int socksPort, std::optional<int> httpPort);
     StudioLatestCall m_proxyCalls;
     int m_proxyEnablesInFlight = 0;
+    // A new proxy guard call: its number, and where it leaves the proxy when the user's switch
+    // shows it as on its way (none for the bridge's re-application, the kill switch's restore and
+    // the background retries of a refused restore).
+    quint64 beginProxyCall(std::optional<bool> target);
+    // The answer of call `proxyCall` came: when it is the newest, no switch is on its way any
+    // more. Called only while the view model exists.
+    void endProxyCall(quint64 proxyCall);
+    // Publishes systemProxyPending() from the call on its way and the automatic switch awaited.
+    void refreshSystemProxyPending();
+    // Where the newest proxy call on its way leaves the proxy.
+    std::optional<bool> m_proxyCallTarget;
+    // The connection generation whose lifecycle will switch the proxy on once live.
+    std::optional<quint64> m_autoRouteGeneration;
+    std::optional<bool> m_systemProxyPending;
 
     // A restore the settings store refused, while no connection is active: `banner` says so and
     // the restore is tried again with growing pauses while this process owns a backup and no

@@ -1,5 +1,6 @@
 // Connection lifecycle, new identity, suite and URL commands.
 #include "QuillonApp/ViewModels/TorStudioViewModel.h"
+#include "QuillonApp/Presenters/MissingTorBanner.h"
 
 #include "QuillonCore/Engine/TorConfigGenerator.h"
 #include "QuillonCore/Engine/TorControlClientError.h"
@@ -67,8 +68,9 @@ void TorStudioViewModel::connect()
     refreshEnvironment();
     if (!m_torBinaryPath) {
         setConnectionState(TorConnectionState::makeMissingBinary());
-        showToast(QStringLiteral("Tor engine is not installed yet. Click 'Install Tor via Homebrew' to set it up."),
-                  QStringLiteral("Tor motoru henüz kurulu değil. Kurmak için 'Homebrew ile Tor Kur' düğmesine tıklayın."),
+        // The way to install it that this machine offers: Homebrew's button, or the package.
+        showToast(MissingTorBanner::connectWithoutTorToast(m_homebrewBinaryPath && !m_homebrewBinaryPath->isEmpty(),
+                                                           m_language),
                   true);
         return;
     }
@@ -93,6 +95,9 @@ void TorStudioViewModel::connect()
     resetSessionCounters();
     const TorSettings settings = m_settings;
     setAppliedPorts(StudioPorts::fromSettings(settings));
+    // With the automatic switch on, this connection is on its way to a switched proxy.
+    m_autoRouteGeneration = settings.autoEnableSystemSOCKSProxy ? std::optional<quint64>(m_connectionGeneration)
+                                                                : std::nullopt;
     setConnectionState(TorConnectionState::makeBootstrapping(
         kStartingProgress, t(QStringLiteral("Starting local Tor daemon..."), QStringLiteral("Yerel Tor servisi başlatılıyor..."))));
     publishLiveTile();
@@ -147,7 +152,9 @@ void TorStudioViewModel::disconnect()
               false);
     // The guard restores on its worker; the switch then shows what the marker says, and a
     // refused restore speaks over the toast above.
-    restoreProxyAfterDisconnect(detachedTask(), m_proxyCalls.start());
+    // Pending only when there is something to restore (a switched proxy, or a switch on its way).
+    const bool switched = m_isSystemSOCKSActive || m_proxyGuard.ownsGuardMarker() || m_proxyEnablesInFlight > 0;
+    restoreProxyAfterDisconnect(detachedTask(), beginProxyCall(switched ? std::optional<bool>(false) : std::nullopt));
 }
 
 // MARK: - Lifecycle
@@ -291,7 +298,10 @@ QCoro::Task<> TorStudioViewModel::goLive(StudioTask task, LifecycleValues values
         // The bridge itself tells whether the web proxies go through it.
         const std::optional<int> httpPort =
             m_httpBridge.isRunning() ? std::optional<int>(int(values.ports.httpBridgePort)) : std::nullopt;
-        co_await runSystemProxySwitchOn(task, int(values.ports.socksPort), httpPort, m_proxyCalls.start());
+        // The switch's own call is on its way from here.
+        const quint64 proxyCall = beginProxyCall(true);
+        m_autoRouteGeneration.reset();
+        co_await runSystemProxySwitchOn(task, int(values.ports.socksPort), httpPort, proxyCall);
         if (task.stale() || !m_daemonSupervisor.isRunning())
             co_return;
         // The switch has shown its own toast: a failure, or where it routes the traffic.
@@ -319,6 +329,8 @@ QCoro::Task<> TorStudioViewModel::restoreProxyAfterDisconnect(StudioTask task, q
     } catch (...) {
         // The marker tells what is left.
     }
+    if (task.viewModel())
+        endProxyCall(proxyCall);
     // A proxy call made after this one (a switch-on of a newer connection) decides instead.
     if (task.stale() || !m_proxyCalls.isLatest(proxyCall))
         co_return;

@@ -1,5 +1,6 @@
 // Engine events, the HTTP bridge and system proxy switches, the kill switch and the exit check.
 #include "QuillonApp/ViewModels/TorStudioViewModel.h"
+#include "QuillonApp/Presenters/DaemonExitText.h"
 
 #include "TaviKit/Localization/TaviError.h"
 
@@ -57,7 +58,7 @@ void TorStudioViewModel::wireCallbacks()
         Qt::QueuedConnection);
     QObject::connect(
         &m_daemonSupervisor, &StudioDaemonSupervisor::unexpectedTermination, this,
-        [this](quint64 launch, int status) {
+        [this](quint64 launch, const TorDaemonExit &status) {
             if (launch == m_daemonLaunch)
                 handleUnexpectedDaemonDrop(status);
         },
@@ -91,6 +92,7 @@ void TorStudioViewModel::handleDaemonLogLine(const QString &line)
 {
     if (std::optional<QString> problem = problemMessage(line))
         m_lastDaemonProblem = std::move(problem);
+    m_lastDaemonLine = line.trimmed();
     QStringList lines = m_liveDaemonLogs;
     lines.append(line);
     if (lines.size() > kConsoleHistoryLength)
@@ -112,11 +114,16 @@ std::optional<QString> TorStudioViewModel::daemonFailureCause() const
     return m_lastDaemonProblem;
 }
 
-void TorStudioViewModel::handleUnexpectedDaemonDrop(int exitCode)
+void TorStudioViewModel::handleUnexpectedDaemonDrop(const TorDaemonExit &exit)
 {
     // Before it was live, tor's own words say why it ended ("Could not bind to
-    // 127.0.0.1:9150: Address already in use.") better than its exit code does.
-    const std::optional<QString> cause = m_connectionState.isBootstrapping() ? daemonFailureCause() : std::nullopt;
+    // 127.0.0.1:9150: Address already in use.") better than its exit code does. When tor could
+    // not be run at all, the last line on the console is the shell's reason.
+    std::optional<QString> cause;
+    if (DaemonExitText::isStartFailure(exit))
+        cause = m_lastDaemonProblem ? m_lastDaemonProblem : m_lastDaemonLine;
+    else if (m_connectionState.isBootstrapping())
+        cause = daemonFailureCause();
     m_lifecycleCancellation.cancel();
     m_pollingCancellation.cancel();
     // Nothing of the lost connection (a poll, an exit check, a proxy switch) lands after this.
@@ -125,10 +132,9 @@ void TorStudioViewModel::handleUnexpectedDaemonDrop(int exitCode)
 
     // A marker left on disk, or a switch still on its way, counts as a switched proxy.
     const bool proxyActive = m_isSystemSOCKSActive || m_proxyGuard.ownsGuardMarker() || m_proxyEnablesInFlight > 0;
-    const QString reason = QStringLiteral("exit code ") + QString::number(exitCode);
-    const QString ending = cause ? QStringLiteral("): ") + *cause : QStringLiteral(").");
-    setConnectionState(TorConnectionState::makeError(t(QStringLiteral("Tor stopped unexpectedly (") + reason + ending,
-                                                       QStringLiteral("Tor beklenmedik şekilde durdu (") + reason + ending)));
+    // Whole in the interface language: "signal 9" / "sinyal 9", never an English word inside.
+    const QString reason = DaemonExitText::reason(exit, m_language);
+    setConnectionState(TorConnectionState::makeError(DaemonExitText::stateMessage(exit, cause, m_language)));
     // With tor gone nothing on screen may still say that the traffic is protected: the exit
     // verdict and the circuits of the lost connection go with it.
     setLeakCheckResult(std::nullopt);
@@ -144,7 +150,9 @@ void TorStudioViewModel::handleUnexpectedDaemonDrop(int exitCode)
     setAppliedPorts(std::nullopt);
     publishLiveTile();
     if (proxyActive)
-        runKillSwitchRestore(connectionTask(), reason, m_settings.killSwitchAlertEnabled, m_proxyCalls.start());
+        // Not shown as a pending switch: until it has landed the proxy points at a dead Tor, and
+        // the views say so.
+        runKillSwitchRestore(connectionTask(), reason, m_settings.killSwitchAlertEnabled, beginProxyCall(std::nullopt));
 }
 
 QCoro::Task<> TorStudioViewModel::runKillSwitchRestore(StudioTask task, QString reason, bool alert, quint64 proxyCall)
@@ -155,6 +163,8 @@ QCoro::Task<> TorStudioViewModel::runKillSwitchRestore(StudioTask task, QString 
     } catch (...) {
         // The marker tells what is left.
     }
+    if (task.viewModel())
+        endProxyCall(proxyCall);
     if (task.stale())
         co_return;
     const bool stillSwitched = m_proxyGuard.ownsGuardMarker();
@@ -229,7 +239,7 @@ void TorStudioViewModel::setHTTPBridgeEnabled(bool enabled)
     // A switched system proxy follows: its web proxies point at the bridge, or no longer.
     if (m_isSystemSOCKSActive)
         runSystemProxyReapply(connectionTask(), socksPort, enabled ? std::optional<int>(httpPort) : std::nullopt,
-                              m_proxyCalls.start());
+                              beginProxyCall(std::nullopt));
 }
 
 QCoro::Task<> TorStudioViewModel::runSystemProxyReapply(StudioTask task, int socksPort, std::optional<int> httpPort,
@@ -238,6 +248,8 @@ QCoro::Task<> TorStudioViewModel::runSystemProxyReapply(StudioTask task, int soc
     QCoro::Task<TorProxyGuardSnapshot> enable = enableSystemProxyCounted(task, socksPort, httpPort);
     const StudioOutcome<TorProxyGuardSnapshot> outcome = co_await studioOutcomeOf(std::move(enable));
     const std::exception_ptr &failure = outcome.failure;
+    if (task.viewModel())
+        endProxyCall(proxyCall);
     if (task.stale() || !m_proxyCalls.isLatest(proxyCall))
         co_return;
     setIsSystemSOCKSActive(m_proxyGuard.ownsGuardMarker());
@@ -247,10 +259,25 @@ QCoro::Task<> TorStudioViewModel::runSystemProxyReapply(StudioTask task, int soc
 
 // MARK: - System proxy switch
 
+quint64 TorStudioViewModel::beginProxyCall(std::optional<bool> target)
+{
+    m_proxyCallTarget = target;
+    refreshSystemProxyPending();
+    return m_proxyCalls.start();
+}
+
+void TorStudioViewModel::endProxyCall(quint64 proxyCall)
+{
+    if (!m_proxyCalls.isLatest(proxyCall))
+        return; // a newer call is on its way and speaks for the switch
+    m_proxyCallTarget.reset();
+    refreshSystemProxyPending();
+}
+
 void TorStudioViewModel::toggleSystemSOCKSProxy(bool enable)
 {
     if (!enable) {
-        runSystemProxySwitchOff(detachedTask(), m_proxyCalls.start());
+        runSystemProxySwitchOff(detachedTask(), beginProxyCall(false));
         return;
     }
     if (!isConnected()) {
@@ -262,7 +289,7 @@ void TorStudioViewModel::toggleSystemSOCKSProxy(bool enable)
     // The bridge itself, not the published flag, which follows it later.
     const std::optional<int> httpPort =
         m_httpBridge.isRunning() ? std::optional<int>(int(ports.httpBridgePort)) : std::nullopt;
-    runSystemProxySwitchOn(connectionTask(), int(ports.socksPort), httpPort, m_proxyCalls.start());
+    runSystemProxySwitchOn(connectionTask(), int(ports.socksPort), httpPort, beginProxyCall(true));
 }
 
 QCoro::Task<> TorStudioViewModel::runSystemProxySwitchOn(StudioTask task, int socksPort, std::optional<int> httpPort,
@@ -272,6 +299,8 @@ QCoro::Task<> TorStudioViewModel::runSystemProxySwitchOn(StudioTask task, int so
     const StudioOutcome<TorProxyGuardSnapshot> outcome = co_await studioOutcomeOf(std::move(enable));
     const std::optional<TorProxyGuardSnapshot> &snapshot = outcome.value;
     const std::exception_ptr &failure = outcome.failure;
+    if (task.viewModel())
+        endProxyCall(proxyCall);
     if (task.stale() || !m_proxyCalls.isLatest(proxyCall))
         co_return;
     setIsSystemSOCKSActive(m_proxyGuard.ownsGuardMarker());
@@ -302,6 +331,8 @@ QCoro::Task<> TorStudioViewModel::runSystemProxySwitchOff(StudioTask task, quint
     } catch (...) {
         // The marker tells what is left.
     }
+    if (task.viewModel())
+        endProxyCall(proxyCall);
     if (task.stale() || !m_proxyCalls.isLatest(proxyCall))
         co_return;
     // The marker stays until the settings read back as they were before Tor.
@@ -362,13 +393,16 @@ QCoro::Task<> TorStudioViewModel::runProxyRestoreRetries(StudioTask task, bool n
             setIsSystemSOCKSActive(m_proxyGuard.ownsGuardMarker());
             co_return;
         }
-        const quint64 proxyCall = m_proxyCalls.start();
+        // A retry in the background: the banner speaks for it, not a pending switch.
+        const quint64 proxyCall = beginProxyCall(std::nullopt);
         StudioProxyGuard::RestoreOutcome outcome;
         try {
             outcome = co_await m_proxyGuard.restoreIfNeededAsync();
         } catch (...) {
             outcome = {StudioProxyGuard::RestoreOutcome::Result::failed, {}};
         }
+        if (task.viewModel())
+            endProxyCall(proxyCall);
         if (task.stale() || !m_proxyCalls.isLatest(proxyCall))
             co_return;
         setIsSystemSOCKSActive(m_proxyGuard.ownsGuardMarker());

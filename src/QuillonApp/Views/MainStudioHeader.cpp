@@ -62,5 +62,6 @@ MainStudioHeader MainStudioHeader::build(const TorConnectionState &state, TorStu
         header.mainSymbol = QStringLiteral("shield.lefthalf.filled");
     }
     header.mainTooltip = text("Toggle Tor onion tunnel (Ctrl+Alt+O)", "Tor onion tünelini aç/kapat (Ctrl+Alt+O)");
+    header.bannerCloseTitle = text("Dismiss", "Kapat");
     return header;
 }

@@ -37,6 +37,9 @@ struct MainStudioHeader
     QString mainSymbol;
     QString mainTooltip; // names Ctrl+Alt+O, the global hotkey
 
+    // The kill-switch banner's close button, which shows its symbol alone.
+    QString bannerCloseTitle;
+
     static MainStudioHeader build(const TorConnectionState &state, TorStudioTab selectedTab, TaviLanguage language);
     // The tab's title, e.g. "Circuit Map" / "Devre Haritası".
     static QString tabTitle(TorStudioTab tab, TaviLanguage language);

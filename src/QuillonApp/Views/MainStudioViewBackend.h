@@ -32,6 +32,7 @@ class MainStudioViewBackend : public StudioViewBackend
     Q_PROPERTY(QString mainTooltip READ mainTooltip NOTIFY headerChanged)
     Q_PROPERTY(QString bannerSymbol READ bannerSymbol CONSTANT)
     Q_PROPERTY(QString bannerCloseSymbol READ bannerCloseSymbol CONSTANT)
+    Q_PROPERTY(QString bannerCloseTitle READ bannerCloseTitle NOTIFY headerChanged)
     Q_PROPERTY(TaviVersionBadgeButtonModel *versionBadge READ versionBadge NOTIFY versionBadgeChanged)
 
 public:
@@ -52,6 +53,7 @@ public:
     QString mainTooltip() const { return m_header.mainTooltip; }
     static QString bannerSymbol() { return QStringLiteral("exclamationmark.shield.fill"); }
     static QString bannerCloseSymbol() { return QStringLiteral("xmark.circle.fill"); }
+    QString bannerCloseTitle() const { return m_header.bannerCloseTitle; }
     TaviVersionBadgeButtonModel *versionBadge() const { return m_versionBadge; }
 
 Q_SIGNALS:

@@ -18,11 +18,6 @@ Item {
 
     objectName: "mainTorStudioView"
 
-    // Below this width (the smallest Studio window is 980) the header drops the subtitle, the
-    // version badge and New Identity's title (its tooltip keeps it), so that the brand, the
-    // four tabs and both buttons fit side by side in either language.
-    readonly property bool compactHeader: width < 1080
-
     MainStudioViewBackend {
         id: backend
         viewModel: root.viewModel
@@ -37,23 +32,58 @@ Item {
         anchors.fill: parent
         spacing: 0
 
-        // Header: brand, tabs, actions. The desktop keeps its own title bar above it.
-        RowLayout {
+        // Header: brand, tabs, actions. The desktop keeps its own title bar above it. The tabs
+        // stand between the brand and the actions when all three fit on one row with the whole
+        // subtitle, else on a row of their own below; either way switching tabs moves nothing.
+        // Where even the brand and the actions do not fit side by side, the header drops first
+        // the subtitle, then the version badge, then New Identity's title (its tooltip and its
+        // accessible name keep it), so every action stays named.
+        Item {
+            id: header
             objectName: "headerBar"
             Layout.fillWidth: true
-            Layout.minimumHeight: 52
-            Layout.leftMargin: 18
-            Layout.rightMargin: 18
-            Layout.topMargin: 8
-            Layout.bottomMargin: 8
-            spacing: 14
+            implicitHeight: tabsInline ? Math.max(52, topRowHeight + 16)
+                                       : topRowHeight + 16 + tabStrip.height + 10
+
+            readonly property real spacing: 14
+            readonly property real innerWidth: width - 36
+            readonly property real nameWidth: productName.implicitWidth
+            readonly property real badgeWidth: 8 + versionBadgeButton.implicitWidth
+            readonly property real brandFullWidth: 34 + Math.max(nameWidth + badgeWidth, subtitle.implicitWidth)
+            readonly property real brandBareWidth: 34 + nameWidth
+            readonly property real newIdentityTitleWidth: newIdentityTitleMetrics.advanceWidth + 6
+            readonly property real actionsFullWidth: newIdentityIconWidth + newIdentityTitleWidth + 8
+                                                     + connectButton.implicitWidth
+            readonly property real newIdentityIconWidth: newIdentityButton.leftPadding + newIdentityButton.rightPadding + 13
+
+            // 0: everything; 1: no subtitle; 2: no badge either; 3: New Identity by its symbol.
+            readonly property int dropLevel: {
+                const room = innerWidth - spacing
+                if (brandFullWidth + actionsFullWidth <= room)
+                    return 0
+                if (34 + nameWidth + badgeWidth + actionsFullWidth <= room)
+                    return 1
+                if (brandBareWidth + actionsFullWidth <= room)
+                    return 2
+                return 3
+            }
+            readonly property bool tabsInline: dropLevel === 0
+                                               && brandFullWidth + tabStrip.width + actionsFullWidth + 2 * spacing <= innerWidth
+            readonly property real topRowHeight: Math.max(brand.implicitHeight, actions.implicitHeight,
+                                                          tabsInline ? tabStrip.height : 0)
+
+            TextMetrics {
+                id: newIdentityTitleMetrics
+                font: newIdentityButton.font
+                text: backend.newIdentityTitle
+            }
 
             RowLayout {
+                id: brand
                 objectName: "brand"
+                x: 18
+                y: 8 + (header.topRowHeight - height) / 2
                 spacing: 10
-                Layout.fillWidth: true
-                Layout.minimumWidth: root.compactHeader ? implicitWidth : 150
-                Layout.maximumWidth: implicitWidth
 
                 TaviBrandMark {
                     objectName: "brandMark"
@@ -63,12 +93,12 @@ Item {
 
                 ColumnLayout {
                     spacing: 1
-                    Layout.fillWidth: true
 
                     RowLayout {
                         spacing: 8
 
                         Text {
+                            id: productName
                             objectName: "productName"
                             text: backend.productName
                             color: TaviDesign.textPrimary
@@ -77,30 +107,34 @@ Item {
                         }
 
                         TaviVersionBadgeButton {
+                            id: versionBadgeButton
                             objectName: "versionBadgeButton"
-                            visible: !root.compactHeader
+                            visible: header.dropLevel < 2
                             model: backend.versionBadge
                         }
                     }
 
                     Text {
+                        id: subtitle
                         objectName: "subtitle"
-                        visible: !root.compactHeader
-                        Layout.fillWidth: true
+                        visible: header.dropLevel < 1
                         text: backend.subtitle
                         color: TaviDesign.textSecondary
                         font.pixelSize: 11
-                        elide: Text.ElideRight
                         maximumLineCount: 1
                     }
                 }
             }
 
-            Item { Layout.fillWidth: true }
-
             Row {
+                id: tabStrip
                 objectName: "tabStrip"
                 spacing: 6
+                // Inline: centred between the brand and the actions; else centred on its row.
+                x: header.tabsInline
+                   ? Math.round(brand.x + brand.width + (actions.x - brand.x - brand.width - width) / 2)
+                   : Math.round((header.width - width) / 2)
+                y: header.tabsInline ? 8 + (header.topRowHeight - height) / 2 : 8 + header.topRowHeight + 6
 
                 Repeater {
                     model: backend.tabs
@@ -118,28 +152,34 @@ Item {
                 }
             }
 
-            Item { Layout.fillWidth: true }
-
             Row {
+                id: actions
                 objectName: "actions"
+                x: header.width - 18 - width
+                y: 8 + (header.topRowHeight - height) / 2
                 spacing: 8
 
                 TaviGlassButton {
                     id: newIdentityButton
                     objectName: "newIdentityButton"
                     readonly property string tooltipText: backend.newIdentityTooltip
+                    readonly property bool titleShown: header.dropLevel < 3
+                    // Read by screen readers, also while the label shows the symbol alone.
+                    text: backend.newIdentityTitle
+                    Accessible.name: backend.newIdentityTitle
+                    Accessible.description: tooltipText
                     enabled: backend.newIdentityEnabled
                     opacity: !enabled ? 0.45 : (down ? 0.78 : 1)
                     hoverEnabled: true
                     contentItem: StudioSymbolLabel {
                         symbol: backend.newIdentitySymbol
-                        text: root.compactHeader ? "" : backend.newIdentityTitle
+                        text: newIdentityButton.titleShown ? backend.newIdentityTitle : ""
                         font: newIdentityButton.font
                         symbolSize: 13
                     }
                     ToolTip.visible: hovered
                     ToolTip.delay: 600
-                    ToolTip.text: tooltipText
+                    ToolTip.text: titleShown ? tooltipText : backend.newIdentityTitle + " — " + tooltipText
                     onClicked: root.viewModel.requestNewIdentity()
                 }
 
@@ -147,6 +187,9 @@ Item {
                     id: connectButton
                     objectName: "connectButton"
                     readonly property string tooltipText: backend.mainTooltip
+                    text: backend.mainTitle
+                    Accessible.name: backend.mainTitle
+                    Accessible.description: tooltipText
                     hoverEnabled: true
                     contentItem: StudioSymbolLabel {
                         symbol: backend.mainSymbol
@@ -205,6 +248,7 @@ Item {
 
                 AbstractButton {
                     objectName: "bannerCloseButton"
+                    Accessible.name: backend.bannerCloseTitle
                     implicitWidth: 18
                     implicitHeight: 18
                     contentItem: Image {

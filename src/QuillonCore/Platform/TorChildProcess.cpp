@@ -213,8 +213,11 @@ void TorChildProcess::readLoop(Handlers handlers)
 
     siginfo_t info{};
     int status = -1;
-    if (::waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(m_pidfd), &info, WEXITED) == 0)
+    bool bySignal = false;
+    if (::waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(m_pidfd), &info, WEXITED) == 0) {
         status = info.si_status;
+        bySignal = info.si_code == CLD_KILLED || info.si_code == CLD_DUMPED;
+    }
     if (handlers.onExit)
-        handlers.onExit(*this, status);
+        handlers.onExit(*this, status, bySignal);
 }

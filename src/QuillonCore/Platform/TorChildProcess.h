@@ -20,9 +20,9 @@ public:
         // Complete non-blank lines, on the reader thread.
         std::function<void(Stream, const QString &line)> onLine;
         // Once, after the last line, with the process that ended and its exit
-        // code (or the signal number when it was killed by one), on the reader
-        // thread. It may run before launch() has returned.
-        std::function<void(const TorChildProcess &ended, int status)> onExit;
+        // code, or the signal number when it was killed by one (`bySignal`), on
+        // the reader thread. It may run before launch() has returned.
+        std::function<void(const TorChildProcess &ended, int status, bool bySignal)> onExit;
     };
 
     // Starts `executable` with `arguments`, standard input from /dev/null and

@@ -121,7 +121,7 @@ struct TorDaemonSupervisor::Core {
     // `ended` comes from the process itself and is compared under the lock
     // that start() holds until it has recorded the process, so an exit
     // reported while launch() is still returning finds its process.
-    void handleExit(const TorChildProcess *ended, int status)
+    void handleExit(const TorChildProcess *ended, TorDaemonExit status)
     {
         std::lock_guard deliveryGuard(delivery);
         if (released)
@@ -140,7 +140,9 @@ struct TorDaemonSupervisor::Core {
         if (!wasCurrent || intentional)
             return;
         logger().log(TaviLogLevel::error, QStringLiteral("daemon"),
-                     QStringLiteral("Tor daemon exited unexpectedly with status ") + QString::number(status));
+                     (status.kind == TorDaemonExit::Kind::signal ? QStringLiteral("Tor daemon was ended by signal ")
+                                                                 : QStringLiteral("Tor daemon exited unexpectedly with status "))
+                         + QString::number(status.number));
         queue([owner = owner, launch, status] {
             if (owner->m_core->launchCount() == launch)
                 Q_EMIT owner->unexpectedTermination(status);
@@ -247,9 +249,9 @@ TorDaemonSupervisor::RuntimePaths TorDaemonSupervisor::start(const TorSettings &
         if (auto core = weakCore.lock())
             core->handleLine(launch, line);
     };
-    handlers.onExit = [weakCore](const TorChildProcess &ended, int status) {
+    handlers.onExit = [weakCore](const TorChildProcess &ended, int status, bool bySignal) {
         if (auto core = weakCore.lock())
-            core->handleExit(&ended, status);
+            core->handleExit(&ended, bySignal ? TorDaemonExit::signal(status) : TorDaemonExit::exitCode(status));
     };
 
     QString launchError;

@@ -2,6 +2,7 @@
 
 #include "TaviKit/Utilities/TaviProcessCancellation.h"
 #include "QuillonCore/Engine/TorControlProtocol.h"
+#include "QuillonCore/Models/TorDaemonExit.h"
 #include "QuillonCore/Models/TorSettings.h"
 
 #include <QObject>
@@ -93,9 +94,9 @@ Q_SIGNALS:
     // A "Bootstrapped N% (tag): summary" line, right after its logLine.
     void bootstrapProgress(const TorControlProtocol::BootstrapStatus &status);
     // The daemon ended by itself, after its last logLine: its exit code, or the
-    // number of the signal that killed it. Not emitted for a daemon that stop()
-    // or a later start() ended, nor once a later start() has launched another.
-    void unexpectedTermination(int status);
+    // signal that killed it. Not emitted for a daemon that stop() or a later
+    // start() ended, nor once a later start() has launched another.
+    void unexpectedTermination(const TorDaemonExit &status);
 
 private:
     struct Core;

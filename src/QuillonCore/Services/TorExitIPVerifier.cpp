@@ -152,23 +152,40 @@ QStringList curlArguments(int socksPort, const QUrl &endpoint)
             endpoint.toString(QUrl::FullyEncoded)};
 }
 
+QString verdictNote(bool isTor, const QString &roadText, TaviLanguage language)
+{
+    const QString host = checkEndpoint().host();
+    return isTor ? taviText(QStringLiteral("Verified Tor Exit via ") + roadText
+                                + QStringLiteral(". Remote DNS active \u2014 zero local DNS leak."),
+                            roadText
+                                + QStringLiteral(" üzerinden Tor çıkışı doğrulandı. Uzak DNS aktif \u2014 yerel DNS sızıntısı yok."),
+                            language)
+                 : taviText(QStringLiteral("Warning: ") + host + QStringLiteral(" reported this IP is NOT a Tor exit node!"),
+                            QStringLiteral("Uyarı: ") + host
+                                + QStringLiteral(" bu IP'nin Tor çıkış düğümü OLMADIĞINI bildirdi!"),
+                            language);
+}
+
+QString localizedNote(const TorLeakCheckResult &result, TaviLanguage language)
+{
+    const QString note = result.note();
+    for (const QString &road : {viaBridgeRoad(), viaCurlRoad()}) {
+        for (const TaviLanguage written : {TaviLanguage::en, TaviLanguage::tr}) {
+            if (note == verdictNote(result.isUsingTor(), road, written))
+                return verdictNote(result.isUsingTor(), road, language);
+        }
+    }
+    return note;
+}
+
 TorLeakCheckResult makeResult(const TorCheckPayload &payload, const QString &expectedCountryCode,
                               const QString &roadText, TaviLanguage language)
 {
     std::optional<QString> country;
     if (expectedCountryCode != QLatin1String("AUTO"))
         country = expectedCountryCode;
-    const QString host = checkEndpoint().host();
-    const QString note = payload.isTor
-        ? taviText(QStringLiteral("Verified Tor Exit via ") + roadText
-                       + QStringLiteral(". Remote DNS active \u2014 zero local DNS leak."),
-                   roadText + QStringLiteral(" üzerinden Tor çıkışı doğrulandı. Uzak DNS aktif \u2014 yerel DNS sızıntısı yok."),
-                   language)
-        : taviText(QStringLiteral("Warning: ") + host + QStringLiteral(" reported this IP is NOT a Tor exit node!"),
-                   QStringLiteral("Uyarı: ") + host + QStringLiteral(" bu IP'nin Tor çıkış düğümü OLMADIĞINI bildirdi!"),
-                   language);
     return TorLeakCheckResult(payload.isTor, payload.ip, country, !payload.isTor, QDateTime::currentDateTimeUtc(),
-                              note);
+                              verdictNote(payload.isTor, roadText, language));
 }
 
 QCoro::Task<TorLeakCheckResult> verifyExitIP(Check check)

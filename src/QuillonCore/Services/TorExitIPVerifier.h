@@ -41,6 +41,12 @@ QStringList curlArguments(int socksPort, const QUrl &endpoint);
 TorLeakCheckResult makeResult(const TorCheckPayload &payload, const QString &expectedCountryCode,
                               const QString &roadText, TaviLanguage language);
 
+// The verdict sentence of a check: the exit is Tor (or not), found on the road `roadText`.
+QString verdictNote(bool isTor, const QString &roadText, TaviLanguage language);
+// The result's note in `language` when it is one of the verdict sentences (written in any
+// language, on either road); any other note as it was received.
+QString localizedNote(const TorLeakCheckResult &result, TaviLanguage language);
+
 // One check: its road and what the answer is compared with.
 struct Check {
     // tor's SOCKS port, for the curl road.

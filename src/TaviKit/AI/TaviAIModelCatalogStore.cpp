@@ -13,7 +13,7 @@ TaviAIModelCatalogStore &TaviAIModelCatalogStore::shared()
 
 TaviAIModelCatalogStore::TaviAIModelCatalogStore(TaviAIModelRegistry &registry, QString ollamaBaseURL,
                                                  QString lmStudioBaseURL, QObject *parent)
-    : QObject(parent)
+    : TaviAIModelCatalogStoreInterface(parent)
     , m_registry(registry)
     , m_ollamaBaseURL(std::move(ollamaBaseURL))
     , m_lmStudioBaseURL(std::move(lmStudioBaseURL))

@@ -3,6 +3,7 @@
 #include "TaviKit/AI/TaviAIDiscoveredLocalModel.h"
 #include "TaviKit/AI/TaviAIModelCatalogDocument.h"
 #include "TaviKit/AI/TaviAIModelCatalogSnapshot.h"
+#include "TaviKit/AI/TaviAIModelCatalogStoreInterface.h"
 #include "TaviKit/AI/TaviAIModelRegistry.h"
 #include "TaviKit/AI/TaviAIModelSyncMeta.h"
 
@@ -16,14 +17,10 @@
 // store keeps its refreshes from overlapping. Lives on the main thread; the registry must
 // outlive it. Each property's signal fires on every assignment, also of an equal value (an
 // unchanged catalogue is published again after a sync).
-class TaviAIModelCatalogStore : public QObject
+class TaviAIModelCatalogStore : public TaviAIModelCatalogStoreInterface
 {
     Q_OBJECT
-    Q_PROPERTY(TaviAIModelCatalogDocument document READ document NOTIFY documentChanged)
     Q_PROPERTY(TaviAIModelSyncMeta meta READ meta NOTIFY metaChanged)
-    Q_PROPERTY(QList<TaviAIDiscoveredLocalModel> discoveredLocalModels READ discoveredLocalModels NOTIFY
-                   discoveredLocalModelsChanged)
-    Q_PROPERTY(bool isSyncing READ isSyncing NOTIFY isSyncingChanged)
 public:
     static QString defaultOllamaBaseURL();   // "http://127.0.0.1:11434"
     static QString defaultLMStudioBaseURL(); // "http://127.0.0.1:1234/v1"
@@ -36,23 +33,21 @@ public:
     explicit TaviAIModelCatalogStore(TaviAIModelRegistry &registry, QString ollamaBaseURL = defaultOllamaBaseURL(),
                                      QString lmStudioBaseURL = defaultLMStudioBaseURL(), QObject *parent = nullptr);
 
-    TaviAIModelCatalogDocument document() const { return m_document; }
+    TaviAIModelCatalogDocument document() const override { return m_document; }
     TaviAIModelSyncMeta meta() const { return m_meta; }
-    QList<TaviAIDiscoveredLocalModel> discoveredLocalModels() const { return m_discoveredLocalModels; }
-    bool isSyncing() const { return m_isSyncing; }
+    QList<TaviAIDiscoveredLocalModel> discoveredLocalModels() const override { return m_discoveredLocalModels; }
+    bool isSyncing() const override { return m_isSyncing; }
     TaviAIModelCatalogSnapshot snapshot() const { return {m_document, m_meta, m_discoveredLocalModels}; }
     TaviAIModelRegistry &registry() const { return m_registry; }
 
     // Publishes the current catalogue, then the synced one (`force` skips the minimum age and
     // the ETag), then, with `discoverLocal`, the models found on the local servers (replacing
     // the list, also with an empty one). Returns at once, changing nothing, while a refresh runs.
-    QCoro::Task<> refresh(bool force, bool discoverLocal);
+    QCoro::Task<> refresh(bool force, bool discoverLocal) override;
 
 Q_SIGNALS:
-    void documentChanged(const TaviAIModelCatalogDocument &document);
+    // documentChanged, discoveredLocalModelsChanged and isSyncingChanged come from the interface.
     void metaChanged(const TaviAIModelSyncMeta &meta);
-    void discoveredLocalModelsChanged(const QList<TaviAIDiscoveredLocalModel> &models);
-    void isSyncingChanged(bool isSyncing);
 
 private:
     void publish(const TaviAIModelCatalogDocument &document, const TaviAIModelSyncMeta &meta);

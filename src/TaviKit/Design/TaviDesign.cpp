@@ -7,6 +7,9 @@
 
 #include <QLoggingCategory>
 #include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickRenderControl>
+#include <QQuickWindow>
 
 namespace {
 
@@ -90,4 +93,26 @@ QUrl TaviDesign::brandMarkSource(const QString &style, const QString &app, qreal
 QUrl TaviDesign::symbolSource(const QString &symbol, const QColor &color, qreal size) const
 {
     return TaviEmblemImageProvider::symbolUrl(symbol, color, size);
+}
+
+QWindow *TaviDesign::hostWindow(QQuickItem *item) const
+{
+    QQuickWindow *window = item ? item->window() : nullptr;
+    if (!window)
+        return nullptr;
+    if (QWindow *rendered = QQuickRenderControl::renderWindowFor(window))
+        return rendered;
+    return window;
+}
+
+void TaviDesign::endWindow(QQuickWindow *window) const
+{
+    if (!window)
+        return;
+    const QList<QQuickItem *> items = window->contentItem()->childItems();
+    for (QQuickItem *item : items)
+        delete item;
+    window->grabWindow();
+    window->hide();
+    window->deleteLater();
 }

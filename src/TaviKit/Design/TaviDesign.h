@@ -8,6 +8,9 @@
 #include <QtQml/qqmlregistration.h>
 
 class QJSEngine;
+class QQuickItem;
+class QQuickWindow;
+class QWindow;
 class QQmlEngine;
 
 // The design system as QML sees it (singleton `TaviDesign` of the `TaviKit` module):
@@ -69,4 +72,12 @@ public:
     Q_INVOKABLE QUrl brandMarkSource(const QString &style, const QString &app, qreal size) const;
     // Image of a symbol icon ("checkmark.circle.fill") tinted with `color`.
     Q_INVOKABLE QUrl symbolSource(const QString &symbol, const QColor &color, qreal size) const;
+    // The window on screen that shows `item`: its own window, or, for a scene drawn into a
+    // widget (QQuickWidget), the widget's top-level window. A sheet or dialog takes it as its
+    // transient parent; the widget's offscreen scene window is never shown, and a window
+    // waiting for that one would never appear. Null for an item in no window.
+    Q_INVOKABLE QWindow *hostWindow(QQuickItem *item) const;
+    // Ends a window made from QML (a sheet): its items go first, then one frame lets the scene
+    // graph release their textures, then the window is hidden and deleted.
+    Q_INVOKABLE void endWindow(QQuickWindow *window) const;
 };

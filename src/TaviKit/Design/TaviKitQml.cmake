@@ -62,6 +62,23 @@ foreach(_name IN LISTS _tavikit_credits_qml_files)
   list(APPEND _tavikit_qml_rel ${_rel})
 endforeach()
 
+# The AI settings card (AI/Qml).
+set(_tavikit_ai_qml_files
+  TaviAIAdvancedSection.qml
+  TaviAIChipLabel.qml
+  TaviAICreditsCard.qml
+  TaviAIDisclosureCard.qml
+  TaviAIModelListSection.qml
+  TaviAIModelRow.qml
+  TaviAIProviderSection.qml
+  TaviAIQuickPicksCard.qml
+  TaviAIUnifiedSettingsCard.qml)
+foreach(_name IN LISTS _tavikit_ai_qml_files)
+  file(RELATIVE_PATH _rel ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR}/AI/Qml/${_name})
+  set_source_files_properties(${_rel} PROPERTIES QT_RESOURCE_ALIAS ${_name})
+  list(APPEND _tavikit_qml_rel ${_rel})
+endforeach()
+
 qt_add_qml_module(TaviKitDesktop
   URI TaviKit
   VERSION 1.0
@@ -91,6 +108,7 @@ set(_tavikit_symbols
   chevron.right.svg
   chevron.up.chevron.down.svg
   circle.svg
+  desktopcomputer.svg
   doc.on.clipboard.fill.svg
   doc.on.clipboard.svg
   doc.on.doc.svg
@@ -101,6 +119,7 @@ set(_tavikit_symbols
   gauge.with.dots.needle.33percent.svg
   globe.europe.africa.fill.svg
   globe.svg
+  info.circle.svg
   key.fill.svg
   ladybug.fill.svg
   laptopcomputer.svg

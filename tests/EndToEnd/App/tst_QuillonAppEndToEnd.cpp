@@ -257,7 +257,7 @@ private Q_SLOTS:
         qInfo("kill-switch banner shown %lld ms after SIGKILL", clock.elapsed());
         QVERIFY(StudioWindowDriver::texts(m_window.find(QStringLiteral("bannerMessage")))
                     .value(0)
-                    .startsWith(QStringLiteral("Kill-Switch Triggered: Tor exited unexpectedly (exit code 9).")));
+                    .startsWith(QStringLiteral("Kill-Switch Triggered: Tor exited unexpectedly (signal 9).")));
         QTRY_COMPARE_WITH_TIMEOUT(m_notifications.calls.size(), 1, kStepLimitMs);
         const FakeNotificationServer::Call &call = m_notifications.calls.first();
         QCOMPARE(call.summary, QStringLiteral("Quillon Kill-Switch Alert"));

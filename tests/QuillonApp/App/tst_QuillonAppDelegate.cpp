@@ -87,13 +87,20 @@ private Q_SLOTS:
         launch.vm().setLanguage(*TaviLanguage::fromRaw(language));
         StudioViewModelProbe::setConnectionState(launch.vm(), state);
 
-        QCOMPARE(launch.productMenu()->title(), QStringLiteral("Quillon"));
+        // Two menus never share a title: the product menu carries the name, the kit's menu says
+        // what it holds.
+        QStringList bar;
+        for (QAction *top : launch.menus->mainMenu()->actions())
+            bar << top->iconText();
+        QCOMPARE(bar, language == "tr" ? (QStringList{"Uygulama", "Düzen", "Quillon", "Pencere"})
+                                       : (QStringList{"Application", "Edit", "Quillon", "Window"}));
         const QList<QAction *> entries = launch.productEntries();
         QStringList shown;
         QStringList keys;
         QList<bool> enabled;
         for (QAction *entry : entries) {
-            shown << (entry->isSeparator() ? QString() : entry->text());
+            // As the user reads it: an '&' of the title is no mnemonic marker ("&&" reads "&").
+            shown << (entry->isSeparator() ? QString() : entry->iconText());
             keys << entry->shortcut().toString(QKeySequence::PortableText);
             enabled << (entry->isSeparator() || entry->isEnabled());
         }

@@ -13,6 +13,9 @@
 #include "TaviKit/Hotkeys/TaviGlobalHotkeyManager.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QScreen>
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickView>
@@ -169,6 +172,57 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(tray->isPopoverShown(), 60000);
         launch.delegate->applicationWillTerminate();
         QVERIFY(!popover->isVisible());
+    }
+
+    // The first opening after launch, with the pointer (the panel gives no item geometry) near
+    // the bottom right corner, as with a panel at the screen's bottom: the popover stands whole
+    // above the pointer at its content's height, the first time as every later time, in either
+    // language. Screenshots of the first opening.
+    void popoverOpensWholeOnTheScreenTheFirstTime_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << "en";
+        QTest::newRow("tr") << "tr";
+    }
+    void popoverOpensWholeOnTheScreenTheFirstTime()
+    {
+        QFETCH(QString, language);
+        ShellLaunch launch;
+        TorSettings settings;
+        settings.startInMenuBarOnly = true;
+        launch.fixture.saveSettings(settings);
+        launch.launch();
+        launch.vm().setLanguage(*TaviLanguage::fromRaw(language));
+        const auto item = registeredItem();
+        QVERIFY(item);
+        MenuBarTorController *tray = launch.delegate->menuBarController();
+        QScreen *screen = QGuiApplication::primaryScreen();
+        const QRect available = screen->availableGeometry();
+        const QPoint pointer = available.bottomRight() - QPoint(40, 12);
+        QCursor::setPos(screen, pointer);
+        QTRY_COMPARE_WITH_TIMEOUT(QCursor::pos(screen), pointer, 60000);
+
+        for (int opening = 1; opening <= 2; ++opening) {
+            QVERIFY(m_watcher.activate(*item, pointer.x(), pointer.y()));
+            QTRY_VERIFY_WITH_TIMEOUT(tray->isPopoverShown(), 60000);
+            QQuickWindow *popover = tray->popover();
+            QVERIFY(QTest::qWaitForWindowExposed(popover, 60000));
+            QQuickItem *content = qobject_cast<QQuickView *>(popover)->rootObject();
+            const QRect frame = popover->geometry();
+            QVERIFY2(available.contains(frame), qPrintable(QStringLiteral("opening %1: %2,%3 %4x%5 outside the screen")
+                                                               .arg(opening).arg(frame.x()).arg(frame.y())
+                                                               .arg(frame.width()).arg(frame.height())));
+            QVERIFY2(qAbs(frame.height() - content->implicitHeight()) < 1, qPrintable(QString::number(frame.height())));
+            QVERIFY(frame.bottom() < pointer.y()); // above the pointer
+            QVERIFY(content->findChild<QQuickItem *>(QStringLiteral("popoverQuitButton")));
+            if (opening == 1) {
+                const QString directory = QStringLiteral(QUILLON_BINARY_DIR "/screenshots/tst_QuillonTray");
+                QVERIFY(QDir().mkpath(directory));
+                QVERIFY(popover->grabWindow().save(directory + "/popover-first-opening-" + language + ".png"));
+            }
+            tray->closePopover();
+            QTRY_VERIFY_WITH_TIMEOUT(!tray->isPopoverShown(), 60000);
+        }
     }
 
     // "Hide Dock Icon" keeps the window out of the taskbar while a tray leads back to it.

@@ -8,12 +8,16 @@
 #include "TaviKit/Platform/TaviUserDefaults.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMenuBar>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWidget>
+#include <QQuickWindow>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(TaviKitPlugin)
@@ -88,6 +92,64 @@ private Q_SLOTS:
         QVERIFY(root->findChild<QQuickItem *>(QStringLiteral("tabContent")));
         QTRY_COMPARE_WITH_TIMEOUT(root->findChild<QQuickItem *>(QStringLiteral("tabContent"))->property("item").value<QQuickItem *>()->objectName(),
                      QStringLiteral("bridgesAndLogsView"), 60000);
+    }
+
+    // A click on the header's version badge opens the version-and-logs sheet over the window,
+    // in the Studio's language; its close button ends it, and the next click opens a fresh one.
+    void versionBadgeOpensTheVersionSheet_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("en") << "en" << "Quillon · Version & Logs";
+        QTest::newRow("tr") << "tr" << "Quillon · Sürüm & Loglar";
+    }
+    void versionBadgeOpensTheVersionSheet()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, title);
+        m_fixture->vm().setLanguage(*TaviLanguage::fromRaw(language));
+        auto controller = makeController();
+        TorStudioWindow *window = controller->ensureWindow();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window, 60000));
+        QQuickWidget *view = controller->rootView();
+        const auto sheet = [] {
+            for (QWindow *candidate : QGuiApplication::topLevelWindows())
+                if (candidate->objectName() == QLatin1String("versionSheet") && candidate->isVisible())
+                    return candidate;
+            return static_cast<QWindow *>(nullptr);
+        };
+        const auto clickItem = [&](const QString &name) {
+            QQuickItem *item = view->rootObject()->findChild<QQuickItem *>(name);
+            QVERIFY2(item && item->isVisible(), qPrintable(name));
+            const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+            QTest::mouseClick(view, Qt::LeftButton, {}, centre.toPoint());
+        };
+        QVERIFY(!sheet());
+        clickItem(QStringLiteral("versionBadge"));
+        QTRY_VERIFY_WITH_TIMEOUT(sheet(), 60000);
+        QWindow *shown = sheet();
+        QVERIFY(QTest::qWaitForWindowExposed(shown, 60000));
+        QCOMPARE(shown->title(), title);
+        QVERIFY(shown->width() >= 720 && shown->height() >= 560);
+        const QString shots = QStringLiteral(QUILLON_BINARY_DIR "/screenshots/tst_TorStudioWindowController");
+        QVERIFY(QDir().mkpath(shots));
+        QVERIFY(static_cast<QQuickWindow *>(shown)->grabWindow().save(shots + "/version-sheet-" + language + ".png"));
+        QCOMPARE(shown->transientParent(), window->windowHandle());
+        // The sheet's own close button.
+        QQuickItem *close = shown->findChild<QQuickItem *>(QStringLiteral("logsCloseButton"));
+        QVERIFY(close);
+        QTest::mouseClick(shown, Qt::LeftButton, {},
+                          close->mapToScene(QPointF(close->width() / 2, close->height() / 2)).toPoint());
+        QTRY_VERIFY_WITH_TIMEOUT(!sheet(), 60000);
+        clickItem(QStringLiteral("versionBadge"));
+        QTRY_VERIFY_WITH_TIMEOUT(sheet(), 60000);
+        // Closed from the desktop: the sheet and its scene go.
+        QPointer<QWindow> second = sheet();
+        second->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!second, 60000);
+        controller.reset();
+        m_fixture->vm().setLanguage(TaviLanguage::en);
     }
 
     // Nothing else leads back to the window without a tray: closing only minimises it.

@@ -93,6 +93,9 @@ private slots:
         const QString autoRouteEN = QStringLiteral("Auto-route Chrome, Firefox & system traffic through Tor on connect");
         const QString idleBadges = QStringLiteral("SOCKS5h=:9150 off|HTTP Bridge=Off off|Exit IP=— off");
         const QString idleRoute = QStringLiteral("exclamationmark.triangle.fill muted neutral ") + autoRouteEN;
+        // The title says what went wrong; the sub-line says what to do, not the same words again.
+        const QString kErrorNextStep =
+            QStringLiteral("Press Connect to try again. Tor's own output is in the console on the Bridges & Logs tab.");
 
         QTest::newRow("stopped") << "stopped" << false << false << false << "" << 0 << false
                                  << "neutral network.slash"
@@ -107,7 +110,7 @@ private slots:
             << "toggle on";
         QTest::newRow("missing binary") << "missing" << false << false << false << "" << 0 << false
                                         << "warning network.slash"
-                                        << "Install `tor` via Homebrew above to enable native onion routing." << ""
+                                        << "Install `tor` with `sudo apt-get install tor` to enable native onion routing." << ""
                                         << idleBadges << idleRoute << "toggle on";
         QTest::newRow("bootstrapping 42") << "boot:42:Loading relay descriptors" << false << false << false << "" << 0
                                           << true << "accent network.slash" << "Loading relay descriptors" << "42%"
@@ -143,13 +146,13 @@ private slots:
                ":9250 + HTTP/HTTPS :8228)"
             << "toggle on";
         QTest::newRow("error") << "error:Failed to start Tor daemon: exit 1" << false << false << false << "" << 0
-                               << false << "danger network.slash" << "Failed to start Tor daemon: exit 1" << ""
+                               << false << "danger network.slash" << kErrorNextStep << ""
                                << idleBadges << idleRoute << "toggle on";
         // Tor is gone while the proxy still points at it (the kill switch's restore is on its
         // way, or the settings store refused it): nothing says the traffic is routed via Tor.
         QTest::newRow("error, proxy still switched")
-            << "error:Tor stopped unexpectedly (exit code 9)." << false << false << true << "GNOME Proxy" << 0 << false
-            << "danger network.slash" << "Tor stopped unexpectedly (exit code 9)." << "" << idleBadges
+            << "error:Tor stopped unexpectedly (signal 9)." << false << false << true << "GNOME Proxy" << 0 << false
+            << "danger network.slash" << kErrorNextStep << "" << idleBadges
             << "exclamationmark.triangle.fill danger danger The GNOME proxy still points at Tor, which is not running: "
                "apps that follow it are offline until it is restored (GNOME Proxy · SOCKS5 :9150)"
             << "toggle on";
@@ -200,6 +203,72 @@ private slots:
                   + tone(card.routeTextTone) + QLatin1Char(' ') + card.routeText,
               "route");
         QTEST(controlText(card), "control");
+    }
+
+    // While tor is missing the sub-line names the way this machine offers: the banner's
+    // Homebrew button only when brew was found, else the package.
+    void heroMissingTorNamesTheWayToInstall_data()
+    {
+        QTest::addColumn<bool>("homebrew");
+        QTest::addColumn<bool>("turkish");
+        QTest::addColumn<QString>("subtitle");
+        QTest::newRow("package") << false << false
+                                 << "Install `tor` with `sudo apt-get install tor` to enable native onion routing.";
+        QTest::newRow("package, tr") << false << true
+                                     << "Yerel onion yönlendirmesi için `tor` motorunu `sudo apt-get install tor` ile kurun.";
+        QTest::newRow("Homebrew") << true << false << "Install `tor` via Homebrew above to enable native onion routing.";
+        QTest::newRow("Homebrew, tr") << true << true << "Yerel onion yönlendirmesi için yukarıdan Homebrew ile `tor` kurun.";
+    }
+
+    void heroMissingTorNamesTheWayToInstall()
+    {
+        QFETCH(bool, homebrew);
+        QFETCH(bool, turkish);
+        ConnectionHeroCard::Inputs in;
+        in.state = TorConnectionState::makeMissingBinary();
+        in.homebrewFound = homebrew;
+        in.language = language(turkish);
+        QTEST(ConnectionHeroCard::build(in).subtitle, "subtitle");
+    }
+
+    // A proxy switch on its way reads as on its way: not "OFF" while the automatic switch runs
+    // after connect, not "routed" (nor "still points at Tor") while a restore runs; the button
+    // waits for the answer.
+    void heroRouteWhileASwitchIsOnItsWay_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("switched");
+        QTest::addColumn<bool>("target");
+        QTest::addColumn<bool>("turkish");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("switching on after connect")
+            << "connected" << false << true << false << "Switching the system proxy to Tor… (GNOME Proxy · SOCKS5 :9150)";
+        QTest::newRow("switching on, tr")
+            << "connected" << false << true << true << "Sistem Proxy Tor'a geçiriliyor… (GNOME Proxy · SOCKS5 :9150)";
+        QTest::newRow("restoring after disconnect")
+            << "stopped" << true << false << false << "Restoring the system proxy… (GNOME Proxy)";
+        QTest::newRow("restoring while connected, tr")
+            << "connected" << true << false << true << "Sistem Proxy geri yükleniyor… (GNOME Proxy)";
+    }
+
+    void heroRouteWhileASwitchIsOnItsWay()
+    {
+        QFETCH(QString, state);
+        QFETCH(bool, switched);
+        QFETCH(bool, target);
+        QFETCH(bool, turkish);
+        ConnectionHeroCard::Inputs in;
+        in.state = StudioPresenterFixtures::state(state);
+        in.isSystemSOCKSActive = switched;
+        in.systemProxyPending = target;
+        in.language = language(turkish);
+        const ConnectionHeroCard card = ConnectionHeroCard::build(in);
+        QTEST(card.routeText, "text");
+        QCOMPARE(card.routeSymbol, QStringLiteral("arrow.triangle.2.circlepath"));
+        QCOMPARE(card.routeTextTone, StudioTone::accent);
+        QVERIFY(!card.routeButtonEnabled);
+        in.systemProxyPending.reset();
+        QVERIFY(ConnectionHeroCard::build(in).routeButtonEnabled);
     }
 
     void heroProgressAndPill()

@@ -242,6 +242,38 @@ private Q_SLOTS:
         QCOMPARE(LeakShieldPresenter::switchRows(shield, TaviLanguage::tr)[3].title, QStringLiteral("Kill-Switch Bekçi Uyarısı"));
     }
 
+    // The system proxy switch on its way shows where it goes, says so, and takes no flip; the
+    // other rows are untouched.
+    void systemProxySwitchOnItsWay_data()
+    {
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<bool>("target");
+        QTest::addColumn<TaviLanguage>("language");
+        QTest::addColumn<QString>("subtitle");
+        QTest::newRow("switching on") << false << true << TaviLanguage(TaviLanguage::en)
+                                      << "Switching the GNOME proxy settings of 'GNOME Proxy' to Tor…";
+        QTest::newRow("restoring, tr") << true << false << TaviLanguage(TaviLanguage::tr)
+                                       << QStringLiteral("'GNOME Proxy' için GNOME vekil ayarları geri yükleniyor…");
+    }
+
+    void systemProxySwitchOnItsWay()
+    {
+        QFETCH(bool, active);
+        QFETCH(bool, target);
+        QFETCH(TaviLanguage, language);
+        LeakShieldPresenter::ShieldState shield;
+        shield.isSystemSOCKSActive = active;
+        shield.systemProxyPending = target;
+        const auto rows = LeakShieldPresenter::switchRows(shield, language);
+        QVERIFY(rows[0].pending);
+        QCOMPARE(rows[0].isOn, target);
+        QTEST(rows[0].subtitle, "subtitle");
+        QVERIFY(!rows[1].pending && !rows[2].pending && !rows[3].pending);
+        shield.systemProxyPending.reset();
+        QVERIFY(!LeakShieldPresenter::switchRows(shield, language)[0].pending);
+        QCOMPARE(LeakShieldPresenter::switchRows(shield, language)[0].isOn, active);
+    }
+
     void verifyEnabled_data()
     {
         QTest::addColumn<TorConnectionState>("state");

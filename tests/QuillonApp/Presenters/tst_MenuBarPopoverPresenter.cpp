@@ -77,13 +77,18 @@ private slots:
         QTest::addColumn<double>("up");
         QTest::addColumn<QStringList>("values");
         QTest::newRow("bridge setting on but not running") << "stopped" << false << false << 0.0 << 0.0
-                                                           << QStringList{"0B/0B", ":9150", "—"};
+                                                           << QStringList{"—", ":9150", "—"};
         QTest::newRow("bridge running") << "connected" << true << false << 1500.0 << 320.0
-                                        << QStringList{"1.5KB/320B", ":9150", ":8118"};
+                                        << QStringList{"1.5 KB/s / 320 B/s", ":9150", ":8118"};
         QTest::newRow("applied ports while active") << "connected" << true << true << 999.6 << 2.5e9
-                                                    << QStringList{"1000B/2.50GB", ":9250", ":8228"};
+                                                    << QStringList{"1000 B/s / 2.50 GB/s", ":9250", ":8228"};
         QTest::newRow("settings ports once stopped") << "stopped" << false << true << 0.0 << 0.0
-                                                     << QStringList{"0B/0B", ":9150", "—"};
+                                                     << QStringList{"—", ":9150", "—"};
+        // The last rates of a connection that ended are not shown.
+        QTest::newRow("no rates in the error state") << "error" << false << false << 21500.0 << 12400.0
+                                                     << QStringList{"—", ":9150", "—"};
+        QTest::newRow("rates while bootstrapping") << "boot:40:Loading" << false << false << 21500.0 << 12400.0
+                                                   << QStringList{"21.5 KB/s / 12.4 KB/s", ":9150", "—"};
     }
 
     void metrics()

@@ -106,20 +106,25 @@ private slots:
         QTest::addColumn<quint64>("read");
         QTest::addColumn<quint64>("written");
         QTest::addColumn<bool>("turkish");
+        QTest::addColumn<QString>("state");
         QTest::addColumn<QStringList>("texts"); // down rate, down total, up rate, up total, bridge line
 
         const quint64 maxU = std::numeric_limits<quint64>::max();
         const quint64 maxS = quint64(std::numeric_limits<qint64>::max());
         const QString largest = QStringLiteral("9223372.04 TB");
         QTest::newRow("unit chosen before rounding")
-            << 999.6 << 1500.0 << quint64(999) << quint64(1500) << false
+            << 999.6 << 1500.0 << quint64(999) << quint64(1500) << false << "connected"
             << QStringList{"1000 B/s", "999 B", "1.5 KB/s", "1.5 KB", "HTTP Bridge: 2 active / 40 total"};
         QTest::newRow("counters beyond the signed range")
-            << 0.0 << 0.0 << maxU << maxS + 1 << false
+            << 0.0 << 0.0 << maxU << maxS + 1 << false << "connected"
             << QStringList{"0 B/s", largest, "0 B/s", largest, "HTTP Bridge: 2 active / 40 total"};
         QTest::newRow("largest signed counter, tr")
-            << 2.5e6 << 0.0 << maxS << quint64(0) << true
+            << 2.5e6 << 0.0 << maxS << quint64(0) << true << "reconnecting"
             << QStringList{"2.5 MB/s", largest, "0 B/s", "0 B", "HTTP Köprüsü: 2 aktif / 40 toplam"};
+        // The last rates of a connection that ended are no rates; its totals stay.
+        QTest::newRow("no rates after tor stopped")
+            << 1500.0 << 320.0 << quint64(4096) << quint64(512) << false << "error"
+            << QStringList{"—", "4.1 KB", "—", "512 B", "HTTP Bridge: 2 active / 40 total"};
     }
 
     void speedCards()
@@ -129,7 +134,9 @@ private slots:
         QFETCH(quint64, read);
         QFETCH(quint64, written);
         QFETCH(bool, turkish);
+        QFETCH(QString, state);
         StreamsTrafficTab::Inputs in;
+        in.state = StudioPresenterFixtures::state(state);
         in.traffic = rates(down, up, read, written);
         in.httpBridgeActiveConnections = 2;
         in.httpBridgeTotalConnections = 40;

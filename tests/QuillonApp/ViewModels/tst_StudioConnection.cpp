@@ -25,7 +25,7 @@ using StudioTestValues::readLiveTile;
 namespace {
 
 const QString kNotInstalled =
-    QStringLiteral("Tor engine is not installed yet. Click 'Install Tor via Homebrew' to set it up.");
+    QStringLiteral("Tor engine is not installed yet. Install it with `sudo apt-get install tor`, then press Re-check.");
 const QString kStarting = QStringLiteral("Starting local Tor daemon...");
 const QString kDisconnected = QStringLiteral("Tor tunnel disconnected cleanly.");
 const QString kRefused = QStringLiteral("Connect to Tor first to rotate circuits.");
@@ -70,14 +70,38 @@ private Q_SLOTS:
 
     // MARK: Connect
 
+    // The toast names the way to install tor that this machine offers: Homebrew's button only
+    // when brew was found, else the package.
+    void connectWithoutTor_data()
+    {
+        QTest::addColumn<bool>("homebrew");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("no Homebrew") << false << "en" << kNotInstalled;
+        QTest::newRow("no Homebrew, tr")
+            << false << "tr"
+            << QStringLiteral("Tor motoru henüz kurulu değil. `sudo apt-get install tor` ile kurun, ardından Kontrol Et'e basın.");
+        QTest::newRow("Homebrew")
+            << true << "en" << QStringLiteral("Tor engine is not installed yet. Click 'Install Tor via Homebrew' to set it up.");
+        QTest::newRow("Homebrew, tr")
+            << true << "tr"
+            << QStringLiteral("Tor motoru henüz kurulu değil. Kurmak için 'Homebrew ile Tor Kur' düğmesine tıklayın.");
+    }
+
     void connectWithoutTor()
     {
+        QFETCH(bool, homebrew);
+        QFETCH(QString, language);
+        QFETCH(QString, toast);
         StudioViewModelFixture f;
+        if (homebrew)
+            f.supervisor.setExecutable(StudioDaemonSupervisor::Executable::homebrew, "/home/linuxbrew/.linuxbrew/bin/brew");
         TorStudioViewModel &vm = f.make();
+        vm.setLanguage(*TaviLanguage::fromRaw(language));
         vm.setKillSwitchAlertBanner(QStringLiteral("Kill-Switch Triggered"));
         vm.connect();
         QCOMPARE(vm.connectionState(), TorConnectionState::makeMissingBinary());
-        QCOMPARE(vm.toastMessage(), std::optional<QString>(kNotInstalled));
+        QCOMPARE(vm.toastMessage(), std::optional<QString>(toast));
         QVERIFY(vm.toastIsError());
         QVERIFY(f.supervisor.starts.isEmpty());
         QCOMPARE(vm.killSwitchAlertBanner(), std::optional<QString>("Kill-Switch Triggered"));
@@ -443,6 +467,70 @@ private Q_SLOTS:
         QCOMPARE(f.proxyGuard.calls, QStringList{"restore"});
         QVERIFY(!vm.isSystemSOCKSActive());
         QVERIFY(!f.proxyGuard.markerPresent);
+    }
+
+    // A proxy switch on its way is pending, never off or on: from connect (automatic switch on)
+    // until the guard has switched, and from disconnect until it has restored.
+    void proxySwitchOnItsWayIsPending()
+    {
+        StudioViewModelFixture f;
+        TorSettings settings;
+        settings.autoEnableSystemSOCKSProxy = true;
+        TorStudioViewModel &vm = ready(f, settings);
+        QSignalSpy changes(&vm, &TorStudioViewModel::systemProxyPendingChanged);
+        const auto gate = f.proxyGuard.hold = std::make_shared<StudioFakeGate>();
+        f.controlPort.bootstrapStatuses.push(progress(40));
+        f.controlPort.bootstrapStatuses.push(progress(100));
+        vm.connect();
+        QVERIFY(vm.connectionState().isBootstrapping());
+        QCOMPARE(vm.systemProxyPending(), std::optional<bool>(true));
+        QCOMPARE(vm.property("systemProxyPending").value<std::optional<bool>>(), std::optional<bool>(true));
+        f.advance(0.5);
+        QVERIFY(vm.isConnected());
+        QCOMPARE(f.proxyGuard.calls.filter("enable").size(), 1);
+        QCOMPARE(vm.systemProxyPending(), std::optional<bool>(true));
+        QVERIFY(!vm.isSystemSOCKSActive());
+        gate->open();
+        f.processEvents();
+        QVERIFY(vm.isSystemSOCKSActive());
+        QCOMPARE(vm.systemProxyPending(), std::nullopt);
+        QCOMPARE(changes.count(), 2); // on at connect, none once switched
+
+        const auto restoreGate = f.proxyGuard.hold = std::make_shared<StudioFakeGate>();
+        vm.disconnect();
+        QCOMPARE(vm.systemProxyPending(), std::optional<bool>(false));
+        QCOMPARE(vm.property("systemProxyPending").value<std::optional<bool>>(), std::optional<bool>(false));
+        QVERIFY(vm.isSystemSOCKSActive());
+        restoreGate->open();
+        f.processEvents();
+        QVERIFY(!vm.isSystemSOCKSActive());
+        QCOMPARE(vm.systemProxyPending(), std::nullopt);
+
+        // Without the automatic switch, and with nothing switched, nothing is ever pending.
+        TorSettings manual;
+        manual.autoEnableSystemSOCKSProxy = false;
+        StudioViewModelFixture g;
+        TorStudioViewModel &other = ready(g, manual);
+        QSignalSpy otherChanges(&other, &TorStudioViewModel::systemProxyPendingChanged);
+        QVERIFY(connectFully(g));
+        other.disconnect();
+        g.processEvents();
+        QCOMPARE(otherChanges.count(), 0);
+    }
+
+    // A tor that dies before the automatic switch started leaves nothing pending.
+    void pendingSwitchEndsWithTheConnection()
+    {
+        StudioViewModelFixture f;
+        TorSettings settings;
+        settings.autoEnableSystemSOCKSProxy = true;
+        TorStudioViewModel &vm = ready(f, settings);
+        f.controlPort.bootstrapStatuses.setFallback(progress(40));
+        vm.connect();
+        QCOMPARE(vm.systemProxyPending(), std::optional<bool>(true));
+        f.supervisor.emitUnexpectedTerminationFromThread(1);
+        f.processEvents();
+        QCOMPARE(vm.systemProxyPending(), std::nullopt);
     }
 
     // A restore the settings store refuses is not a clean disconnect: the error toast, a lasting

@@ -26,7 +26,7 @@ const QString kKillSwitchBannerEN = QStringLiteral(
     "Kill-Switch Triggered: Tor exited unexpectedly (exit code 1). GNOME System SOCKS proxy was automatically "
     "restored to prevent leaks.");
 const QString kKillSwitchBannerTR = QStringLiteral(
-    "Kill-Switch Tetiklendi: Tor beklenmedik şekilde kapandı (exit code 1). Sızıntıyı önlemek için GNOME Sistem SOCKS "
+    "Kill-Switch Tetiklendi: Tor beklenmedik şekilde kapandı (çıkış kodu 1). Sızıntıyı önlemek için GNOME Sistem SOCKS "
     "ayarı otomatik geri yüklendi.");
 
 TorCircuit circuit(const QString &id)
@@ -193,6 +193,43 @@ private Q_SLOTS:
         QCOMPARE(vm.connectionState(), TorConnectionState::makeError(message));
     }
 
+    // How tor ended is named whole in the interface language: a signal as a signal, the shell's
+    // 126 and 127 by what they mean, with the line the console shows as the cause.
+    void daemonEndIsNamedInTheLanguage_data()
+    {
+        QTest::addColumn<QString>("connection");
+        QTest::addColumn<TorDaemonExit>("exit");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("message");
+        const QString denied = QStringLiteral("/usr/local/bin/tor: line 2: /opt/tor/tor: Permission denied");
+        QTest::newRow("killed") << "connected" << TorDaemonExit::signal(9) << "en" << "Tor stopped unexpectedly (signal 9).";
+        QTest::newRow("killed, tr") << "connected" << TorDaemonExit::signal(9) << "tr"
+                                    << "Tor beklenmedik şekilde durdu (sinyal 9).";
+        QTest::newRow("exit code 9 stays an exit code") << "connected" << TorDaemonExit::exitCode(9) << "en"
+                                                        << "Tor stopped unexpectedly (exit code 9).";
+        QTest::newRow("could not run") << "boot:5" << TorDaemonExit::exitCode(126) << "en"
+                                       << "Tor could not be started (exit code 126): " + denied;
+        QTest::newRow("could not run, tr") << "boot:5" << TorDaemonExit::exitCode(126) << "tr"
+                                           << "Tor başlatılamadı (çıkış kodu 126): " + denied;
+        QTest::newRow("not found, tr") << "boot:5" << TorDaemonExit::exitCode(127) << "tr"
+                                       << "Tor bulunamadı (çıkış kodu 127): " + denied;
+    }
+    void daemonEndIsNamedInTheLanguage()
+    {
+        QFETCH(QString, connection);
+        QFETCH(TorDaemonExit, exit);
+        QFETCH(QString, language);
+        QFETCH(QString, message);
+        StudioViewModelFixture f;
+        TorStudioViewModel &vm = running(f, connection);
+        vm.setLanguage(*TaviLanguage::fromRaw(language));
+        f.supervisor.emitLogLinesFromThread({"/usr/local/bin/tor: line 2: /opt/tor/tor: Permission denied"});
+        f.supervisor.emitUnexpectedTerminationFromThread(exit);
+        f.processEvents();
+        QCOMPARE(vm.connectionState(), TorConnectionState::makeError(message));
+        vm.setLanguage(TaviLanguage::en);
+    }
+
     // A new daemon starts with no cause of the one before.
     void causeOfAnEarlierDaemonIsForgotten()
     {
@@ -283,7 +320,7 @@ private Q_SLOTS:
         f.supervisor.emitUnexpectedTerminationFromThread(1);
         f.processEvents();
 
-        const QString expectedState = turkish ? "Tor beklenmedik şekilde durdu (exit code 1)."
+        const QString expectedState = turkish ? "Tor beklenmedik şekilde durdu (çıkış kodu 1)."
                                               : "Tor stopped unexpectedly (exit code 1).";
         QCOMPARE(vm.connectionState(), TorConnectionState::makeError(expectedState));
         QCOMPARE(f.httpBridge.stops, bridgeStops + 1);
@@ -293,7 +330,7 @@ private Q_SLOTS:
         const bool alerted = !banner.isEmpty();
         QCOMPARE(f.proxyGuard.alerts.size(), alerted ? 1 : 0);
         if (alerted) {
-            QCOMPARE(f.proxyGuard.alerts.first().first, QString("exit code 1"));
+            QCOMPARE(f.proxyGuard.alerts.first().first, turkish ? QString("çıkış kodu 1") : QString("exit code 1"));
             QCOMPARE(f.proxyGuard.alerts.first().second, turkish ? TaviLanguage(TaviLanguage::tr) : TaviLanguage(TaviLanguage::en));
         }
         QCOMPARE(vm.killSwitchAlertBanner().value_or(QString()), banner);
@@ -327,13 +364,13 @@ private Q_SLOTS:
         StudioViewModelProbe::setIsSystemSOCKSActive(vm, true);
         f.proxyGuard.markerPresent = true;
         f.proxyGuard.restoreWorks = false;
-        f.supervisor.emitUnexpectedTerminationFromThread(9);
+        f.supervisor.emitUnexpectedTerminationFromThread(TorDaemonExit::signal(9));
         f.processEvents();
-        QCOMPARE(vm.connectionState(), TorConnectionState::makeError("Tor stopped unexpectedly (exit code 9)."));
+        QCOMPARE(vm.connectionState(), TorConnectionState::makeError("Tor stopped unexpectedly (signal 9)."));
         QVERIFY(vm.isSystemSOCKSActive());
         QVERIFY(f.proxyGuard.alerts.isEmpty());
         QCOMPARE(vm.killSwitchAlertBanner(),
-                 std::optional<QString>("Kill-Switch Triggered: Tor exited unexpectedly (exit code 9). The GNOME system "
+                 std::optional<QString>("Kill-Switch Triggered: Tor exited unexpectedly (signal 9). The GNOME system "
                                         "proxy could not be restored and still points at Tor: apps that follow it stay "
                                         "offline until you switch System Proxy off."));
     }

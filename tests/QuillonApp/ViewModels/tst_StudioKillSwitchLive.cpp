@@ -104,14 +104,14 @@ private Q_SLOTS:
         QCOMPARE(::kill(pid_t(*pid), SIGKILL), 0);
 
         QTRY_COMPARE_WITH_TIMEOUT(vm->connectionState(),
-                                  TorConnectionState::makeError("Tor stopped unexpectedly (exit code 9)."), 30000);
+                                  TorConnectionState::makeError("Tor stopped unexpectedly (signal 9)."), 30000);
         QVERIFY(firstCard);
         QVERIFY(switchedAtFirstEvent); // the restore runs on the guard's worker after this event
         QVERIFY2(!firstCard->routeText.contains("routed via Tor"), qPrintable(firstCard->routeText));
         QCOMPARE(firstCard->routeTextTone, StudioTone::danger);
         QCOMPARE(firstCard->routeSymbol, QString("exclamationmark.triangle.fill"));
         QTRY_COMPARE_WITH_TIMEOUT(vm->killSwitchAlertBanner(),
-                                  std::optional<QString>("Kill-Switch Triggered: Tor exited unexpectedly (exit code 9). "
+                                  std::optional<QString>("Kill-Switch Triggered: Tor exited unexpectedly (signal 9). "
                                                          "GNOME System SOCKS proxy was automatically restored to "
                                                          "prevent leaks."),
                                   30000);
@@ -122,7 +122,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(notifications.calls.size(), 1, 30000);
         const FakeNotificationServer::Call &call = notifications.calls.first();
         QCOMPARE(call.summary, QString("Quillon Kill-Switch Alert"));
-        QCOMPARE(call.body, QString("Tor daemon stopped unexpectedly (exit code 9). System proxy was restored to prevent "
+        QCOMPARE(call.body, QString("Tor daemon stopped unexpectedly (signal 9). System proxy was restored to prevent "
                                     "dangling leaks."));
         QCOMPARE(call.hints.value("urgency").toInt(), 2);
         QCOMPARE(call.hints.value("desktop-entry").toString(), QString("com.brimstead.quillon"));

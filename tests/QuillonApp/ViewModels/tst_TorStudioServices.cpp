@@ -79,7 +79,7 @@ private Q_SLOTS:
         QCOMPARE(supervisor.currentLaunch(), quint64(1));
         QTRY_COMPARE_WITH_TIMEOUT(ends.count(), 1, 60000);
         QCOMPARE(ends.first().at(0).toULongLong(), supervisor.currentLaunch());
-        QCOMPARE(ends.first().at(1).toInt(), 3);
+        QCOMPARE(ends.first().at(1).value<TorDaemonExit>(), TorDaemonExit::exitCode(3));
         QCOMPARE(lines.count(), 1);
         QCOMPARE(progress.count(), 1);
         QCOMPARE(progress.first().at(1).value<TorControlProtocol::BootstrapStatus>().progress, 5);

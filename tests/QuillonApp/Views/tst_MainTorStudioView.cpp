@@ -6,6 +6,7 @@
 #include "StudioViewModelProbe.h"
 
 #include "QuillonApp/Controllers/TorStudioWindowController.h"
+#include "QuillonApp/Views/MainStudioHeader.h"
 #include "QuillonCore/Models/TorExitCountry.h"
 
 #include <QDir>
@@ -126,13 +127,14 @@ private Q_SLOTS:
     }
 
     // The main button connects while stopped and disconnects while active.
+    // Found as a screen reader finds it: a button by its name.
     void mainButtonConnectsAndDisconnects()
     {
-        QVERIFY(scene().click("connectButton"));
+        QVERIFY(scene().click(scene().findAccessible(QAccessible::Button, QStringLiteral("Connect Tor")), "Connect Tor"));
         QCOMPARE(m_view.fixture().supervisor.starts.size(), 1);
         QVERIFY(vm().isActive());
         QCOMPARE(labelOf(scene().find("connectButton")).first, QStringLiteral("Disconnect"));
-        QVERIFY(scene().click("connectButton"));
+        QVERIFY(scene().click(scene().findAccessible(QAccessible::Button, QStringLiteral("Disconnect")), "Disconnect"));
         QVERIFY(!vm().isActive());
         QCOMPARE(labelOf(scene().find("connectButton")).first, QStringLiteral("Connect Tor"));
     }
@@ -235,35 +237,87 @@ private Q_SLOTS:
                  QStringLiteral("Yeni 3 düğümlü Tor devreleri kur (Ctrl+Shift+N)"));
     }
 
-    // In the smallest window the brand, the tabs and the two buttons stand side by side inside
-    // it, in either language, and the tab content keeps to the window's width.
-    void headerFitsTheSmallestWindow_data()
+    // At the default size and in the smallest window, in either language and with either main
+    // button: the brand with its whole subtitle and version badge, the tabs and both buttons
+    // with their titles stand inside the window without touching, the tab content keeps to the
+    // window's width, and selecting another tab moves no tab. Narrower still (larger fonts),
+    // the subtitle goes first and New Identity stays named by its tooltip and for screen readers.
+    void headerShowsEverythingAndTabsKeepTheirPlace_data()
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<bool>("connected");
-        QTest::newRow("en, stopped") << "en" << false;
-        QTest::newRow("tr, connected") << "tr" << true;
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("whole"); // subtitle, badge and New Identity's title all shown
+        const QSize defaultSize = QuillonQmlScene::defaultSize;
+        const QSize minimum = TorStudioWindowController::minimumSize;
+        QTest::newRow("default, en, stopped") << "en" << false << defaultSize << true;
+        QTest::newRow("default, tr, connected") << "tr" << true << defaultSize << true;
+        QTest::newRow("minimum, en, stopped") << "en" << false << minimum << true;
+        QTest::newRow("minimum, tr, connected") << "tr" << true << minimum << true;
+        QTest::newRow("narrower, tr, connected") << "tr" << true << QSize(640, 650) << false;
     }
-    void headerFitsTheSmallestWindow()
+    void headerShowsEverythingAndTabsKeepTheirPlace()
     {
         QFETCH(QString, language);
         QFETCH(bool, connected);
+        QFETCH(QSize, size);
+        QFETCH(bool, whole);
         vm().setLanguage(*TaviLanguage::fromRaw(language));
         if (connected)
             StudioViewModelProbe::setConnectionState(vm(), TorConnectionState::makeConnected());
-        QVERIFY(m_view.openStudio(TorStudioWindowController::minimumSize));
+        QVERIFY(m_view.openStudio(size));
         const auto box = [&](const char *name) {
             QQuickItem *item = scene().find(name);
             return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
         };
-        const QRectF brand = box("brand");
-        const QRectF tabs = box("tabStrip");
-        const QRectF actions = box("actions");
-        QVERIFY2(brand.right() <= tabs.left(), qPrintable(QStringLiteral("brand %1 / tabs %2").arg(brand.right()).arg(tabs.left())));
-        QVERIFY2(tabs.right() <= actions.left(), qPrintable(QStringLiteral("tabs %1 / actions %2").arg(tabs.right()).arg(actions.left())));
-        QVERIFY2(actions.right() <= TorStudioWindowController::minimumSize.width(), qPrintable(QString::number(actions.right())));
-        QVERIFY(box("tabContent").right() <= TorStudioWindowController::minimumSize.width());
-        QVERIFY(scene().saveScreenshot("minimum-window-" + language).size());
+        const QRectF window(0, 0, size.width(), size.height());
+        const QStringList parts{"brand", "tabStrip", "actions"};
+        for (const QString &part : parts) {
+            const QRectF one = box(qPrintable(part));
+            QVERIFY2(window.contains(one), qPrintable(part));
+            for (const QString &other : parts) {
+                if (other != part)
+                    QVERIFY2(!one.intersects(box(qPrintable(other))), qPrintable(part + " / " + other));
+            }
+        }
+        QVERIFY(box("tabContent").right() <= size.width());
+        QVERIFY(box("tabContent").top() >= box("headerDivider").bottom());
+
+        QQuickItem *newIdentity = scene().find("newIdentityButton");
+        QCOMPARE(scene().find("subtitle")->isVisible(), whole);
+        QCOMPARE(labelOf(newIdentity).first.isEmpty(), !whole && size.width() < 400);
+        if (whole) {
+            QVERIFY(scene().find("versionBadgeButton")->isVisible());
+            QCOMPARE(labelOf(newIdentity).first, vm().t(QStringLiteral("New Identity"), QStringLiteral("Yeni Kimlik")));
+            // The whole subtitle, not cut.
+            QQuickItem *subtitle = scene().find("subtitle");
+            QVERIFY(subtitle->width() >= subtitle->property("implicitWidth").toReal());
+            QVERIFY(!subtitle->property("truncated").toBool());
+        }
+        // New Identity keeps its title for screen readers and on hover, whatever its label shows.
+        QCOMPARE(newIdentity->property("text").toString(), vm().t(QStringLiteral("New Identity"), QStringLiteral("Yeni Kimlik")));
+        QVERIFY(newIdentity->property("tooltipText").toString().size() > 0);
+
+        // Selecting each tab in turn moves no tab.
+        QList<QRectF> places;
+        for (const char *tab : {"tab_circuitMap", "tab_streamsTraffic", "tab_leakShield", "tab_bridgesLogs"})
+            places << box(tab);
+        const QRectF strip = box("tabStrip");
+        for (TorStudioTab tab : {TorStudioTab::streamsTraffic, TorStudioTab::leakShield, TorStudioTab::bridgesLogs,
+                                 TorStudioTab::circuitMap}) {
+            // Found as a screen reader finds it: a page tab by its title.
+            const QString title = MainStudioHeader::tabTitle(tab, vm().language());
+            QVERIFY(scene().click(scene().findAccessible(QAccessible::PageTab, title), title));
+            QCOMPARE(vm().selectedTab(), tab);
+            QVERIFY(scene().settle());
+            QCOMPARE(box("tabStrip"), strip);
+            int i = 0;
+            for (const char *each : {"tab_circuitMap", "tab_streamsTraffic", "tab_leakShield", "tab_bridgesLogs"})
+                QCOMPARE(box(each), places.at(i++));
+        }
+        QVERIFY(scene().saveScreenshot(QStringLiteral("header-%1x%2-%3-%4")
+                                           .arg(size.width()).arg(size.height()).arg(language, connected ? "connected" : "stopped"))
+                    .size());
     }
 
     void screenshots_data() { StudioViewHarness::addLanguageRows(); }
@@ -272,6 +326,7 @@ private Q_SLOTS:
         QFETCH(QString, language);
         vm().setLanguage(*TaviLanguage::fromRaw(language));
         QVERIFY(scene().saveScreenshot("stopped-" + language).size());
+        QCOMPARE(scene().unnamedControls(), QStringList());
 
         StudioViewModelProbe::setConnectionState(vm(), TorConnectionState::makeBootstrapping(42, "Loading relay descriptors"));
         QVERIFY(scene().saveScreenshot("bootstrapping-" + language).size());

@@ -25,20 +25,25 @@
 #include <vector>
 
 namespace {
-quint16 freePort()
+// "exit <code>" or "signal <number>": a daemon killed by a signal never reads as an exit code.
+QString describe(const TorDaemonExit &status)
 {
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    return s.serverPort();
+    return (status.kind == TorDaemonExit::Kind::signal ? QStringLiteral("signal ") : QStringLiteral("exit "))
+        + QString::number(status.number);
 }
 
+// Four different free ports: each listener stays open until all four are chosen, so the
+// kernel cannot hand the same port out twice.
 TorSettings settingsOnFreePorts()
 {
+    QTcpServer servers[4];
+    for (QTcpServer &server : servers)
+        server.listen(QHostAddress::LocalHost, 0);
     TorSettings settings;
-    settings.socksPort = freePort();
-    settings.controlPort = freePort();
-    settings.httpBridgePort = freePort();
-    settings.dnsPort = freePort();
+    settings.socksPort = servers[0].serverPort();
+    settings.controlPort = servers[1].serverPort();
+    settings.httpBridgePort = servers[2].serverPort();
+    settings.dnsPort = servers[3].serverPort();
     return settings;
 }
 
@@ -58,7 +63,7 @@ struct Recorder {
     QObject context;
     QStringList lines;
     QList<int> progress;
-    QList<int> exits;
+    QStringList exits; // "exit <code>" or "signal <number>"
     // While waitForExits() runs: the loop to end once enough exits came.
     QEventLoop *waiting = nullptr;
     qsizetype waitingFor = 0;
@@ -68,8 +73,8 @@ struct Recorder {
         QObject::connect(&s, &TorDaemonSupervisor::logLine, &context, [this](const QString &line) { lines << line; });
         QObject::connect(&s, &TorDaemonSupervisor::bootstrapProgress, &context,
                          [this](const TorControlProtocol::BootstrapStatus &status) { progress << status.progress; });
-        QObject::connect(&s, &TorDaemonSupervisor::unexpectedTermination, &context, [this](int status) {
-            exits << status;
+        QObject::connect(&s, &TorDaemonSupervisor::unexpectedTermination, &context, [this](const TorDaemonExit &status) {
+            exits << describe(status);
             if (waiting && exits.size() >= waitingFor)
                 waiting->quit();
         });
@@ -90,7 +95,7 @@ struct Recorder {
     }
     int lineCount() const { return int(lines.size()); }
     int progressCount() const { return int(progress.size()); }
-    QList<int> exitList() const { return exits; }
+    QStringList exitList() const { return exits; }
 };
 } // namespace
 
@@ -169,7 +174,7 @@ private Q_SLOTS:
         QVERIFY(!s.runningPID());
         QTRY_VERIFY(!processExists(pid));
         QTest::qWait(200);
-        QCOMPARE(recorder.exitList(), QList<int>());
+        QCOMPARE(recorder.exitList(), QStringList());
         QVERIFY(logText().contains("Stopped Tor daemon PID " + QString::number(pid)));
     }
 
@@ -182,11 +187,11 @@ private Q_SLOTS:
         s.start(settingsOnFreePorts());
         const qint64 pid = *s.runningPID();
         ::kill(pid, SIGKILL);
-        QTRY_COMPARE(recorder.exitList(), QList<int>{SIGKILL});
+        QTRY_COMPARE(recorder.exitList(), QStringList{"signal " + QString::number(SIGKILL)});
         QVERIFY(!s.isRunning());
         s.stop(); // nothing left to stop, nothing more reported
         QTest::qWait(200);
-        QCOMPARE(recorder.exitList(), QList<int>{SIGKILL});
+        QCOMPARE(recorder.exitList(), QStringList{"signal " + QString::number(SIGKILL)});
     }
 
     void restartDoesNotReportTheOldExit()
@@ -201,7 +206,7 @@ private Q_SLOTS:
         QVERIFY(*s.runningPID() != first);
         QTRY_VERIFY(!processExists(first));
         QTest::qWait(200);
-        QCOMPARE(recorder.exitList(), QList<int>());
+        QCOMPARE(recorder.exitList(), QStringList());
         s.stop();
     }
 
@@ -225,7 +230,7 @@ private Q_SLOTS:
         s.setExtraSearchDirectories({m_wrappers + "/real"});
         s.start(settingsOnFreePorts());
         QTest::qWait(200);
-        QCOMPARE(recorder.exitList(), QList<int>());
+        QCOMPARE(recorder.exitList(), QStringList());
         s.stop();
     }
 
@@ -281,7 +286,7 @@ private Q_SLOTS:
         QCOMPARE(s.launchNumber(), quint64(2));
         QTRY_VERIFY(recorder.lines.contains("line of the second daemon"));
         QVERIFY(!recorder.lines.contains("line of the first daemon"));
-        QCOMPARE(recorder.exitList(), QList<int>());
+        QCOMPARE(recorder.exitList(), QStringList());
         s.stop();
     }
 
@@ -299,7 +304,7 @@ private Q_SLOTS:
         const qint64 pid = *s.runningPID();
         s.stop();
         QTRY_VERIFY(!processExists(pid));
-        QCOMPARE(recorder.exitList(), QList<int>());
+        QCOMPARE(recorder.exitList(), QStringList());
     }
 
     void lastLineWithoutNewlineIsDelivered()
@@ -310,7 +315,7 @@ private Q_SLOTS:
         Recorder recorder;
         recorder.attach(s);
         s.start(settingsOnFreePorts());
-        QTRY_COMPARE(recorder.exitList(), QList<int>{3});
+        QTRY_COMPARE(recorder.exitList(), QStringList{"exit 3"});
         QVERIFY(recorder.lines.contains("first"));
         QVERIFY(recorder.lines.contains("to stderr"));
         QVERIFY(recorder.lines.contains("last words"));
@@ -342,7 +347,7 @@ private Q_SLOTS:
         connect(s, &TorDaemonSupervisor::logLine, s, [&](const QString &line) { record("line " + line); });
         connect(s, &TorDaemonSupervisor::bootstrapProgress, s,
                 [&](const TorControlProtocol::BootstrapStatus &status) { record("progress " + QString::number(status.progress)); });
-        connect(s, &TorDaemonSupervisor::unexpectedTermination, s, [&](int status) { record("exit " + QString::number(status)); });
+        connect(s, &TorDaemonSupervisor::unexpectedTermination, s, [&](const TorDaemonExit &status) { record(describe(status)); });
 
         s->start(settingsOnFreePorts());
         QTRY_VERIFY([&] { std::lock_guard g(lock); return events.contains("exit 4"); }());
@@ -409,7 +414,7 @@ private Q_SLOTS:
                     if (!recorder.waitForExits(i))
                         failure = QStringLiteral("supervisor %1: exit of start %2 not reported").arg(n).arg(i);
                 }
-                if (failure.isEmpty() && recorder.exitList() != QList<int>(starts, 7))
+                if (failure.isEmpty() && recorder.exitList() != QStringList(starts, QStringLiteral("exit 7")))
                     failure = QStringLiteral("supervisor %1: exits reported more than once or with the wrong status").arg(n);
                 if (failure.isEmpty() && s.isRunning())
                     failure = QStringLiteral("supervisor %1: still running").arg(n);

@@ -138,6 +138,39 @@ private Q_SLOTS:
         QCOMPARE(r.note(), QString("Warning: 127.0.0.1 reported this IP is NOT a Tor exit node!"));
     }
 
+    // A verdict sentence shown later follows the interface language; a note of any other
+    // origin stays as received.
+    void noteFollowsTheLanguage_data()
+    {
+        QTest::addColumn<bool>("tor");
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<TaviLanguage>("written");
+        QTest::addColumn<TaviLanguage>("shown");
+        QTest::newRow("Tor, bridge, en to tr") << true << "HTTP → SOCKS5h (0x03)" << TaviLanguage(TaviLanguage::en)
+                                               << TaviLanguage(TaviLanguage::tr);
+        QTest::newRow("Tor, curl, tr to en") << true << "SOCKS5h (0x03)" << TaviLanguage(TaviLanguage::tr)
+                                             << TaviLanguage(TaviLanguage::en);
+        QTest::newRow("not Tor, en to tr") << false << "SOCKS5h (0x03)" << TaviLanguage(TaviLanguage::en)
+                                           << TaviLanguage(TaviLanguage::tr);
+        QTest::newRow("not Tor, same language") << false << "HTTP → SOCKS5h (0x03)" << TaviLanguage(TaviLanguage::tr)
+                                                << TaviLanguage(TaviLanguage::tr);
+    }
+
+    void noteFollowsTheLanguage()
+    {
+        QFETCH(bool, tor);
+        QFETCH(QString, road);
+        QFETCH(TaviLanguage, written);
+        QFETCH(TaviLanguage, shown);
+        const TorLeakCheckResult result = makeResult({tor, QStringLiteral("203.0.113.9")}, "AUTO", road, written);
+        QCOMPARE(localizedNote(result, shown), verdictNote(tor, road, shown));
+        QCOMPARE(localizedNote(result, written), result.note());
+
+        const TorLeakCheckResult foreign(tor, QStringLiteral("203.0.113.9"), std::nullopt, !tor, QDateTime(),
+                                         QStringLiteral("Exit is a Tor relay."));
+        QCOMPARE(localizedNote(foreign, shown), QStringLiteral("Exit is a Tor relay."));
+    }
+
     void bridgeRoadFailures()
     {
         FakeTorCheckService service;

@@ -17,7 +17,8 @@ struct Entry {
     QString shortcut;
 };
 
-// The visible entries of a menu, after it was refreshed as before opening.
+// The visible entries of a menu, after it was refreshed as before opening, as a user reads them
+// (iconText() drops the mnemonic markers Qt would hide: "&&" reads "&").
 QList<Entry> entries(TaviAppMenuController &c, QMenu *menu)
 {
     c.menuNeedsUpdate(menu);
@@ -25,7 +26,8 @@ QList<Entry> entries(TaviAppMenuController &c, QMenu *menu)
     for (QAction *a : menu->actions()) {
         if (!a->isVisible())
             continue;
-        list << Entry{a->isSeparator() ? QStringLiteral("---") : a->text(), a->shortcut().toString(QKeySequence::PortableText)};
+        list << Entry{a->isSeparator() ? QStringLiteral("---") : a->iconText(),
+                      a->shortcut().toString(QKeySequence::PortableText)};
     }
     return list;
 }
@@ -173,6 +175,54 @@ private Q_SLOTS:
                                                    "Quillon Uygulamasını Gizle", "---", "Quillon Uygulamasından Çık"}));
         QCOMPARE(titles(c, menus[1]), (QStringList{"Geri Al", "Yinele", "---", "Kes", "Kopyala", "Yapıştır", "Tümünü Seç"}));
         QCOMPARE(titles(c, menus[2]).first(), QString("Bağlan"));
+        m_language = TaviLanguage::en;
+    }
+
+    // An '&' meant literally is doubled wherever a title goes in (items, submenus, top-level
+    // titles, refreshes), so Qt takes none as a mnemonic marker.
+    void ampersandsShowAsWritten()
+    {
+        m_language = TaviLanguage::en;
+        auto options = quillonOptions();
+        options.customMenus = {TaviCustomMenu(
+            [] { return QStringLiteral("Tor & Exit"); },
+            {TaviMenuElement::item({.title = [] { return QStringLiteral("Verify Exit IP & DNS"); }, .action = [] {}}),
+             TaviMenuElement::submenu([] { return QStringLiteral("Bridges & Logs"); },
+                                      [] { return QList<TaviMenuElement>{TaviMenuElement::item(
+                                               {.title = [] { return QStringLiteral("A & B"); }, .action = [] {}})}; })})};
+        TaviAppMenuController c(options);
+        const auto menus = barMenus(c);
+        QCOMPARE(find(menus[0], "Send Feedback && Ideas…")->iconText(), QString("Send Feedback & Ideas…"));
+        QMenu *custom = menus[2];
+        c.menuNeedsUpdate(custom);
+        QCOMPARE(custom->title(), QString("Tor && Exit"));
+        QCOMPARE(custom->actions().at(0)->text(), QString("Verify Exit IP && DNS"));
+        QMenu *submenu = custom->actions().at(1)->menu();
+        QCOMPARE(custom->actions().at(1)->text(), QString("Bridges && Logs"));
+        c.menuNeedsUpdate(submenu);
+        QCOMPARE(submenu->actions().at(0)->text(), QString("A && B"));
+        QCOMPARE(taviMenuLabel("a && b &"), QString("a &&&& b &&"));
+    }
+
+    // A caller whose own menu carries the program's name titles the application menu by what
+    // it holds, in its language.
+    void applicationMenuTitledByTheCaller()
+    {
+        QuillonTestEnvironment env;
+        m_language = TaviLanguage::en;
+        auto options = quillonOptions();
+        options.appMenuTitle = [this] { return taviText("Application", "Uygulama", m_language); };
+        TaviAppMenuController c(options);
+        const auto menus = barMenus(c);
+        QStringList top;
+        for (QMenu *m : menus)
+            top << m->title();
+        QCOMPARE(top, (QStringList{"Application", "Edit", "Quillon", "Window"}));
+        QCOMPARE(titles(c, menus[0]).last(), QString("Quit Quillon"));
+
+        m_language = TaviLanguage::tr;
+        TaviLanguage::setCurrent(TaviLanguage::tr);
+        QCOMPARE(menus[0]->title(), QString("Uygulama"));
         m_language = TaviLanguage::en;
     }
 

@@ -18,6 +18,10 @@ AbstractButton {
 
     padding: 10
     hoverEnabled: true
+    Accessible.name: control.tile.title
+    Accessible.description: control.tile.subtitle
+    Accessible.checkable: true
+    Accessible.checked: control.selected
 
     contentItem: ColumnLayout {
         spacing: 4

@@ -159,11 +159,13 @@ Item {
                     border.color: TaviDesign.borderSubtle
 
                     ScrollView {
+                        id: bridgeLinesScroll
                         anchors.fill: parent
                         anchors.margins: 1
 
                         TextArea {
                             objectName: "bridgeLinesEditor"
+                            Accessible.name: backend.bridgesTexts.linesCaption
                             padding: 8
                             text: editor.bridgeLinesText
                             onTextChanged: editor.bridgeLinesText = text
@@ -177,6 +179,9 @@ Item {
                             background: null
                         }
                     }
+
+                    // Lines that fit, or the editor at its end: the tab scrolls on.
+                    TaviWheelRelay { flickable: bridgeLinesScroll.contentItem }
                 }
             }
         }
@@ -208,6 +213,7 @@ Item {
 
                 TaviLanguagePicker {
                     objectName: "languagePicker"
+                    accessibleName: backend.preferencesTexts.languageRow
                     showTitle: false
                     language: root.viewModel.language
                     onLanguageSelected: code => root.viewModel.language = code
@@ -315,6 +321,9 @@ Item {
                 implicitHeight: 140 + 20
                 radius: 9
                 color: Qt.rgba(0, 0, 0, 0.32)
+
+                // The wheel scrolls the box until it reaches an end, then the tab.
+                TaviWheelRelay { flickable: consoleScroll.contentItem }
 
                 // Opens at the top of the window of lines and stays where the user
                 // left it while lines arrive.

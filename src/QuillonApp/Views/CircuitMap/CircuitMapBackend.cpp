@@ -16,7 +16,9 @@ void CircuitMapBackend::attach(TorStudioViewModel &vm)
            [this] { rebuildBanner(); });
     follow(vm, {&VM::connectionStateChanged, &VM::settingsChanged, &VM::appliedPortsChanged,
                 &VM::trafficSnapshotChanged, &VM::isHTTPBridgeRunningChanged, &VM::isSystemSOCKSActiveChanged,
-                &VM::activeNetworkServiceNameChanged, &VM::leakCheckResultChanged, &VM::languageChanged},
+                &VM::systemProxyPendingChanged,
+                &VM::activeNetworkServiceNameChanged, &VM::leakCheckResultChanged, &VM::homebrewBinaryPathChanged,
+                &VM::languageChanged},
            [this] { rebuildHero(); });
     follow(vm, {&VM::connectionStateChanged, &VM::settingsChanged, &VM::appliedPortsChanged, &VM::circuitsChanged,
                 &VM::selectedCircuitIDChanged, &VM::hopCountriesChanged, &VM::languageChanged},
@@ -91,8 +93,10 @@ void CircuitMapBackend::rebuildHero()
     readConnectionSummary(in);
     if (const TorStudioViewModel *vm = viewModel()) {
         in.isSystemSOCKSActive = vm->isSystemSOCKSActive();
+        in.systemProxyPending = vm->systemProxyPending();
         in.activeNetworkServiceName = vm->activeNetworkServiceName();
         in.leakCheckResult = vm->leakCheckResult();
+        in.homebrewFound = vm->homebrewBinaryPath().has_value() && !vm->homebrewBinaryPath()->isEmpty();
     }
     if (store(m_hero, ConnectionHeroCard::build(in)))
         Q_EMIT heroChanged();

@@ -66,6 +66,7 @@ TaviGlassCard {
                 id: installButton
                 objectName: "bannerInstallButton"
                 visible: card.banner.installButton.shown
+                Accessible.name: card.banner.installButton.title
                 contentItem: StudioSymbolLabel {
                     symbol: card.banner.installButton.symbol
                     text: card.banner.installButton.title
@@ -80,6 +81,7 @@ TaviGlassCard {
                 id: recheckButton
                 objectName: "bannerRecheckButton"
                 visible: card.banner.recheckButton.shown
+                Accessible.name: card.banner.recheckButton.title
                 contentItem: StudioSymbolLabel {
                     symbol: card.banner.recheckButton.symbol
                     text: card.banner.recheckButton.title
@@ -93,6 +95,7 @@ TaviGlassCard {
                 id: cancelButton
                 objectName: "bannerCancelButton"
                 visible: card.banner.cancelButton.shown
+                Accessible.name: card.banner.cancelButton.title
                 contentItem: StudioSymbolLabel {
                     symbol: card.banner.cancelButton.symbol
                     text: card.banner.cancelButton.title
@@ -137,6 +140,9 @@ TaviGlassCard {
                 implicitHeight: logScroll.height + 16
                 radius: 8
                 color: Qt.rgba(0, 0, 0, 0.32)
+
+                // The wheel scrolls the output until it reaches an end, then the tab.
+                TaviWheelRelay { flickable: logScroll }
 
                 Flickable {
                     id: logScroll

@@ -49,6 +49,7 @@ TaviGlassCard {
 
             CircuitViewsSwitch {
                 objectName: "strictExitSwitch"
+                Accessible.name: card.grid.strictTitle
                 accent: card.accent
                 value: card.grid.strictOn
                 onRequested: on => card.viewModel.setStrictExitNodes(on)
@@ -91,6 +92,9 @@ TaviGlassCard {
                     readonly property var tileData: card.grid.tiles[index]
                     readonly property bool selected: tileData.selected
                     objectName: "exitTile_" + tileData.code
+                    Accessible.name: tileData.name + " (" + tileData.code + ")"
+                    Accessible.checkable: true
+                    Accessible.checked: selected
                     width: tiles.tileWidth
                     height: tiles.tileHeight
                     leftPadding: 10

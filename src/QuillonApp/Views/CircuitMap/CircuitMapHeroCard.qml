@@ -217,6 +217,7 @@ TaviGlassCard {
             TaviGlassButton {
                 objectName: "heroRouteButton"
                 visible: card.hero.showsRouteButton
+                enabled: card.hero.routeButtonEnabled
                 isActive: card.hero.routeButtonHighlighted
                 text: card.hero.routeButtonTitle
                 font.pixelSize: 12
@@ -227,6 +228,7 @@ TaviGlassCard {
 
             CircuitViewsSwitch {
                 objectName: "heroRouteSwitch"
+                Accessible.name: card.hero.routeText
                 visible: !card.hero.showsRouteButton
                 accent: card.accent
                 value: card.hero.routeToggleOn

@@ -64,6 +64,7 @@ TaviGlassCard {
             TaviGlassButton {
                 id: rotateButton
                 objectName: "rotateCircuitButton"
+                Accessible.name: card.topology.rotateTitle
                 enabled: card.topology.rotateEnabled
                 opacity: !enabled ? 0.45 : (down ? 0.78 : 1)
                 topPadding: 5
@@ -190,6 +191,9 @@ TaviGlassCard {
                         readonly property var chipData: card.topology.chips[index]
                         readonly property bool selected: chipData.selected
                         objectName: "circuitChip_" + chipData.circuitID
+                        Accessible.name: chipData.idText + " " + chipData.label
+                        Accessible.checkable: true
+                        Accessible.checked: selected
                         leftPadding: 9
                         rightPadding: 9
                         topPadding: 5

@@ -14,6 +14,8 @@ Switch {
     padding: 0
     spacing: 0
     hoverEnabled: true
+    // Disabled while what it switches is on its way.
+    opacity: enabled ? 1 : 0.55
 
     indicator: Rectangle {
         objectName: "switchTrack"

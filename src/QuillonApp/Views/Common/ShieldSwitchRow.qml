@@ -4,9 +4,9 @@ import TaviKit
 import QuillonViews
 
 // One switch row: a title with a wrapping subtitle (or the title alone), and the switch at the
-// trailing edge. `row` is {id, title, subtitle, isOn} from a tab backend; the switch is named
-// row.id + "Switch". The switch always shows row.isOn: after a flip it hands the new value to
-// `flipped` and binds to row.isOn again, so a refused action springs back.
+// trailing edge. `row` is a switch row (id, title, subtitle, isOn, pending) from a tab backend;
+// the switch is named row.id + "Switch". The switch always shows row.isOn: after a flip it hands
+// the new value to `flipped` and binds to row.isOn again, so a refused action springs back.
 RowLayout {
     id: shieldRow
 
@@ -49,6 +49,8 @@ RowLayout {
         Layout.alignment: Qt.AlignVCenter
         accent: shieldRow.accent
         Accessible.name: shieldRow.row.title
+        // A switch on its way takes no flip until it has landed.
+        enabled: !shieldRow.row.pending
         checked: shieldRow.row.isOn
         onToggled: {
             shieldRow.flipped(shieldRow.row.id, checked)

@@ -21,6 +21,8 @@ AbstractButton {
     topPadding: primary ? 7 : 6
     bottomPadding: primary ? 7 : 6
     hoverEnabled: true
+    // Named by its title; a button that shows its symbol alone sets Accessible.name itself.
+    Accessible.name: control.title
     opacity: !enabled ? 0.45 : (down && !primary ? 0.78 : 1)
     scale: primary && down ? 0.98 : 1
 

@@ -24,6 +24,7 @@ ColumnLayout {
 
     TaviGlassInputField {
         objectName: "portField_" + portField.field
+        Accessible.name: portField.title
         Layout.fillWidth: true
         horizontalPadding: 10
         verticalPadding: 6

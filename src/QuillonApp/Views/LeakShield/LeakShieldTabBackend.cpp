@@ -21,7 +21,8 @@ void LeakShieldTabBackend::attach(TorStudioViewModel &vm)
         rebuildReconnectNote();
         rebuildProfiles();
     });
-    follow(vm, {&VM::isSystemSOCKSActiveChanged, &VM::activeNetworkServiceNameChanged}, [this] { rebuildSwitchRows(); });
+    follow(vm, {&VM::isSystemSOCKSActiveChanged, &VM::systemProxyPendingChanged, &VM::activeNetworkServiceNameChanged},
+           [this] { rebuildSwitchRows(); });
     follow(vm, {&VM::connectionStateChanged, &VM::isCheckingLeakChanged}, [this] { Q_EMIT verifyChanged(); });
     follow(vm, {&VM::leakCheckResultChanged}, [this] { rebuildVerdict(); });
 }
@@ -44,6 +45,7 @@ void LeakShieldTabBackend::rebuildSwitchRows()
         state.connectionState = vm->connectionState();
         state.appliedPorts = vm->appliedPorts();
         state.isSystemSOCKSActive = vm->isSystemSOCKSActive();
+        state.systemProxyPending = vm->systemProxyPending();
         state.activeNetworkServiceName = vm->activeNetworkServiceName();
     }
     if (store(m_switchRows, LeakShieldPresenter::switchRows(state, language())))

@@ -119,6 +119,7 @@ Item {
             TaviPrimaryButton {
                 id: mainButton
                 objectName: "popoverConnectButton"
+                Accessible.name: mainLabel.text
                 Layout.fillWidth: true
                 contentItem: Item {
                     implicitWidth: mainLabel.implicitWidth
@@ -140,6 +141,7 @@ Item {
             TaviGlassButton {
                 id: newIdentityButton
                 objectName: "popoverNewIdentityButton"
+                Accessible.name: root.popover.newIdentityTitle
                 enabled: root.popover.newIdentityEnabled
                 opacity: !enabled ? 0.45 : (down ? 0.78 : 1)
                 contentItem: StudioSymbolLabel {
@@ -155,7 +157,9 @@ Item {
         RowLayout {
             objectName: "popoverMetrics"
             Layout.fillWidth: true
-            spacing: 8
+            // 6, not 8: the two rates in the common format ("999.9 KB/s / 999.9 KB/s") and both
+            // ports fit the 290-point row whole.
+            spacing: 6
 
             Repeater {
                 model: root.popover.metrics.length
@@ -165,10 +169,10 @@ Item {
                     required property int index
                     readonly property var metricData: root.popover.metrics[index]
                     objectName: "popoverMetric_" + index
-                    // The tiles share the row; each is at least as wide as its value, so the
-                    // two rates are never cut.
+                    // The tiles share the row; each is at least as wide as its value (in whole
+                    // points: the layout rounds), so the two rates are never cut.
                     Layout.fillWidth: true
-                    Layout.preferredWidth: Math.max(metricLabel.implicitWidth, metricValue.implicitWidth) + 16
+                    Layout.preferredWidth: Math.ceil(Math.max(metricLabel.implicitWidth, metricValue.implicitWidth)) + 16
                     implicitHeight: metricColumn.implicitHeight + 10
                     radius: 7
                     color: TaviDesign.surface1
@@ -238,6 +242,9 @@ Item {
                         readonly property var tileData: root.popover.quickTiles[index]
                         readonly property bool selected: tileData.selected
                         objectName: "popoverTile_" + tileData.code
+                        Accessible.name: tileData.code
+                        Accessible.checkable: true
+                        Accessible.checked: selected
                         width: quickTiles.tileWidth
                         topPadding: 5
                         bottomPadding: 5
@@ -280,6 +287,7 @@ Item {
             TaviGlassButton {
                 id: openStudioButton
                 objectName: "popoverOpenStudioButton"
+                Accessible.name: root.popover.openStudioTitle
                 font.pixelSize: CircuitViewsStyle.caption
                 topPadding: 4
                 bottomPadding: 4
@@ -297,6 +305,7 @@ Item {
             AbstractButton {
                 id: quitButton
                 objectName: "popoverQuitButton"
+                Accessible.name: root.popover.quitTitle
                 hoverEnabled: true
                 padding: 4
                 contentItem: Text {

@@ -118,6 +118,11 @@ QString TaviVersionLogsViewModel::refreshTooltip() const
     return text("Refresh logs", "Logları yenile");
 }
 
+QString TaviVersionLogsViewModel::closeLabel() const
+{
+    return text("Close", "Kapat");
+}
+
 QString TaviVersionLogsViewModel::copyLabel() const
 {
     switch (m_copyStatus) {

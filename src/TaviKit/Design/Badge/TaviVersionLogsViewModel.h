@@ -49,6 +49,7 @@ class TaviVersionLogsViewModel : public QObject
     Q_PROPERTY(QString logsEmptyText READ logsEmptyText CONSTANT)
     Q_PROPERTY(QStringList levelSegments READ levelSegments CONSTANT)
     Q_PROPERTY(QString refreshTooltip READ refreshTooltip CONSTANT)
+    Q_PROPERTY(QString closeLabel READ closeLabel CONSTANT)
     Q_PROPERTY(QString folderLabel READ folderLabel CONSTANT)
     Q_PROPERTY(QString clearLabel READ clearLabel CONSTANT)
 
@@ -96,6 +97,8 @@ public:
     QString logsEmptyText() const;
     QStringList levelSegments() const;
     QString refreshTooltip() const;
+    // The sheet's close button, which shows its symbol alone.
+    QString closeLabel() const;
     QString copyLabel() const;
     QString folderLabel() const;
     QString clearLabel() const;

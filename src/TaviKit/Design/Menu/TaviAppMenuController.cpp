@@ -25,12 +25,18 @@ TaviAppMenuController::TaviAppMenuController(Options options, QObject *parent)
 
     m_mainMenu = new QMenuBar;
     m_windowsMenu = new QMenu(m_mainMenu);
-    m_windowsMenu->setTitle(text(QStringLiteral("Window"), QStringLiteral("Pencere")));
+    m_windowsMenu->setTitle(taviMenuLabel(text(QStringLiteral("Window"), QStringLiteral("Pencere"))));
 
-    // Application menu: titled with the program's name, never translated.
-    QMenu *appMenu = m_mainMenu->addMenu(appName);
-    m_topLevelMenus << appMenu;
-    watch(appMenu);
+    // Application menu: titled with the program's name (never translated), unless the caller
+    // names it by what it holds (when a menu of its own carries the program's name).
+    QMenu *appMenu = nullptr;
+    if (m_options.appMenuTitle) {
+        appMenu = addTopLevelMenu(m_options.appMenuTitle);
+    } else {
+        appMenu = m_mainMenu->addMenu(taviMenuLabel(appName));
+        m_topLevelMenus << appMenu;
+        watch(appMenu);
+    }
 
     if (m_options.onOpenSettings) {
         TaviMenuElement::TextCallback title = m_options.settingsTitle
@@ -122,7 +128,7 @@ void TaviAppMenuController::watch(QMenu *menu)
 
 QMenu *TaviAppMenuController::addTopLevelMenu(TaviMenuElement::TextCallback title)
 {
-    QMenu *menu = m_mainMenu->addMenu(title());
+    QMenu *menu = m_mainMenu->addMenu(taviMenuLabel(title()));
     m_menuTitleUpdaters.insert(menu, std::move(title));
     m_topLevelMenus << menu;
     watch(menu);
@@ -133,7 +139,7 @@ QAction *TaviAppMenuController::addStandardItem(QMenu *menu, TaviMenuElement::Te
                                                 TaviMenuModifiers modifiers, std::function<void()> perform,
                                                 bool platformHidden)
 {
-    QAction *action = menu->addAction(title());
+    QAction *action = menu->addAction(taviMenuLabel(title()));
     action->setShortcut(taviMenuShortcut(key, modifiers));
     connect(action, &QAction::triggered, this, [perform = std::move(perform)] { perform(); });
     m_titleUpdaters.insert(action, std::move(title));
@@ -147,7 +153,7 @@ QAction *TaviAppMenuController::addStandardItem(QMenu *menu, TaviMenuElement::Te
 QAction *TaviAppMenuController::addBoundItem(QMenu *menu, const ItemBinding &binding, const QString &key,
                                              TaviMenuModifiers modifiers)
 {
-    QAction *action = menu->addAction(binding.title());
+    QAction *action = menu->addAction(taviMenuLabel(binding.title()));
     action->setShortcut(taviMenuShortcut(key, modifiers));
     if (binding.isHidden)
         action->setVisible(!binding.isHidden());
@@ -175,12 +181,12 @@ void TaviAppMenuController::appendElements(const QList<TaviMenuElement> &element
             break;
         }
         case TaviMenuElement::Kind::Submenu: {
-            QMenu *submenu = new QMenu(element.title()(), menu);
+            QMenu *submenu = new QMenu(taviMenuLabel(element.title()()), menu);
             watch(submenu);
             m_menuTitleUpdaters.insert(submenu, element.title());
             m_dynamicSubmenuBuilders.insert(submenu, element.items());
             QAction *opener = menu->addMenu(submenu);
-            opener->setText(element.title()());
+            opener->setText(taviMenuLabel(element.title()()));
             m_titleUpdaters.insert(opener, element.title());
             appendElements(element.items()(), submenu);
             break;
@@ -260,7 +266,7 @@ bool TaviAppMenuController::validateMenuItem(QAction *item)
     const auto it = m_itemBindings.constFind(item);
     if (it == m_itemBindings.constEnd())
         return true;
-    item->setText(it->title());
+    item->setText(taviMenuLabel(it->title()));
     if (it->isHidden) {
         const bool hidden = it->isHidden();
         item->setVisible(!hidden);
@@ -304,7 +310,7 @@ void TaviAppMenuController::unregisterBindings(QMenu *menu)
 void TaviAppMenuController::menuNeedsUpdate(QMenu *menu)
 {
     if (const auto title = m_menuTitleUpdaters.constFind(menu); title != m_menuTitleUpdaters.constEnd())
-        menu->setTitle((*title)());
+        menu->setTitle(taviMenuLabel((*title)()));
 
     if (const auto builder = m_dynamicSubmenuBuilders.constFind(menu); builder != m_dynamicSubmenuBuilders.constEnd()) {
         const TaviMenuElement::ElementsCallback build = *builder;
@@ -322,7 +328,7 @@ void TaviAppMenuController::menuNeedsUpdate(QMenu *menu)
 
     for (QAction *item : menu->actions()) {
         if (const auto binding = m_itemBindings.constFind(item); binding != m_itemBindings.constEnd()) {
-            item->setText(binding->title());
+            item->setText(taviMenuLabel(binding->title()));
             const bool hidden = binding->isHidden ? binding->isHidden() : false;
             item->setVisible(!hidden);
             bool enabled;
@@ -336,7 +342,7 @@ void TaviAppMenuController::menuNeedsUpdate(QMenu *menu)
             continue;
         }
         if (const auto title = m_titleUpdaters.constFind(item); title != m_titleUpdaters.constEnd())
-            item->setText((*title)());
+            item->setText(taviMenuLabel((*title)()));
         if (const auto hidden = m_hiddenChecks.constFind(item); hidden != m_hiddenChecks.constEnd())
             item->setVisible(!(*hidden)());
     }

@@ -15,9 +15,11 @@ class QMenuBar;
 
 // Builds and keeps the application's menu bar: application menu, optional File
 // menu, Edit menu, the caller's menus and the Window menu. Every title but the
-// application menu's own comes from a callback in the caller's language, so the
-// bar follows a language change; items are refreshed each time their menu opens
-// and again when the interface language changes. Main thread only.
+// application menu's own (the program's name, unless the caller gives one) comes
+// from a callback in the caller's language, so the bar follows a language change;
+// items are refreshed each time their menu opens and again when the interface
+// language changes. An '&' in any title is shown as written (taviMenuLabel).
+// Main thread only.
 //
 // Linux notes: Command is Ctrl and Option is Alt; "Hide Others", "Show All" and
 // "Bring All to Front" mean nothing here, so they stay in the bar but hidden.
@@ -28,6 +30,9 @@ public:
     struct Options {
         QString appName;
         std::function<TaviLanguage()> language;
+        // optional: the application menu's title in the caller's language; without it the
+        // menu carries appName.
+        TaviMenuElement::TextCallback appMenuTitle;
         TaviMenuElement::TextCallback settingsTitle;  // optional
         TaviMenuElement::Action onOpenSettings;       // optional: no Settings item without it
         QList<TaviMenuElement> fileMenuItems;         // empty: no File menu

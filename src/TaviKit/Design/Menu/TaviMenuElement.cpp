@@ -3,6 +3,13 @@
 #include "TaviKit/Design/Language/TaviLanguagePickerModel.h"
 #include "TaviKit/Localization/TaviText.h"
 
+QString taviMenuLabel(const QString &text)
+{
+    QString label = text;
+    label.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return label;
+}
+
 QKeySequence taviMenuShortcut(const QString &keyEquivalent, TaviMenuModifiers modifiers)
 {
     if (keyEquivalent.isEmpty())

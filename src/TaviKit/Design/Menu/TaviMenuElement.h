@@ -17,6 +17,11 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TaviMenuModifiers)
 // The shortcut for a key equivalent ("t") and its modifiers; empty without a key.
 QKeySequence taviMenuShortcut(const QString &keyEquivalent, TaviMenuModifiers modifiers);
 
+// A text as a menu shows it literally: every '&' doubled, so that Qt takes none as the marker
+// of a keyboard mnemonic ("Send Feedback & Ideas…" stays so, not "Send Feedback _Ideas…").
+// Every title that goes into a QMenu or a QAction passes through it.
+QString taviMenuLabel(const QString &text);
+
 // One entry of a caller-defined menu. Every callback runs on the main thread,
 // may run many times (at build time and at every refresh), and must be cheap.
 class TaviMenuElement

@@ -8,6 +8,10 @@ import TaviKit
 Button {
     id: control
 
+    // Named by its title for screen readers; a button that shows a label of its own sets
+    // Accessible.name itself.
+    Accessible.name: control.text
+
     property bool isActive: false
     property string symbol
 

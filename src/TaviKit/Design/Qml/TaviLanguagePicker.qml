@@ -12,6 +12,9 @@ RowLayout {
     property alias language: choices.language
     property alias title: choices.title
     property alias showTitle: choices.showTitle
+    // What a screen reader calls the box; its title, unless the host names it (a host that
+    // shows the title in a row of its own).
+    property string accessibleName: choices.title
     readonly property TaviLanguagePickerModel model: choices
 
     signal languageSelected(string code)
@@ -37,6 +40,7 @@ RowLayout {
     ComboBox {
         id: combo
         objectName: "languagePickerBox"
+        Accessible.name: root.accessibleName
         Layout.minimumWidth: choices.showTitle ? -1 : 190
         Layout.maximumWidth: choices.showTitle ? Number.POSITIVE_INFINITY : 260
         Layout.fillWidth: !choices.showTitle

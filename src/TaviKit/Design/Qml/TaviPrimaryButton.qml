@@ -5,6 +5,10 @@ import QtQuick.Controls.Basic
 Button {
     id: control
 
+    // Named by its title for screen readers; a button that shows a label of its own sets
+    // Accessible.name itself.
+    Accessible.name: control.text
+
     leftPadding: 14
     rightPadding: 14
     topPadding: 7

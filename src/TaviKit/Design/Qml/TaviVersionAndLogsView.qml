@@ -40,8 +40,13 @@ Item {
         onActivated: root.model.requestClose()
     }
 
+    // Embedded in a scrolling page the view shows its whole height and cannot scroll itself:
+    // the wheel goes on to the page; in a sheet it scrolls the sheet up to either end.
+    TaviWheelRelay { flickable: scroll.contentItem }
+
     ScrollView {
         id: scroll
+        objectName: "versionLogsScroll"
         anchors.fill: parent
         contentWidth: availableWidth
         ScrollBar.vertical.policy: root.model !== null && !root.model.hasClose ? ScrollBar.AsNeeded : ScrollBar.AlwaysOn
@@ -81,12 +86,15 @@ Item {
                     cache: false
                     source: TaviDesign.symbolSource("xmark.circle.fill", TaviDesign.textSecondary, 18)
                     Accessible.role: Accessible.Button
+                    Accessible.name: root.model ? root.model.closeLabel : ""
+                    Accessible.onPressAction: root.model.requestClose()
                     TapHandler { onTapped: root.model.requestClose() }
                 }
             }
 
             // Version card.
             TaviGlassCard {
+                objectName: "versionSummaryCard"
                 Layout.fillWidth: true
                 padding: 16
                 cornerRadius: 14
@@ -160,6 +168,7 @@ Item {
 
             // Release history card.
             TaviGlassCard {
+                objectName: "releaseHistoryCard"
                 Layout.fillWidth: true
                 padding: 16
                 cornerRadius: 14
@@ -249,6 +258,7 @@ Item {
 
             // Runtime logs card.
             TaviGlassCard {
+                objectName: "runtimeLogsCard"
                 Layout.fillWidth: true
                 padding: 16
                 cornerRadius: 14
@@ -290,6 +300,7 @@ Item {
                         TaviGlassButton {
                             objectName: "refreshButton"
                             text: "\u21bb"
+                            Accessible.name: root.model ? root.model.refreshTooltip : ""
                             onClicked: root.model.reloadEntries()
                             ToolTip.visible: hovered
                             ToolTip.text: root.model ? root.model.refreshTooltip : ""

@@ -34,16 +34,41 @@ Row {
         model: root.model ? root.model.feedback : null
     }
 
-    Loader {
-        objectName: "versionSheetLoader"
-        active: root.model !== null && root.model.isPresented
-        sourceComponent: Window {
+    // The sheet: a window of its own over the host's, made when the model presents it and
+    // ended with the presentation (a fresh screen state each time).
+    property Window sheetWindow: null
+
+    function syncSheet() {
+        const presented = root.model !== null && root.model.isPresented
+        if (presented && !root.sheetWindow) {
+            // The window on screen: a scene drawn into a widget has an offscreen window of its
+            // own, and a sheet waiting for that one would never show.
+            root.sheetWindow = sheetComponent.createObject(root, {transientParent: TaviDesign.hostWindow(root)})
+        } else if (!presented && root.sheetWindow) {
+            const sheet = root.sheetWindow
+            root.sheetWindow = null
+            // Once the handler that closed it (its own close button) has returned.
+            Qt.callLater(TaviDesign.endWindow, sheet)
+        }
+    }
+
+    Connections {
+        target: root.model
+        function onPresentationChanged() { root.syncSheet() }
+    }
+    onModelChanged: syncSheet()
+    Component.onDestruction: if (root.sheetWindow) TaviDesign.endWindow(root.sheetWindow)
+
+    Component {
+        id: sheetComponent
+
+        Window {
             objectName: "versionSheet"
-            transientParent: root.Window.window
             modality: Qt.WindowModal
             minimumWidth: root.model.sheetMinimumWidth
             minimumHeight: root.model.sheetMinimumHeight
-            width: minimumWidth
+            // Wide enough for the log card's filter and buttons in either language.
+            width: Math.max(minimumWidth, 860)
             height: minimumHeight
             title: root.model.sheet ? root.model.sheet.title : ""
             color: "black"

@@ -13,7 +13,9 @@
 #include "TaviKit/Design/Badge/TaviVersionLogsViewModel.h"
 #include "TaviKit/Design/Language/TaviLanguagePickerModel.h"
 
+#include <QGuiApplication>
 #include <QSet>
+#include <QWheelEvent>
 #include <QQuickItem>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -57,6 +59,7 @@ class tst_BridgesLogsView : public QObject
     Q_OBJECT
 
     StudioViewHarness m_view;
+    ulong m_wheelTime = 1000;
 
     TorStudioViewModel &vm() { return m_view.vm(); }
     QuillonQmlScene &scene() { return m_view.scene(); }
@@ -80,6 +83,41 @@ class tst_BridgesLogsView : public QObject
     }
     bool editorShown() { return scene().find("bridgeLinesBox")->isVisible(); }
     QString toast() { return vm().toastMessage().value_or(QString()); }
+
+    // The Flickable of a ScrollView, or the item itself.
+    static QQuickItem *flickableOf(QQuickItem *view)
+    {
+        QQuickItem *content = view ? view->property("contentItem").value<QQuickItem *>() : nullptr;
+        return content && content->inherits("QQuickFlickable") ? content : view;
+    }
+    static qreal contentY(QQuickItem *flickable) { return flickable->property("contentY").toReal(); }
+    // Scrolls the tab so that `item` stands 120 points below the view's top edge (as far as
+    // the tab scrolls).
+    void scrollTabTo(QQuickItem *item)
+    {
+        QQuickItem *page = flickableOf(scene().find("bridgesLogsScroll"));
+        QVERIFY(QMetaObject::invokeMethod(page, "cancelFlick"));
+        QQuickItem *content = page->property("contentItem").value<QQuickItem *>();
+        const qreal top = item->mapToItem(content, QPointF(0, 0)).y() - 120;
+        const qreal end = page->property("contentHeight").toReal() - page->height();
+        page->setProperty("contentY", std::clamp(top, 0.0, std::max(0.0, end)));
+        QVERIFY(scene().settle());
+    }
+    // One turn of a mouse wheel over `item` (its middle, at most 60 points below its top):
+    // negative `dy` scrolls down.
+    void turnWheel(QQuickItem *item, int dy)
+    {
+        const QPointF at = item->mapToScene(QPointF(item->width() / 2, std::min(item->height() / 2, 60.0)));
+        QVERIFY2(QRectF(0, 0, scene().window().width(), scene().window().height()).contains(at),
+                 qPrintable(item->objectName()));
+        QWheelEvent event(at, scene().window().mapToGlobal(at), QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        // Turns a second apart, as a hand makes them (a view drops a turn stamped with the
+        // time of the one before).
+        m_wheelTime += 1000;
+        event.setTimestamp(m_wheelTime);
+        QGuiApplication::sendEvent(&scene().window(), &event);
+    }
 
 private Q_SLOTS:
     void init()
@@ -328,6 +366,58 @@ private Q_SLOTS:
         QCOMPARE(model->languageCode(), QStringLiteral("tr"));
     }
 
+    // The wheel over an inner view goes to that view while it can follow the turn, and on to
+    // the tab when it cannot: the console at either end, and the embedded version-and-logs
+    // cards, which show their whole height.
+    void wheelPassesFromInnerViewsToTheTab()
+    {
+        // A runtime log long enough that the tab scrolls past the console both ways.
+        for (int i = 1; i <= 40; ++i)
+            vm().logger().info(QStringLiteral("entry %1").arg(i), QStringLiteral("lifecycle"));
+        StudioViewModelProbe::setLiveDaemonLogs(vm(), torLines(60));
+        QVERIFY(open());
+        QQuickItem *page = flickableOf(scene().find("bridgesLogsScroll"));
+        QQuickItem *consoleView = scene().find("consoleScroll");
+        QQuickItem *console = flickableOf(consoleView);
+
+        // The console can move down: it scrolls, the tab stays.
+        scrollTabTo(scene().find("consoleBox"));
+        const qreal pageAtConsole = contentY(page);
+        QVERIFY(pageAtConsole > 0 && !page->property("atYEnd").toBool());
+        turnWheel(consoleView, -120);
+        QTRY_VERIFY_WITH_TIMEOUT(contentY(console) > 0, 60000);
+        QVERIFY(scene().settle());
+        QCOMPARE(contentY(page), pageAtConsole);
+
+        // At either end the console passes the turn on to the tab.
+        QVERIFY(QMetaObject::invokeMethod(console, "cancelFlick"));
+        console->setProperty("contentY", console->property("contentHeight").toReal() - console->height());
+        QTRY_VERIFY_WITH_TIMEOUT(console->property("atYEnd").toBool(), 60000);
+        const qreal consoleAtEnd = contentY(console);
+        turnWheel(consoleView, -120);
+        QTRY_VERIFY_WITH_TIMEOUT(contentY(page) > pageAtConsole, 60000);
+        QCOMPARE(contentY(console), consoleAtEnd);
+        scrollTabTo(scene().find("consoleBox"));
+        QVERIFY(QMetaObject::invokeMethod(console, "cancelFlick"));
+        console->setProperty("contentY", 0.0);
+        turnWheel(consoleView, 120);
+        QTRY_VERIFY_WITH_TIMEOUT(contentY(page) < pageAtConsole, 60000);
+        QCOMPARE(contentY(console), 0.0);
+
+        // The version-and-logs cards show their whole height: the tab scrolls, both ways.
+        for (const char *card : {"releaseHistoryCard", "runtimeLogsCard"}) {
+            for (int dy : {-120, 120}) {
+                QQuickItem *item = scene().find(QString::fromLatin1(card));
+                QVERIFY(item);
+                scrollTabTo(item);
+                const qreal before = contentY(page);
+                turnWheel(item, dy);
+                QTRY_VERIFY_WITH_TIMEOUT(dy < 0 ? contentY(page) > before : contentY(page) < before, 60000);
+            }
+        }
+        QCOMPARE(contentY(flickableOf(scene().find("versionLogsScroll"))), 0.0);
+    }
+
     // MARK: Screenshots
 
     void screenshots_data() { StudioViewHarness::addLanguageRows(); }
@@ -339,6 +429,8 @@ private Q_SLOTS:
         vm().logger().info(QStringLiteral("Quillon launched"), QStringLiteral("lifecycle"));
         QVERIFY(openStudio(QSize(1140, 1200)));
         QVERIFY(scene().saveScreenshot("bridges-obfs4-console-" + language).size());
+        // Every control is named for screen readers.
+        QCOMPARE(scene().unnamedControls(), QStringList());
         // The smallest Studio window.
         QVERIFY(openStudio(TorStudioWindowController::minimumSize));
         QVERIFY(scene().saveScreenshot("minimum-window-" + language).size());

@@ -126,13 +126,22 @@ private Q_SLOTS:
         QCOMPARE(vm().settings().autoEnableSystemSOCKSProxy, !before);
         QVERIFY(fixture().proxyGuard.calls.filter("enable").isEmpty());
 
-        // Connected: the button switches the system proxy now.
+        // Connected: the button switches the system proxy now. While the guard works the row
+        // says the switch is on its way (not "OFF") and the button waits.
         putConnectedWithThreeCircuits();
         QVERIFY(scene->settle());
         QVERIFY(!shown(*scene, "heroRouteSwitch"));
+        const auto gate = fixture().proxyGuard.hold = std::make_shared<StudioFakeGate>();
         QVERIFY(scene->click("heroRouteButton"));
         fixture().processEvents();
         QTRY_COMPARE_WITH_TIMEOUT(fixture().proxyGuard.calls.filter("enable").size(), 1, 60000);
+        QTRY_VERIFY(scene->find("heroRouteText")->property("text").toString().startsWith("Switching the system proxy to Tor…"));
+        QVERIFY(!scene->find("heroRouteButton")->isEnabled());
+        gate->open();
+        fixture().processEvents();
+        QTRY_VERIFY(scene->find("heroRouteText")->property("text").toString().startsWith(
+            "Chrome, Firefox & system traffic routed via Tor"));
+        QVERIFY(scene->find("heroRouteButton")->isEnabled());
     }
 
     void bannerFollowsTheExecutablesAndTheInstaller()
@@ -181,6 +190,8 @@ private Q_SLOTS:
             auto scene = open(kCircuitMap);
             QVERIFY(scene->ready());
             QVERIFY(scene->saveScreenshot("map-connected-" + language).size());
+            // Every control is named for screen readers.
+            QCOMPARE(scene->unnamedControls(), QStringList());
             // A narrow window: fewer tile columns, the cards share what is left.
             scene->window().resize(760, 1180);
             QVERIFY(scene->saveScreenshot("map-connected-narrow-" + language).size());

@@ -8,6 +8,7 @@
 
 #include "QuillonApp/Controllers/TorStudioWindowController.h"
 #include "QuillonApp/Presenters/StudioPorts.h"
+#include "QuillonCore/Services/TorExitIPVerifier.h"
 
 #include <QDir>
 #include <QFile>
@@ -189,6 +190,23 @@ private Q_SLOTS:
         QVERIFY(!isOn("systemProxySwitch"));
     }
 
+    // While the guard works the switch shows where it goes, says it is on its way, and takes no
+    // second flip.
+    void proxySwitchOnItsWayWaits()
+    {
+        StudioViewModelProbe::setConnectionState(vm(), TorConnectionState::makeConnected());
+        const auto gate = m_view.fixture().proxyGuard.hold = std::make_shared<StudioFakeGate>();
+        QVERIFY(scene().click("systemProxySwitch"));
+        QTRY_VERIFY(text("systemProxySubtitle").startsWith("Switching the GNOME proxy settings of"));
+        QVERIFY(isOn("systemProxySwitch"));
+        QVERIFY(!scene().find("systemProxySwitch")->isEnabled());
+        QVERIFY(!vm().isSystemSOCKSActive());
+        gate->open();
+        QTRY_VERIFY_WITH_TIMEOUT(vm().isSystemSOCKSActive(), 60000);
+        QTRY_VERIFY(scene().find("systemProxySwitch")->isEnabled());
+        QVERIFY(text("systemProxySubtitle").startsWith("Routes apps that follow the GNOME proxy settings"));
+    }
+
     void settingSwitches_data()
     {
         QTest::addColumn<QString>("name");
@@ -289,6 +307,21 @@ private Q_SLOTS:
         QVERIFY(!vm().toastIsError());
     }
 
+    // The verdict sentence follows a language switch at once, without a new check; the
+    // address stays as the service gave it.
+    void verdictNoteFollowsTheLanguage()
+    {
+        vm().setLanguage(TaviLanguage::en);
+        const TorLeakCheckResult result = TorExitIPVerifier::makeResult({true, QStringLiteral("185.220.101.7")}, "DE",
+                                                                        QStringLiteral("SOCKS5h (0x03)"), TaviLanguage::en);
+        StudioViewModelProbe::setLeakCheckResult(vm(), result);
+        QCOMPARE(text("verdictNote"), result.note());
+        vm().setLanguage(TaviLanguage::tr);
+        QCOMPARE(text("verdictNote"),
+                 QStringLiteral("SOCKS5h (0x03) üzerinden Tor çıkışı doğrulandı. Uzak DNS aktif — yerel DNS sızıntısı yok."));
+        QCOMPARE(text("exitIPText"), QStringLiteral("185.220.101.7"));
+    }
+
     // MARK: Profiles
 
     void curlRecipeCopies()
@@ -329,6 +362,8 @@ private Q_SLOTS:
         StudioViewModelProbe::setLeakCheckResult(vm(), leakResult(true));
         QVERIFY(openStudio());
         QVERIFY(scene().saveScreenshot("connected-tor-" + language).size());
+        // Every control is named for screen readers.
+        QCOMPARE(scene().unnamedControls(), QStringList());
         // Started on the default ports before the saved ones changed: the card asks for a reconnect.
         StudioViewModelProbe::setAppliedPorts(vm(), StudioPorts());
         StudioViewModelProbe::setLeakCheckResult(vm(), leakResult(false));

@@ -84,9 +84,18 @@ private Q_SLOTS:
             QVERIFY(scene->ready());
             QVERIFY(fitPopover(*scene));
             QVERIFY(scene->saveScreenshot("popover-connected-" + language).size());
+            // Every control is named for screen readers.
+            QCOMPARE(scene->unnamedControls(), QStringList());
             // Both rates fit their tile.
-            QCOMPARE(textOf(*scene, "popoverMetricValue_0"), QStringLiteral("48.2KB/6.3KB"));
+            QCOMPARE(textOf(*scene, "popoverMetricValue_0"), QStringLiteral("48.2 KB/s / 6.3 KB/s"));
             QVERIFY(!scene->find("popoverMetricValue_0")->property("truncated").toBool());
+            // The longest two rates fit as well, beside the two port tiles.
+            StudioViewModelProbe::setTrafficSnapshot(vm(), traffic(999'900, 999'900));
+            QVERIFY(fitPopover(*scene));
+            QCOMPARE(textOf(*scene, "popoverMetricValue_0"), QStringLiteral("999.9 KB/s / 999.9 KB/s"));
+            QVERIFY(!scene->find("popoverMetricValue_0")->property("truncated").toBool());
+            QVERIFY(!scene->find("popoverMetricValue_1")->property("truncated").toBool());
+            QVERIFY(!scene->find("popoverMetricValue_2")->property("truncated").toBool());
             StudioViewModelProbe::setConnectionState(
                 vm(), TorConnectionState::makeBootstrapping(40, "Loading relay descriptors for the network"));
             StudioViewModelProbe::setHTTPBridgeStats(vm(), false, 0, 0);

@@ -1,0 +1,5 @@
+#include "TaviKit/AI/TaviAIModelCatalogStoreInterface.h"
+
+TaviAIModelCatalogStoreInterface::TaviAIModelCatalogStoreInterface(QObject *parent) : QObject(parent) {}
+
+TaviAIModelCatalogStoreInterface::~TaviAIModelCatalogStoreInterface() = default;

@@ -1,0 +1,65 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import TaviKit
+
+// A section of the AI settings card that folds: a glass card whose header row (chevron and
+// title, the whole row a hit area) toggles it; the content shows only while expanded, 12 points
+// under the header.
+TaviGlassCard {
+    id: section
+
+    property string title
+    property bool expanded: false
+    default property alias content: body.data
+
+    signal toggled()
+
+    padding: 12
+    cornerRadius: 14
+
+    Column {
+        width: section.availableWidth
+        spacing: section.expanded ? 12 : 0
+
+        AbstractButton {
+            id: header
+            objectName: section.objectName + "Header"
+            width: parent.width
+            implicitHeight: Math.max(titleText.implicitHeight, 12)
+            padding: 0
+            opacity: header.down ? 0.7 : 1
+            onClicked: section.toggled()
+
+            contentItem: Item {
+                TaviCreditsSymbol {
+                    x: (12 - width) / 2
+                    anchors.verticalCenter: parent.verticalCenter
+                    symbol: section.expanded ? "chevron.down" : "chevron.right"
+                    tint: TaviDesign.textSecondary
+                    size: 10.5
+                }
+
+                Text {
+                    id: titleText
+                    x: 19
+                    width: parent.width - x
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: section.title
+                    color: section.expanded ? TaviDesign.textPrimary : TaviDesign.textSecondary
+                    font.pixelSize: 12
+                    font.weight: Font.DemiBold
+                    elide: Text.ElideRight
+                }
+            }
+
+            background: Item {}
+        }
+
+        Column {
+            id: body
+            objectName: section.objectName + "Content"
+            width: parent.width
+            visible: section.expanded
+        }
+    }
+}

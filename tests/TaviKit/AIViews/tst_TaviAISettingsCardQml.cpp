@@ -1,0 +1,260 @@
+// The AI settings card offscreen over its model, fake stores and host actions, clicked and typed
+// into like a user would: what the configuration, the host and the stores got. The card's main
+// states are saved as screenshots in English and Turkish.
+#include "AIViewsFakeStores.h"
+#include "AIViewsHost.h"
+#include "DesignViewsUrlRecorder.h"
+#include "QuillonQmlScene.h"
+#include "QuillonTestEnvironment.h"
+#include "TaviKit/Design/AI/TaviAIUnifiedSettingsCardModel.h"
+
+#include <QDesktopServices>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+TaviCreditAccountProfile connectedProfile()
+{
+    return TaviCreditAccountProfile{
+        .email = QStringLiteral("ada.lovelace@analytical-engines.example.org"),
+        .availableMicros = 1248000000,
+        .creditUnitMicros = 1000000,
+        .portalUrl = QStringLiteral("https://account.brimstead.com"),
+        .currentAppBudget = TaviAppBudgetStatus{.app = QStringLiteral("Quillon"),
+                                                .dailyLimitCredits = 50,
+                                                .monthlyLimitCredits = 1000,
+                                                .spentTodayCredits = 12.5,
+                                                .spentMonthCredits = 212.25},
+    };
+}
+
+// Room for the card with every section open; screenshots fit the window to the card.
+constexpr QSize kRoomyWindow{592, 2400};
+
+const QStringList kSections{"creditsSection", "quickPicksSection", "modelListSection", "providerSection",
+                            "advancedSection"};
+
+struct CardScene
+{
+    AIViewsCreditsStore credits;
+    AIViewsCatalogStore catalog{credits.calls};
+    QStringList savedKeys;
+    int carrowen = 0;
+    std::unique_ptr<TaviAIUnifiedSettingsCardModel> model;
+    std::unique_ptr<QuillonQmlScene> scene;
+
+    explicit CardScene(TaviLanguage language, TaviAIProvider provider = TaviAIProvider::brimsteadCredits)
+    {
+        catalog.setDocument(AIViewsSamples::catalogue());
+        catalog.setDiscovered(AIViewsSamples::runningModels());
+        model = std::make_unique<TaviAIUnifiedSettingsCardModel>(
+            credits, catalog, TaviAIConfig{provider, provider.defaultEndpoint(), provider.defaultModel()},
+            TaviAIUnifiedSettingsCardModel::HostActions{
+                .saveAPIKey =
+                    [this](const QString &key) {
+                        savedKeys << key;
+                        return true;
+                    },
+                .clearAPIKey = [] { return true; },
+                .connectCarrowen = [this] { ++carrowen; },
+            },
+            QColor(169, 139, 255));
+        model->setLanguageOverride(language);
+        scene = std::make_unique<QuillonQmlScene>(aiSettingsHostDocument(),
+                                                  QVariantMap{{"cardModel", QVariant::fromValue(model.get())}},
+                                                  kRoomyWindow, QuillonQmlScene::Fit::keepItemSize);
+    }
+    ~CardScene()
+    {
+        scene.reset(); // the view goes before what it shows
+    }
+    QuillonQmlScene &operator*() { return *scene; }
+    QuillonQmlScene *operator->() { return scene.get(); }
+
+    bool visible(const QString &name) const
+    {
+        QQuickItem *item = scene->find(name);
+        return item && item->isVisible();
+    }
+    // The window fitted to the card, then a screenshot.
+    void shoot(const QString &shot)
+    {
+        QVERIFY(scene->settle());
+        scene->window().resize(scene->root()->size().toSize());
+        QVERIFY(scene->settle());
+        scene->saveScreenshot(shot);
+        scene->window().resize(kRoomyWindow);
+        QVERIFY(scene->settle());
+    }
+    // The five sections stand in their order, one under the other.
+    void checkSectionOrder() const
+    {
+        qreal bottom = -1;
+        for (const QString &name : kSections) {
+            QQuickItem *section = scene->find(name);
+            QVERIFY2(section && section->isVisible(), qPrintable(name));
+            QVERIFY2(section->y() > bottom, qPrintable(name));
+            bottom = section->y() + section->height();
+        }
+    }
+    void type(const QString &field, const QString &text)
+    {
+        QVERIFY(scene->click(field));
+        QTest::keyClick(&scene->window(), Qt::Key_A, Qt::ControlModifier);
+        if (text.isEmpty())
+            QTest::keyClick(&scene->window(), Qt::Key_Backspace);
+        for (const QChar c : text)
+            QTest::keyClick(&scene->window(), c.toLatin1());
+    }
+};
+
+QString suffix(TaviLanguage language)
+{
+    return language == TaviLanguage::tr ? QStringLiteral("-tr") : QStringLiteral("-en");
+}
+
+} // namespace
+
+class tst_TaviAISettingsCardQml : public QObject
+{
+    Q_OBJECT
+
+    QuillonTestEnvironment m_env;
+    DesignViewsUrlRecorder m_browser;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QCoreApplication::setApplicationName(QStringLiteral("Quillon"));
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_browser, "open");
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_browser, "open");
+    }
+
+    void cleanupTestCase()
+    {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    }
+
+    void languages_data()
+    {
+        QTest::addColumn<TaviLanguage>("language");
+        QTest::newRow("en") << TaviLanguage(TaviLanguage::en);
+        QTest::newRow("tr") << TaviLanguage(TaviLanguage::tr);
+    }
+
+    void collapsedAndExpanded_data() { languages_data(); }
+    void collapsedAndExpanded()
+    {
+        QFETCH(TaviLanguage, language);
+        CardScene scene(language);
+        scene.credits.connect(connectedProfile());
+        QVERIFY2(scene->ready(), qPrintable(scene->error()));
+        // Shown: the account when stale, then the catalogue with local discovery.
+        QCOMPARE(scene.credits.calls.mid(0, 3),
+                 (QStringList{"refreshIfStale 300", "refreshIfStale done", "catalog refresh force=0 local=1"}));
+        scene.checkSectionOrder();
+        QVERIFY(!scene.visible("modelListSectionContent") && !scene.visible("providerSectionContent")
+                && !scene.visible("advancedSectionContent"));
+        scene.shoot("card-collapsed" + suffix(language));
+
+        for (const char *section : {"modelListSection", "providerSection", "advancedSection"})
+            QVERIFY(scene->click(QString::fromLatin1(section) + QStringLiteral("Header")));
+        QVERIFY(scene.model->showAllModels() && scene.model->showOwnKeySection()
+                && scene.model->showAdvancedSettings());
+        QVERIFY(scene.visible("modelRow0") && scene.visible("creditsHint") && scene.visible("catalogLine"));
+        scene.checkSectionOrder();
+        scene.shoot("card-expanded" + suffix(language));
+
+        // Signed out, own key chosen: still the same order.
+        scene.credits.setIsSignedIn(false);
+        scene.credits.setProfile(std::nullopt);
+        QVERIFY(scene->click("providerTile_openAI"));
+        QVERIFY(scene.visible("ownKeyBlock") && scene.visible("creditsPitch") && scene.visible("notConnectedBadge"));
+        scene.checkSectionOrder();
+        scene.shoot("card-own-key" + suffix(language));
+    }
+
+    void everyControlReachesTheModel()
+    {
+        CardScene scene(TaviLanguage::en);
+        QVERIFY2(scene->ready(), qPrintable(scene->error()));
+        QSignalSpy edited(scene.model.get(), &TaviAIUnifiedSettingsCardModel::configEdited);
+        const auto lastConfig = [&edited] { return edited.last().at(0).value<TaviAIConfig>(); };
+
+        // A quick pick.
+        QVERIFY(scene->click("quickPickTile1"));
+        QCOMPARE(lastConfig().model, "openai/gpt-5-mini");
+        QCOMPARE(scene->find("activeModelText")->property("text").toString(), "Active: GPT-5 mini");
+
+        // The list: a chip, a search, a row.
+        QVERIFY(scene->click("modelListSectionHeader"));
+        QVERIFY(scene->click("categoryChip_local"));
+        QCOMPARE(scene.model->selectedCategory(), TaviAIModelFilterCategory::local);
+        scene.type("modelSearchField", "qwen");
+        QCOMPARE(scene.model->searchQuery(), "qwen");
+        QCOMPARE(scene.model->modelList().rows.size(), 1);
+        QVERIFY(scene->click("modelRow0"));
+        QCOMPARE(lastConfig(), (TaviAIConfig{TaviAIProvider::ollamaLocal, "http://127.0.0.1:11434/api/chat", "qwen3:8b"}));
+        QVERIFY(scene.visible("selectedMark"));
+        scene.type("modelSearchField", "nothing like it");
+        QVERIFY(scene.visible("noModelsText") && !scene.visible("modelListScroll"));
+        QVERIFY(scene->click("clearSearchButton"));
+        QCOMPARE(scene.model->searchQuery(), "");
+        QCOMPARE(scene->find<QQuickItem>("modelSearchField")->property("text").toString(), "");
+
+        // The provider and the key.
+        QVERIFY(scene->click("providerSectionHeader"));
+        QVERIFY(scene->click("providerTile_openAI"));
+        QCOMPARE(lastConfig().provider, TaviAIProvider::openAI);
+        QCOMPARE(scene.model->selectedCategory(), TaviAIModelFilterCategory::cloud);
+        QVERIFY(!scene->find("saveKeyButton")->isEnabled());
+        scene.type("apiKeyField", "  sk-test 1 ");
+        QVERIFY(scene->find("saveKeyButton")->isEnabled());
+        QVERIFY(scene->click("saveKeyButton"));
+        QCOMPARE(scene.savedKeys, QStringList{"sk-test 1"});
+        QVERIFY(scene.visible("apiKeyFeedback"));
+        QCOMPARE(scene->find("apiKeyField")->property("text").toString(), "");
+        scene.model->setHasSavedAPIKey(true);
+        QVERIFY(scene->settle());
+        QVERIFY(scene.visible("savedKeyBadge") && scene.visible("clearKeyButton"));
+        QVERIFY(scene->click("connectCarrowenButton"));
+        QCOMPARE(scene.carrowen, 1);
+        scene.shoot("card-key-saved-en");
+
+        // Advanced: the fields as typed, the catalogue refresh.
+        QVERIFY(scene->click("advancedSectionHeader"));
+        scene.type("endpointField", "http://127.0.0.1:8080/v1/chat/completions");
+        QCOMPARE(lastConfig().endpointURL, "http://127.0.0.1:8080/v1/chat/completions");
+        QCOMPARE(lastConfig().provider, TaviAIProvider::openAI);
+        scene.type("modelField", "");
+        QCOMPARE(lastConfig().model, "");
+        QCOMPARE(scene->find("modelField")->property("placeholderText").toString(), "gpt-4o-mini");
+        QVERIFY(scene->click("updateModelListButton"));
+        QCOMPARE(scene.credits.calls.last(), "catalog refresh force=1 local=1");
+        scene.catalog.setSyncing(true);
+        QVERIFY(scene->settle());
+        QVERIFY(scene.visible("updateSpinner") && !scene->find("updateModelListButton")->isEnabled());
+        scene.shoot("card-syncing-en");
+        scene.catalog.setSyncing(false);
+
+        // The credits section's buttons.
+        scene.credits.connect(connectedProfile());
+        QVERIFY(scene->settle());
+        QVERIFY(scene->click("budgetEditorToggle"));
+        QVERIFY(scene.visible("creditsBudgetEditor"));
+        QVERIFY(scene->click("creditsTopUpButton"));
+        QVERIFY(scene->click("creditsSpendingButton"));
+        QVERIFY(scene->click("creditsRefreshButton"));
+        QVERIFY(scene->click("creditsSignOutButton"));
+        QCOMPARE(scene.credits.calls.mid(scene.credits.calls.size() - 4),
+                 (QStringList{"openTopUpPage en", "openBudgetsPage en", "refresh", "signOut"}));
+    }
+};
+
+QTEST_MAIN(tst_TaviAISettingsCardQml)
+#include "tst_TaviAISettingsCardQml.moc"
