@@ -1,6 +1,6 @@
 #include "QuillonApp/Presenters/PortEditorState.h"
 
-using PortsCardPresenter::PortField;
+using PortField = PortsCard::PortField;
 
 void PortEditorState::sync(const TorSettings &settings)
 {
@@ -52,7 +52,7 @@ void PortEditorState::setText(PortField field, const QString &text)
     }
 }
 
-PortsCardPresenter::PortSubmission PortEditorState::submission(const TorSettings &current, TaviLanguage language) const
+PortsCard::PortSubmission PortEditorState::submission(const TorSettings &current, TaviLanguage language) const
 {
-    return PortsCardPresenter::submit({socksPortText, controlPortText, httpBridgePortText, dnsPortText}, current, language);
+    return PortsCard::submit({socksPortText, controlPortText, httpBridgePortText, dnsPortText}, current, language);
 }

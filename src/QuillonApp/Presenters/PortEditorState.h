@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TaviKit/Localization/TaviLanguage.h"
-#include "QuillonApp/Presenters/PortsCardPresenter.h"
+#include "QuillonApp/Presenters/PortsCard.h"
 #include "QuillonCore/Models/TorSettings.h"
 
 #include <QString>
@@ -23,11 +23,11 @@ public:
     // sync() unless the form is synced already; true when it copied.
     bool syncIfNeeded(const TorSettings &settings);
 
-    QString text(PortsCardPresenter::PortField field) const;
-    void setText(PortsCardPresenter::PortField field, const QString &text);
+    QString text(PortsCard::PortField field) const;
+    void setText(PortsCard::PortField field, const QString &text);
 
-    // What Save Ports sends: PortsCardPresenter::submit over the four texts. The texts stay as typed.
-    PortsCardPresenter::PortSubmission submission(const TorSettings &current, TaviLanguage language) const;
+    // What Save Ports sends: PortsCard::submit over the four texts. The texts stay as typed.
+    PortsCard::PortSubmission submission(const TorSettings &current, TaviLanguage language) const;
 
     bool operator==(const PortEditorState &other) const = default;
 };

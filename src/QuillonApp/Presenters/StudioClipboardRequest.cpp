@@ -12,3 +12,8 @@ QString StudioClipboardRequest::copyButtonText(TaviLanguage language)
 {
     return taviText(QStringLiteral("Copy"), QStringLiteral("Kopyala"), language);
 }
+
+QString StudioClipboardRequest::copyButtonSymbol()
+{
+    return QStringLiteral("doc.on.doc");
+}

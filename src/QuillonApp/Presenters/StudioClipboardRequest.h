@@ -17,6 +17,8 @@ struct StudioClipboardRequest
 
     // "Copy" / "Kopyala": the caption of the plain Copy buttons.
     static QString copyButtonText(TaviLanguage language);
+    // "doc.on.doc": the symbol of the Copy buttons.
+    static QString copyButtonSymbol();
 
     bool operator==(const StudioClipboardRequest &other) const = default;
 };

@@ -1,9 +1,9 @@
 #include "ConsoleTestLines.h"
 
 #include "QuillonApp/Presenters/BridgeEditorState.h"
-#include "QuillonApp/Presenters/BridgesCardPresenter.h"
-#include "QuillonApp/Presenters/DaemonConsolePresenter.h"
-#include "QuillonApp/Presenters/PreferencesCardPresenter.h"
+#include "QuillonApp/Presenters/BridgesCard.h"
+#include "QuillonApp/Presenters/DaemonConsole.h"
+#include "QuillonApp/Presenters/PreferencesCard.h"
 
 #include <QTest>
 
@@ -60,7 +60,10 @@ private Q_SLOTS:
         editor.bridgeLinesText = kObfs4A;
         const BridgeEditorState before = editor;
         for (const TaviLanguage language : {TaviLanguage(TaviLanguage::en), TaviLanguage(TaviLanguage::tr)}) {
-            const auto tiles = BridgesCardPresenter::modeTiles(editor.selectedMode, language);
+            BridgesCard::Inputs in;
+            in.selectedMode = editor.selectedMode;
+            in.language = language;
+            const auto tiles = BridgesCard::build(in).modeTiles;
             QStringList ids;
             QList<bool> selected;
             for (const auto &tile : tiles) {
@@ -104,7 +107,7 @@ private Q_SLOTS:
         QFETCH(QStringList, statuses);
         QFETCH(QStringList, tones);
         auto path = [](bool found) { return found ? std::optional<QString>(QStringLiteral("/usr/bin/x")) : std::nullopt; };
-        const auto chips = BridgesCardPresenter::binaryChips(path(tor), path(obfs4), path(snowflake), language);
+        const auto chips = BridgesCard::build({TorBridgeMode::disabled, path(tor), path(obfs4), path(snowflake), language}).chips;
         QStringList names, shownStatuses, shownTones;
         for (const auto &chip : chips) {
             names << chip.name;
@@ -136,7 +139,7 @@ private Q_SLOTS:
         QFETCH(double, width);
         QFETCH(int, columns);
         QFETCH(double, columnWidth);
-        const auto grid = BridgesCardPresenter::tileGrid(width);
+        const auto grid = BridgesCard::tileGrid(width);
         QCOMPARE(grid.columns, columns);
         QCOMPARE(grid.columnWidth, columnWidth);
     }
@@ -162,14 +165,15 @@ private Q_SLOTS:
         QFETCH(QStringList, chipLabels);
         TorSettings settings;
         settings.hideDockIcon = true;
-        const auto rows = PreferencesCardPresenter::switchRows(settings, language);
+        const PreferencesCard card = PreferencesCard::build({settings, language});
+        const auto rows = card.switchRows;
         QCOMPARE(rows.size(), 2);
         QCOMPARE(QStringList({rows[0].title, rows[1].title}), switchTitles);
         QCOMPARE(QStringList({rows[0].id, rows[1].id}), QStringList({"hideDockIcon", "startInMenuBarOnly"}));
         QCOMPARE(QList<bool>({rows[0].isOn, rows[1].isOn}), QList<bool>({true, false}));
 
         QStringList keys, labels;
-        for (const auto &chip : PreferencesCardPresenter::shortcutChips(language)) {
+        for (const auto &chip : card.shortcutChips) {
             keys << chip.keys;
             labels << chip.label;
         }
@@ -197,10 +201,11 @@ private Q_SLOTS:
         QFETCH(QString, firstShown);
         QFETCH(int, shownCount);
         const QStringList lines = numberedLines(lineCount);
-        QCOMPARE(DaemonConsolePresenter::showsPlaceholder(lines), placeholder);
-        QCOMPARE(DaemonConsolePresenter::copyEnabled(lines), !placeholder);
+        const DaemonConsole console = DaemonConsole::build({lines, TaviLanguage::en});
+        QCOMPARE(console.showsPlaceholder, placeholder);
+        QCOMPARE(console.copyEnabled, !placeholder);
 
-        const QStringList shown = DaemonConsolePresenter::visibleLines(lines);
+        const QStringList shown = console.lines;
         QCOMPARE(shown.size(), shownCount);
         if (shownCount > 0) {
             QCOMPARE(shown.first(), firstShown);
@@ -208,7 +213,7 @@ private Q_SLOTS:
         }
 
         // Copy holds every kept line, joined by line feeds, none after the last.
-        const StudioClipboardRequest copy = DaemonConsolePresenter::copyRequest(lines);
+        const StudioClipboardRequest copy = DaemonConsole::copyRequest(lines);
         QCOMPARE(copy.text.split(QLatin1Char('\n')), lineCount ? lines : QStringList{QString()});
         QVERIFY(!copy.text.endsWith(QLatin1Char('\n')));
         QCOMPARE(copy.toastText(TaviLanguage::en), QStringLiteral("Copied Tor console output to clipboard."));
@@ -217,10 +222,10 @@ private Q_SLOTS:
 
     void consoleTexts()
     {
-        const auto en = DaemonConsolePresenter::texts(TaviLanguage::en);
+        const auto en = DaemonConsole::build({{}, TaviLanguage::en});
         QCOMPARE(en.placeholder, QStringLiteral("Tor daemon stdout notices will stream here when connected."));
         QCOMPARE(en.copyButton, QStringLiteral("Copy"));
-        const auto tr = DaemonConsolePresenter::texts(TaviLanguage::tr);
+        const auto tr = DaemonConsole::build({{}, TaviLanguage::tr});
         QCOMPARE(tr.title, QStringLiteral("Canlı Tor Servis Konsolu"));
         QCOMPARE(tr.placeholder, QStringLiteral("Bağlanıldığında Tor servis bildirimleri burada canlı akacaktır."));
     }
@@ -241,7 +246,7 @@ private Q_SLOTS:
         QFETCH(QVariantMap, info);
         QFETCH(QString, shown);
         const TaviBundle bundle(QStringLiteral("/nonexistent"), QStringLiteral(":/nonexistent"), info);
-        QCOMPARE(DaemonConsolePresenter::footerVersion(bundle).detailedDisplay(), shown);
+        QCOMPARE(DaemonConsole::footerVersion(bundle).detailedDisplay(), shown);
     }
 };
 

@@ -1,14 +1,14 @@
-#include "QuillonApp/Presenters/LeakShieldPresenter.h"
+#include "QuillonApp/Presenters/LeakShieldCards.h"
 #include "QuillonApp/Presenters/PortEditorState.h"
-#include "QuillonApp/Presenters/PortsCardPresenter.h"
-#include "QuillonApp/Presenters/ProfilesCardPresenter.h"
+#include "QuillonApp/Presenters/PortsCard.h"
+#include "QuillonApp/Presenters/ProfilesCard.h"
 
 #include <QTest>
 
 #include <algorithm>
 #include <limits>
 
-using namespace PortsCardPresenter;
+using PortField = PortsCard::PortField;
 
 namespace {
 
@@ -21,6 +21,13 @@ TorLeakCheckResult leakResult(bool tor)
 {
     return TorLeakCheckResult(tor, QStringLiteral("185.220.101.7"), QStringLiteral("DE"), !tor,
                               QDateTime::fromSecsSinceEpoch(0), tor ? QStringLiteral("verified") : QStringLiteral("warning"));
+}
+
+// The shield cards for `inputs` in `language`.
+LeakShieldCards shieldCards(LeakShieldCards::Inputs inputs, TaviLanguage language)
+{
+    inputs.language = language;
+    return LeakShieldCards::build(inputs);
 }
 
 } // namespace
@@ -58,7 +65,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, parses);
         QFETCH(qint64, value);
-        const auto parsed = PortsCardPresenter::parsePortText(text);
+        const auto parsed = PortsCard::parsePortText(text);
         QCOMPARE(parsed.has_value(), parses);
         if (parses)
             QCOMPARE(*parsed, value);
@@ -110,10 +117,10 @@ private Q_SLOTS:
         current.bridgeMode = TorBridgeMode::snowflake;
         PortEditorState form;
         form.sync(current);
-        for (const PortField field : portFields)
+        for (const PortField field : PortsCard::portFields)
             form.setText(field, texts.at(qsizetype(field)));
 
-        const PortSubmission result = form.submission(current, language);
+        const PortsCard::PortSubmission result = form.submission(current, language);
         QCOMPARE(result.errorText, error);
         QCOMPARE(result.isValid(), !saved.isEmpty());
         if (result.isValid()) {
@@ -172,8 +179,8 @@ private Q_SLOTS:
         QFETCH(QString, note);
         const std::optional<StudioPorts> appliedPorts =
             applied ? std::optional(StudioPorts{appliedSocks, 9151, 8118, 9153}) : std::nullopt;
-        const auto shown = PortsCardPresenter::reconnectNote(state, TorSettings(), appliedPorts, language);
-        QCOMPARE(shown.value_or(QString()), note);
+        const PortsCard card = PortsCard::build({state, TorSettings(), appliedPorts, language});
+        QCOMPARE(card.reconnectNote, note);
     }
 
     void subtitles_data()
@@ -210,13 +217,13 @@ private Q_SLOTS:
         QFETCH(TaviLanguage, language);
         QFETCH(QString, proxySubtitle);
         QFETCH(QString, bridgeSubtitle);
-        LeakShieldPresenter::ShieldState shield;
+        LeakShieldCards::Inputs shield;
         shield.settings = withPorts(9350, 9351, 8318, 9353);
         shield.connectionState = state;
         shield.appliedPorts = StudioPorts{9250, 9251, 8218, 9253};
         if (!service.isEmpty())
             shield.activeNetworkServiceName = service;
-        const auto rows = LeakShieldPresenter::switchRows(shield, language);
+        const auto rows = shieldCards(shield, language).switchRows;
         QCOMPARE(rows.size(), 4);
         QCOMPARE(rows[0].subtitle, proxySubtitle);
         QCOMPARE(rows[1].subtitle, bridgeSubtitle);
@@ -224,12 +231,12 @@ private Q_SLOTS:
 
     void switchesShowTheirValues()
     {
-        LeakShieldPresenter::ShieldState shield;
+        LeakShieldCards::Inputs shield;
         shield.isSystemSOCKSActive = true;
         shield.settings.enableHTTPBridge = false;
         shield.settings.autoEnableSystemSOCKSProxy = true;
         shield.settings.killSwitchAlertEnabled = false;
-        const auto rows = LeakShieldPresenter::switchRows(shield, TaviLanguage::en);
+        const auto rows = shieldCards(shield, TaviLanguage::en).switchRows;
         QStringList ids;
         QList<bool> on;
         for (const auto &row : rows) {
@@ -239,7 +246,7 @@ private Q_SLOTS:
         QCOMPARE(ids, QStringList({"systemProxy", "httpBridge", "autoEnableSystemSOCKS", "killSwitchAlert"}));
         QCOMPARE(on, QList<bool>({true, false, true, false}));
         QCOMPARE(rows[1].title, QStringLiteral("Local HTTP-to-SOCKS5 Bridge (Remote DNS 0x03)"));
-        QCOMPARE(LeakShieldPresenter::switchRows(shield, TaviLanguage::tr)[3].title, QStringLiteral("Kill-Switch Bekçi Uyarısı"));
+        QCOMPARE(shieldCards(shield, TaviLanguage::tr).switchRows[3].title, QStringLiteral("Kill-Switch Bekçi Uyarısı"));
     }
 
     // The system proxy switch on its way shows where it goes, says so, and takes no flip; the
@@ -261,17 +268,17 @@ private Q_SLOTS:
         QFETCH(bool, active);
         QFETCH(bool, target);
         QFETCH(TaviLanguage, language);
-        LeakShieldPresenter::ShieldState shield;
+        LeakShieldCards::Inputs shield;
         shield.isSystemSOCKSActive = active;
         shield.systemProxyPending = target;
-        const auto rows = LeakShieldPresenter::switchRows(shield, language);
+        const auto rows = shieldCards(shield, language).switchRows;
         QVERIFY(rows[0].pending);
         QCOMPARE(rows[0].isOn, target);
         QTEST(rows[0].subtitle, "subtitle");
         QVERIFY(!rows[1].pending && !rows[2].pending && !rows[3].pending);
         shield.systemProxyPending.reset();
-        QVERIFY(!LeakShieldPresenter::switchRows(shield, language)[0].pending);
-        QCOMPARE(LeakShieldPresenter::switchRows(shield, language)[0].isOn, active);
+        QVERIFY(!shieldCards(shield, language).switchRows[0].pending);
+        QCOMPARE(shieldCards(shield, language).switchRows[0].isOn, active);
     }
 
     void verifyEnabled_data()
@@ -293,7 +300,12 @@ private Q_SLOTS:
         QFETCH(TorConnectionState, state);
         QFETCH(bool, checking);
         QFETCH(bool, enabled);
-        QCOMPARE(LeakShieldPresenter::verifyEnabled(state, checking), enabled);
+        LeakShieldCards::Inputs shield;
+        shield.connectionState = state;
+        shield.isCheckingLeak = checking;
+        const LeakShieldCards cards = LeakShieldCards::build(shield);
+        QCOMPARE(cards.verifyEnabled, enabled);
+        QCOMPARE(cards.isChecking, checking);
     }
 
     void verdictRow_data()
@@ -327,7 +339,10 @@ private Q_SLOTS:
         QFETCH(QString, copyButton);
         QFETCH(QString, toast);
         const TorLeakCheckResult result = leakResult(tor);
-        const auto row = LeakShieldPresenter::verdictRow(result, language);
+        LeakShieldCards::Inputs shield;
+        shield.leakCheckResult = result;
+        const auto row = shieldCards(shield, language).verdict;
+        QVERIFY(row.shown);
         QCOMPARE(row.symbolName, symbol);
         QCOMPARE(StudioTones::toRaw(row.tone), tone);
         QCOMPARE(row.badge, badge);
@@ -341,16 +356,18 @@ private Q_SLOTS:
 
     void explanationNamesTheCheckService()
     {
-        QCOMPARE(LeakShieldPresenter::exitCheckExplanation(TaviLanguage::en),
+        const LeakShieldCards en = shieldCards({}, TaviLanguage::en);
+        QVERIFY(!en.verdict.shown); // no result yet: the card shows the explanation
+        QCOMPARE(en.explanation,
                  QStringLiteral("Queries check.torproject.org/api/ip strictly through Tor with remote DNS resolution to confirm anonymity."));
-        QCOMPARE(LeakShieldPresenter::exitCheckExplanation(TaviLanguage::tr),
+        QCOMPARE(shieldCards({}, TaviLanguage::tr).explanation,
                  QStringLiteral("Anonimliği doğrulamak için check.torproject.org/api/ip adresini yalnızca uzak DNS çözümlemeli Tor tünelinden sorgular."));
     }
 
     void profilesFollowTheSavedSettings()
     {
         const TorSettings saved = withPorts(9250, 9251, 8218, 9253);
-        const auto rows = ProfilesCardPresenter::rows(saved, TaviLanguage::en);
+        const auto rows = ProfilesCard::build({saved, TaviLanguage::en}).rows;
         QCOMPARE(rows.size(), 7);
         const auto &curl = rows.first();
         QCOMPARE(curl.name, QStringLiteral("curl"));
@@ -367,11 +384,11 @@ private Q_SLOTS:
         QCOMPARE(shell->copy.text, shell->snippet);
 
         // Turkish changes category and summary, never name or snippet.
-        const auto tr = ProfilesCardPresenter::rows(saved, TaviLanguage::tr);
+        const auto tr = ProfilesCard::build({saved, TaviLanguage::tr}).rows;
         QCOMPARE(tr.first().category, QStringLiteral("· Komut Satırı / Doğrulama"));
         QCOMPARE(tr.first().name, curl.name);
         QCOMPARE(tr.first().snippet, curl.snippet);
-        QCOMPARE(ProfilesCardPresenter::texts(TaviLanguage::tr).copyButton, QStringLiteral("Kopyala"));
+        QCOMPARE(ProfilesCard::build({saved, TaviLanguage::tr}).copyButton, QStringLiteral("Kopyala"));
     }
 };
 

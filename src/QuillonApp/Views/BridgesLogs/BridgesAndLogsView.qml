@@ -44,8 +44,8 @@ Item {
                 StudioSymbolLabel {
                     objectName: "bridgesTitle"
                     Layout.fillWidth: true
-                    symbol: backend.bridgesTexts.titleSymbol
-                    text: backend.bridgesTexts.title
+                    symbol: backend.bridges.titleSymbol
+                    text: backend.bridges.title
                     symbolSize: 15
                     font.pixelSize: 15
                     font.bold: true
@@ -54,8 +54,8 @@ Item {
                 ShieldSymbolButton {
                     objectName: "bridgeSaveButton"
                     primary: true
-                    symbol: backend.bridgesTexts.saveSymbol
-                    title: backend.bridgesTexts.saveButton
+                    symbol: backend.bridges.saveSymbol
+                    title: backend.bridges.saveButton
                     onClicked: editor.save(root.viewModel)
                 }
             }
@@ -71,13 +71,13 @@ Item {
                 rowSpacing: 8
 
                 Repeater {
-                    model: backend.modeTiles
+                    model: backend.bridges.modeTiles
 
                     BridgeModeTile {
                         required property var modelData
                         tile: modelData
                         accent: root.accent
-                        selectedSymbol: backend.bridgesTexts.selectedSymbol
+                        selectedSymbol: backend.bridges.selectedSymbol
                         Layout.fillWidth: true
                         Layout.fillHeight: true
                         Layout.preferredWidth: tileGrid.grid.columnWidth
@@ -91,7 +91,7 @@ Item {
                 spacing: 12
 
                 Repeater {
-                    model: backend.chips
+                    model: backend.bridges.chips
 
                     Rectangle {
                         id: chip
@@ -143,7 +143,7 @@ Item {
 
                 Text {
                     Layout.fillWidth: true
-                    text: backend.bridgesTexts.linesCaption
+                    text: backend.bridges.linesCaption
                     color: TaviDesign.textSecondary
                     font.pixelSize: 11
                     font.weight: Font.DemiBold
@@ -165,7 +165,7 @@ Item {
 
                         TextArea {
                             objectName: "bridgeLinesEditor"
-                            Accessible.name: backend.bridgesTexts.linesCaption
+                            Accessible.name: backend.bridges.linesCaption
                             padding: 8
                             text: editor.bridgeLinesText
                             onTextChanged: editor.bridgeLinesText = text
@@ -193,8 +193,8 @@ Item {
 
             StudioSymbolLabel {
                 objectName: "preferencesTitle"
-                symbol: backend.preferencesTexts.titleSymbol
-                text: backend.preferencesTexts.title
+                symbol: backend.preferences.titleSymbol
+                text: backend.preferences.title
                 symbolSize: 14
                 font.pixelSize: 14
                 font.bold: true
@@ -206,14 +206,14 @@ Item {
                 Text {
                     objectName: "languageRowTitle"
                     Layout.fillWidth: true
-                    text: backend.preferencesTexts.languageRow
+                    text: backend.preferences.languageRow
                     color: TaviDesign.textPrimary
                     font.pixelSize: 13
                 }
 
                 TaviLanguagePicker {
                     objectName: "languagePicker"
-                    accessibleName: backend.preferencesTexts.languageRow
+                    accessibleName: backend.preferences.languageRow
                     showTitle: false
                     language: root.viewModel.language
                     onLanguageSelected: code => root.viewModel.language = code
@@ -226,7 +226,7 @@ Item {
                 ShieldSwitchRow {
                     required property int index
                     Layout.fillWidth: true
-                    row: backend.preferenceRows[index]
+                    row: backend.preferences.switchRows[index]
                     accent: root.accent
                     titleWeight: Font.Normal
                     onFlipped: (switchId, on) => backend.setPreferenceSwitch(switchId, on)
@@ -238,7 +238,7 @@ Item {
                 spacing: 12
 
                 Repeater {
-                    model: backend.shortcutChips
+                    model: backend.preferences.shortcutChips
 
                     Rectangle {
                         id: shortcut
@@ -288,8 +288,8 @@ Item {
                 StudioSymbolLabel {
                     objectName: "consoleTitle"
                     Layout.fillWidth: true
-                    symbol: backend.consoleTexts.titleSymbol
-                    text: backend.consoleTexts.title
+                    symbol: backend.daemonConsole.titleSymbol
+                    text: backend.daemonConsole.title
                     symbolSize: 14
                     font.pixelSize: 14
                     font.bold: true
@@ -297,9 +297,9 @@ Item {
 
                 ShieldSymbolButton {
                     objectName: "consoleCopyButton"
-                    symbol: backend.consoleTexts.copySymbol
-                    title: backend.consoleTexts.copyButton
-                    enabled: backend.consoleCopyEnabled
+                    symbol: backend.daemonConsole.copySymbol
+                    title: backend.daemonConsole.copyButton
+                    enabled: backend.daemonConsole.copyEnabled
                     onClicked: backend.copyConsole()
                 }
             }
@@ -307,8 +307,8 @@ Item {
             Text {
                 objectName: "consolePlaceholder"
                 Layout.fillWidth: true
-                visible: backend.consoleLines.length === 0
-                text: backend.consoleTexts.placeholder
+                visible: backend.daemonConsole.showsPlaceholder
+                text: backend.daemonConsole.placeholder
                 color: TaviDesign.textSecondary
                 font.pixelSize: 11
                 wrapMode: Text.WordWrap
@@ -316,7 +316,7 @@ Item {
 
             Rectangle {
                 objectName: "consoleBox"
-                visible: backend.consoleLines.length > 0
+                visible: !backend.daemonConsole.showsPlaceholder
                 Layout.fillWidth: true
                 implicitHeight: 140 + 20
                 radius: 9
@@ -345,7 +345,7 @@ Item {
                         spacing: 3
 
                         Repeater {
-                            model: backend.consoleLines
+                            model: backend.daemonConsole.lines
 
                             TextEdit {
                                 required property string modelData

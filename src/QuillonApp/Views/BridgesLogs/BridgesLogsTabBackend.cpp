@@ -1,11 +1,8 @@
 #include "QuillonApp/Views/BridgesLogs/BridgesLogsTabBackend.h"
 
-#include "QuillonApp/Presenters/BridgesCardPresenter.h"
-#include "QuillonApp/Presenters/DaemonConsolePresenter.h"
-#include "QuillonApp/Presenters/PreferencesCardPresenter.h"
 #include "TaviKit/Design/Badge/TaviVersionLogsViewModel.h"
 
-using PreferencesCardPresenter::PreferenceSwitch;
+using Switch = PreferencesCard::Switch;
 
 BridgesLogsTabBackend::BridgesLogsTabBackend(QObject *parent)
     : StudioViewBackend(parent)
@@ -20,19 +17,17 @@ void BridgesLogsTabBackend::attach(TorStudioViewModel &vm)
     using VM = TorStudioViewModel;
     follow(vm, {&VM::languageChanged}, [this] { rebuildAll(); });
     follow(vm, {&VM::torBinaryPathChanged, &VM::obfs4BinaryPathChanged, &VM::snowflakeBinaryPathChanged},
-           [this] { rebuildChips(); });
-    follow(vm, {&VM::settingsChanged}, [this] { rebuildPreferenceRows(); });
-    follow(vm, {&VM::liveDaemonLogsChanged}, [this] { rebuildConsole(); });
+           [this] { rebuildBridges(); });
+    follow(vm, {&VM::settingsChanged}, [this] { rebuildPreferences(); });
+    follow(vm, {&VM::liveDaemonLogsChanged}, [this] { rebuildDaemonConsole(); });
 }
 
 void BridgesLogsTabBackend::rebuildAll()
 {
-    rebuildModeTiles();
-    rebuildChips();
-    rebuildPreferenceRows();
-    rebuildConsole();
+    rebuildBridges();
+    rebuildPreferences();
+    rebuildDaemonConsole();
     rebuildVersionLogs();
-    Q_EMIT textsChanged();
 }
 
 void BridgesLogsTabBackend::setSelectedMode(const QString &mode)
@@ -41,75 +36,65 @@ void BridgesLogsTabBackend::setSelectedMode(const QString &mode)
         return;
     m_selectedMode = mode;
     Q_EMIT selectedModeChanged();
-    rebuildModeTiles();
+    rebuildBridges();
 }
 
-void BridgesLogsTabBackend::rebuildModeTiles()
+void BridgesLogsTabBackend::rebuildBridges()
 {
-    const TorBridgeMode selected = TorBridgeMode::fromRaw(m_selectedMode).value_or(TorBridgeMode::disabled);
-    if (store(m_modeTiles, BridgesCardPresenter::modeTiles(selected, language())))
-        Q_EMIT modeTilesChanged();
+    BridgesCard::Inputs in;
+    in.selectedMode = TorBridgeMode::fromRaw(m_selectedMode).value_or(TorBridgeMode::disabled);
+    in.language = language();
+    if (const TorStudioViewModel *vm = viewModel()) {
+        in.torBinaryPath = vm->torBinaryPath();
+        in.obfs4BinaryPath = vm->obfs4BinaryPath();
+        in.snowflakeBinaryPath = vm->snowflakeBinaryPath();
+    }
+    if (store(m_bridges, BridgesCard::build(in)))
+        Q_EMIT bridgesChanged();
 }
 
-void BridgesLogsTabBackend::rebuildChips()
-{
-    const TorStudioViewModel *vm = viewModel();
-    const auto none = std::optional<QString>();
-    const QList<BridgesCardPresenter::BinaryChip> chips = BridgesCardPresenter::binaryChips(vm ? vm->torBinaryPath() : none, vm ? vm->obfs4BinaryPath() : none,
-                                           vm ? vm->snowflakeBinaryPath() : none, language());
-    if (store(m_chips, chips))
-        Q_EMIT chipsChanged();
-}
-
-void BridgesLogsTabBackend::rebuildPreferenceRows()
+void BridgesLogsTabBackend::rebuildPreferences()
 {
     const TorSettings settings = viewModel() ? viewModel()->settings() : TorSettings();
-    if (store(m_preferenceRows, PreferencesCardPresenter::switchRows(settings, language())))
-        Q_EMIT preferenceRowsChanged();
+    if (store(m_preferences, PreferencesCard::build({settings, language()})))
+        Q_EMIT preferencesChanged();
 }
 
-void BridgesLogsTabBackend::rebuildConsole()
+void BridgesLogsTabBackend::rebuildDaemonConsole()
 {
     const QStringList all = viewModel() ? viewModel()->liveDaemonLogs() : QStringList();
-    const bool linesMoved = store(m_consoleLines, DaemonConsolePresenter::visibleLines(all));
-    const bool copyMoved = store(m_consoleCopyEnabled, DaemonConsolePresenter::copyEnabled(all));
-    if (linesMoved || copyMoved)
-        Q_EMIT consoleChanged();
+    if (store(m_daemonConsole, DaemonConsole::build({all, language()})))
+        Q_EMIT daemonConsoleChanged();
 }
 
 void BridgesLogsTabBackend::rebuildVersionLogs()
 {
     TaviVersionLogsViewModel *footer = nullptr;
     if (TorStudioViewModel *vm = viewModel()) {
-        footer = new TaviVersionLogsViewModel(DaemonConsolePresenter::footerAppName(),
-                                              DaemonConsolePresenter::footerVersion(), vm->logger(),
+        footer = new TaviVersionLogsViewModel(DaemonConsole::footerAppName(),
+                                              DaemonConsole::footerVersion(), vm->logger(),
                                               QStringLiteral("deepCobalt"), language(), {}, /*hasClose*/ false, this);
         footer->reloadAll();
     }
     replace(m_versionLogs, footer, this, &BridgesLogsTabBackend::versionLogsChanged);
 }
 
-QList<PreferencesCardPresenter::ShortcutChip> BridgesLogsTabBackend::shortcutChips() const
+BridgesCardTileGrid BridgesLogsTabBackend::tileGrid(double width) const
 {
-    return PreferencesCardPresenter::shortcutChips(language());
-}
-
-BridgesCardPresenter::TileGrid BridgesLogsTabBackend::tileGrid(double width) const
-{
-    return BridgesCardPresenter::tileGrid(width);
+    return BridgesCard::tileGrid(width);
 }
 
 void BridgesLogsTabBackend::setPreferenceSwitch(const QString &id, bool on)
 {
     using VM = TorStudioViewModel;
     flipSwitch(id, on,
-               {{PreferencesCardPresenter::switchId(PreferenceSwitch::hideDockIcon), &VM::setHideDockIcon},
-                {PreferencesCardPresenter::switchId(PreferenceSwitch::startInMenuBarOnly), &VM::setStartInMenuBarOnly}});
+               {{PreferencesCard::switchId(Switch::hideDockIcon), &VM::setHideDockIcon},
+                {PreferencesCard::switchId(Switch::startInMenuBarOnly), &VM::setStartInMenuBarOnly}});
 }
 
 void BridgesLogsTabBackend::copyConsole()
 {
     const TorStudioViewModel *vm = viewModel();
-    if (vm && DaemonConsolePresenter::copyEnabled(vm->liveDaemonLogs()))
-        copyToClipboard(DaemonConsolePresenter::copyRequest(vm->liveDaemonLogs()));
+    if (vm && DaemonConsole::build({vm->liveDaemonLogs(), language()}).copyEnabled)
+        copyToClipboard(DaemonConsole::copyRequest(vm->liveDaemonLogs()));
 }

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "QuillonApp/Presenters/BridgesCardPresenter.h"
-#include "QuillonApp/Presenters/DaemonConsolePresenter.h"
-#include "QuillonApp/Presenters/PreferencesCardPresenter.h"
+#include "QuillonApp/Presenters/BridgesCard.h"
+#include "QuillonApp/Presenters/DaemonConsole.h"
+#include "QuillonApp/Presenters/PreferencesCard.h"
 #include "QuillonApp/Views/Common/StudioViewBackend.h"
 
-#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
@@ -14,7 +13,7 @@
 
 // The Bridges & Logs tab as QML reads it: the bridges card (tiles for the editor's mode, the
 // executable chips, the tile grid), the preferences card, the daemon console and the version
-// footer's model, rebuilt from the presenters whenever a view-model value they read changes.
+// footer's model, each rebuilt from its presenter whenever a view-model value it reads changes.
 // In BridgesAndLogsView.qml:
 //     BridgesLogsTabBackend { id: backend; viewModel: root.viewModel; selectedMode: editor.selectedMode }
 class BridgesLogsTabBackend : public StudioViewBackend
@@ -25,22 +24,9 @@ class BridgesLogsTabBackend : public StudioViewBackend
     // The editor's mode (raw value); selects a tile.
     Q_PROPERTY(QString selectedMode READ selectedMode WRITE setSelectedMode NOTIFY selectedModeChanged)
 
-    // The cards' fixed texts and header symbols, in the view model's language.
-    Q_PROPERTY(BridgesCardPresenter::Texts bridgesTexts READ bridgesTexts NOTIFY textsChanged)
-    Q_PROPERTY(PreferencesCardPresenter::Texts preferencesTexts READ preferencesTexts NOTIFY textsChanged)
-    Q_PROPERTY(DaemonConsolePresenter::Texts consoleTexts READ consoleTexts NOTIFY textsChanged)
-
-    // Bridges card. modeTiles in mode order; chips: tor, obfs4proxy/lyrebird, snowflake-client.
-    Q_PROPERTY(QList<BridgesCardPresenter::ModeTile> modeTiles READ modeTiles NOTIFY modeTilesChanged)
-    Q_PROPERTY(QList<BridgesCardPresenter::BinaryChip> chips READ chips NOTIFY chipsChanged)
-
-    // Preferences card.
-    Q_PROPERTY(QList<PreferencesCardPresenter::SwitchRow> preferenceRows READ preferenceRows NOTIFY preferenceRowsChanged)
-    Q_PROPERTY(QList<PreferencesCardPresenter::ShortcutChip> shortcutChips READ shortcutChips NOTIFY textsChanged)
-
-    // Console card: the last 40 lines, oldest first.
-    Q_PROPERTY(QStringList consoleLines READ consoleLines NOTIFY consoleChanged)
-    Q_PROPERTY(bool consoleCopyEnabled READ consoleCopyEnabled NOTIFY consoleChanged)
+    Q_PROPERTY(BridgesCard bridges READ bridges NOTIFY bridgesChanged)
+    Q_PROPERTY(PreferencesCard preferences READ preferences NOTIFY preferencesChanged)
+    Q_PROPERTY(DaemonConsole daemonConsole READ daemonConsole NOTIFY daemonConsoleChanged)
 
     // The version footer: made anew for each language, over the view model's logger.
     Q_PROPERTY(TaviVersionLogsViewModel *versionLogs READ versionLogs NOTIFY versionLogsChanged)
@@ -52,19 +38,13 @@ public:
     QString selectedMode() const { return m_selectedMode; }
     void setSelectedMode(const QString &mode);
 
-    BridgesCardPresenter::Texts bridgesTexts() const { return BridgesCardPresenter::texts(language()); }
-    PreferencesCardPresenter::Texts preferencesTexts() const { return PreferencesCardPresenter::texts(language()); }
-    DaemonConsolePresenter::Texts consoleTexts() const { return DaemonConsolePresenter::texts(language()); }
-    QList<BridgesCardPresenter::ModeTile> modeTiles() const { return m_modeTiles; }
-    QList<BridgesCardPresenter::BinaryChip> chips() const { return m_chips; }
-    QList<PreferencesCardPresenter::SwitchRow> preferenceRows() const { return m_preferenceRows; }
-    QList<PreferencesCardPresenter::ShortcutChip> shortcutChips() const;
-    QStringList consoleLines() const { return m_consoleLines; }
-    bool consoleCopyEnabled() const { return m_consoleCopyEnabled; }
+    BridgesCard bridges() const { return m_bridges; }
+    PreferencesCard preferences() const { return m_preferences; }
+    DaemonConsole daemonConsole() const { return m_daemonConsole; }
     TaviVersionLogsViewModel *versionLogs() const { return m_versionLogs; }
 
     // The tile grid for a width.
-    Q_INVOKABLE BridgesCardPresenter::TileGrid tileGrid(double width) const;
+    Q_INVOKABLE BridgesCardTileGrid tileGrid(double width) const;
     // The preference switch with this id ("hideDockIcon", "startInMenuBarOnly") was flipped.
     Q_INVOKABLE void setPreferenceSwitch(const QString &id, bool on);
     // Copy on the console: every kept line, joined by line feeds.
@@ -72,30 +52,24 @@ public:
 
 Q_SIGNALS:
     void selectedModeChanged();
-    void textsChanged();
-    void modeTilesChanged();
-    void chipsChanged();
-    void preferenceRowsChanged();
-    void consoleChanged();
+    void bridgesChanged();
+    void preferencesChanged();
+    void daemonConsoleChanged();
     void versionLogsChanged();
 
 protected:
     void attach(TorStudioViewModel &viewModel) override;
-    // Every part, then every text announced.
     void rebuildAll() override;
 
 private:
-    void rebuildModeTiles();
-    void rebuildChips();
-    void rebuildPreferenceRows();
-    void rebuildConsole();
+    void rebuildBridges();
+    void rebuildPreferences();
+    void rebuildDaemonConsole();
     void rebuildVersionLogs();
 
     QString m_selectedMode = QStringLiteral("disabled");
-    QList<BridgesCardPresenter::ModeTile> m_modeTiles;
-    QList<BridgesCardPresenter::BinaryChip> m_chips;
-    QList<PreferencesCardPresenter::SwitchRow> m_preferenceRows;
-    QStringList m_consoleLines;
-    bool m_consoleCopyEnabled = false;
+    BridgesCard m_bridges;
+    PreferencesCard m_preferences;
+    DaemonConsole m_daemonConsole;
     TaviVersionLogsViewModel *m_versionLogs = nullptr;
 };

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "QuillonApp/Presenters/BridgesCardPresenter.h"
+#include "QuillonApp/Presenters/BridgesCard.h"
 #include "QuillonApp/Presenters/CircuitTopologyCard.h"
 #include "QuillonApp/Presenters/ConnectionHeroCard.h"
-#include "QuillonApp/Presenters/DaemonConsolePresenter.h"
+#include "QuillonApp/Presenters/DaemonConsole.h"
 #include "QuillonApp/Presenters/ExitCountryGrid.h"
-#include "QuillonApp/Presenters/LeakShieldPresenter.h"
+#include "QuillonApp/Presenters/LeakShieldCards.h"
 #include "QuillonApp/Presenters/MenuBarPopover.h"
 #include "QuillonApp/Presenters/MissingTorBanner.h"
-#include "QuillonApp/Presenters/PortsCardPresenter.h"
-#include "QuillonApp/Presenters/PreferencesCardPresenter.h"
-#include "QuillonApp/Presenters/ProfilesCardPresenter.h"
+#include "QuillonApp/Presenters/PortsCard.h"
+#include "QuillonApp/Presenters/PreferencesCard.h"
+#include "QuillonApp/Presenters/ProfilesCard.h"
 #include "QuillonApp/Presenters/StreamsTrafficTab.h"
 #include "QuillonApp/Presenters/StudioTone.h"
 
@@ -184,148 +184,148 @@ struct StreamsSpeedFigureListQmlType
     QML_SEQUENTIAL_CONTAINER(StreamsSpeedFigure)
 };
 
-struct LeakShieldPresenterShieldSwitchRowQmlType
+struct LeakShieldCardsQmlType
 {
     Q_GADGET
-    QML_FOREIGN(LeakShieldPresenter::ShieldSwitchRow)
+    QML_FOREIGN(LeakShieldCards)
+    QML_VALUE_TYPE(leakShieldCards)
+};
+
+struct LeakShieldSwitchRowQmlType
+{
+    Q_GADGET
+    QML_FOREIGN(LeakShieldSwitchRow)
     QML_VALUE_TYPE(shieldSwitchRow)
 };
 
-struct LeakShieldPresenterShieldSwitchRowListQmlType
+struct LeakShieldSwitchRowListQmlType
 {
     Q_GADGET
-    QML_FOREIGN(QList<LeakShieldPresenter::ShieldSwitchRow>)
+    QML_FOREIGN(QList<LeakShieldSwitchRow>)
     QML_ANONYMOUS
-    QML_SEQUENTIAL_CONTAINER(LeakShieldPresenter::ShieldSwitchRow)
+    QML_SEQUENTIAL_CONTAINER(LeakShieldSwitchRow)
 };
 
-struct LeakShieldPresenterExitVerdictRowQmlType
+struct LeakShieldExitVerdictQmlType
 {
     Q_GADGET
-    QML_FOREIGN(LeakShieldPresenter::ExitVerdictRow)
+    QML_FOREIGN(LeakShieldExitVerdict)
     QML_VALUE_TYPE(exitVerdictRow)
 };
 
-struct ProfilesCardPresenterProfileRowQmlType
+struct PortsCardQmlType
 {
     Q_GADGET
-    QML_FOREIGN(ProfilesCardPresenter::ProfileRow)
+    QML_FOREIGN(PortsCard)
+    QML_VALUE_TYPE(portsCard)
+};
+
+struct ProfilesCardQmlType
+{
+    Q_GADGET
+    QML_FOREIGN(ProfilesCard)
+    QML_VALUE_TYPE(profilesCard)
+};
+
+struct ProfilesCardRowQmlType
+{
+    Q_GADGET
+    QML_FOREIGN(ProfilesCardRow)
     QML_VALUE_TYPE(profileRow)
 };
 
-struct ProfilesCardPresenterProfileRowListQmlType
+struct ProfilesCardRowListQmlType
 {
     Q_GADGET
-    QML_FOREIGN(QList<ProfilesCardPresenter::ProfileRow>)
+    QML_FOREIGN(QList<ProfilesCardRow>)
     QML_ANONYMOUS
-    QML_SEQUENTIAL_CONTAINER(ProfilesCardPresenter::ProfileRow)
+    QML_SEQUENTIAL_CONTAINER(ProfilesCardRow)
 };
 
-struct BridgesCardPresenterModeTileQmlType
+struct BridgesCardQmlType
 {
     Q_GADGET
-    QML_FOREIGN(BridgesCardPresenter::ModeTile)
+    QML_FOREIGN(BridgesCard)
+    QML_VALUE_TYPE(bridgesCard)
+};
+
+struct BridgesCardModeTileQmlType
+{
+    Q_GADGET
+    QML_FOREIGN(BridgesCardModeTile)
     QML_VALUE_TYPE(bridgeModeTile)
 };
 
-struct BridgesCardPresenterModeTileListQmlType
+struct BridgesCardModeTileListQmlType
 {
     Q_GADGET
-    QML_FOREIGN(QList<BridgesCardPresenter::ModeTile>)
+    QML_FOREIGN(QList<BridgesCardModeTile>)
     QML_ANONYMOUS
-    QML_SEQUENTIAL_CONTAINER(BridgesCardPresenter::ModeTile)
+    QML_SEQUENTIAL_CONTAINER(BridgesCardModeTile)
 };
 
-struct BridgesCardPresenterBinaryChipQmlType
+struct BridgesCardBinaryChipQmlType
 {
     Q_GADGET
-    QML_FOREIGN(BridgesCardPresenter::BinaryChip)
+    QML_FOREIGN(BridgesCardBinaryChip)
     QML_VALUE_TYPE(binaryChip)
 };
 
-struct BridgesCardPresenterBinaryChipListQmlType
+struct BridgesCardBinaryChipListQmlType
 {
     Q_GADGET
-    QML_FOREIGN(QList<BridgesCardPresenter::BinaryChip>)
+    QML_FOREIGN(QList<BridgesCardBinaryChip>)
     QML_ANONYMOUS
-    QML_SEQUENTIAL_CONTAINER(BridgesCardPresenter::BinaryChip)
+    QML_SEQUENTIAL_CONTAINER(BridgesCardBinaryChip)
 };
 
-struct BridgesCardPresenterTileGridQmlType
+struct BridgesCardTileGridQmlType
 {
     Q_GADGET
-    QML_FOREIGN(BridgesCardPresenter::TileGrid)
+    QML_FOREIGN(BridgesCardTileGrid)
     QML_VALUE_TYPE(bridgeTileGrid)
 };
 
-struct PreferencesCardPresenterSwitchRowQmlType
+struct PreferencesCardQmlType
 {
     Q_GADGET
-    QML_FOREIGN(PreferencesCardPresenter::SwitchRow)
+    QML_FOREIGN(PreferencesCard)
+    QML_VALUE_TYPE(preferencesCard)
+};
+
+struct PreferencesCardSwitchRowQmlType
+{
+    Q_GADGET
+    QML_FOREIGN(PreferencesCardSwitchRow)
     QML_VALUE_TYPE(preferenceSwitchRow)
 };
 
-struct PreferencesCardPresenterSwitchRowListQmlType
+struct PreferencesCardSwitchRowListQmlType
 {
     Q_GADGET
-    QML_FOREIGN(QList<PreferencesCardPresenter::SwitchRow>)
+    QML_FOREIGN(QList<PreferencesCardSwitchRow>)
     QML_ANONYMOUS
-    QML_SEQUENTIAL_CONTAINER(PreferencesCardPresenter::SwitchRow)
+    QML_SEQUENTIAL_CONTAINER(PreferencesCardSwitchRow)
 };
 
-struct PreferencesCardPresenterShortcutChipQmlType
+struct PreferencesCardShortcutChipQmlType
 {
     Q_GADGET
-    QML_FOREIGN(PreferencesCardPresenter::ShortcutChip)
+    QML_FOREIGN(PreferencesCardShortcutChip)
     QML_VALUE_TYPE(shortcutChip)
 };
 
-struct PreferencesCardPresenterShortcutChipListQmlType
+struct PreferencesCardShortcutChipListQmlType
 {
     Q_GADGET
-    QML_FOREIGN(QList<PreferencesCardPresenter::ShortcutChip>)
+    QML_FOREIGN(QList<PreferencesCardShortcutChip>)
     QML_ANONYMOUS
-    QML_SEQUENTIAL_CONTAINER(PreferencesCardPresenter::ShortcutChip)
+    QML_SEQUENTIAL_CONTAINER(PreferencesCardShortcutChip)
 };
 
-struct LeakShieldPresenterTextsQmlType
+struct DaemonConsoleQmlType
 {
     Q_GADGET
-    QML_FOREIGN(LeakShieldPresenter::Texts)
-    QML_VALUE_TYPE(shieldTexts)
-};
-
-struct PortsCardPresenterTextsQmlType
-{
-    Q_GADGET
-    QML_FOREIGN(PortsCardPresenter::Texts)
-    QML_VALUE_TYPE(portsCardTexts)
-};
-
-struct ProfilesCardPresenterTextsQmlType
-{
-    Q_GADGET
-    QML_FOREIGN(ProfilesCardPresenter::Texts)
-    QML_VALUE_TYPE(profilesCardTexts)
-};
-
-struct BridgesCardPresenterTextsQmlType
-{
-    Q_GADGET
-    QML_FOREIGN(BridgesCardPresenter::Texts)
-    QML_VALUE_TYPE(bridgesCardTexts)
-};
-
-struct PreferencesCardPresenterTextsQmlType
-{
-    Q_GADGET
-    QML_FOREIGN(PreferencesCardPresenter::Texts)
-    QML_VALUE_TYPE(preferencesCardTexts)
-};
-
-struct DaemonConsolePresenterTextsQmlType
-{
-    Q_GADGET
-    QML_FOREIGN(DaemonConsolePresenter::Texts)
-    QML_VALUE_TYPE(daemonConsoleTexts)
+    QML_FOREIGN(DaemonConsole)
+    QML_VALUE_TYPE(daemonConsole)
 };

@@ -38,8 +38,8 @@ Item {
 
             StudioSymbolLabel {
                 objectName: "controlsTitle"
-                symbol: backend.shieldTexts.controlsSymbol
-                text: backend.shieldTexts.controlsTitle
+                symbol: backend.shield.controlsSymbol
+                text: backend.shield.controlsTitle
                 symbolSize: 15
                 font.pixelSize: 15
                 font.bold: true
@@ -62,7 +62,7 @@ Item {
 
                     ShieldSwitchRow {
                         Layout.fillWidth: true
-                        row: backend.switchRows[index]
+                        row: backend.shield.switchRows[index]
                         accent: root.accent
                         onFlipped: (switchId, on) => backend.setSwitch(switchId, on)
                     }
@@ -81,8 +81,8 @@ Item {
                 StudioSymbolLabel {
                     objectName: "exitCheckTitle"
                     Layout.fillWidth: true
-                    symbol: backend.shieldTexts.exitCheckSymbol
-                    text: backend.shieldTexts.exitCheckTitle
+                    symbol: backend.shield.exitCheckSymbol
+                    text: backend.shield.exitCheckTitle
                     symbolSize: 14
                     font.pixelSize: 14
                     font.bold: true
@@ -91,10 +91,10 @@ Item {
                 ShieldSymbolButton {
                     objectName: "verifyExitButton"
                     primary: true
-                    symbol: backend.verifySymbol
-                    title: backend.shieldTexts.verifyButton
-                    busy: backend.isChecking
-                    enabled: backend.verifyEnabled
+                    symbol: backend.shield.verifySymbol
+                    title: backend.shield.verifyButton
+                    busy: backend.shield.isChecking
+                    enabled: backend.shield.verifyEnabled
                     onClicked: backend.verify()
                 }
             }
@@ -102,8 +102,8 @@ Item {
             Text {
                 objectName: "exitCheckExplanation"
                 Layout.fillWidth: true
-                visible: !backend.verdict.shown
-                text: backend.explanation
+                visible: !backend.shield.verdict.shown
+                text: backend.shield.explanation
                 color: TaviDesign.textSecondary
                 font.pixelSize: 11
                 wrapMode: Text.WordWrap
@@ -111,7 +111,7 @@ Item {
 
             Rectangle {
                 objectName: "verdictRow"
-                visible: backend.verdict.shown
+                visible: backend.shield.verdict.shown
                 Layout.fillWidth: true
                 implicitHeight: verdictLayout.implicitHeight + 24
                 radius: 10
@@ -126,13 +126,13 @@ Item {
 
                     Image {
                         objectName: "verdictSymbol"
-                        readonly property string symbol: backend.verdict.symbol || ""
+                        readonly property string symbol: backend.shield.verdict.symbol || ""
                         Layout.preferredWidth: 24
                         Layout.preferredHeight: 24
                         sourceSize.width: 24
                         sourceSize.height: 24
                         cache: false
-                        source: symbol !== "" ? TaviDesign.symbolSource(symbol, StudioTonePalette.color(backend.verdict.tone, root.accent), 24) : ""
+                        source: symbol !== "" ? TaviDesign.symbolSource(symbol, StudioTonePalette.color(backend.shield.verdict.tone, root.accent), 24) : ""
                     }
 
                     ColumnLayout {
@@ -144,7 +144,7 @@ Item {
 
                             TextEdit {
                                 objectName: "exitIPText"
-                                text: backend.verdict.exitIP || ""
+                                text: backend.shield.verdict.exitIP || ""
                                 readOnly: true
                                 selectByMouse: true
                                 color: TaviDesign.textPrimary
@@ -165,8 +165,8 @@ Item {
                                 Text {
                                     id: badgeText
                                     anchors.centerIn: parent
-                                    text: backend.verdict.badge || ""
-                                    color: StudioTonePalette.color(backend.verdict.tone, root.accent)
+                                    text: backend.shield.verdict.badge || ""
+                                    color: StudioTonePalette.color(backend.shield.verdict.tone, root.accent)
                                     font.pixelSize: 10
                                     font.bold: true
                                 }
@@ -176,7 +176,7 @@ Item {
                         Text {
                             objectName: "verdictNote"
                             Layout.fillWidth: true
-                            text: backend.verdict.note || ""
+                            text: backend.shield.verdict.note || ""
                             color: TaviDesign.textSecondary
                             font.pixelSize: 11
                             wrapMode: Text.WordWrap
@@ -185,8 +185,8 @@ Item {
 
                     ShieldSymbolButton {
                         objectName: "copyIPButton"
-                        symbol: backend.profilesTexts.copySymbol
-                        title: backend.verdict.copyButton || ""
+                        symbol: backend.profiles.copySymbol
+                        title: backend.shield.verdict.copyButton || ""
                         onClicked: backend.copyExitIP()
                     }
                 }
@@ -204,8 +204,8 @@ Item {
 
                 StudioSymbolLabel {
                     objectName: "portsTitle"
-                    symbol: backend.portsTexts.titleSymbol
-                    text: backend.portsTexts.title
+                    symbol: backend.ports.titleSymbol
+                    text: backend.ports.title
                     symbolSize: 14
                     font.pixelSize: 14
                     font.bold: true
@@ -216,7 +216,7 @@ Item {
                 Rectangle {
                     objectName: "portsReconnectNote"
                     readonly property string text: noteText.text
-                    visible: backend.reconnectNote !== ""
+                    visible: backend.ports.reconnectNote !== ""
                     implicitWidth: noteText.implicitWidth + 18
                     implicitHeight: noteText.implicitHeight + 8
                     radius: height / 2
@@ -227,7 +227,7 @@ Item {
                     Text {
                         id: noteText
                         anchors.centerIn: parent
-                        text: backend.reconnectNote
+                        text: backend.ports.reconnectNote
                         color: TaviDesign.warning
                         font.pixelSize: 11
                         font.weight: Font.DemiBold
@@ -236,8 +236,8 @@ Item {
 
                 ShieldSymbolButton {
                     objectName: "portsSaveButton"
-                    symbol: backend.portsTexts.saveSymbol
-                    title: backend.portsTexts.saveButton
+                    symbol: backend.ports.saveSymbol
+                    title: backend.ports.saveButton
                     onClicked: portForm.save(root.viewModel)
                 }
             }
@@ -247,14 +247,14 @@ Item {
                 spacing: 12
 
                 Repeater {
-                    model: backend.fieldLabels
+                    model: backend.ports.fieldLabels
 
                     LeakShieldPortField {
                         required property int index
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
-                        field: backend.fieldIds[index]
-                        title: backend.fieldLabels[index]
+                        field: backend.ports.fieldIds[index]
+                        title: backend.ports.fieldLabels[index]
                         text: portForm.fieldTexts[index]
                         onEdited: text => portForm.setFieldText(index, text)
                     }
@@ -269,8 +269,8 @@ Item {
 
             StudioSymbolLabel {
                 objectName: "profilesTitle"
-                symbol: backend.profilesTexts.titleSymbol
-                text: backend.profilesTexts.title
+                symbol: backend.profiles.titleSymbol
+                text: backend.profiles.title
                 symbolSize: 15
                 font.pixelSize: 15
                 font.bold: true
@@ -281,7 +281,7 @@ Item {
                 spacing: 10
 
                 Repeater {
-                    model: backend.profiles
+                    model: backend.profiles.rows
 
                     Rectangle {
                         id: profileRow
@@ -328,8 +328,8 @@ Item {
                                 }
                                 ShieldSymbolButton {
                                     objectName: "profileCopy_" + profileRow.modelData.id
-                                    symbol: backend.profilesTexts.copySymbol
-                                    title: backend.profilesTexts.copyButton
+                                    symbol: backend.profiles.copySymbol
+                                    title: backend.profiles.copyButton
                                     onClicked: backend.copyProfile(profileRow.modelData.id)
                                 }
                             }

@@ -1,10 +1,6 @@
 #include "QuillonApp/Views/LeakShield/LeakShieldTabBackend.h"
 
-#include "QuillonApp/Presenters/LeakShieldPresenter.h"
-#include "QuillonApp/Presenters/PortsCardPresenter.h"
-#include "QuillonApp/Presenters/ProfilesCardPresenter.h"
-
-using LeakShieldPresenter::ShieldSwitch;
+using Switch = LeakShieldCards::Switch;
 
 LeakShieldTabBackend::LeakShieldTabBackend(QObject *parent)
     : StudioViewBackend(parent)
@@ -17,122 +13,82 @@ void LeakShieldTabBackend::attach(TorStudioViewModel &vm)
     using VM = TorStudioViewModel;
     follow(vm, {&VM::languageChanged}, [this] { rebuildAll(); });
     follow(vm, {&VM::settingsChanged, &VM::connectionStateChanged, &VM::appliedPortsChanged}, [this] {
-        rebuildSwitchRows();
-        rebuildReconnectNote();
+        rebuildShield();
+        rebuildPorts();
         rebuildProfiles();
     });
-    follow(vm, {&VM::isSystemSOCKSActiveChanged, &VM::systemProxyPendingChanged, &VM::activeNetworkServiceNameChanged},
-           [this] { rebuildSwitchRows(); });
-    follow(vm, {&VM::connectionStateChanged, &VM::isCheckingLeakChanged}, [this] { Q_EMIT verifyChanged(); });
-    follow(vm, {&VM::leakCheckResultChanged}, [this] { rebuildVerdict(); });
+    follow(vm, {&VM::isSystemSOCKSActiveChanged, &VM::systemProxyPendingChanged, &VM::activeNetworkServiceNameChanged,
+                &VM::isCheckingLeakChanged, &VM::leakCheckResultChanged},
+           [this] { rebuildShield(); });
 }
 
 void LeakShieldTabBackend::rebuildAll()
 {
-    rebuildSwitchRows();
-    rebuildVerdict();
-    rebuildReconnectNote();
+    rebuildShield();
+    rebuildPorts();
     rebuildProfiles();
-    Q_EMIT textsChanged();
-    Q_EMIT verifyChanged();
 }
 
-void LeakShieldTabBackend::rebuildSwitchRows()
+LeakShieldCards LeakShieldTabBackend::buildShield() const
 {
-    LeakShieldPresenter::ShieldState state;
+    LeakShieldCards::Inputs in;
+    in.language = language();
     if (const TorStudioViewModel *vm = viewModel()) {
-        state.settings = vm->settings();
-        state.connectionState = vm->connectionState();
-        state.appliedPorts = vm->appliedPorts();
-        state.isSystemSOCKSActive = vm->isSystemSOCKSActive();
-        state.systemProxyPending = vm->systemProxyPending();
-        state.activeNetworkServiceName = vm->activeNetworkServiceName();
+        in.settings = vm->settings();
+        in.connectionState = vm->connectionState();
+        in.appliedPorts = vm->appliedPorts();
+        in.isSystemSOCKSActive = vm->isSystemSOCKSActive();
+        in.systemProxyPending = vm->systemProxyPending();
+        in.activeNetworkServiceName = vm->activeNetworkServiceName();
+        in.isCheckingLeak = vm->isCheckingLeak();
+        in.leakCheckResult = vm->leakCheckResult();
     }
-    if (store(m_switchRows, LeakShieldPresenter::switchRows(state, language())))
-        Q_EMIT switchRowsChanged();
+    return LeakShieldCards::build(in);
 }
 
-void LeakShieldTabBackend::rebuildVerdict()
+void LeakShieldTabBackend::rebuildShield()
 {
-    LeakShieldPresenter::ExitVerdictRow verdict;
-    verdict.shown = false;
-    if (const TorStudioViewModel *vm = viewModel(); vm && vm->leakCheckResult())
-        verdict = LeakShieldPresenter::verdictRow(*vm->leakCheckResult(), language());
-    if (store(m_verdict, verdict))
-        Q_EMIT verdictChanged();
+    if (store(m_shield, buildShield()))
+        Q_EMIT shieldChanged();
 }
 
-void LeakShieldTabBackend::rebuildReconnectNote()
+void LeakShieldTabBackend::rebuildPorts()
 {
-    QString note;
+    PortsCard::Inputs in;
+    in.language = language();
     if (const TorStudioViewModel *vm = viewModel()) {
-        note = PortsCardPresenter::reconnectNote(vm->connectionState(), vm->settings(),
-                                                 vm->appliedPorts(), language())
-                   .value_or(QString());
+        in.connectionState = vm->connectionState();
+        in.settings = vm->settings();
+        in.appliedPorts = vm->appliedPorts();
     }
-    if (store(m_reconnectNote, note))
-        Q_EMIT reconnectNoteChanged();
+    if (store(m_ports, PortsCard::build(in)))
+        Q_EMIT portsChanged();
 }
 
 void LeakShieldTabBackend::rebuildProfiles()
 {
-    QList<ProfilesCardPresenter::ProfileRow> profiles;
+    ProfilesCard::Inputs in;
+    in.language = language();
     if (const TorStudioViewModel *vm = viewModel())
-        profiles = ProfilesCardPresenter::rows(vm->settings(), language());
-    if (store(m_profiles, profiles))
+        in.settings = vm->settings();
+    if (store(m_profiles, ProfilesCard::build(in)))
         Q_EMIT profilesChanged();
-}
-
-QString LeakShieldTabBackend::verifySymbol()
-{
-    return LeakShieldPresenter::verifySymbolName();
-}
-
-bool LeakShieldTabBackend::verifyEnabled() const
-{
-    const TorStudioViewModel *vm = viewModel();
-    return vm && LeakShieldPresenter::verifyEnabled(vm->connectionState(), vm->isCheckingLeak());
-}
-
-bool LeakShieldTabBackend::isChecking() const
-{
-    return viewModel() && viewModel()->isCheckingLeak();
-}
-
-QString LeakShieldTabBackend::explanation() const
-{
-    return LeakShieldPresenter::exitCheckExplanation(language());
-}
-
-QStringList LeakShieldTabBackend::fieldIds()
-{
-    QStringList ids;
-    for (const PortsCardPresenter::PortField field : PortsCardPresenter::portFields)
-        ids << PortsCardPresenter::fieldId(field);
-    return ids;
-}
-
-QStringList LeakShieldTabBackend::fieldLabels()
-{
-    QStringList labels;
-    for (const PortsCardPresenter::PortField field : PortsCardPresenter::portFields)
-        labels << PortsCardPresenter::fieldLabel(field);
-    return labels;
 }
 
 void LeakShieldTabBackend::setSwitch(const QString &id, bool on)
 {
     using VM = TorStudioViewModel;
     flipSwitch(id, on,
-               {{LeakShieldPresenter::switchId(ShieldSwitch::systemProxy), &VM::toggleSystemSOCKSProxy},
-                {LeakShieldPresenter::switchId(ShieldSwitch::httpBridge), &VM::setHTTPBridgeEnabled},
-                {LeakShieldPresenter::switchId(ShieldSwitch::autoEnableSystemSOCKS), &VM::setAutoEnableSystemSOCKS},
-                {LeakShieldPresenter::switchId(ShieldSwitch::killSwitchAlert), &VM::setKillSwitchAlertEnabled}});
+               {{LeakShieldCards::switchId(Switch::systemProxy), &VM::toggleSystemSOCKSProxy},
+                {LeakShieldCards::switchId(Switch::httpBridge), &VM::setHTTPBridgeEnabled},
+                {LeakShieldCards::switchId(Switch::autoEnableSystemSOCKS), &VM::setAutoEnableSystemSOCKS},
+                {LeakShieldCards::switchId(Switch::killSwitchAlert), &VM::setKillSwitchAlertEnabled}});
 }
 
 void LeakShieldTabBackend::verify()
 {
-    if (verifyEnabled())
+    // The rule as it stands now, not as last published.
+    if (viewModel() && buildShield().verifyEnabled)
         viewModel()->runLeakCheck(false);
 }
 
@@ -140,7 +96,7 @@ void LeakShieldTabBackend::copyExitIP()
 {
     const TorStudioViewModel *vm = viewModel();
     if (vm && vm->leakCheckResult())
-        copyToClipboard(LeakShieldPresenter::copyExitIPRequest(vm->leakCheckResult()->exitIP()));
+        copyToClipboard(LeakShieldCards::copyExitIPRequest(vm->leakCheckResult()->exitIP()));
 }
 
 void LeakShieldTabBackend::copyProfile(const QString &id)
@@ -148,7 +104,7 @@ void LeakShieldTabBackend::copyProfile(const QString &id)
     const TorStudioViewModel *vm = viewModel();
     if (!vm)
         return;
-    for (const ProfilesCardPresenter::ProfileRow &row : ProfilesCardPresenter::rows(vm->settings(), language())) {
+    for (const ProfilesCard::Row &row : ProfilesCard::build({vm->settings(), language()}).rows) {
         if (row.id == id) {
             copyToClipboard(row.copy);
             return;

@@ -10,18 +10,18 @@ PortEditorForm::PortEditorForm(QObject *parent)
 QStringList PortEditorForm::fieldTexts() const
 {
     QStringList texts;
-    for (const PortsCardPresenter::PortField field : PortsCardPresenter::portFields)
+    for (const PortsCard::PortField field : PortsCard::portFields)
         texts << m_state.text(field);
     return texts;
 }
 
 void PortEditorForm::setFieldText(int index, const QString &text)
 {
-    if (index >= 0 && index < int(PortsCardPresenter::portFields.size()))
-        setText(PortsCardPresenter::portFields[size_t(index)], text);
+    if (index >= 0 && index < int(PortsCard::portFields.size()))
+        setText(PortsCard::portFields[size_t(index)], text);
 }
 
-void PortEditorForm::setText(PortsCardPresenter::PortField field, const QString &text)
+void PortEditorForm::setText(PortsCard::PortField field, const QString &text)
 {
     if (m_state.text(field) == text)
         return;
@@ -41,7 +41,7 @@ void PortEditorForm::save(TorStudioViewModel *viewModel) const
 {
     if (!viewModel)
         return;
-    const PortsCardPresenter::PortSubmission submission = m_state.submission(viewModel->settings(), viewModel->language());
+    const PortsCard::PortSubmission submission = m_state.submission(viewModel->settings(), viewModel->language());
     if (!submission.isValid()) {
         viewModel->showToast(submission.errorText, true);
         return;

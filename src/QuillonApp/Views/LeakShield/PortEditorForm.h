@@ -20,7 +20,7 @@ class PortEditorForm : public QObject
     Q_OBJECT
     QML_ELEMENT
 
-    // The four texts in the card's field order (PortsCardPresenter::portFields).
+    // The four texts in the card's field order (PortsCard::portFields).
     Q_PROPERTY(QStringList fieldTexts READ fieldTexts NOTIFY textsChanged)
     Q_PROPERTY(bool synced READ synced NOTIFY syncedChanged)
 
@@ -30,13 +30,13 @@ public:
     const PortEditorState &state() const { return m_state; }
 
     QString socksPortText() const { return m_state.socksPortText; }
-    void setSocksPortText(const QString &text) { setText(PortsCardPresenter::PortField::socks, text); }
+    void setSocksPortText(const QString &text) { setText(PortsCard::PortField::socks, text); }
     QString controlPortText() const { return m_state.controlPortText; }
-    void setControlPortText(const QString &text) { setText(PortsCardPresenter::PortField::control, text); }
+    void setControlPortText(const QString &text) { setText(PortsCard::PortField::control, text); }
     QString httpBridgePortText() const { return m_state.httpBridgePortText; }
-    void setHttpBridgePortText(const QString &text) { setText(PortsCardPresenter::PortField::httpBridge, text); }
+    void setHttpBridgePortText(const QString &text) { setText(PortsCard::PortField::httpBridge, text); }
     QString dnsPortText() const { return m_state.dnsPortText; }
-    void setDnsPortText(const QString &text) { setText(PortsCardPresenter::PortField::dns, text); }
+    void setDnsPortText(const QString &text) { setText(PortsCard::PortField::dns, text); }
     bool synced() const { return m_state.synced; }
     QStringList fieldTexts() const;
     // The text of the field at `index` in the card's order was edited.
@@ -54,7 +54,7 @@ Q_SIGNALS:
     void syncedChanged();
 
 private:
-    void setText(PortsCardPresenter::PortField field, const QString &text);
+    void setText(PortsCard::PortField field, const QString &text);
 
     PortEditorState m_state;
 };

@@ -8,8 +8,8 @@
 #include "StudioViewModelProbe.h"
 
 #include "QuillonApp/Controllers/TorStudioWindowController.h"
-#include "QuillonApp/Presenters/BridgesCardPresenter.h"
-#include "QuillonApp/Presenters/DaemonConsolePresenter.h"
+#include "QuillonApp/Presenters/BridgesCard.h"
+#include "QuillonApp/Presenters/DaemonConsole.h"
 #include "TaviKit/Design/Badge/TaviVersionLogsViewModel.h"
 #include "TaviKit/Design/Language/TaviLanguagePickerModel.h"
 
@@ -234,7 +234,7 @@ private Q_SLOTS:
         vm().setLanguage(TaviLanguage::tr);
         QCOMPARE(selectedTiles(), QStringLiteral("custom"));
         QCOMPARE(text("bridgeLinesEditor"), QStringLiteral("192.0.2.9:443"));
-        QCOMPARE(scene().find("bridgeTile_custom")->property("tile").value<BridgesCardPresenter::ModeTile>().title,
+        QCOMPARE(scene().find("bridgeTile_custom")->property("tile").value<BridgesCardModeTile>().title,
                  QStringLiteral("Özel Köprüler"));
         QCOMPARE(scene().find("bridgeSaveButton")->property("title").toString(), QStringLiteral("Köprü Ayarını Kaydet"));
         QCOMPARE(scene().find("binaryChip_1")->property("statusText").toString(), QStringLiteral("Yok"));
@@ -356,8 +356,8 @@ private Q_SLOTS:
         QVERIFY(!model->hasClose());
         QCOMPARE(model->appName(), QStringLiteral("Quillon"));
         // The application's version (the fallbacks are the presenter's own test).
-        QCOMPARE(model->versionChipValue(), "v" + DaemonConsolePresenter::footerVersion().shortVersion);
-        QCOMPARE(model->buildChipValue(), "#" + DaemonConsolePresenter::footerVersion().buildNumber);
+        QCOMPARE(model->versionChipValue(), "v" + DaemonConsole::footerVersion().shortVersion);
+        QCOMPARE(model->buildChipValue(), "#" + DaemonConsole::footerVersion().buildNumber);
         QCOMPARE(&model->logger(), &vm().logger());
         // Embedded: the tab scrolls it, at its whole height.
         QVERIFY(scene().find("versionFooter")->height() > 200);

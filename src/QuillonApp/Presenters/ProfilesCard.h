@@ -8,11 +8,8 @@
 #include <QObject>
 #include <QString>
 
-// The per-application profiles card: one row per recipe of the profile generator, built from the
-// saved settings (so a port saved while connected shows at once).
-namespace ProfilesCardPresenter {
-
-struct ProfileRow
+// One recipe of the profile generator, with its copy-ready snippet.
+struct ProfilesCardRow
 {
     Q_GADGET
     Q_PROPERTY(QString id MEMBER id)
@@ -31,27 +28,37 @@ public:
     QString snippet;    // verbatim, line feeds kept
     StudioClipboardRequest copy; // the snippet, labelled name + " profile" / name + " profili"
 
-    bool operator==(const ProfileRow &other) const = default;
+    bool operator==(const ProfilesCardRow &other) const = default;
 };
 
-QList<ProfileRow> rows(const TorSettings &settings, TaviLanguage language);
-
-struct Texts
+// What the per-application profiles card shows: one row per recipe of the profile generator,
+// built from the saved settings (so a port saved while connected shows at once), each with a
+// Copy button.
+struct ProfilesCard
 {
     Q_GADGET
     Q_PROPERTY(QString title MEMBER title)
     Q_PROPERTY(QString titleSymbol MEMBER titleSymbol)
+    Q_PROPERTY(QList<ProfilesCardRow> rows MEMBER rows)
     Q_PROPERTY(QString copyButton MEMBER copyButton)
     Q_PROPERTY(QString copySymbol MEMBER copySymbol)
 
 public:
+    struct Inputs
+    {
+        TorSettings settings; // the saved ones
+        TaviLanguage language = TaviLanguage::en;
+    };
+
+    using Row = ProfilesCardRow;
+
     QString title;
     QString titleSymbol;
+    QList<Row> rows; // in the generator's order
     QString copyButton;
     QString copySymbol;
 
-    bool operator==(const Texts &) const = default;
-};
-Texts texts(TaviLanguage language);
+    bool operator==(const ProfilesCard &) const = default;
 
-} // namespace ProfilesCardPresenter
+    static ProfilesCard build(const Inputs &inputs);
+};

@@ -1,13 +1,13 @@
-#include "QuillonApp/Presenters/PortsCardPresenter.h"
+#include "QuillonApp/Presenters/PortsCard.h"
 
 #include "TaviKit/Localization/TaviText.h"
 #include "QuillonCore/Engine/TorConfigGenerator.h"
 
 #include <array>
 
-namespace PortsCardPresenter {
-
 namespace {
+
+using PortField = PortsCard::PortField;
 
 // A field's name in the view, its label on the card and its name in messages.
 struct FieldNames
@@ -36,22 +36,22 @@ const FieldNames &namesOf(PortField field)
 
 } // namespace
 
-QString fieldId(PortField field)
+QString PortsCard::fieldId(PortField field)
 {
     return QString::fromLatin1(namesOf(field).id);
 }
 
-QString fieldLabel(PortField field)
+QString PortsCard::fieldLabel(PortField field)
 {
     return QString::fromLatin1(namesOf(field).label);
 }
 
-QString portName(PortField field)
+QString PortsCard::portName(PortField field)
 {
     return QString::fromLatin1(namesOf(field).portName);
 }
 
-std::optional<qint64> parsePortText(QStringView text)
+std::optional<qint64> PortsCard::parsePortText(QStringView text)
 {
     QStringView digits = text;
     if (!digits.isEmpty() && (digits.front() == QLatin1Char('+') || digits.front() == QLatin1Char('-')))
@@ -70,7 +70,7 @@ std::optional<qint64> parsePortText(QStringView text)
     return value;
 }
 
-PortSubmission submit(const std::array<QString, 4> &texts, const TorSettings &current, TaviLanguage language)
+PortsCard::PortSubmission PortsCard::submit(const std::array<QString, 4> &texts, const TorSettings &current, TaviLanguage language)
 {
     std::array<qint64, 4> ports{};
     for (std::size_t i = 0; i < portFields.size(); ++i) {
@@ -95,24 +95,21 @@ PortSubmission submit(const std::array<QString, 4> &texts, const TorSettings &cu
     return {candidate, QString()};
 }
 
-std::optional<QString> reconnectNote(const TorConnectionState &state, const TorSettings &saved,
-                                     const std::optional<StudioPorts> &applied, TaviLanguage language)
+PortsCard PortsCard::build(const Inputs &in)
 {
-    if (!state.isActive() || !applied || *applied == StudioPorts::fromSettings(saved))
-        return std::nullopt;
-    return taviText(QStringLiteral("Reconnect Tor to apply"), QStringLiteral("Uygulamak için Tor'u yeniden bağlayın"),
-                    language);
+    PortsCard card;
+    card.title = taviText(QStringLiteral("Isolated Loopback Ports (127.0.0.1)"),
+                          QStringLiteral("İzole Loopback Portları (127.0.0.1)"), in.language);
+    card.titleSymbol = QStringLiteral("network");
+    for (const PortField field : portFields) {
+        card.fieldIds << fieldId(field);
+        card.fieldLabels << fieldLabel(field);
+    }
+    card.saveButton = taviText(QStringLiteral("Save Ports"), QStringLiteral("Portları Kaydet"), in.language);
+    card.saveSymbol = QStringLiteral("checkmark");
+    if (in.connectionState.isActive() && in.appliedPorts && *in.appliedPorts != StudioPorts::fromSettings(in.settings)) {
+        card.reconnectNote = taviText(QStringLiteral("Reconnect Tor to apply"),
+                                      QStringLiteral("Uygulamak için Tor'u yeniden bağlayın"), in.language);
+    }
+    return card;
 }
-
-Texts texts(TaviLanguage language)
-{
-    return {
-        taviText(QStringLiteral("Isolated Loopback Ports (127.0.0.1)"), QStringLiteral("İzole Loopback Portları (127.0.0.1)"),
-                 language),
-        QStringLiteral("network"),
-        taviText(QStringLiteral("Save Ports"), QStringLiteral("Portları Kaydet"), language),
-        QStringLiteral("checkmark"),
-    };
-}
-
-} // namespace PortsCardPresenter

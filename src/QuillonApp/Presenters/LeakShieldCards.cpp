@@ -1,49 +1,29 @@
-#include "QuillonApp/Presenters/LeakShieldPresenter.h"
+#include "QuillonApp/Presenters/LeakShieldCards.h"
 
 #include "TaviKit/Localization/TaviText.h"
 #include "QuillonCore/Services/TorExitIPVerifier.h"
 
 #include <QUrl>
 
+#include <array>
 #include <utility>
 
-namespace LeakShieldPresenter {
+namespace {
 
-QString switchId(ShieldSwitch shieldSwitch)
-{
-    switch (shieldSwitch) {
-    case ShieldSwitch::systemProxy:
-        return QStringLiteral("systemProxy");
-    case ShieldSwitch::httpBridge:
-        return QStringLiteral("httpBridge");
-    case ShieldSwitch::autoEnableSystemSOCKS:
-        return QStringLiteral("autoEnableSystemSOCKS");
-    case ShieldSwitch::killSwitchAlert:
-        return QStringLiteral("killSwitchAlert");
-    }
-    return {};
-}
-
-QString serviceName(const std::optional<QString> &activeNetworkServiceName)
-{
-    if (activeNetworkServiceName && !activeNetworkServiceName->trimmed().isEmpty())
-        return *activeNetworkServiceName;
-    return QStringLiteral("GNOME Proxy");
-}
-
-QList<ShieldSwitchRow> switchRows(const ShieldState &state, TaviLanguage language)
+QList<LeakShieldSwitchRow> buildSwitchRows(const LeakShieldCards::Inputs &state)
 {
     const StudioPorts ports = StudioPorts::shown(state.connectionState, state.settings, state.appliedPorts);
     const QString socks = QString::number(ports.socksPort);
     const QString bridge = QString::number(ports.httpBridgePort);
-    const QString service = serviceName(state.activeNetworkServiceName);
+    const TaviLanguage language = state.language;
+    const QString service = LeakShieldCards::serviceName(state.activeNetworkServiceName);
 
-    auto row = [](ShieldSwitch kind, QString title, QString subtitle, bool isOn) {
-        return ShieldSwitchRow{kind, switchId(kind), std::move(title), std::move(subtitle), isOn};
+    auto row = [](LeakShieldSwitch kind, QString title, QString subtitle, bool isOn) {
+        return LeakShieldSwitchRow{kind, LeakShieldCards::switchId(kind), std::move(title), std::move(subtitle), isOn};
     };
     // The system proxy is GNOME's proxy settings here (switched through quillon-netconf).
-    ShieldSwitchRow systemProxy = row(
-        ShieldSwitch::systemProxy,
+    LeakShieldSwitchRow systemProxy = row(
+        LeakShieldSwitch::systemProxy,
         taviText(QStringLiteral("System SOCKS5 Proxy (GNOME)"), QStringLiteral("Sistem SOCKS5 Vekili (GNOME)"), language),
         taviText(QStringLiteral("Routes apps that follow the GNOME proxy settings through 127.0.0.1:") + socks
                      + QStringLiteral(" on '") + service
@@ -67,7 +47,7 @@ QList<ShieldSwitchRow> switchRows(const ShieldState &state, TaviLanguage languag
     }
     return {
         systemProxy,
-        row(ShieldSwitch::httpBridge,
+        row(LeakShieldSwitch::httpBridge,
             taviText(QStringLiteral("Local HTTP-to-SOCKS5 Bridge (Remote DNS 0x03)"),
                      QStringLiteral("Yerel HTTP → SOCKS5 Köprüsü (Uzak DNS 0x03)"), language),
             taviText(QStringLiteral("Listens on 127.0.0.1:") + bridge
@@ -76,30 +56,20 @@ QList<ShieldSwitchRow> switchRows(const ShieldState &state, TaviLanguage languag
                          + QStringLiteral(" üzerinde dinler ve HTTP/CONNECT isteklerini Tor SOCKS5 DOMAINNAME (0x03) ile aktarır — yerel DNS sızıntısı sıfır."),
                      language),
             state.settings.enableHTTPBridge),
-        row(ShieldSwitch::autoEnableSystemSOCKS,
+        row(LeakShieldSwitch::autoEnableSystemSOCKS,
             taviText(QStringLiteral("Auto-Enable System SOCKS5 on Connect"),
                      QStringLiteral("Bağlanınca Sistem SOCKS5'i Otomatik Aç"), language),
             taviText(QStringLiteral("Automatically activates GNOME System SOCKS5 once Tor finishes bootstrapping and restores it on disconnect or quit."),
                      QStringLiteral("Tor bağlandığında GNOME Sistem SOCKS5'i otomatik açar, çıkışta orijinal ayarları geri yükler."),
                      language),
             state.settings.autoEnableSystemSOCKSProxy),
-        row(ShieldSwitch::killSwitchAlert,
+        row(LeakShieldSwitch::killSwitchAlert,
             taviText(QStringLiteral("Kill-Switch Watchdog Alert"), QStringLiteral("Kill-Switch Bekçi Uyarısı"), language),
             taviText(QStringLiteral("Instantly restores system proxy and sends a critical desktop notification if the Tor process terminates unexpectedly."),
                      QStringLiteral("Tor beklenmedik şekilde kapanırsa sistem vekilini anında geri yükler ve kritik masaüstü bildirimi gönderir."),
                      language),
             state.settings.killSwitchAlertEnabled),
     };
-}
-
-bool verifyEnabled(const TorConnectionState &state, bool isCheckingLeak)
-{
-    return state.isConnected() && !isCheckingLeak;
-}
-
-QString verifySymbolName()
-{
-    return QStringLiteral("magnifyingglass");
 }
 
 QString exitCheckExplanation(TaviLanguage language)
@@ -116,12 +86,7 @@ QString exitCheckExplanation(TaviLanguage language)
                     language);
 }
 
-StudioClipboardRequest copyExitIPRequest(const QString &exitIP)
-{
-    return {exitIP, QStringLiteral("Exit IP"), QStringLiteral("Çıkış IP")};
-}
-
-ExitVerdictRow verdictRow(const TorLeakCheckResult &result, TaviLanguage language)
+LeakShieldExitVerdict buildVerdict(const TorLeakCheckResult &result, TaviLanguage language)
 {
     const bool tor = result.isUsingTor();
     return {
@@ -133,20 +98,51 @@ ExitVerdictRow verdictRow(const TorLeakCheckResult &result, TaviLanguage languag
         // Our own verdict sentence follows the language; only a note of another origin stays as received.
         TorExitIPVerifier::localizedNote(result, language),
         taviText(QStringLiteral("Copy IP"), QStringLiteral("IP Kopyala"), language),
-        copyExitIPRequest(result.exitIP()),
+        LeakShieldCards::copyExitIPRequest(result.exitIP()),
     };
 }
 
-Texts texts(TaviLanguage language)
+} // namespace
+
+LeakShieldCards LeakShieldCards::build(const Inputs &in)
 {
-    return {
-        taviText(QStringLiteral("System SOCKS5, HTTP Bridge & Kill-Switch"),
-                 QStringLiteral("Sistem SOCKS5, HTTP Köprüsü ve Kill-Switch"), language),
-        QStringLiteral("shield.lefthalf.filled"),
-        taviText(QStringLiteral("Exit IP & DNS Leak Check"), QStringLiteral("Çıkış IP ve DNS Sızıntı Kontrolü"), language),
-        QStringLiteral("checkmark.shield.fill"),
-        taviText(QStringLiteral("Verify Exit IP"), QStringLiteral("Çıkış IP Doğrula"), language),
-    };
+    const TaviLanguage lang = in.language;
+    LeakShieldCards cards;
+    cards.controlsTitle = taviText(QStringLiteral("System SOCKS5, HTTP Bridge & Kill-Switch"),
+                                   QStringLiteral("Sistem SOCKS5, HTTP Köprüsü ve Kill-Switch"), lang);
+    cards.controlsSymbol = QStringLiteral("shield.lefthalf.filled");
+    cards.switchRows = buildSwitchRows(in);
+
+    cards.exitCheckTitle = taviText(QStringLiteral("Exit IP & DNS Leak Check"),
+                                    QStringLiteral("Çıkış IP ve DNS Sızıntı Kontrolü"), lang);
+    cards.exitCheckSymbol = QStringLiteral("checkmark.shield.fill");
+    cards.verifyButton = taviText(QStringLiteral("Verify Exit IP"), QStringLiteral("Çıkış IP Doğrula"), lang);
+    cards.verifySymbol = QStringLiteral("magnifyingglass");
+    cards.verifyEnabled = in.connectionState.isConnected() && !in.isCheckingLeak;
+    cards.isChecking = in.isCheckingLeak;
+    cards.explanation = exitCheckExplanation(lang);
+    if (in.leakCheckResult)
+        cards.verdict = buildVerdict(*in.leakCheckResult, lang);
+    else
+        cards.verdict.shown = false;
+    return cards;
 }
 
-} // namespace LeakShieldPresenter
+QString LeakShieldCards::switchId(Switch shieldSwitch)
+{
+    static constexpr std::array<const char *, 4> ids{"systemProxy", "httpBridge", "autoEnableSystemSOCKS",
+                                                     "killSwitchAlert"};
+    return QString::fromLatin1(ids[size_t(shieldSwitch)]);
+}
+
+QString LeakShieldCards::serviceName(const std::optional<QString> &activeNetworkServiceName)
+{
+    if (activeNetworkServiceName && !activeNetworkServiceName->trimmed().isEmpty())
+        return *activeNetworkServiceName;
+    return QStringLiteral("GNOME Proxy");
+}
+
+StudioClipboardRequest LeakShieldCards::copyExitIPRequest(const QString &exitIP)
+{
+    return {exitIP, QStringLiteral("Exit IP"), QStringLiteral("Çıkış IP")};
+}
