@@ -10,13 +10,13 @@
 
 namespace {
 
-QList<LeakShieldSwitchRow> buildSwitchRows(const LeakShieldCards::Inputs &state)
+QList<LeakShieldSwitchRow> buildSwitchRows(const LeakShieldCards::Inputs &in)
 {
-    const StudioPorts ports = StudioPorts::shown(state.connectionState, state.settings, state.appliedPorts);
+    const StudioPorts ports = StudioPorts::shown(in.state, in.settings, in.appliedPorts);
     const QString socks = QString::number(ports.socksPort);
     const QString bridge = QString::number(ports.httpBridgePort);
-    const TaviLanguage language = state.language;
-    const QString service = LeakShieldCards::serviceName(state.activeNetworkServiceName);
+    const TaviLanguage language = in.language;
+    const QString service = LeakShieldCards::serviceName(in.activeNetworkServiceName);
 
     auto row = [](LeakShieldSwitch kind, QString title, QString subtitle, bool isOn) {
         return LeakShieldSwitchRow{kind, LeakShieldCards::switchId(kind), std::move(title), std::move(subtitle), isOn};
@@ -32,12 +32,12 @@ QList<LeakShieldSwitchRow> buildSwitchRows(const LeakShieldCards::Inputs &state)
                      + QStringLiteral("' için GNOME vekil ayarlarını izleyen uygulamaları 127.0.0.1:") + socks
                      + QStringLiteral(" üzerinden yönlendirir. Çökme kurtarma dosyası ile korunur."),
                  language),
-        state.isSystemSOCKSActive);
-    if (state.systemProxyPending) {
+        in.isSystemSOCKSActive);
+    if (in.systemProxyPending) {
         // Where the switch goes, and that it is on its way: not yet on, no longer off.
         systemProxy.pending = true;
-        systemProxy.isOn = *state.systemProxyPending;
-        systemProxy.subtitle = *state.systemProxyPending
+        systemProxy.isOn = *in.systemProxyPending;
+        systemProxy.subtitle = *in.systemProxyPending
             ? taviText(QStringLiteral("Switching the GNOME proxy settings of '") + service + QStringLiteral("' to Tor…"),
                        QStringLiteral("'") + service + QStringLiteral("' için GNOME vekil ayarları Tor'a geçiriliyor…"),
                        language)
@@ -55,20 +55,20 @@ QList<LeakShieldSwitchRow> buildSwitchRows(const LeakShieldCards::Inputs &state)
                      QStringLiteral("127.0.0.1:") + bridge
                          + QStringLiteral(" üzerinde dinler ve HTTP/CONNECT isteklerini Tor SOCKS5 DOMAINNAME (0x03) ile aktarır — yerel DNS sızıntısı sıfır."),
                      language),
-            state.settings.enableHTTPBridge),
+            in.settings.enableHTTPBridge),
         row(LeakShieldSwitch::autoEnableSystemSOCKS,
             taviText(QStringLiteral("Auto-Enable System SOCKS5 on Connect"),
                      QStringLiteral("Bağlanınca Sistem SOCKS5'i Otomatik Aç"), language),
             taviText(QStringLiteral("Automatically activates GNOME System SOCKS5 once Tor finishes bootstrapping and restores it on disconnect or quit."),
                      QStringLiteral("Tor bağlandığında GNOME Sistem SOCKS5'i otomatik açar, çıkışta orijinal ayarları geri yükler."),
                      language),
-            state.settings.autoEnableSystemSOCKSProxy),
+            in.settings.autoEnableSystemSOCKSProxy),
         row(LeakShieldSwitch::killSwitchAlert,
             taviText(QStringLiteral("Kill-Switch Watchdog Alert"), QStringLiteral("Kill-Switch Bekçi Uyarısı"), language),
             taviText(QStringLiteral("Instantly restores system proxy and sends a critical desktop notification if the Tor process terminates unexpectedly."),
                      QStringLiteral("Tor beklenmedik şekilde kapanırsa sistem vekilini anında geri yükler ve kritik masaüstü bildirimi gönderir."),
                      language),
-            state.settings.killSwitchAlertEnabled),
+            in.settings.killSwitchAlertEnabled),
     };
 }
 
@@ -118,7 +118,7 @@ LeakShieldCards LeakShieldCards::build(const Inputs &in)
     cards.exitCheckSymbol = QStringLiteral("checkmark.shield.fill");
     cards.verifyButton = taviText(QStringLiteral("Verify Exit IP"), QStringLiteral("Çıkış IP Doğrula"), lang);
     cards.verifySymbol = QStringLiteral("magnifyingglass");
-    cards.verifyEnabled = in.connectionState.isConnected() && !in.isCheckingLeak;
+    cards.verifyEnabled = in.state.isConnected() && !in.isCheckingLeak;
     cards.isChecking = in.isCheckingLeak;
     cards.explanation = exitCheckExplanation(lang);
     if (in.leakCheckResult)

@@ -91,7 +91,7 @@ public:
     struct Inputs
     {
         TorSettings settings;
-        TorConnectionState connectionState;
+        TorConnectionState state;
         // The ports the running connection was started with (absent when none was captured).
         std::optional<StudioPorts> appliedPorts;
         bool isSystemSOCKSActive = false;

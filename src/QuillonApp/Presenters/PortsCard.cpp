@@ -107,7 +107,7 @@ PortsCard PortsCard::build(const Inputs &in)
     }
     card.saveButton = taviText(QStringLiteral("Save Ports"), QStringLiteral("Portları Kaydet"), in.language);
     card.saveSymbol = QStringLiteral("checkmark");
-    if (in.connectionState.isActive() && in.appliedPorts && *in.appliedPorts != StudioPorts::fromSettings(in.settings)) {
+    if (in.state.isActive() && in.appliedPorts && *in.appliedPorts != StudioPorts::fromSettings(in.settings)) {
         card.reconnectNote = taviText(QStringLiteral("Reconnect Tor to apply"),
                                       QStringLiteral("Uygulamak için Tor'u yeniden bağlayın"), in.language);
     }

@@ -30,7 +30,7 @@ struct PortsCard
 public:
     struct Inputs
     {
-        TorConnectionState connectionState;
+        TorConnectionState state;
         TorSettings settings; // the saved ones
         // The ports the running connection was started with (absent when none was captured).
         std::optional<StudioPorts> appliedPorts;

@@ -219,7 +219,7 @@ private Q_SLOTS:
         QFETCH(QString, bridgeSubtitle);
         LeakShieldCards::Inputs shield;
         shield.settings = withPorts(9350, 9351, 8318, 9353);
-        shield.connectionState = state;
+        shield.state = state;
         shield.appliedPorts = StudioPorts{9250, 9251, 8218, 9253};
         if (!service.isEmpty())
             shield.activeNetworkServiceName = service;
@@ -301,7 +301,7 @@ private Q_SLOTS:
         QFETCH(bool, checking);
         QFETCH(bool, enabled);
         LeakShieldCards::Inputs shield;
-        shield.connectionState = state;
+        shield.state = state;
         shield.isCheckingLeak = checking;
         const LeakShieldCards cards = LeakShieldCards::build(shield);
         QCOMPARE(cards.verifyEnabled, enabled);

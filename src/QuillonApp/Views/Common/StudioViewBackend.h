@@ -58,11 +58,11 @@ protected:
     // Hands `request` to the view model's clipboard (which shows the toast).
     void copyToClipboard(const StudioClipboardRequest &request);
 
-    // The connection summary that the hero card and the popover both read: state, settings,
-    // applied ports, traffic rates, the HTTP bridge and the language. Without a view model
-    // `in` keeps its built-in values.
+    // The connection as every card that names the ports in use reads it: state, saved settings,
+    // the ports applied at connect and the language. Without a view model `in` keeps its
+    // built-in values.
     template<typename Inputs>
-    void readConnectionSummary(Inputs &in) const
+    void readConnection(Inputs &in) const
     {
         const TorStudioViewModel *vm = viewModel();
         if (!vm)
@@ -70,10 +70,21 @@ protected:
         in.state = vm->connectionState();
         in.settings = vm->settings();
         in.appliedPorts = vm->appliedPorts();
+        in.language = vm->language();
+    }
+
+    // The connection summary that the hero card and the popover both read: readConnection(),
+    // then the traffic rates and the HTTP bridge.
+    template<typename Inputs>
+    void readConnectionSummary(Inputs &in) const
+    {
+        readConnection(in);
+        const TorStudioViewModel *vm = viewModel();
+        if (!vm)
+            return;
         in.downloadBytesPerSec = vm->trafficSnapshot().downloadBytesPerSec();
         in.uploadBytesPerSec = vm->trafficSnapshot().uploadBytesPerSec();
         in.isHTTPBridgeRunning = vm->isHTTPBridgeRunning();
-        in.language = vm->language();
     }
 
     // Puts `value` into `slot`; true when it differs from what was there.

@@ -33,10 +33,8 @@ LeakShieldCards LeakShieldTabBackend::buildShield() const
 {
     LeakShieldCards::Inputs in;
     in.language = language();
+    readConnection(in);
     if (const TorStudioViewModel *vm = viewModel()) {
-        in.settings = vm->settings();
-        in.connectionState = vm->connectionState();
-        in.appliedPorts = vm->appliedPorts();
         in.isSystemSOCKSActive = vm->isSystemSOCKSActive();
         in.systemProxyPending = vm->systemProxyPending();
         in.activeNetworkServiceName = vm->activeNetworkServiceName();
@@ -56,11 +54,7 @@ void LeakShieldTabBackend::rebuildPorts()
 {
     PortsCard::Inputs in;
     in.language = language();
-    if (const TorStudioViewModel *vm = viewModel()) {
-        in.connectionState = vm->connectionState();
-        in.settings = vm->settings();
-        in.appliedPorts = vm->appliedPorts();
-    }
+    readConnection(in);
     if (store(m_ports, PortsCard::build(in)))
         Q_EMIT portsChanged();
 }
