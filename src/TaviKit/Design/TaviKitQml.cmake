@@ -82,6 +82,7 @@ endforeach()
 qt_add_qml_module(TaviKitDesktop
   URI TaviKit
   VERSION 1.0
+  OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/qml/TaviKit
   PLUGIN_TARGET TaviKitplugin
   QML_FILES ${_tavikit_qml_rel})
 
