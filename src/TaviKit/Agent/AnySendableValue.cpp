@@ -85,24 +85,15 @@ struct FoundationGraph : GraphTypes<QVariant, QVariantList, QVariantMap>
 
 struct JsonGraph : GraphTypes<QJsonValue, QJsonArray, QJsonObject>
 {
+    // By the JSON type, in the order QJsonValue::Type numbers them (a boolean is never a
+    // number); undefined is null.
     static Kind kindOf(const QJsonValue &value)
     {
-        switch (value.type()) {
-        case QJsonValue::Null:
-        case QJsonValue::Undefined:
-            return Kind::null;
-        case QJsonValue::Bool:
-            return Kind::boolean;
-        case QJsonValue::Double:
-            return Kind::number;
-        case QJsonValue::String:
-            return Kind::string;
-        case QJsonValue::Array:
-            return Kind::array;
-        case QJsonValue::Object:
-            return Kind::object;
-        }
-        return Kind::null;
+        static_assert(QJsonValue::Null == 0 && QJsonValue::Bool == 1 && QJsonValue::Double == 2
+                      && QJsonValue::String == 3 && QJsonValue::Array == 4 && QJsonValue::Object == 5);
+        constexpr std::array kinds{Kind::null, Kind::boolean, Kind::number, Kind::string, Kind::array, Kind::object};
+        const auto type = size_t(value.type());
+        return type < kinds.size() ? kinds[type] : Kind::null;
     }
     static QJsonValue null() { return QJsonValue::Null; }
     static QJsonArray elements(const QJsonValue &value) { return value.toArray(); }
