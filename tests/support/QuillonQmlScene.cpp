@@ -256,6 +256,24 @@ bool QuillonQmlScene::click(QQuickItem *item, const QString &what)
     return true;
 }
 
+bool QuillonQmlScene::shown(const QString &objectName) const
+{
+    QQuickItem *item = find(objectName);
+    return item && item->isVisible();
+}
+
+bool QuillonQmlScene::type(const QString &objectName, const QString &text)
+{
+    if (!click(objectName))
+        return false;
+    QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty())
+        QTest::keyClick(m_window, Qt::Key_Backspace);
+    for (const QChar c : text)
+        QTest::keyClick(m_window, c.toLatin1());
+    return true;
+}
+
 bool QuillonQmlScene::settle()
 {
     QCoreApplication::processEvents();

@@ -76,6 +76,11 @@ public:
     // current test and returns false when the item is missing, hidden or outside the window.
     bool click(const QString &objectName);
     bool click(QQuickItem *item, const QString &what = {});
+    // Whether the named item exists and is visible.
+    bool shown(const QString &objectName) const;
+    // Clicks the named text field, selects what it holds and types `text` (Latin-1) over it; an
+    // empty text clears the field. False, with the test failed, when the field cannot be clicked.
+    bool type(const QString &objectName, const QString &text);
 
     // Lets pending events, polish (layouts) and one render pass run, so bindings, layouts
     // and images show the current state. False when no frame came within a generous limit.

@@ -6,8 +6,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
-#include <QStringList>
-#include <QVariantHash>
 
 #include <array>
 #include <cmath>
@@ -30,6 +28,78 @@ QString pathOf(const QString &path, const QString &key)
 {
     return path.isEmpty() ? key : path + QLatin1Char('.') + key;
 }
+
+using Kind = AnySendableValue::Kind;
+
+// The two untyped graphs a value converts from and to. Each says which types hold an array and
+// an object, what null is, which case a node holds (by its type, never by what it could be
+// converted to; null for anything else), a node's elements and members, and how one element or
+// member is read.
+template <typename ValueType, typename ArrayType, typename ObjectType>
+struct GraphTypes
+{
+    using Value = ValueType;
+    using Array = ArrayType;
+    using Object = ObjectType;
+};
+
+struct FoundationGraph : GraphTypes<QVariant, QVariantList, QVariantMap>
+{
+    static Kind kindOf(const QVariant &value)
+    {
+        switch (value.typeId()) {
+        case QMetaType::QString:
+            return Kind::string;
+        case QMetaType::Bool:
+            return Kind::boolean;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+        case QMetaType::Char:
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return Kind::number;
+        case QMetaType::QVariantList:
+        case QMetaType::QStringList:
+            return Kind::array;
+        case QMetaType::QVariantMap:
+        case QMetaType::QVariantHash:
+            return Kind::object;
+        default:
+            return Kind::null;
+        }
+    }
+    static QVariant null() { return QVariant::fromValue(nullptr); }
+    // A QStringList's texts as variants; a QVariantHash's members in key order.
+    static QVariantList elements(const QVariant &value) { return value.toList(); }
+    static QVariantMap members(const QVariant &value) { return value.toMap(); }
+    static AnySendableValue read(const QVariant &value) { return AnySendableValue::fromFoundation(value); }
+};
+
+struct JsonGraph : GraphTypes<QJsonValue, QJsonArray, QJsonObject>
+{
+    // By the JSON type, in the order QJsonValue::Type numbers them (a boolean is never a
+    // number); undefined is null.
+    static Kind kindOf(const QJsonValue &value)
+    {
+        static_assert(QJsonValue::Null == 0 && QJsonValue::Bool == 1 && QJsonValue::Double == 2
+                      && QJsonValue::String == 3 && QJsonValue::Array == 4 && QJsonValue::Object == 5);
+        constexpr std::array kinds{Kind::null, Kind::boolean, Kind::number, Kind::string, Kind::array, Kind::object};
+        const auto type = size_t(value.type());
+        return type < kinds.size() ? kinds[type] : Kind::null;
+    }
+    static QJsonValue null() { return QJsonValue::Null; }
+    static QJsonArray elements(const QJsonValue &value) { return value.toArray(); }
+    static QJsonObject members(const QJsonValue &value) { return value.toObject(); }
+    static AnySendableValue read(const QJsonValue &value) { return AnySendableValue::fromJson(value); }
+};
 
 // The payload of a keyed case: the "_0" member of the case's object, present and not null.
 QJsonValue payloadOf(const QJsonObject &caseObject, const QString &path)
@@ -145,53 +215,41 @@ std::optional<qint64> AnySendableValue::intValue() const
     return result;
 }
 
+template <typename Graph>
+AnySendableValue AnySendableValue::fromGraph(const typename Graph::Value &value)
+{
+    switch (Graph::kindOf(value)) {
+    case Kind::string:
+        return string(value.toString());
+    case Kind::number:
+        return number(value.toDouble());
+    case Kind::boolean:
+        return boolean(value.toBool());
+    case Kind::array: {
+        Array elements;
+        const typename Graph::Array source = Graph::elements(value);
+        elements.reserve(source.size());
+        for (const auto &element : source)
+            elements.append(Graph::read(element));
+        return array(elements);
+    }
+    case Kind::object: {
+        Object members;
+        const typename Graph::Object source = Graph::members(value);
+        for (auto it = source.constBegin(); it != source.constEnd(); ++it)
+            members.insert(it.key(), Graph::read(it.value()));
+        return object(members);
+    }
+    case Kind::null:
+        break;
+    }
+    return null();
+}
+
 AnySendableValue AnySendableValue::fromFoundation(const QVariant &value)
 {
+    // JSON held in a variant is read by its JSON type.
     switch (value.typeId()) {
-    case QMetaType::QString:
-        return string(value.toString());
-    case QMetaType::Bool:
-        return boolean(value.toBool());
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Char:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return number(value.toDouble());
-    case QMetaType::QVariantList: {
-        Array elements;
-        for (const QVariant &element : value.toList())
-            elements.append(fromFoundation(element));
-        return array(elements);
-    }
-    case QMetaType::QStringList: {
-        Array elements;
-        for (const QString &element : value.toStringList())
-            elements.append(string(element));
-        return array(elements);
-    }
-    case QMetaType::QVariantMap: {
-        Object members;
-        const QVariantMap map = value.toMap();
-        for (auto it = map.cbegin(); it != map.cend(); ++it)
-            members.insert(it.key(), fromFoundation(it.value()));
-        return object(members);
-    }
-    case QMetaType::QVariantHash: {
-        Object members;
-        const QVariantHash hash = value.toHash();
-        for (auto it = hash.cbegin(); it != hash.cend(); ++it)
-            members.insert(it.key(), fromFoundation(it.value()));
-        return object(members);
-    }
     case QMetaType::QJsonValue:
         return fromJson(value.toJsonValue());
     case QMetaType::QJsonArray:
@@ -199,44 +257,22 @@ AnySendableValue AnySendableValue::fromFoundation(const QVariant &value)
     case QMetaType::QJsonObject:
         return fromJson(value.toJsonObject());
     default:
-        break;
+        return fromGraph<FoundationGraph>(value);
     }
-    return null();
 }
 
 AnySendableValue AnySendableValue::fromJson(const QJsonValue &value)
 {
-    switch (value.type()) {
-    case QJsonValue::String:
-        return string(value.toString());
-    case QJsonValue::Bool:
-        return boolean(value.toBool());
-    case QJsonValue::Double:
-        return number(value.toDouble());
-    case QJsonValue::Array: {
-        Array elements;
-        for (const QJsonValue element : value.toArray())
-            elements.append(fromJson(element));
-        return array(elements);
-    }
-    case QJsonValue::Object:
-        return object(fromJsonObject(value.toObject()));
-    case QJsonValue::Null:
-    case QJsonValue::Undefined:
-        break;
-    }
-    return null();
+    return fromGraph<JsonGraph>(value);
 }
 
 AnySendableValue::Object AnySendableValue::fromJsonObject(const QJsonObject &object)
 {
-    Object members;
-    for (auto it = object.constBegin(); it != object.constEnd(); ++it)
-        members.insert(it.key(), fromJson(it.value()));
-    return members;
+    return *fromJson(object).objectPayload();
 }
 
-QVariant AnySendableValue::toFoundation() const
+template <typename Graph>
+typename Graph::Value AnySendableValue::toGraph() const
 {
     switch (kind()) {
     case Kind::string:
@@ -246,53 +282,37 @@ QVariant AnySendableValue::toFoundation() const
     case Kind::boolean:
         return std::get<bool>(m_value);
     case Kind::array: {
-        QVariantList elements;
+        typename Graph::Array elements;
         for (const AnySendableValue &element : std::get<Array>(m_value))
-            elements.append(element.toFoundation());
+            elements.append(element.toGraph<Graph>());
         return elements;
     }
     case Kind::object: {
-        QVariantMap members;
+        typename Graph::Object members;
         const Object &object = std::get<Object>(m_value);
         for (auto it = object.cbegin(); it != object.cend(); ++it)
-            members.insert(it.key(), it.value().toFoundation());
+            members.insert(it.key(), it.value().toGraph<Graph>());
         return members;
     }
     case Kind::null:
         break;
     }
-    return QVariant::fromValue(nullptr);
+    return Graph::null();
+}
+
+QVariant AnySendableValue::toFoundation() const
+{
+    return toGraph<FoundationGraph>();
 }
 
 QJsonValue AnySendableValue::toJson() const
 {
-    switch (kind()) {
-    case Kind::string:
-        return std::get<QString>(m_value);
-    case Kind::number:
-        return std::get<double>(m_value);
-    case Kind::boolean:
-        return std::get<bool>(m_value);
-    case Kind::array: {
-        QJsonArray elements;
-        for (const AnySendableValue &element : std::get<Array>(m_value))
-            elements.append(element.toJson());
-        return elements;
-    }
-    case Kind::object:
-        return toJsonObject(std::get<Object>(m_value));
-    case Kind::null:
-        break;
-    }
-    return QJsonValue::Null;
+    return toGraph<JsonGraph>();
 }
 
 QJsonObject AnySendableValue::toJsonObject(const Object &object)
 {
-    QJsonObject members;
-    for (auto it = object.cbegin(); it != object.cend(); ++it)
-        members.insert(it.key(), it.value().toJson());
-    return members;
+    return AnySendableValue::object(object).toJson().toObject();
 }
 
 std::optional<QJsonValue> AnySendableValue::toKeyedJson() const

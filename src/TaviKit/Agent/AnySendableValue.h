@@ -90,6 +90,13 @@ public:
     bool operator==(const AnySendableValue &other) const;
 
 private:
+    // The conversions from and to both untyped graphs, one case at a time; `Graph` says how a
+    // graph (QVariant or QJsonValue) holds each case.
+    template <typename Graph>
+    static AnySendableValue fromGraph(const typename Graph::Value &value);
+    template <typename Graph>
+    typename Graph::Value toGraph() const;
+
     // In the order of Kind.
     using Storage = std::variant<QString, double, bool, Array, Object, std::monostate>;
     explicit AnySendableValue(Storage value) : m_value(std::move(value)) {}

@@ -3,12 +3,10 @@
 // states are saved as screenshots in English and Turkish.
 #include "AIViewsFakeStores.h"
 #include "AIViewsHost.h"
-#include "DesignViewsUrlRecorder.h"
+#include "DesignViewsTestRun.h"
 #include "QuillonQmlScene.h"
-#include "QuillonTestEnvironment.h"
 #include "TaviKit/Design/AI/TaviAIUnifiedSettingsCardModel.h"
 
-#include <QDesktopServices>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
@@ -75,11 +73,6 @@ struct CardScene
     QuillonQmlScene &operator*() { return *scene; }
     QuillonQmlScene *operator->() { return scene.get(); }
 
-    bool visible(const QString &name) const
-    {
-        QQuickItem *item = scene->find(name);
-        return item && item->isVisible();
-    }
     // The window fitted to the card, then a screenshot.
     void shoot(const QString &shot)
     {
@@ -101,21 +94,7 @@ struct CardScene
             bottom = section->y() + section->height();
         }
     }
-    void type(const QString &field, const QString &text)
-    {
-        QVERIFY(scene->click(field));
-        QTest::keyClick(&scene->window(), Qt::Key_A, Qt::ControlModifier);
-        if (text.isEmpty())
-            QTest::keyClick(&scene->window(), Qt::Key_Backspace);
-        for (const QChar c : text)
-            QTest::keyClick(&scene->window(), c.toLatin1());
-    }
 };
-
-QString suffix(TaviLanguage language)
-{
-    return language == TaviLanguage::tr ? QStringLiteral("-tr") : QStringLiteral("-en");
-}
 
 } // namespace
 
@@ -123,31 +102,10 @@ class tst_TaviAISettingsCardQml : public QObject
 {
     Q_OBJECT
 
-    QuillonTestEnvironment m_env;
-    DesignViewsUrlRecorder m_browser;
+    DesignViewsTestRun m_run;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QCoreApplication::setApplicationName(QStringLiteral("Quillon"));
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_browser, "open");
-        QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_browser, "open");
-    }
-
-    void cleanupTestCase()
-    {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-    }
-
-    void languages_data()
-    {
-        QTest::addColumn<TaviLanguage>("language");
-        QTest::newRow("en") << TaviLanguage(TaviLanguage::en);
-        QTest::newRow("tr") << TaviLanguage(TaviLanguage::tr);
-    }
-
-    void collapsedAndExpanded_data() { languages_data(); }
+    void collapsedAndExpanded_data() { DesignViewsTestRun::addLanguageRows(); }
     void collapsedAndExpanded()
     {
         QFETCH(TaviLanguage, language);
@@ -158,25 +116,25 @@ private Q_SLOTS:
         QCOMPARE(scene.credits.calls.mid(0, 3),
                  (QStringList{"refreshIfStale 300", "refreshIfStale done", "catalog refresh force=0 local=1"}));
         scene.checkSectionOrder();
-        QVERIFY(!scene.visible("modelListSectionContent") && !scene.visible("providerSectionContent")
-                && !scene.visible("advancedSectionContent"));
-        scene.shoot("card-collapsed" + suffix(language));
+        QVERIFY(!scene->shown("modelListSectionContent") && !scene->shown("providerSectionContent")
+                && !scene->shown("advancedSectionContent"));
+        scene.shoot("card-collapsed" + DesignViewsTestRun::suffix(language));
 
         for (const char *section : {"modelListSection", "providerSection", "advancedSection"})
             QVERIFY(scene->click(QString::fromLatin1(section) + QStringLiteral("Header")));
         QVERIFY(scene.model->showAllModels() && scene.model->showOwnKeySection()
                 && scene.model->showAdvancedSettings());
-        QVERIFY(scene.visible("modelRow0") && scene.visible("creditsHint") && scene.visible("catalogLine"));
+        QVERIFY(scene->shown("modelRow0") && scene->shown("creditsHint") && scene->shown("catalogLine"));
         scene.checkSectionOrder();
-        scene.shoot("card-expanded" + suffix(language));
+        scene.shoot("card-expanded" + DesignViewsTestRun::suffix(language));
 
         // Signed out, own key chosen: still the same order.
         scene.credits.setIsSignedIn(false);
         scene.credits.setProfile(std::nullopt);
         QVERIFY(scene->click("providerTile_openAI"));
-        QVERIFY(scene.visible("ownKeyBlock") && scene.visible("creditsPitch") && scene.visible("notConnectedBadge"));
+        QVERIFY(scene->shown("ownKeyBlock") && scene->shown("creditsPitch") && scene->shown("notConnectedBadge"));
         scene.checkSectionOrder();
-        scene.shoot("card-own-key" + suffix(language));
+        scene.shoot("card-own-key" + DesignViewsTestRun::suffix(language));
     }
 
     void everyControlReachesTheModel()
@@ -195,14 +153,14 @@ private Q_SLOTS:
         QVERIFY(scene->click("modelListSectionHeader"));
         QVERIFY(scene->click("categoryChip_local"));
         QCOMPARE(scene.model->selectedCategory(), TaviAIModelFilterCategory::local);
-        scene.type("modelSearchField", "qwen");
+        QVERIFY(scene->type("modelSearchField", "qwen"));
         QCOMPARE(scene.model->searchQuery(), "qwen");
         QCOMPARE(scene.model->modelList().rows.size(), 1);
         QVERIFY(scene->click("modelRow0"));
         QCOMPARE(lastConfig(), (TaviAIConfig{TaviAIProvider::ollamaLocal, "http://127.0.0.1:11434/api/chat", "qwen3:8b"}));
-        QVERIFY(scene.visible("selectedMark"));
-        scene.type("modelSearchField", "nothing like it");
-        QVERIFY(scene.visible("noModelsText") && !scene.visible("modelListScroll"));
+        QVERIFY(scene->shown("selectedMark"));
+        QVERIFY(scene->type("modelSearchField", "nothing like it"));
+        QVERIFY(scene->shown("noModelsText") && !scene->shown("modelListScroll"));
         QVERIFY(scene->click("clearSearchButton"));
         QCOMPARE(scene.model->searchQuery(), "");
         QCOMPARE(scene->find<QQuickItem>("modelSearchField")->property("text").toString(), "");
@@ -213,32 +171,32 @@ private Q_SLOTS:
         QCOMPARE(lastConfig().provider, TaviAIProvider::openAI);
         QCOMPARE(scene.model->selectedCategory(), TaviAIModelFilterCategory::cloud);
         QVERIFY(!scene->find("saveKeyButton")->isEnabled());
-        scene.type("apiKeyField", "  sk-test 1 ");
+        QVERIFY(scene->type("apiKeyField", "  sk-test 1 "));
         QVERIFY(scene->find("saveKeyButton")->isEnabled());
         QVERIFY(scene->click("saveKeyButton"));
         QCOMPARE(scene.savedKeys, QStringList{"sk-test 1"});
-        QVERIFY(scene.visible("apiKeyFeedback"));
+        QVERIFY(scene->shown("apiKeyFeedback"));
         QCOMPARE(scene->find("apiKeyField")->property("text").toString(), "");
         scene.model->setHasSavedAPIKey(true);
         QVERIFY(scene->settle());
-        QVERIFY(scene.visible("savedKeyBadge") && scene.visible("clearKeyButton"));
+        QVERIFY(scene->shown("savedKeyBadge") && scene->shown("clearKeyButton"));
         QVERIFY(scene->click("connectCarrowenButton"));
         QCOMPARE(scene.carrowen, 1);
         scene.shoot("card-key-saved-en");
 
         // Advanced: the fields as typed, the catalogue refresh.
         QVERIFY(scene->click("advancedSectionHeader"));
-        scene.type("endpointField", "http://127.0.0.1:8080/v1/chat/completions");
+        QVERIFY(scene->type("endpointField", "http://127.0.0.1:8080/v1/chat/completions"));
         QCOMPARE(lastConfig().endpointURL, "http://127.0.0.1:8080/v1/chat/completions");
         QCOMPARE(lastConfig().provider, TaviAIProvider::openAI);
-        scene.type("modelField", "");
+        QVERIFY(scene->type("modelField", ""));
         QCOMPARE(lastConfig().model, "");
         QCOMPARE(scene->find("modelField")->property("placeholderText").toString(), "gpt-4o-mini");
         QVERIFY(scene->click("updateModelListButton"));
         QCOMPARE(scene.credits.calls.last(), "catalog refresh force=1 local=1");
         scene.catalog.setSyncing(true);
         QVERIFY(scene->settle());
-        QVERIFY(scene.visible("updateSpinner") && !scene->find("updateModelListButton")->isEnabled());
+        QVERIFY(scene->shown("updateSpinner") && !scene->find("updateModelListButton")->isEnabled());
         scene.shoot("card-syncing-en");
         scene.catalog.setSyncing(false);
 
@@ -246,7 +204,7 @@ private Q_SLOTS:
         scene.credits.connect(connectedProfile());
         QVERIFY(scene->settle());
         QVERIFY(scene->click("budgetEditorToggle"));
-        QVERIFY(scene.visible("creditsBudgetEditor"));
+        QVERIFY(scene->shown("creditsBudgetEditor"));
         QVERIFY(scene->click("creditsTopUpButton"));
         QVERIFY(scene->click("creditsSpendingButton"));
         QVERIFY(scene->click("creditsRefreshButton"));

@@ -108,6 +108,14 @@ private Q_SLOTS:
         QTest::newRow("map") << QVariant(QVariantMap{{"k", QVariantList{1}}})
                              << V::object({{"k", V::array({V::number(1)})}})
                              << QVariant(QVariantMap{{"k", QVariantList{1.0}}});
+        QTest::newRow("string list") << QVariant(QStringList{"a", "1"}) << V::array({V::string("a"), V::string("1")})
+                                     << QVariant(QVariantList{QStringLiteral("a"), QStringLiteral("1")});
+        QTest::newRow("hash") << QVariant(QVariantHash{{"b", true}, {"a", QVariantHash{}}})
+                              << V::object({{"a", V::object({})}, {"b", V::boolean(true)}})
+                              << QVariant(QVariantMap{{"a", QVariantMap{}}, {"b", true}});
+        QTest::newRow("JSON inside a list") << QVariant(QVariantList{QVariant(QJsonArray{false, 2})})
+                                            << V::array({V::array({V::boolean(false), V::number(2)})})
+                                            << QVariant(QVariantList{QVariantList{false, 2.0}});
         QTest::newRow("map with integer keys") << QVariant::fromValue(QMap<int, QVariant>{{1, 2}}) << V::null() << null;
         QTest::newRow("date") << QVariant(QDateTime::currentDateTimeUtc()) << V::null() << null;
         QTest::newRow("bytes") << QVariant(QByteArray("ab")) << V::null() << null;

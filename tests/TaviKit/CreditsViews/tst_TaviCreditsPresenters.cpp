@@ -2,8 +2,7 @@
 // store's state and its own, and what its actions ask of the store, the clipboard and the
 // browser.
 #include "CreditsViewsFakeStore.h"
-#include "DesignViewsUrlRecorder.h"
-#include "QuillonTestEnvironment.h"
+#include "DesignViewsTestRun.h"
 #include "TaviKit/Design/Credits/TaviBudgetEditorPresenter.h"
 #include "TaviKit/Design/Credits/TaviBudgetSummaryView.h"
 #include "TaviKit/Design/Credits/TaviCreditsAuthPresenter.h"
@@ -12,7 +11,6 @@
 #include "TaviKit/Design/Credits/TaviCreditsWalletPopoverPresenter.h"
 
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
@@ -75,27 +73,13 @@ class tst_TaviCreditsPresenters : public QObject
 {
     Q_OBJECT
 
-    QuillonTestEnvironment m_env;
-    DesignViewsUrlRecorder m_browser;
+    DesignViewsTestRun m_run;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QCoreApplication::setApplicationName(QStringLiteral("Quillon"));
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_browser, "open");
-        QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_browser, "open");
-    }
-
-    void cleanupTestCase()
-    {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-    }
-
     void init()
     {
         TaviLanguage::setCurrent(TaviLanguage::en);
-        m_browser.urls.clear();
+        m_run.browser.urls.clear();
     }
 
     // MARK: - Budget summary
@@ -542,7 +526,7 @@ private Q_SLOTS:
         TaviCreditsAuthPresenter auth(store, TaviLanguage::en, Qt::cyan);
         QCOMPARE(auth.view().showOpenCode, !opened.isEmpty());
         auth.openVerificationPage();
-        QCOMPARE(m_browser.urls, opened.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(opened)});
+        QCOMPARE(m_run.browser.urls, opened.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(opened)});
         QVERIFY(auth.view().showDeviceCode); // the code and its copy button stay
     }
 
@@ -566,7 +550,7 @@ private Q_SLOTS:
         TaviCreditsAuthPresenter auth(store, TaviLanguage::en, Qt::cyan);
         QCOMPARE(auth.view().showOpenBrowser, opens);
         auth.openConnectPage();
-        QCOMPARE(m_browser.urls, opens ? QList<QUrl>{QUrl(page)} : QList<QUrl>());
+        QCOMPARE(m_run.browser.urls, opens ? QList<QUrl>{QUrl(page)} : QList<QUrl>());
     }
 
     void signInTextsInTurkish()

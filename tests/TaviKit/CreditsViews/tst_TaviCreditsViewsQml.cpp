@@ -3,13 +3,11 @@
 // screenshots in English and Turkish.
 #include "CreditsViewsFakeStore.h"
 #include "CreditsViewsHost.h"
-#include "DesignViewsUrlRecorder.h"
+#include "DesignViewsTestRun.h"
 #include "QuillonQmlScene.h"
-#include "QuillonTestEnvironment.h"
 #include "TaviKit/Design/Credits/TaviCreditsHeaderPillPresenter.h"
 
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QTest>
@@ -73,25 +71,7 @@ struct PillScene
             return wallet && wallet->isVisible() && wallet->height() > 0;
         });
     }
-    bool visible(const QString &name) const
-    {
-        QQuickItem *item = scene->find(name);
-        return item && item->isVisible();
-    }
-    // Clicks the field, selects what it holds and types `text` over it.
-    void type(const QString &field, const QString &text)
-    {
-        QVERIFY(scene->click(field));
-        QTest::keyClick(&scene->window(), Qt::Key_A, Qt::ControlModifier);
-        for (const QChar c : text)
-            QTest::keyClick(&scene->window(), c.toLatin1());
-    }
 };
-
-QString suffix(TaviLanguage language)
-{
-    return language == TaviLanguage::tr ? QStringLiteral("-tr") : QStringLiteral("-en");
-}
 
 } // namespace
 
@@ -99,45 +79,24 @@ class tst_TaviCreditsViewsQml : public QObject
 {
     Q_OBJECT
 
-    QuillonTestEnvironment m_env;
-    DesignViewsUrlRecorder m_browser;
+    DesignViewsTestRun m_run;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QCoreApplication::setApplicationName(QStringLiteral("Quillon"));
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_browser, "open");
-        QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_browser, "open");
-    }
+    void init() { m_run.browser.urls.clear(); }
 
-    void cleanupTestCase()
-    {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-    }
-
-    void init() { m_browser.urls.clear(); }
-
-    void languages_data()
-    {
-        QTest::addColumn<TaviLanguage>("language");
-        QTest::newRow("en") << TaviLanguage(TaviLanguage::en);
-        QTest::newRow("tr") << TaviLanguage(TaviLanguage::tr);
-    }
-
-    void signedOutWallet_data() { languages_data(); }
+    void signedOutWallet_data() { DesignViewsTestRun::addLanguageRows(); }
     void signedOutWallet()
     {
         QFETCH(TaviLanguage, language);
         PillScene scene(language);
         QVERIFY2(scene->ready(), qPrintable(scene->error()));
         QVERIFY(scene->settle());
-        scene->saveScreenshot(QStringLiteral("pill-signed-out") + suffix(language));
+        scene->saveScreenshot(QStringLiteral("pill-signed-out") + DesignViewsTestRun::suffix(language));
         QVERIFY(scene.store.calls.contains(QStringLiteral("refreshIfStale 300")));
         QVERIFY(scene.openWallet());
-        QVERIFY(scene.visible(QStringLiteral("explanationText")) && !scene.visible(QStringLiteral("balanceCard")));
+        QVERIFY(scene->shown(QStringLiteral("explanationText")) && !scene->shown(QStringLiteral("balanceCard")));
         QVERIFY(scene->settle());
-        scene->saveScreenshot(QStringLiteral("wallet-signed-out") + suffix(language));
+        scene->saveScreenshot(QStringLiteral("wallet-signed-out") + DesignViewsTestRun::suffix(language));
 
         QVERIFY(scene->click(QStringLiteral("signedOutTopUpButton")));
         QVERIFY(scene->click(QStringLiteral("signedOutPortalButton")));
@@ -150,13 +109,13 @@ private Q_SLOTS:
         QVERIFY(scene->click(QStringLiteral("otherOptionsRow")));
         QVERIFY(scene->click(QStringLiteral("connectionCodeButton")));
         QVERIFY(scene->settle());
-        scene->saveScreenshot(QStringLiteral("wallet-connection-code") + suffix(language));
-        scene.type(QStringLiteral("connectionCodeField"), QStringLiteral(" brm_abc "));
+        scene->saveScreenshot(QStringLiteral("wallet-connection-code") + DesignViewsTestRun::suffix(language));
+        QVERIFY(scene->type(QStringLiteral("connectionCodeField"), QStringLiteral(" brm_abc ")));
         QVERIFY(scene->click(QStringLiteral("saveConnectionCodeButton")));
         QCOMPARE(scene.store.calls.last(), QStringLiteral("saveManualToken ' brm_abc '"));
     }
 
-    void signInRunning_data() { languages_data(); }
+    void signInRunning_data() { DesignViewsTestRun::addLanguageRows(); }
     void signInRunning()
     {
         QFETCH(TaviLanguage, language);
@@ -166,11 +125,11 @@ private Q_SLOTS:
         });
         QVERIFY2(scene->ready(), qPrintable(scene->error()));
         QVERIFY(scene.openWallet());
-        QVERIFY(scene.visible(QStringLiteral("pendingRow")));
+        QVERIFY(scene->shown(QStringLiteral("pendingRow")));
         QVERIFY(scene->settle());
-        scene->saveScreenshot(QStringLiteral("wallet-browser-sign-in") + suffix(language));
+        scene->saveScreenshot(QStringLiteral("wallet-browser-sign-in") + DesignViewsTestRun::suffix(language));
         QVERIFY(scene->click(QStringLiteral("openBrowserButton")));
-        QCOMPARE(m_browser.urls, QList<QUrl>{QUrl(QStringLiteral("https://account.brimstead.com/baglan?state=s"))});
+        QCOMPARE(m_run.browser.urls, QList<QUrl>{QUrl(QStringLiteral("https://account.brimstead.com/baglan?state=s"))});
 
         scene.store.setPendingDeviceSignIn(TaviDeviceSignInStart{
             .deviceCode = QStringLiteral("d"), .userCode = QStringLiteral("WDJB-MJHT"),
@@ -178,54 +137,54 @@ private Q_SLOTS:
             .verificationURIComplete = QStringLiteral("https://account.brimstead.com/cihaz?code=WDJB-MJHT"),
             .expiresIn = 600, .interval = 5});
         QVERIFY(scene->settle());
-        QVERIFY(!scene.visible(QStringLiteral("openBrowserButton")));
-        QVERIFY(scene.visible(QStringLiteral("deviceCodeRow")));
+        QVERIFY(!scene->shown(QStringLiteral("openBrowserButton")));
+        QVERIFY(scene->shown(QStringLiteral("deviceCodeRow")));
         QVERIFY(scene->click(QStringLiteral("copyCodeButton")));
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("WDJB-MJHT"));
         QVERIFY(scene->click(QStringLiteral("openVerificationButton")));
-        QCOMPARE(m_browser.urls.last(), QUrl(QStringLiteral("https://account.brimstead.com/cihaz?code=WDJB-MJHT")));
+        QCOMPARE(m_run.browser.urls.last(), QUrl(QStringLiteral("https://account.brimstead.com/cihaz?code=WDJB-MJHT")));
         QVERIFY(scene->settle());
-        scene->saveScreenshot(QStringLiteral("wallet-device-code") + suffix(language));
+        scene->saveScreenshot(QStringLiteral("wallet-device-code") + DesignViewsTestRun::suffix(language));
         QVERIFY(scene->click(QStringLiteral("cancelSignInButton")));
         QCOMPARE(scene.store.calls.last(), QStringLiteral("cancelPendingSignIn"));
     }
 
-    void connectedWallet_data() { languages_data(); }
+    void connectedWallet_data() { DesignViewsTestRun::addLanguageRows(); }
     void connectedWallet()
     {
         QFETCH(TaviLanguage, language);
         PillScene scene(language, [](CreditsViewsFakeStore &store) { store.connect(richProfile()); });
         QVERIFY2(scene->ready(), qPrintable(scene->error()));
         QVERIFY(scene->settle());
-        QVERIFY(scene.visible(QStringLiteral("pillWarning")));
-        scene->saveScreenshot(QStringLiteral("pill-connected") + suffix(language));
+        QVERIFY(scene->shown(QStringLiteral("pillWarning")));
+        scene->saveScreenshot(QStringLiteral("pill-connected") + DesignViewsTestRun::suffix(language));
         QVERIFY(scene.openWallet());
-        QVERIFY(scene.visible(QStringLiteral("balanceCard")) && scene.visible(QStringLiteral("warningBox")));
+        QVERIFY(scene->shown(QStringLiteral("balanceCard")) && scene->shown(QStringLiteral("warningBox")));
         QVERIFY(scene->settle());
-        scene->saveScreenshot(QStringLiteral("wallet-connected") + suffix(language));
+        scene->saveScreenshot(QStringLiteral("wallet-connected") + DesignViewsTestRun::suffix(language));
 
         // The editor: opened with the stored caps, typed, saved.
         QVERIFY(scene->click(QStringLiteral("editorHeader")));
         QCOMPARE(scene->find(QStringLiteral("dailyField"))->property("text").toString(), QStringLiteral("50"));
-        scene.type(QStringLiteral("dailyField"), QStringLiteral("1 000,5"));
+        QVERIFY(scene->type(QStringLiteral("dailyField"), QStringLiteral("1 000,5")));
         QVERIFY(scene->click(QStringLiteral("saveCapsButton")));
         QCOMPARE(scene.store.calls.last(), QStringLiteral("saveAppBudget daily=1000.5 monthly=1000 app=none low=none"));
-        QVERIFY(scene.visible(QStringLiteral("editorMessage")));
+        QVERIFY(scene->shown(QStringLiteral("editorMessage")));
         QVERIFY(scene->settle());
-        scene->saveScreenshot(QStringLiteral("wallet-editor") + suffix(language));
+        scene->saveScreenshot(QStringLiteral("wallet-editor") + DesignViewsTestRun::suffix(language));
 
         // An error at the bottom, and the account's buttons.
         scene.store.setLastError(QStringLiteral("The credits gateway could not be reached (connection refused)."));
         QVERIFY(scene->settle());
-        QVERIFY(scene.visible(QStringLiteral("errorRow")));
-        scene->saveScreenshot(QStringLiteral("wallet-error") + suffix(language));
+        QVERIFY(scene->shown(QStringLiteral("errorRow")));
+        scene->saveScreenshot(QStringLiteral("wallet-error") + DesignViewsTestRun::suffix(language));
         QVERIFY(scene->click(QStringLiteral("topUpButton")));
         QVERIFY(scene->click(QStringLiteral("refreshButton")));
         QVERIFY(scene->click(QStringLiteral("signOutButton")));
         QCOMPARE(scene.store.calls.mid(scene.store.calls.size() - 3),
                  (QStringList{"openTopUpPage " + language.rawValue(), "refresh", "signOut"}));
         QVERIFY(scene->settle());
-        QVERIFY(scene.visible(QStringLiteral("explanationText")));
+        QVERIFY(scene->shown(QStringLiteral("explanationText")));
     }
 
     void savingAndRefreshing()
@@ -238,7 +197,7 @@ private Q_SLOTS:
         QVERIFY2(scene->ready(), qPrintable(scene->error()));
         QVERIFY(scene.openWallet());
         QVERIFY(scene->click(QStringLiteral("editorHeader")));
-        QVERIFY(scene.visible(QStringLiteral("refreshSpinner")));
+        QVERIFY(scene->shown(QStringLiteral("refreshSpinner")));
         QVERIFY(!scene->find(QStringLiteral("refreshButton"))->isEnabled());
         QVERIFY(!scene->find(QStringLiteral("saveCapsButton"))->isEnabled());
         QVERIFY(scene->settle());
@@ -253,7 +212,7 @@ private Q_SLOTS:
         QVERIFY(scene.presenter->isPopoverPresented());
         QTest::keyClick(&scene->window(), Qt::Key_Escape);
         QTRY_VERIFY(!scene.presenter->isPopoverPresented());
-        QVERIFY(!scene.visible(QStringLiteral("walletPopover")));
+        QVERIFY(!scene->shown(QStringLiteral("walletPopover")));
     }
 };
 

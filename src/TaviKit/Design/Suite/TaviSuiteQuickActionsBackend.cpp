@@ -6,30 +6,30 @@ TaviSuiteQuickActionsBackend::TaviSuiteQuickActionsBackend(Inputs inputs,
                                                            std::function<void(const QString &)> onFeedback,
                                                            QObject *parent)
     : QObject(parent)
-    , m_inputs(std::move(inputs))
-    , m_onFeedback(std::move(onFeedback))
+    , m_host(std::move(inputs), std::move(onFeedback))
 {
     refresh();
 }
 
 void TaviSuiteQuickActionsBackend::setInputs(const Inputs &inputs)
 {
-    m_inputs = inputs;
+    m_host.setInputs(inputs);
     refresh();
 }
 
 void TaviSuiteQuickActionsBackend::refresh()
 {
+    const Inputs &inputs = m_host.inputs();
     QList<TaviSuiteApp> reachable;
     for (const TaviSuiteApp app : {TaviSuiteApp::pellucid, TaviSuiteApp::straken, TaviSuiteApp::verrine})
-        if (app != m_inputs.currentApp && TaviSuiteSiblingDelivery::isReachable(app))
+        if (app != inputs.currentApp && TaviSuiteSiblingDelivery::isReachable(app))
             reachable.append(app);
     const TaviSuiteQuickActions strip = TaviSuiteQuickActions::build({
-        .currentApp = m_inputs.currentApp,
-        .vmSummary = m_inputs.vmSummary,
-        .killStatus = m_inputs.killStatus,
-        .language = m_inputs.language,
-        .compact = m_inputs.compact,
+        .currentApp = inputs.currentApp,
+        .vmSummary = inputs.vmSummary,
+        .killStatus = inputs.killStatus,
+        .language = inputs.language,
+        .compact = inputs.compact,
         .reachableSiblings = reachable,
     });
     if (strip == m_strip)
@@ -44,31 +44,26 @@ void TaviSuiteQuickActionsBackend::trigger(const QString &action)
     const auto route = kind ? TaviSuiteQuickActions::route(*kind) : std::nullopt;
     if (!route)
         return;
-    const TaviLanguage language = m_inputs.language;
+    const TaviSuiteApp currentApp = m_host.inputs().currentApp;
+    const TaviLanguage language = m_host.inputs().language;
     if (route->throughBus) {
-        TaviSuiteSiblingDelivery::startThroughBus(
-            this, *kind, m_inputs.currentApp, route->target,
-            [this, kind = *kind, language](const TaviSuiteCommandResult &result) {
-                report(TaviSuiteQuickActions::busFeedbackText(kind, result.succeeded, result.summary, language));
-            });
+        m_host.sendThroughBus(this, *kind, currentApp, route->target,
+                              [kind = *kind, language](const TaviSuiteCommandResult &result) {
+                                  return TaviSuiteQuickActions::busFeedbackText(kind, result.succeeded,
+                                                                                result.summary, language);
+                              });
         return;
     }
     using Outcome = TaviSuiteSiblingDelivery::DirectOutcome;
-    switch (TaviSuiteSiblingDelivery::deliverDirect(*kind, m_inputs.currentApp, route->target, route->opensScreen)) {
+    switch (TaviSuiteSiblingDelivery::deliverDirect(*kind, currentApp, route->target, route->opensScreen)) {
     case Outcome::delivered:
-        report(TaviSuiteQuickActions::successText(*kind, language));
+        m_host.report(TaviSuiteQuickActions::successText(*kind, language));
         break;
     case Outcome::writeFailed:
-        report(TaviSuiteQuickActions::sendFailedText(route->target, language));
+        m_host.report(TaviSuiteQuickActions::sendFailedText(route->target, language));
         break;
     case Outcome::unreachable:
-        report(TaviSuiteQuickActions::notInstalledText(route->target, language));
+        m_host.report(TaviSuiteQuickActions::notInstalledText(route->target, language));
         break;
     }
-}
-
-void TaviSuiteQuickActionsBackend::report(const QString &text) const
-{
-    if (m_onFeedback)
-        m_onFeedback(text);
 }

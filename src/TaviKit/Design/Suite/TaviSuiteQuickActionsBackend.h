@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TaviKit/Design/Suite/TaviSuiteHostLink.h"
 #include "TaviKit/Design/Suite/TaviSuiteQuickActions.h"
 #include "TaviKit/Localization/TaviLanguage.h"
 #include "TaviKit/Suite/Records/StrakenLiveStatus.h"
@@ -48,9 +49,6 @@ Q_SIGNALS:
     void stripChanged();
 
 private:
-    void report(const QString &text) const;
-
-    Inputs m_inputs;
-    std::function<void(const QString &)> m_onFeedback;
+    TaviSuiteHostLink<Inputs> m_host;
     TaviSuiteQuickActions m_strip;
 };

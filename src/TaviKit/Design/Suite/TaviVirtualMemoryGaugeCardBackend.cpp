@@ -8,26 +8,26 @@ TaviVirtualMemoryGaugeCardBackend::TaviVirtualMemoryGaugeCardBackend(Inputs inpu
                                                                      std::function<void(const QString &)> onFeedback,
                                                                      QObject *parent)
     : QObject(parent)
-    , m_inputs(std::move(inputs))
-    , m_onFeedback(std::move(onFeedback))
+    , m_host(std::move(inputs), std::move(onFeedback))
 {
     refresh();
 }
 
 void TaviVirtualMemoryGaugeCardBackend::setInputs(const Inputs &inputs)
 {
-    m_inputs = inputs;
+    m_host.setInputs(inputs);
     refresh();
 }
 
 void TaviVirtualMemoryGaugeCardBackend::refresh()
 {
+    const Inputs &inputs = m_host.inputs();
     const TaviSuiteApp pellucid = TaviSuiteApp::pellucid;
     const bool cli = pellucid.isCLIAvailable();
     const TaviVirtualMemoryGaugeCard card = TaviVirtualMemoryGaugeCard::build({
-        .summary = m_inputs.summary,
-        .language = m_inputs.language,
-        .accentColor = m_inputs.accentColor,
+        .summary = inputs.summary,
+        .language = inputs.language,
+        .accentColor = inputs.accentColor,
         .liveText = QCoreApplication::translate("TaviVirtualMemoryGaugeCard", "Pellucid Live"),
         .pellucidCLIAvailable = cli,
         .pellucidInstalled = pellucid.isInstalled(),
@@ -44,19 +44,17 @@ void TaviVirtualMemoryGaugeCardBackend::trigger(const QString &action)
     if (!kind)
         return;
     const TaviSuiteApp pellucid = TaviSuiteApp::pellucid;
+    const TaviSuiteApp sourceApp = m_host.inputs().sourceApp;
     if (*kind == TaviSuiteCommandKind::pellucidOpenDiskLab) {
-        TaviSuiteSiblingDelivery::deliverDirect(*kind, m_inputs.sourceApp, pellucid, /*opensScreen=*/true);
+        TaviSuiteSiblingDelivery::deliverDirect(*kind, sourceApp, pellucid, /*opensScreen=*/true);
         return;
     }
     if (!TaviVirtualMemoryGaugeCard::sendsThroughBus(*kind))
         return;
-    const TaviLanguage language = m_inputs.language;
-    TaviSuiteSiblingDelivery::startThroughBus(
-        this, *kind, m_inputs.sourceApp, pellucid, [this, kind = *kind, language](const TaviSuiteCommandResult &result) {
-            if (!m_onFeedback)
-                return;
-            if (const auto text = TaviVirtualMemoryGaugeCard::feedbackText(kind, result.succeeded, result.summary,
-                                                                           language))
-                m_onFeedback(*text);
-        });
+    const TaviLanguage language = m_host.inputs().language;
+    m_host.sendThroughBus(this, *kind, sourceApp, pellucid,
+                          [kind = *kind, language](const TaviSuiteCommandResult &result) {
+                              return TaviVirtualMemoryGaugeCard::feedbackText(kind, result.succeeded, result.summary,
+                                                                              language);
+                          });
 }

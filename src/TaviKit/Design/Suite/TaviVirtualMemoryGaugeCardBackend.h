@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TaviKit/Design/Suite/TaviSuiteHostLink.h"
 #include "TaviKit/Design/Suite/TaviVirtualMemoryGaugeCard.h"
 #include "TaviKit/Localization/TaviLanguage.h"
 #include "TaviKit/Suite/TaviSuiteApp.h"
@@ -48,7 +49,6 @@ Q_SIGNALS:
     void cardChanged();
 
 private:
-    Inputs m_inputs;
-    std::function<void(const QString &)> m_onFeedback;
+    TaviSuiteHostLink<Inputs> m_host;
     TaviVirtualMemoryGaugeCard m_card;
 };
