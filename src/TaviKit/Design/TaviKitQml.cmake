@@ -83,6 +83,7 @@ qt_add_qml_module(TaviKitDesktop
   URI TaviKit
   VERSION 1.0
   OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/qml/TaviKit
+  DEPENDENCIES QtQuick
   PLUGIN_TARGET TaviKitplugin
   QML_FILES ${_tavikit_qml_rel})
 
