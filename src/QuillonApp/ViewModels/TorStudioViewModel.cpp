@@ -1,7 +1,10 @@
+// Construction, tasks, the published state and its setters, derived values, environment and
+// language, toasts and errors, shutdown.
 #include "QuillonApp/ViewModels/TorStudioViewModel.h"
 
 #include "QuillonApp/Presenters/StudioCircuitSelection.h"
 #include "QuillonCore/Services/TorProfileGenerator.h"
+#include "TaviKit/Localization/TaviError.h"
 #include "TaviKit/Localization/TaviText.h"
 #include "TaviKit/Suite/TaviSuiteApp.h"
 #include "TaviKit/Utilities/TaviAppLogger.h"
@@ -82,34 +85,11 @@ void TorStudioViewModel::advanceConnectionGeneration()
     refreshSystemProxyPending();
 }
 
-void TorStudioViewModel::refreshSystemProxyPending()
-{
-    if (m_isShutDown)
-        return;
-    std::optional<bool> pending = m_proxyCallTarget;
-    // From connect until the going-live steps start the automatic switch, the connection is on
-    // its way to a switched proxy: "connected" without it would read as off.
-    if (!pending && m_autoRouteGeneration == m_connectionGeneration && isActive())
-        pending = true;
-    if (changeValue(m_systemProxyPending, pending))
-        Q_EMIT systemProxyPendingChanged();
-}
-
 StudioCancellation TorStudioViewModel::renewCancellation(StudioCancellation &slot)
 {
     slot.cancel();
     slot = StudioCancellation();
     return slot;
-}
-
-StudioDaemonSupervisor::RuntimePaths TorStudioViewModel::startDaemon(const TorSettings &settings)
-{
-    m_lastBootstrapStatus.reset();
-    m_lastDaemonProblem.reset();
-    m_lastDaemonLine.reset();
-    const StudioDaemonSupervisor::RuntimePaths paths = m_daemonSupervisor.start(settings);
-    m_daemonLaunch = m_daemonSupervisor.currentLaunch();
-    return paths;
 }
 
 // MARK: - Published state
@@ -227,6 +207,12 @@ void TorStudioViewModel::setIsSystemSOCKSActive(bool active)
 {
     if (changeValue(m_isSystemSOCKSActive, active))
         Q_EMIT isSystemSOCKSActiveChanged();
+}
+
+void TorStudioViewModel::setSystemProxyPending(std::optional<bool> pending)
+{
+    if (changeValue(m_systemProxyPending, pending))
+        Q_EMIT systemProxyPendingChanged();
 }
 
 void TorStudioViewModel::setActiveNetworkServiceName(const std::optional<QString> &name)
@@ -433,7 +419,7 @@ QString TorStudioViewModel::t(const QString &en, const QString &tr) const
     return taviText(en, tr, m_language);
 }
 
-// MARK: - Toasts
+// MARK: - Toasts and errors
 
 void TorStudioViewModel::showToast(const QString &message, bool isError)
 {
@@ -455,6 +441,19 @@ QCoro::Task<> TorStudioViewModel::dismissToastLater(StudioTask task)
         co_return;
     // toastIsError keeps the last toast's style until the next toast.
     setToastMessage(std::nullopt);
+}
+
+QString TorStudioViewModel::errorDescription(const std::exception_ptr &error) const
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const TaviError &e) {
+        return e.description(m_language);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QString();
+    }
 }
 
 // MARK: - Quit

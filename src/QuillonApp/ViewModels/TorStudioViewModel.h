@@ -296,11 +296,15 @@ public:
     Q_INVOKABLE void updateBridgeConfiguration(const QString &modeRaw, const QString &rawLinesText);
     Q_INVOKABLE void setHideDockIcon(bool hidden);
     Q_INVOKABLE void setStartInMenuBarOnly(bool enabled);
-
-    // MARK: HTTP bridge, system proxy, exit check
-
+    // Saves the setting; while connected starts or stops the bridge at once.
     Q_INVOKABLE void setHTTPBridgeEnabled(bool enabled);
+
+    // MARK: System proxy
+
     Q_INVOKABLE void toggleSystemSOCKSProxy(bool enable);
+
+    // MARK: Exit check
+
     Q_INVOKABLE void runLeakCheck(bool silent);
 
     // MARK: Installer and clipboard
@@ -375,6 +379,21 @@ private:
     // Test access (tests/support).
     friend class StudioViewModelProbe;
 
+    // Each group below is the part of the class one source file holds, in the files' order.
+
+    // MARK: Services (TorStudioViewModel.cpp)
+
+    StudioSettingsStore &m_settingsStore;
+    StudioDaemonSupervisor &m_daemonSupervisor;
+    StudioControlPort &m_controlPort;
+    StudioHTTPBridge &m_httpBridge;
+    StudioProxyGuard &m_proxyGuard;
+    StudioExitVerifier &m_exitVerifier;
+    StudioTelemetryBus &m_telemetryBus;
+    StudioClock &m_clock;
+    StudioClipboard *m_clipboard;
+    TaviAppLogger *m_logger;
+
     // MARK: Tasks (TorStudioViewModel.cpp)
 
     // A task of the current connection generation; stale once it moves on.
@@ -388,9 +407,14 @@ private:
     // Turns the event loop until no task runs, at most `limit`.
     void awaitTasksEnded(std::chrono::milliseconds limit);
 
-    // MARK: Setters of the published state (each emits its signal, and the derived ones, only
-    // on change). Every write of published state goes through them.
+    quint64 m_connectionGeneration = 0;
+    // Every task made by connectionTask()/detachedTask().
+    StudioTaskTracker m_tasks;
 
+    // MARK: Published state and its setters (TorStudioViewModel.cpp)
+
+    // Each emits its signal, and the derived ones, only on change. Every write of published state
+    // goes through them.
     void setSettings(const TorSettings &settings);
     void setConnectionState(const TorConnectionState &state);
     void setConnectedSince(const std::optional<QDateTime> &since);
@@ -404,6 +428,7 @@ private:
     void setHTTPBridgeActiveConnections(int count);
     void setHTTPBridgeTotalConnections(int count);
     void setIsSystemSOCKSActive(bool active);
+    void setSystemProxyPending(std::optional<bool> pending);
     void setActiveNetworkServiceName(const std::optional<QString> &name);
     void setTorBinaryPath(const std::optional<QString> &path);
     void setHomebrewBinaryPath(const std::optional<QString> &path);
@@ -418,15 +443,56 @@ private:
     void setHopCountries(const StudioHopCountry::Map &countries);
     void setUnreadableSettingsFile(const std::optional<QString> &path);
 
-    // MARK: Core (TorStudioViewModel.cpp)
+    TorStudioTab m_selectedTab = TorStudioTab::circuitMap;
+    TaviLanguage m_language;
+    TorSettings m_settings;
+    TorConnectionState m_connectionState;
+    std::optional<QDateTime> m_connectedSince;
+    QList<TorCircuit> m_circuits;
+    std::optional<QString> m_selectedCircuitID;
+    QList<TorStream> m_streams;
+    TorTrafficSnapshot m_trafficSnapshot;
+    QList<TorTrafficSnapshot> m_trafficHistory;
+    std::optional<TorLeakCheckResult> m_leakCheckResult;
+    bool m_isCheckingLeak = false;
+    bool m_isHTTPBridgeRunning = false;
+    int m_httpBridgeActiveConnections = 0;
+    int m_httpBridgeTotalConnections = 0;
+    bool m_isSystemSOCKSActive = false;
+    std::optional<bool> m_systemProxyPending;
+    std::optional<QString> m_activeNetworkServiceName;
+    std::optional<QString> m_killSwitchAlertBanner;
+    std::optional<QString> m_torBinaryPath;
+    std::optional<QString> m_homebrewBinaryPath;
+    std::optional<QString> m_obfs4BinaryPath;
+    std::optional<QString> m_snowflakeBinaryPath;
+    bool m_isInstallingTor = false;
+    QStringList m_installerLogLines;
+    QStringList m_liveDaemonLogs;
+    std::optional<QString> m_toastMessage;
+    bool m_toastIsError = false;
+    std::optional<StudioPorts> m_appliedPorts;
+    StudioHopCountry::Map m_hopCountries;
+    // The settings file that the last load could not read.
+    std::optional<QString> m_unreadableSettingsFile;
 
+    // MARK: Environment, language, toasts, errors, quit (TorStudioViewModel.cpp)
+
+    QCoro::Task<> detectNetworkService(StudioTask task, quint64 refresh);
     void followKitLanguage(TaviLanguage language);
     QCoro::Task<> dismissToastLater(StudioTask task);
-    QCoro::Task<> detectNetworkService(StudioTask task, quint64 refresh);
+    // The localized description of a thrown error (what() for a foreign one).
+    QString errorDescription(const std::exception_ptr &error) const;
 
-    // Starts tor (throws as the supervisor does) and takes its launch as the current daemon:
-    // from then on only its events reach the handlers below.
-    StudioDaemonSupervisor::RuntimePaths startDaemon(const TorSettings &settings);
+    // Environment refreshes started; an older network-service detection never lands over a
+    // newer one.
+    StudioLatestCall m_environmentRefreshes;
+    StudioCancellation m_toastCancellation;
+    // Set by the application delegate.
+    std::function<void(bool)> m_onHideDockIconChanged;
+    std::function<void()> m_onOpenStudioRequested;
+    // Set by shutdownSynchronously(): from then on nothing publishes a tile or starts tor.
+    bool m_isShutDown = false;
 
     // MARK: Connection lifecycle, new identity, commands (TorStudioViewModelConnection.cpp)
 
@@ -442,10 +508,6 @@ private:
     // started for: once stale it touches nothing, so it never stops a newer daemon.
     QCoro::Task<> awaitBootstrapAndAttachControl(StudioTask task, LifecycleValues values);
     QCoro::Task<> goLive(StudioTask task, LifecycleValues values);
-    // Disconnect's restore of a switched system proxy, on the guard's worker; `proxyCall` as with
-    // the proxy switches.
-    QCoro::Task<> restoreProxyAfterDisconnect(StudioTask task, quint64 proxyCall);
-    QCoro::Task<> runNewIdentity(StudioTask task);
     // The control connection of the current connection generation is attached.
     bool isControlAttached() const;
     // One attach to the current daemon's control port (cookie and port of the connect): true when
@@ -455,21 +517,109 @@ private:
     // Waits until the control connection is attached again (the polling loop re-attaches):
     // true once it is, false when the wait runs out, the daemon is gone or the task turned stale.
     QCoro::Task<bool> awaitControlAttached(StudioTask task);
-    // The end of the bootstrap (the state has just become connected): the map is polled at once.
+    // The bootstrap progress tor reports once the bootstrap is finished.
+    static constexpr int bootstrapCompleteProgress = 100;
+    // The end of the bootstrap: the state becomes connected (since now) and the map is polled
+    // at once.
     void bootstrapFinished();
-    // The cause tor gave for its end, from its last [err]/[warn] lines (before it was live).
-    std::optional<QString> daemonFailureCause() const;
+    QCoro::Task<> runNewIdentity(StudioTask task);
 
+    StudioCancellation m_lifecycleCancellation;
     // The connection generation whose control connection is attached.
     std::optional<quint64> m_controlAttachedGeneration;
     // Where the current daemon's control port is reached: its cookie file (set at connect).
     QString m_controlCookieFile;
+
+    // MARK: The current daemon and its events (TorStudioViewModelEngineEvents.cpp)
+
+    // Starts tor (throws as the supervisor does) and takes its launch as the current daemon:
+    // from then on only its events reach the handlers below.
+    StudioDaemonSupervisor::RuntimePaths startDaemon(const TorSettings &settings);
+    // Engine events arrive here queued, in order; the daemon's only when they are of the
+    // current daemon (startDaemon()).
+    void wireCallbacks();
+    void handleBootstrapProgress(const TorControlProtocol::BootstrapStatus &status);
+    void handleDaemonLogLine(const QString &line);
+    void handleBridgeStats(bool running, int activeConnections, int totalHandledConnections);
+    // The cause tor gave for its end, from its last [err]/[warn] lines (before it was live).
+    std::optional<QString> daemonFailureCause() const;
+    // The kill switch: the connection ends, and a switched system proxy is restored.
+    void handleUnexpectedDaemonDrop(const TorDaemonExit &exit);
+    // Empties the circuit map: circuits, streams, the selection and the relays' countries.
+    void clearCircuitMap();
+
+    // The launch of the current daemon (startDaemon()); events of any other are dropped.
+    quint64 m_daemonLaunch = 0;
     // The daemon's last bootstrap report and its last [err]/[warn] line (reset at every start).
     std::optional<TorControlProtocol::BootstrapStatus> m_lastBootstrapStatus;
     std::optional<QString> m_lastDaemonProblem;
     // The daemon's last output line (reset at every start): what a shell said when it could not
     // run tor at all.
     std::optional<QString> m_lastDaemonLine;
+
+    // MARK: System proxy (TorStudioViewModelSystemProxy.cpp)
+
+    // A new proxy guard call: its number, and where it leaves the proxy when the user's switch
+    // shows it as on its way (none for the bridge's re-application, the kill switch's restore and
+    // the background retries of a refused restore).
+    quint64 beginProxyCall(std::optional<bool> target);
+    // The answer of call `proxyCall` came: when it is the newest, no switch is on its way any
+    // more. Called only while the view model exists.
+    void endProxyCall(quint64 proxyCall);
+    // Publishes systemProxyPending() from the call on its way and the automatic switch awaited.
+    void refreshSystemProxyPending();
+    // The guard's enable as proxy call `proxyCall`, ended with endProxyCall() while the view model
+    // exists; while it runs the kill switch counts the proxy as switched.
+    QCoro::Task<StudioOutcome<TorProxyGuardSnapshot>> enableForProxyCall(StudioTask task, int socksPort,
+                                                                         std::optional<int> httpPort, quint64 proxyCall);
+    // The guard's restore as proxy call `proxyCall`, ended the same way; a thrown error gives the
+    // default outcome (the marker tells what is left).
+    QCoro::Task<StudioProxyGuard::RestoreOutcome> restoreForProxyCall(StudioTask task, quint64 proxyCall);
+    QCoro::Task<> runSystemProxySwitchOn(StudioTask task, int socksPort, std::optional<int> httpPort, quint64 proxyCall);
+    QCoro::Task<> runSystemProxySwitchOff(StudioTask task, quint64 proxyCall);
+    // Points the switched proxy at the bridge (or away from it) after the bridge switch.
+    QCoro::Task<> runSystemProxyReapply(StudioTask task, int socksPort, std::optional<int> httpPort, quint64 proxyCall);
+    // Disconnect's restore of a switched system proxy, on the guard's worker; `proxyCall` as with
+    // the proxy switches.
+    QCoro::Task<> restoreProxyAfterDisconnect(StudioTask task, quint64 proxyCall);
+    // The kill switch's restore; the alert and the banner follow once the guard has answered.
+    QCoro::Task<> runKillSwitchRestore(StudioTask task, QString reason, bool alert, quint64 proxyCall);
+    // The banner of a restore that failed for `failure`.
+    QString restoreFailureBanner(const QString &failure) const;
+    // A restore the settings store refused, while no connection is active: `banner` says so and
+    // the restore is tried again with growing pauses while this process owns a backup and no
+    // connection is active.
+    void handleFailedProxyRestore(const QString &banner);
+    // Starts the retries anew; `now`: the first try at once (quillon://disconnect while
+    // nothing is connected), else after the first pause.
+    void retryProxyRestore(bool now);
+    QCoro::Task<> runProxyRestoreRetries(StudioTask task, bool now);
+    // The launch's recovery of an earlier run's switch (construction).
+    QCoro::Task<> recoverProxyGuardOnLaunch(StudioTask task);
+
+    // Every proxy guard call of the switches and the kill switch takes the next number; only the
+    // newest call's answer sets the switch and speaks (the guard runs them in call order).
+    StudioLatestCall m_proxyCalls;
+    int m_proxyEnablesInFlight = 0;
+    // Where the newest proxy call on its way leaves the proxy.
+    std::optional<bool> m_proxyCallTarget;
+    // The connection generation whose lifecycle will switch the proxy on once live.
+    std::optional<quint64> m_autoRouteGeneration;
+    StudioCancellation m_proxyRetryCancellation;
+    // The banner a failed restore showed, taken away once the proxy is restored.
+    std::optional<QString> m_proxyRestoreBanner;
+
+    // MARK: Exit check (TorStudioViewModelExitCheck.cpp)
+
+    // `checkNumber`: the check's place among all checks started; an older check never lands over
+    // a newer one that has finished.
+    QCoro::Task<> runExitCheck(StudioTask task, TorExitIPVerifier::Check check, bool silent, quint64 checkNumber);
+    // Checks of an earlier connection no longer count as running (called on every state change).
+    void forgetExitChecksOfEarlierConnections();
+
+    StudioLatestCall m_exitChecks;
+    int m_runningExitChecks = 0;
+    quint64 m_exitCheckGeneration = 0;
 
     // MARK: Exit country and settings (TorStudioViewModelSettings.cpp)
 
@@ -518,6 +668,28 @@ private:
     // Exit switches started; a failed one puts the daemon's choice back only when it is the latest.
     StudioLatestCall m_exitSwitches;
 
+    // MARK: Telemetry, live tile, session counters (TorStudioViewModelTelemetry.cpp)
+
+    void startTelemetryPolling();
+    QCoro::Task<> runTelemetryPolling(StudioTask task);
+    // One poll, then the live tile: false (and no tile) when `task` turned stale meanwhile.
+    QCoro::Task<bool> pollTelemetryAndPublishTile(StudioTask task);
+    // One poll; writes nothing when `task` turned stale meanwhile.
+    QCoro::Task<> pollControlTelemetryOnce(StudioTask task);
+    void publishLiveTile();
+    void resetSessionCounters();
+    // Starts a country lookup for every hop fingerprint of `circuits` not looked up yet.
+    void resolveNewHopCountries(const QList<TorCircuit> &circuits);
+    // Relay address, then its GeoIP country, into hopCountries ("??" when tor has no answer).
+    QCoro::Task<> resolveHopCountry(StudioTask task, QString fingerprint);
+
+    StudioCancellation m_pollingCancellation;
+    quint64 m_lastTrafficRead = 0;
+    quint64 m_lastTrafficWritten = 0;
+    std::optional<QDateTime> m_lastTrafficTimestamp;
+    // Fingerprints whose country lookup has started.
+    QSet<QString> m_hopCountryLookups;
+
     // MARK: Homebrew installer and clipboard (TorStudioViewModelInstaller.cpp)
 
     QCoro::Task<> runHomebrewInstall(StudioTask task, std::shared_ptr<TaviProcessCancellation> cancellation,
@@ -528,157 +700,4 @@ private:
     // Installations started; only the latest one writes.
     StudioLatestCall m_installs;
     std::shared_ptr<TaviProcessCancellation> m_installCancellation;
-
-    // MARK: Telemetry, live tile, session counters (TorStudioViewModelTelemetry.cpp)
-
-    void startTelemetryPolling();
-    QCoro::Task<> runTelemetryPolling(StudioTask task);
-    // One poll; writes nothing when `task` turned stale meanwhile.
-    QCoro::Task<> pollControlTelemetryOnce(StudioTask task);
-    void publishLiveTile();
-    void resetSessionCounters();
-    // Starts a country lookup for every hop fingerprint of `circuits` not looked up yet.
-    void resolveNewHopCountries(const QList<TorCircuit> &circuits);
-    // Relay address, then its GeoIP country, into hopCountries ("??" when tor has no answer).
-    QCoro::Task<> resolveHopCountry(StudioTask task, QString fingerprint);
-
-    // MARK: Engine events, bridge and proxy switches, kill switch, exit check
-    // (TorStudioViewModelEngineEvents.cpp)
-
-    // Engine events arrive here queued, in order; the daemon's only when they are of the
-    // current daemon (startDaemon()).
-    void wireCallbacks();
-    void handleBootstrapProgress(const TorControlProtocol::BootstrapStatus &status);
-    void handleDaemonLogLine(const QString &line);
-    void handleBridgeStats(bool running, int activeConnections, int totalHandledConnections);
-    void handleUnexpectedDaemonDrop(const TorDaemonExit &exit);
-    // The kill switch's restore; the alert and the banner follow once the guard has answered.
-    QCoro::Task<> runKillSwitchRestore(StudioTask task, QString reason, bool alert, quint64 proxyCall);
-    // Empties the circuit map: circuits, streams, the selection and the relays' countries.
-    void clearCircuitMap();
-
-    // Every proxy guard call of the switches and the kill switch takes the next number; only the
-    // newest call's answer sets the switch and speaks (the guard runs them in call order).
-    QCoro::Task<> runSystemProxySwitchOn(StudioTask task, int socksPort, std::optional<int> httpPort, quint64 proxyCall);
-    QCoro::Task<> runSystemProxySwitchOff(StudioTask task, quint64 proxyCall);
-    // Points the switched proxy at the bridge (or away from it) after the bridge switch.
-    QCoro::Task<> runSystemProxyReapply(StudioTask task, int socksPort, std::optional<int> httpPort, quint64 proxyCall);
-    // Starts the guard's enable; while it runs the kill switch counts the proxy as switched.
-    QCoro::Task<TorProxyGuardSnapshot> enableSystemProxyCounted(StudioTask task, int socksPort, std::optional<int> httpPort);
-    StudioLatestCall m_proxyCalls;
-    int m_proxyEnablesInFlight = 0;
-    // A new proxy guard call: its number, and where it leaves the proxy when the user's switch
-    // shows it as on its way (none for the bridge's re-application, the kill switch's restore and
-    // the background retries of a refused restore).
-    quint64 beginProxyCall(std::optional<bool> target);
-    // The answer of call `proxyCall` came: when it is the newest, no switch is on its way any
-    // more. Called only while the view model exists.
-    void endProxyCall(quint64 proxyCall);
-    // Publishes systemProxyPending() from the call on its way and the automatic switch awaited.
-    void refreshSystemProxyPending();
-    // Where the newest proxy call on its way leaves the proxy.
-    std::optional<bool> m_proxyCallTarget;
-    // The connection generation whose lifecycle will switch the proxy on once live.
-    std::optional<quint64> m_autoRouteGeneration;
-    std::optional<bool> m_systemProxyPending;
-
-    // A restore the settings store refused, while no connection is active: `banner` says so and
-    // the restore is tried again with growing pauses while this process owns a backup and no
-    // connection is active.
-    void handleFailedProxyRestore(const QString &banner);
-    // Starts the retries anew; `now`: the first try at once (quillon://disconnect while
-    // nothing is connected), else after the first pause.
-    void retryProxyRestore(bool now);
-    QCoro::Task<> runProxyRestoreRetries(StudioTask task, bool now);
-    // The launch's recovery of an earlier run's switch (construction).
-    QCoro::Task<> recoverProxyGuardOnLaunch(StudioTask task);
-    // The banner of a restore that failed for `failure`.
-    QString restoreFailureBanner(const QString &failure) const;
-    StudioCancellation m_proxyRetryCancellation;
-    // The banner a failed restore showed, taken away once the proxy is restored.
-    std::optional<QString> m_proxyRestoreBanner;
-
-    // `checkNumber`: the check's place among all checks started; an older check never lands over
-    // a newer one that has finished.
-    QCoro::Task<> runExitCheck(StudioTask task, TorExitIPVerifier::Check check, bool silent, quint64 checkNumber);
-    // Checks of an earlier connection no longer count as running (called on every state change).
-    void forgetExitChecksOfEarlierConnections();
-    StudioLatestCall m_exitChecks;
-    int m_runningExitChecks = 0;
-    quint64 m_exitCheckGeneration = 0;
-
-    // The localized description of a thrown error (what() for a foreign one).
-    QString errorDescription(const std::exception_ptr &error) const;
-
-    // MARK: Services
-
-    StudioSettingsStore &m_settingsStore;
-    StudioDaemonSupervisor &m_daemonSupervisor;
-    StudioControlPort &m_controlPort;
-    StudioHTTPBridge &m_httpBridge;
-    StudioProxyGuard &m_proxyGuard;
-    StudioExitVerifier &m_exitVerifier;
-    StudioTelemetryBus &m_telemetryBus;
-    StudioClock &m_clock;
-    StudioClipboard *m_clipboard;
-    TaviAppLogger *m_logger;
-
-    // MARK: Published state
-
-    TorStudioTab m_selectedTab = TorStudioTab::circuitMap;
-    TaviLanguage m_language;
-    TorSettings m_settings;
-    TorConnectionState m_connectionState;
-    std::optional<QDateTime> m_connectedSince;
-    QList<TorCircuit> m_circuits;
-    std::optional<QString> m_selectedCircuitID;
-    QList<TorStream> m_streams;
-    TorTrafficSnapshot m_trafficSnapshot;
-    QList<TorTrafficSnapshot> m_trafficHistory;
-    std::optional<TorLeakCheckResult> m_leakCheckResult;
-    bool m_isCheckingLeak = false;
-    bool m_isHTTPBridgeRunning = false;
-    int m_httpBridgeActiveConnections = 0;
-    int m_httpBridgeTotalConnections = 0;
-    bool m_isSystemSOCKSActive = false;
-    std::optional<QString> m_activeNetworkServiceName;
-    std::optional<QString> m_killSwitchAlertBanner;
-    std::optional<QString> m_torBinaryPath;
-    std::optional<QString> m_homebrewBinaryPath;
-    std::optional<QString> m_obfs4BinaryPath;
-    std::optional<QString> m_snowflakeBinaryPath;
-    bool m_isInstallingTor = false;
-    QStringList m_installerLogLines;
-    QStringList m_liveDaemonLogs;
-    std::optional<QString> m_toastMessage;
-    bool m_toastIsError = false;
-    std::optional<StudioPorts> m_appliedPorts;
-    StudioHopCountry::Map m_hopCountries;
-    // The settings file that the last load could not read.
-    std::optional<QString> m_unreadableSettingsFile;
-
-    // MARK: Private state
-
-    std::function<void(bool)> m_onHideDockIconChanged;
-    std::function<void()> m_onOpenStudioRequested;
-    quint64 m_connectionGeneration = 0;
-    // The launch of the current daemon (startDaemon()); events of any other are dropped.
-    quint64 m_daemonLaunch = 0;
-    // Set by shutdownSynchronously(): from then on nothing publishes a tile or starts tor.
-    bool m_isShutDown = false;
-    // Every task made by connectionTask()/detachedTask().
-    StudioTaskTracker m_tasks;
-    // Kept tasks.
-    StudioCancellation m_lifecycleCancellation;
-    StudioCancellation m_pollingCancellation;
-    StudioCancellation m_toastCancellation;
-    // Environment refreshes started; an older network-service detection never lands over a
-    // newer one.
-    StudioLatestCall m_environmentRefreshes;
-    // Telemetry.
-    quint64 m_lastTrafficRead = 0;
-    quint64 m_lastTrafficWritten = 0;
-    std::optional<QDateTime> m_lastTrafficTimestamp;
-    // Fingerprints whose country lookup has started.
-    QSet<QString> m_hopCountryLookups;
 };

@@ -16,10 +16,9 @@ constexpr int kAttachAttempts = 40;
 constexpr double kAttachTimeoutSeconds = 3.0;
 constexpr double kCookiePauseSeconds = 0.25;
 constexpr double kAttachRetryPauseSeconds = 0.3;
-// Bootstrap: polls, the pause after each unfinished one, and what counts as finished.
+// Bootstrap: polls and the pause after each unfinished one.
 constexpr int kBootstrapPolls = 180;
 constexpr double kBootstrapPollPauseSeconds = 0.5;
-constexpr int kBootstrapFinished = 100;
 // The progress shown when connect starts.
 constexpr int kStartingProgress = 5;
 // New identity: the pause while the fresh circuits settle.
@@ -232,9 +231,7 @@ QCoro::Task<> TorStudioViewModel::awaitBootstrapAndAttachControl(StudioTask task
             break;
         if (status)
             m_lastBootstrapStatus = status;
-        if (status && status->progress >= kBootstrapFinished) {
-            setConnectionState(TorConnectionState::makeConnected());
-            setConnectedSince(m_clock.now());
+        if (status && status->progress >= bootstrapCompleteProgress) {
             bootstrapFinished();
             break;
         }
@@ -321,27 +318,6 @@ QCoro::Task<> TorStudioViewModel::goLive(StudioTask task, LifecycleValues values
     runLeakCheck(true);
 }
 
-QCoro::Task<> TorStudioViewModel::restoreProxyAfterDisconnect(StudioTask task, quint64 proxyCall)
-{
-    StudioProxyGuard::RestoreOutcome outcome;
-    try {
-        outcome = co_await m_proxyGuard.restoreIfNeededAsync();
-    } catch (...) {
-        // The marker tells what is left.
-    }
-    if (task.viewModel())
-        endProxyCall(proxyCall);
-    // A proxy call made after this one (a switch-on of a newer connection) decides instead.
-    if (task.stale() || !m_proxyCalls.isLatest(proxyCall))
-        co_return;
-    setIsSystemSOCKSActive(m_proxyGuard.ownsGuardMarker());
-    if (outcome.result == StudioProxyGuard::RestoreOutcome::Result::failed) {
-        showToast(QStringLiteral("Could not restore the GNOME System Proxy settings; they may still point at Tor."),
-                  QStringLiteral("GNOME Sistem Proxy ayarları geri yüklenemedi; hâlâ Tor'a yönlendiriyor olabilir."), true);
-        handleFailedProxyRestore(restoreFailureBanner(outcome.failure));
-    }
-}
-
 bool TorStudioViewModel::isControlAttached() const
 {
     return m_controlAttachedGeneration == m_connectionGeneration && m_controlPort.isReady();
@@ -385,6 +361,8 @@ QCoro::Task<bool> TorStudioViewModel::awaitControlAttached(StudioTask task)
 
 void TorStudioViewModel::bootstrapFinished()
 {
+    setConnectionState(TorConnectionState::makeConnected());
+    setConnectedSince(m_clock.now());
     // The first poll of a connection that is up comes at once; later ones keep their pace.
     if (isControlAttached())
         startTelemetryPolling();
@@ -439,10 +417,8 @@ QCoro::Task<> TorStudioViewModel::runNewIdentity(StudioTask task)
     if (!m_connectionState.isConnected())
         co_return;
 
-    co_await pollControlTelemetryOnce(task);
-    if (task.stale())
+    if (!co_await pollTelemetryAndPublishTile(task))
         co_return;
-    publishLiveTile();
     showToast(QStringLiteral("New Tor identity ready \u2014 fresh 3-hop circuits built."),
               QStringLiteral("Yeni Tor kimliği hazır \u2014 taze 3 düğümlü devreler kuruldu."), false);
     runLeakCheck(true);

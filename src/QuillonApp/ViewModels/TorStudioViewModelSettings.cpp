@@ -1,4 +1,4 @@
-// Exit country and settings actions.
+// The exit country (with its live switch) and the settings actions (with the HTTP bridge switch).
 #include "QuillonApp/ViewModels/TorStudioViewModel.h"
 
 #include "QuillonApp/ViewModels/StudioTextLines.h"
@@ -107,10 +107,8 @@ QCoro::Task<> TorStudioViewModel::runExitCountrySwitch(StudioTask task, ExitChoi
     co_await task.sleep(kExitSwitchPauseSeconds);
     if (task.stale())
         co_return;
-    co_await pollControlTelemetryOnce(task);
-    if (task.stale())
+    if (!co_await pollTelemetryAndPublishTile(task))
         co_return;
-    publishLiveTile();
     if (announce) {
         const TorExitCountry country = TorExitCountry::find(choice.code);
         showToast(QStringLiteral("Switched exit country to ") + country.flag + QLatin1Char(' ') + country.nameEN
@@ -306,6 +304,43 @@ void TorStudioViewModel::updateBridgeConfiguration(const QString &modeRaw, const
 {
     if (const std::optional<TorBridgeMode> mode = TorBridgeMode::fromRaw(modeRaw))
         updateBridgeConfiguration(*mode, rawLinesText);
+}
+
+void TorStudioViewModel::setHTTPBridgeEnabled(bool enabled)
+{
+    TorSettings updated = m_settings;
+    updated.enableHTTPBridge = enabled;
+    setSettings(updated);
+    try {
+        m_settingsStore.save(m_settings);
+    } catch (...) {
+        // A failed save is not reported; the setting holds for this run.
+    }
+    // Otherwise the setting takes effect at the next connect.
+    if (!isConnected())
+        return;
+
+    const StudioPorts ports = shownPorts();
+    const int socksPort = int(ports.socksPort);
+    const int httpPort = int(ports.httpBridgePort);
+    if (enabled) {
+        try {
+            m_httpBridge.start(httpPort, socksPort);
+        } catch (...) {
+            showToast(errorDescription(std::current_exception()), true);
+            return;
+        }
+        const QString port = QString::number(httpPort);
+        showToast(QStringLiteral("HTTP-to-SOCKS5 Bridge started on 127.0.0.1:") + port + QLatin1Char('.'),
+                  QStringLiteral("HTTP → SOCKS5 Köprüsü 127.0.0.1:") + port + QStringLiteral(" üzerinde başlatıldı."), false);
+    } else {
+        m_httpBridge.stop();
+        showToast(QStringLiteral("HTTP-to-SOCKS5 Bridge stopped."), QStringLiteral("HTTP → SOCKS5 Köprüsü durduruldu."), false);
+    }
+    // A switched system proxy follows: its web proxies point at the bridge, or no longer.
+    if (m_isSystemSOCKSActive)
+        runSystemProxyReapply(connectionTask(), socksPort, enabled ? std::optional<int>(httpPort) : std::nullopt,
+                              beginProxyCall(std::nullopt));
 }
 
 void TorStudioViewModel::setHideDockIcon(bool hidden)

@@ -68,12 +68,19 @@ QCoro::Task<> TorStudioViewModel::runTelemetryPolling(StudioTask task)
             if (task.stale())
                 co_return;
         }
-        co_await pollControlTelemetryOnce(task);
-        if (task.stale())
+        if (!co_await pollTelemetryAndPublishTile(task))
             co_return;
-        publishLiveTile();
         co_await task.sleep(kPollIntervalSeconds);
     }
+}
+
+QCoro::Task<bool> TorStudioViewModel::pollTelemetryAndPublishTile(StudioTask task)
+{
+    co_await pollControlTelemetryOnce(task);
+    if (task.stale())
+        co_return false;
+    publishLiveTile();
+    co_return true;
 }
 
 QCoro::Task<> TorStudioViewModel::pollControlTelemetryOnce(StudioTask task)

@@ -5,8 +5,6 @@
 #include "TaviKit/Platform/TaviBundle.h"
 #include "TaviKit/Utilities/TaviAppVersion.h"
 
-#include <QVariantMap>
-
 MainStudioViewBackend::MainStudioViewBackend(QObject *parent)
     : StudioViewBackend(parent)
 {
@@ -26,24 +24,6 @@ void MainStudioViewBackend::rebuildAll()
 {
     rebuild();
     rebuildVersionBadge();
-}
-
-QVariantList MainStudioViewBackend::tabs() const
-{
-    QVariantList list;
-    for (const MainStudioHeader::Tab &tab : m_header.tabs) {
-        list << QVariantMap{{QStringLiteral("tab"), tab.tab.toRaw()},
-                            {QStringLiteral("title"), tab.title},
-                            {QStringLiteral("symbol"), tab.symbol},
-                            {QStringLiteral("selected"), tab.selected}};
-    }
-    return list;
-}
-
-QString MainStudioViewBackend::mainAction() const
-{
-    return m_header.mainAction == MainStudioHeader::MainAction::disconnect ? QStringLiteral("disconnect")
-                                                                           : QStringLiteral("connect");
 }
 
 void MainStudioViewBackend::rebuild()

@@ -75,7 +75,7 @@ Item {
             TextMetrics {
                 id: newIdentityTitleMetrics
                 font: newIdentityButton.font
-                text: backend.newIdentityTitle
+                text: backend.header.newIdentityTitle
             }
 
             RowLayout {
@@ -100,7 +100,7 @@ Item {
                         Text {
                             id: productName
                             objectName: "productName"
-                            text: backend.productName
+                            text: backend.header.productName
                             color: TaviDesign.textPrimary
                             font.pixelSize: 16
                             font.bold: true
@@ -118,7 +118,7 @@ Item {
                         id: subtitle
                         objectName: "subtitle"
                         visible: header.dropLevel < 1
-                        text: backend.subtitle
+                        text: backend.header.subtitle
                         color: TaviDesign.textSecondary
                         font.pixelSize: 11
                         maximumLineCount: 1
@@ -140,7 +140,7 @@ Item {
                     model: backend.tabs
 
                     StudioTabButton {
-                        required property var modelData
+                        required property mainStudioTab modelData
 
                         objectName: "tab_" + modelData.tab
                         symbol: modelData.symbol
@@ -162,38 +162,38 @@ Item {
                 TaviGlassButton {
                     id: newIdentityButton
                     objectName: "newIdentityButton"
-                    readonly property string tooltipText: backend.newIdentityTooltip
+                    readonly property string tooltipText: backend.header.newIdentityTooltip
                     readonly property bool titleShown: header.dropLevel < 3
                     // Read by screen readers, also while the label shows the symbol alone.
-                    text: backend.newIdentityTitle
-                    Accessible.name: backend.newIdentityTitle
+                    text: backend.header.newIdentityTitle
+                    Accessible.name: backend.header.newIdentityTitle
                     Accessible.description: tooltipText
-                    enabled: backend.newIdentityEnabled
+                    enabled: backend.header.newIdentityEnabled
                     opacity: !enabled ? 0.45 : (down ? 0.78 : 1)
                     hoverEnabled: true
                     contentItem: StudioSymbolLabel {
-                        symbol: backend.newIdentitySymbol
-                        text: newIdentityButton.titleShown ? backend.newIdentityTitle : ""
+                        symbol: backend.header.newIdentitySymbol
+                        text: newIdentityButton.titleShown ? backend.header.newIdentityTitle : ""
                         font: newIdentityButton.font
                         symbolSize: 13
                     }
                     ToolTip.visible: hovered
                     ToolTip.delay: 600
-                    ToolTip.text: titleShown ? tooltipText : backend.newIdentityTitle + " — " + tooltipText
+                    ToolTip.text: titleShown ? tooltipText : backend.header.newIdentityTitle + " — " + tooltipText
                     onClicked: root.viewModel.requestNewIdentity()
                 }
 
                 TaviPrimaryButton {
                     id: connectButton
                     objectName: "connectButton"
-                    readonly property string tooltipText: backend.mainTooltip
-                    text: backend.mainTitle
-                    Accessible.name: backend.mainTitle
+                    readonly property string tooltipText: backend.header.mainTooltip
+                    text: backend.header.mainTitle
+                    Accessible.name: backend.header.mainTitle
                     Accessible.description: tooltipText
                     hoverEnabled: true
                     contentItem: StudioSymbolLabel {
-                        symbol: backend.mainSymbol
-                        text: backend.mainTitle
+                        symbol: backend.header.mainSymbol
+                        text: backend.header.mainTitle
                         font: connectButton.font
                         color: Qt.rgba(0, 0, 0, 0.9)
                         symbolSize: 13
@@ -248,7 +248,7 @@ Item {
 
                 AbstractButton {
                     objectName: "bannerCloseButton"
-                    Accessible.name: backend.bannerCloseTitle
+                    Accessible.name: backend.header.bannerCloseTitle
                     implicitWidth: 18
                     implicitHeight: 18
                     contentItem: Image {

@@ -249,8 +249,8 @@ private Q_SLOTS:
         vm.setLanguage(TaviLanguage::en);
         MainStudioViewBackend presenter;
         presenter.setViewModel(&vm);
-        QCOMPARE(presenter.mainTitle(), QStringLiteral("Connect Tor"));
-        QCOMPARE(presenter.mainAction(), QStringLiteral("connect"));
+        QCOMPARE(presenter.header().mainTitle, QStringLiteral("Connect Tor"));
+        QCOMPARE(presenter.header().mainAction, MainStudioHeader::MainAction::connect);
         QVERIFY(presenter.versionBadge());
         QCOMPARE(presenter.versionBadge()->appName(), QStringLiteral("Quillon"));
         QVERIFY(presenter.versionBadge()->showFeedbackButton());
@@ -264,21 +264,21 @@ private Q_SLOTS:
         StudioViewModelProbe::setConnectionState(vm, TorConnectionState::makeBootstrapping(20, "Handshaking"));
         QCOMPARE(header.count(), 2);
         QCOMPARE(tabs.count(), 0);
-        QCOMPARE(presenter.mainAction(), QStringLiteral("disconnect"));
-        QVERIFY(!presenter.newIdentityEnabled());
+        QCOMPARE(presenter.header().mainAction, MainStudioHeader::MainAction::disconnect);
+        QVERIFY(!presenter.header().newIdentityEnabled);
         StudioViewModelProbe::setConnectionState(vm, TorConnectionState::makeConnected());
-        QVERIFY(presenter.newIdentityEnabled());
+        QVERIFY(presenter.header().newIdentityEnabled);
 
         vm.setSelectedTab(TorStudioTab::bridgesLogs);
         QCOMPARE(tabs.count(), 1);
-        QCOMPARE(presenter.tabs().at(3).toMap().value("selected").toBool(), true);
-        QCOMPARE(presenter.tabs().at(0).toMap().value("selected").toBool(), false);
+        QCOMPARE(presenter.tabs().at(3).selected, true);
+        QCOMPARE(presenter.tabs().at(0).selected, false);
 
         vm.setLanguage(TaviLanguage::tr);
         QCOMPARE(tabs.count(), 2);
         QCOMPARE(badge.count(), 1);
-        QCOMPARE(presenter.mainTitle(), QStringLiteral("Bağlantıyı Kes"));
-        QCOMPARE(presenter.tabs().at(0).toMap().value("title").toString(), QStringLiteral("Devre Haritası"));
+        QCOMPARE(presenter.header().mainTitle, QStringLiteral("Bağlantıyı Kes"));
+        QCOMPARE(presenter.tabs().at(0).title, QStringLiteral("Devre Haritası"));
         vm.setLanguage(TaviLanguage::en);
     }
 };
