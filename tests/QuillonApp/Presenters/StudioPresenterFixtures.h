@@ -1,7 +1,9 @@
 #pragma once
 
+#include "QuillonApp/Presenters/StudioPorts.h"
 #include "QuillonCore/Models/TorCircuit.h"
 #include "QuillonCore/Models/TorConnectionState.h"
+#include "QuillonCore/Models/TorSettings.h"
 #include "QuillonCore/Models/TorTrafficSnapshot.h"
 #include "TaviKit/Localization/TaviLanguage.h"
 
@@ -9,7 +11,7 @@
 #include <QString>
 #include <QStringList>
 
-// Small builders for the presenter tables.
+// Small builders for the presenter tables, and the values several of them share.
 namespace StudioPresenterFixtures {
 
 // "stopped", "missing", "boot:<progress>:<summary>", "connected", "reconnecting", "error:<message>".
@@ -56,5 +58,17 @@ inline TorTrafficSnapshot rates(double down, double up, quint64 read = 0, quint6
 {
     return TorTrafficSnapshot(read, written, down, up, QDateTime::fromSecsSinceEpoch(0));
 }
+
+// The default settings with these four ports.
+inline TorSettings withPorts(qint64 socks, qint64 control, qint64 http, qint64 dns)
+{
+    return StudioPorts{socks, control, http, dns}.appliedTo(TorSettings());
+}
+
+// Two obfs4 bridge lines as a user pastes them.
+inline const QString kObfs4A =
+    QStringLiteral("obfs4 192.0.2.1:443 2B280B23E1107BB62ABFC40DDCC8824814F80A72 cert=abc iat-mode=0");
+inline const QString kObfs4B =
+    QStringLiteral("obfs4 192.0.2.2:443 3B280B23E1107BB62ABFC40DDCC8824814F80A72 cert=def iat-mode=0");
 
 } // namespace StudioPresenterFixtures

@@ -8,7 +8,7 @@
 using namespace StudioPresenterFixtures;
 
 // The tray popover: per connection state, its metric tiles and the quick exit-country tiles.
-class tst_MenuBarPopoverPresenter : public QObject
+class tst_MenuBarPopover : public QObject
 {
     Q_OBJECT
 
@@ -143,5 +143,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_MenuBarPopoverPresenter)
-#include "tst_MenuBarPopoverPresenter.moc"
+QTEST_GUILESS_MAIN(tst_MenuBarPopover)
+#include "tst_MenuBarPopover.moc"
