@@ -44,12 +44,6 @@ inline QString textOf(QuillonQmlScene &scene, const QString &objectName)
     return item ? item->property("text").toString() : QStringLiteral("<missing %1>").arg(objectName);
 }
 
-inline bool shown(QuillonQmlScene &scene, const QString &objectName)
-{
-    QQuickItem *item = scene.find(objectName);
-    return item && item->isVisible();
-}
-
 } // namespace CircuitViewsTestData
 
 using namespace CircuitViewsTestData;

@@ -23,8 +23,8 @@ private Q_SLOTS:
             QCOMPARE(scene->find("hopCard_" + QString::number(i))->property("lit").toBool(), false);
             QCOMPARE(textOf(*scene, "hopName_" + QString::number(i)), QStringLiteral("Awaiting circuit"));
         }
-        QVERIFY(!shown(*scene, "builtCircuitCount"));
-        QVERIFY(!shown(*scene, "missingTorBanner"));
+        QVERIFY(!scene->shown("builtCircuitCount"));
+        QVERIFY(!scene->shown("missingTorBanner"));
 
         putConnectedWithThreeCircuits();
         QVERIFY(scene->settle());
@@ -34,12 +34,12 @@ private Q_SLOTS:
             const QString n = QString::number(i);
             QVERIFY(scene->find("hopCard_" + n)->property("lit").toBool());
             QCOMPARE(textOf(*scene, "hopName_" + n), names.at(i));
-            QVERIFY(shown(*scene, "hopCountry_" + n));
+            QVERIFY(scene->shown("hopCountry_" + n));
             QCOMPARE(textOf(*scene, "hopCountry_" + n), countries.at(i));
         }
         QCOMPARE(textOf(*scene, "builtCircuitCount"), QStringLiteral("3 built circuits"));
         for (const char *id : {"14", "15", "16"})
-            QVERIFY(shown(*scene, QStringLiteral("circuitChip_") + QLatin1String(id)));
+            QVERIFY(scene->shown(QStringLiteral("circuitChip_") + QLatin1String(id)));
         QVERIFY(scene->find("circuitChip_14")->property("selected").toBool());
         // Ports and badges name the ports applied at connect.
         QCOMPARE(textOf(*scene, "localNodeAddress"), QStringLiteral("127.0.0.1:9150"));
@@ -119,7 +119,7 @@ private Q_SLOTS:
         auto scene = open(kCircuitMap);
         QVERIFY(scene->ready());
         // Not connected: the switch of the saved "route on connect" setting.
-        QVERIFY(!shown(*scene, "heroRouteButton"));
+        QVERIFY(!scene->shown("heroRouteButton"));
         const bool before = vm().settings().autoEnableSystemSOCKSProxy;
         QCOMPARE(scene->find("heroRouteSwitch")->property("checked").toBool(), before);
         QVERIFY(scene->click("heroRouteSwitch"));
@@ -130,7 +130,7 @@ private Q_SLOTS:
         // says the switch is on its way (not "OFF") and the button waits.
         putConnectedWithThreeCircuits();
         QVERIFY(scene->settle());
-        QVERIFY(!shown(*scene, "heroRouteSwitch"));
+        QVERIFY(!scene->shown("heroRouteSwitch"));
         const auto gate = fixture().proxyGuard.hold = std::make_shared<StudioFakeGate>();
         QVERIFY(scene->click("heroRouteButton"));
         fixture().processEvents();
@@ -151,10 +151,10 @@ private Q_SLOTS:
         fixture().processEvents();
         auto scene = open(kCircuitMap);
         QVERIFY(scene->ready());
-        QVERIFY(shown(*scene, "missingTorBanner"));
-        QVERIFY(shown(*scene, "bannerRecheckButton"));
-        QVERIFY(!shown(*scene, "bannerInstallButton"));
-        QVERIFY(!shown(*scene, "bannerCancelButton"));
+        QVERIFY(scene->shown("missingTorBanner"));
+        QVERIFY(scene->shown("bannerRecheckButton"));
+        QVERIFY(!scene->shown("bannerInstallButton"));
+        QVERIFY(!scene->shown("bannerCancelButton"));
         QVERIFY(textOf(*scene, "bannerHint").contains(QStringLiteral("sudo apt-get install tor")));
 
         StudioViewModelProbe::setIsInstallingTor(vm(), true);
@@ -163,9 +163,9 @@ private Q_SLOTS:
             lines << QStringLiteral("==> step %1").arg(i);
         StudioViewModelProbe::setInstallerLogLines(vm(), lines);
         QVERIFY(scene->settle());
-        QVERIFY(shown(*scene, "bannerCancelButton"));
-        QVERIFY(!shown(*scene, "bannerRecheckButton"));
-        QVERIFY(shown(*scene, "installerSpinner"));
+        QVERIFY(scene->shown("bannerCancelButton"));
+        QVERIFY(!scene->shown("bannerRecheckButton"));
+        QVERIFY(scene->shown("installerSpinner"));
         QCOMPARE(textOf(*scene, "installerLine_0"), QStringLiteral("==> step 12"));
         QCOMPARE(textOf(*scene, "installerLine_17"), QStringLiteral("==> step 29"));
         QVERIFY(scene->find("installerLogScroll")->height() <= 110);
@@ -175,7 +175,7 @@ private Q_SLOTS:
         QVERIFY(scene->settle());
         QVERIFY(scene->click("bannerRecheckButton"));
         fixture().processEvents();
-        QTRY_VERIFY_WITH_TIMEOUT(!shown(*scene, "missingTorBanner"), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!scene->shown("missingTorBanner"), 60000);
     }
 
 

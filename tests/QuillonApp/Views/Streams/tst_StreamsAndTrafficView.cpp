@@ -26,11 +26,11 @@ private Q_SLOTS:
     {
         auto scene = open(kStreams);
         QVERIFY(scene->ready());
-        QVERIFY(shown(*scene, "streamsEmptyText"));
+        QVERIFY(scene->shown("streamsEmptyText"));
         QCOMPARE(textOf(*scene, "streamsEmptyText"), QStringLiteral("Connect to Tor to inspect live streams and throughput."));
         putStreamsWithTraffic();
         QVERIFY(scene->settle());
-        QVERIFY(!shown(*scene, "streamsEmptyText"));
+        QVERIFY(!scene->shown("streamsEmptyText"));
         QCOMPARE(scene->find("streamsList")->property("count").toInt(), 4);
         QCOMPARE(textOf(*scene, "streamCountBadge"), QStringLiteral("4"));
         QQuickItem *third = scene->find("streamRow_2");
