@@ -282,7 +282,9 @@ private Q_SLOTS:
         server.setReply("/silent", Reply::silence());
         QSignalSpy closed(&server, &TaviScriptedHttpServer::clientClosed);
         QNetworkRequest request(server.url("/silent"));
-        request.setTransferTimeout(200);
+        // Long enough that the request reaches the server first even on a busy machine (the
+        // time-out runs from the start of the request, connecting included).
+        request.setTransferTimeout(1000);
         std::unique_ptr<QNetworkReply> reply(m_manager.get(request));
         QVERIFY(finished(reply.get()));
         QCOMPARE(reply->error(), QNetworkReply::OperationCanceledError);
