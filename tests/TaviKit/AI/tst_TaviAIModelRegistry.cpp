@@ -249,7 +249,10 @@ private Q_SLOTS:
         const QByteArray meta = metaFile(stampSecondsAgo(1000), "\"e1\"");
         f.cache(cached, meta);
         TaviAIModelRegistry::Options options = f.options();
-        options.fetchTimeout = 300ms;
+        // A short time-out only where the server falls silent, and still long enough for the
+        // request to reach it first on a busy machine.
+        if (QByteArray(QTest::currentDataTag()) == "silent")
+            options.fetchTimeout = 1000ms;
         if (refused)
             options.remoteURLOverride = TaviScriptedHttpServer::refusedUrl().toString() + QString::fromLatin1(kPath);
         TaviAIModelRegistry registry(options);

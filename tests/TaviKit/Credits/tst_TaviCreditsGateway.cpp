@@ -305,7 +305,11 @@ private Q_SLOTS:
     {
         QFETCH(QString, gateway);
         QFETCH(QString, outcome);
-        CreditsTestGateway fixture({.timeouts = {.signIn = 400ms, .account = 400ms}});
+        // A short time-out only where the gateway falls silent: elsewhere the answer decides.
+        TaviCreditsAccountManager::Options options;
+        if (gateway == "silent")
+            options.timeouts = {.signIn = 400ms, .account = 400ms};
+        CreditsTestGateway fixture(options);
         Reply broken = Reply::json(200, kProfile);
         broken.closeAfterBodyBytes = 5;
         const Reply reply = gateway == "silent" ? Reply::silence() : gateway == "garbage" ? Reply::notHttp() : broken;
