@@ -10,6 +10,18 @@ if(NOT EXISTS ${_tavikit_qml_marker})
   file(TOUCH ${_tavikit_qml_marker})
 endif()
 
+# Adds a folder's QML files to the module under their bare names, so each is
+# ":/TaviKit/<File>.qml" whatever folder it lives in.
+set(_tavikit_qml_rel)
+function(tavikit_qml_folder folder)
+  foreach(_name IN LISTS ARGN)
+    file(RELATIVE_PATH _rel ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${folder}/${_name})
+    set_source_files_properties(${_rel} PROPERTIES QT_RESOURCE_ALIAS ${_name})
+    list(APPEND _tavikit_qml_rel ${_rel})
+  endforeach()
+  set(_tavikit_qml_rel ${_tavikit_qml_rel} PARENT_SCOPE)
+endfunction()
+
 set(_tavikit_qml_files
   TaviAppEmblem.qml
   TaviBrandMark.qml
@@ -33,12 +45,7 @@ set(_tavikit_qml_files
   TaviVersionBadgeButton.qml
   TaviVirtualMemoryGaugeCard.qml
   TaviVirtualMemoryHeaderPill.qml)
-set(_tavikit_qml_rel)
-foreach(_name IN LISTS _tavikit_qml_files)
-  file(RELATIVE_PATH _rel ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR}/Qml/${_name})
-  set_source_files_properties(${_rel} PROPERTIES QT_RESOURCE_ALIAS ${_name})
-  list(APPEND _tavikit_qml_rel ${_rel})
-endforeach()
+tavikit_qml_folder(Qml ${_tavikit_qml_files})
 # The credits views (Credits/Qml).
 set(_tavikit_credits_qml_files
   TaviAppBudgetEditorBlock.qml
@@ -56,11 +63,7 @@ set(_tavikit_credits_qml_files
   TaviCreditsSpinner.qml
   TaviCreditsSymbol.qml
   TaviCreditsWalletPopover.qml)
-foreach(_name IN LISTS _tavikit_credits_qml_files)
-  file(RELATIVE_PATH _rel ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR}/Credits/Qml/${_name})
-  set_source_files_properties(${_rel} PROPERTIES QT_RESOURCE_ALIAS ${_name})
-  list(APPEND _tavikit_qml_rel ${_rel})
-endforeach()
+tavikit_qml_folder(Credits/Qml ${_tavikit_credits_qml_files})
 
 # The AI settings card (AI/Qml).
 set(_tavikit_ai_qml_files
@@ -73,11 +76,7 @@ set(_tavikit_ai_qml_files
   TaviAIProviderSection.qml
   TaviAIQuickPicksCard.qml
   TaviAIUnifiedSettingsCard.qml)
-foreach(_name IN LISTS _tavikit_ai_qml_files)
-  file(RELATIVE_PATH _rel ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR}/AI/Qml/${_name})
-  set_source_files_properties(${_rel} PROPERTIES QT_RESOURCE_ALIAS ${_name})
-  list(APPEND _tavikit_qml_rel ${_rel})
-endforeach()
+tavikit_qml_folder(AI/Qml ${_tavikit_ai_qml_files})
 
 qt_add_qml_module(TaviKitDesktop
   URI TaviKit
