@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 
 #include <memory>
 
@@ -52,6 +53,16 @@ struct ShellLaunch
     {
         willFinish();
         didFinish();
+    }
+    // Runs the event loop until the application quits: its exit code, or 99 when it has not
+    // quit within a minute.
+    static int execUntilQuit()
+    {
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        guard.start(60000);
+        return QCoreApplication::exec();
     }
     TorStudioViewModel &vm() { return *delegate->viewModel(); }
     TorStudioWindow *window() const

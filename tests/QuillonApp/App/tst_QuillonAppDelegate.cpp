@@ -290,11 +290,7 @@ private Q_SLOTS:
             else
                 QCoreApplication::quit();
         });
-        QTimer guard;
-        guard.setSingleShot(true);
-        connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-        guard.start(60000);
-        QCOMPARE(QCoreApplication::exec(), 0);
+        QCOMPARE(ShellLaunch::execUntilQuit(), 0);
         disconnect(connection);
         QVERIFY(launch.delegate->isTerminated());
         QCOMPARE(daemonStopsAtQuit, 1);

@@ -259,11 +259,7 @@ private Q_SLOTS:
         QVERIFY(entry(layout, "Quit Quillon"));
         const int quitId = entry(layout, "Quit Quillon")->id;
         QTimer::singleShot(0, this, [&] { m_watcher.clickMenuEntry(*item, quitId); });
-        QTimer guard;
-        guard.setSingleShot(true);
-        connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-        guard.start(60000);
-        QCOMPARE(QCoreApplication::exec(), 0);
+        QCOMPARE(ShellLaunch::execUntilQuit(), 0);
         disconnect(connection);
         QVERIFY(launch.delegate->isTerminated());
         QTRY_VERIFY_WITH_TIMEOUT(m_watcher.items().isEmpty(), 30000);
