@@ -1,0 +1,152 @@
+// Files and folders only this user can have written: what is read, what is refused and why,
+// without following links, blocking on a FIFO or reading past the limit.
+#include "TaviKit/Platform/TaviOwnFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr qint64 limit = 64;
+
+void writeFile(const QString &path, const QByteArray &bytes, mode_t mode)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+    file.close();
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0);
+}
+
+// What the case named `kind` leaves at `path`; false when it cannot be made here.
+bool make(const QString &kind, const QString &path, const QTemporaryDir &dir)
+{
+    const QByteArray native = QFile::encodeName(path);
+    if (kind == QLatin1String("own file") || kind == QLatin1String("readable by all")) {
+        writeFile(path, "token", kind == QLatin1String("own file") ? 0600 : 0644);
+    } else if (kind == QLatin1String("empty")) {
+        writeFile(path, QByteArray(), 0600);
+    } else if (kind == QLatin1String("at the limit")) {
+        writeFile(path, QByteArray(limit, 'x'), 0600);
+    } else if (kind == QLatin1String("over the limit")) {
+        writeFile(path, QByteArray(limit + 1, 'x'), 0600);
+    } else if (kind == QLatin1String("group-writable")) {
+        writeFile(path, "token", 0620);
+    } else if (kind == QLatin1String("world-writable")) {
+        writeFile(path, "token", 0666);
+    } else if (kind == QLatin1String("link to own file")) {
+        writeFile(dir.filePath(QStringLiteral("target")), "token", 0600);
+        return ::symlink("target", native.constData()) == 0;
+    } else if (kind == QLatin1String("link to a device")) {
+        return ::symlink("/dev/zero", native.constData()) == 0;
+    } else if (kind == QLatin1String("FIFO")) {
+        return ::mkfifo(native.constData(), 0600) == 0;
+    } else if (kind == QLatin1String("folder")) {
+        return ::mkdir(native.constData(), 0700) == 0;
+    } else if (kind == QLatin1String("another user's")) {
+        // Only root can give a file away.
+        writeFile(path, "token", 0600);
+        return ::geteuid() == 0 && ::chown(native.constData(), 65534, 65534) == 0;
+    }
+    return true;
+}
+
+} // namespace
+
+class tst_TaviOwnFile : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void read_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("refusal");
+
+        QTest::newRow("own file") << "own file" << QByteArray("token") << QString();
+        QTest::newRow("readable by all") << "readable by all" << QByteArray("token") << QString();
+        QTest::newRow("empty") << "empty" << QByteArray() << QString();
+        QTest::newRow("at the limit") << "at the limit" << QByteArray(limit, 'x') << QString();
+        QTest::newRow("over the limit") << "over the limit" << QByteArray() << "is larger than 64 bytes";
+        QTest::newRow("group-writable") << "group-writable" << QByteArray() << "has mode 0620";
+        QTest::newRow("world-writable") << "world-writable" << QByteArray() << "has mode 0666";
+        QTest::newRow("link to own file") << "link to own file" << QByteArray() << "is a symbolic link";
+        QTest::newRow("link to a device") << "link to a device" << QByteArray() << "is a symbolic link";
+        QTest::newRow("FIFO") << "FIFO" << QByteArray() << "is not a regular file";
+        QTest::newRow("folder") << "folder" << QByteArray() << "is not a regular file";
+        QTest::newRow("another user's") << "another user's" << QByteArray() << "is owned by user 65534";
+    }
+
+    void read()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, refusal);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("file"));
+        if (!make(kind, path, dir))
+            QSKIP("cannot be made by this user");
+
+        const TaviOwnFile::Contents contents = TaviOwnFile::read(path, limit);
+        QVERIFY(!contents.missing);
+        QCOMPARE(contents.refusal.value_or(QString()), refusal);
+        QCOMPARE(contents.ok(), refusal.isEmpty());
+        QCOMPARE(contents.bytes, bytes);
+    }
+
+    void missingIsNoRefusal()
+    {
+        QTemporaryDir dir;
+        const TaviOwnFile::Contents contents = TaviOwnFile::read(dir.filePath(QStringLiteral("none")), limit);
+        QVERIFY(contents.missing);
+        QVERIFY(!contents.refusal);
+        QVERIFY(!contents.ok());
+    }
+
+    void privateFolder_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("problem");
+
+        QTest::newRow("0700") << "0700" << QString();
+        QTest::newRow("0750") << "0750" << "has mode 0750";
+        QTest::newRow("0777") << "0777" << "has mode 0777";
+        QTest::newRow("sticky 1777") << "1777" << "has mode 1777";
+        QTest::newRow("link to a private folder") << "link" << "is a symbolic link";
+        QTest::newRow("a file") << "file" << "is not a folder";
+        QTest::newRow("missing") << "missing" << "No such file or directory";
+        QTest::newRow("another user's") << "foreign" << "is owned by user 65534";
+    }
+
+    void privateFolder()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, problem);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("folder"));
+        const QByteArray native = QFile::encodeName(path);
+        if (kind == QLatin1String("link")) {
+            QVERIFY(QDir().mkdir(dir.filePath(QStringLiteral("target"))));
+            QCOMPARE(::chmod(QFile::encodeName(dir.filePath(QStringLiteral("target"))).constData(), 0700), 0);
+            QCOMPARE(::symlink("target", native.constData()), 0);
+        } else if (kind == QLatin1String("file")) {
+            writeFile(path, "x", 0600);
+        } else if (kind != QLatin1String("missing")) {
+            QCOMPARE(::mkdir(native.constData(), 0700), 0);
+            const mode_t mode = kind == QLatin1String("foreign") ? 0700 : mode_t(kind.toUInt(nullptr, 8));
+            QCOMPARE(::chmod(native.constData(), mode), 0);
+            if (kind == QLatin1String("foreign") && (::geteuid() != 0 || ::chown(native.constData(), 65534, 65534) != 0))
+                QSKIP("cannot be made by this user");
+        }
+        QCOMPARE(TaviOwnFile::privateFolderProblem(path).value_or(QString()), problem);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_TaviOwnFile)
+#include "tst_TaviOwnFile.moc"
