@@ -45,9 +45,10 @@ done
 bash scripts/install-deps.sh
 
 build=build/fuzz
-# Warnings in the targets' own code are errors here, as in scripts/test.sh.
+# Warnings in the targets' own code are errors here, as in scripts/test.sh; as there, sources
+# compile in unity batches and mold links.
 cmake -S . -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-  -DQUILLON_BUILD_FUZZ=ON -DQUILLON_WERROR=ON >/dev/null
+  -DQUILLON_BUILD_FUZZ=ON -DQUILLON_WERROR=ON -DCMAKE_UNITY_BUILD=ON -DQUILLON_LINKER=mold >/dev/null
 
 # The configured targets, one name a line.
 mapfile -t known <"$build/fuzz/targets.txt"

@@ -1,5 +1,7 @@
 #include "PrivateTorNetworkOrigin.h"
 
+#include "BridgeLoopbackSockets.h"
+
 #include <QDir>
 #include <QFile>
 #include <QUrl>
@@ -15,17 +17,7 @@
 
 namespace {
 
-bool sendAll(int fd, const QByteArray &data)
-{
-    qsizetype sent = 0;
-    while (sent < data.size()) {
-        const ssize_t n = ::send(fd, data.constData() + sent, size_t(data.size() - sent), MSG_NOSIGNAL);
-        if (n <= 0)
-            return false;
-        sent += n;
-    }
-    return true;
-}
+using BridgeLoopbackSockets::sendAll;
 
 QByteArray head(const QByteArray &type, qsizetype length)
 {

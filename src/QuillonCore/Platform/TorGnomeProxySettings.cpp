@@ -1,7 +1,11 @@
-// GIO first: its headers use the word "signals", which Qt's headers define as a macro.
+// GIO names a member "signals", which Qt's headers define as a macro: undefined here, also when
+// Qt's headers came first (a unity build).
 #define G_SETTINGS_ENABLE_BACKEND
+#pragma push_macro("signals")
+#undef signals
 #include <gio/gio.h>
 #include <gio/gsettingsbackend.h>
+#pragma pop_macro("signals")
 
 #include "QuillonCore/Platform/TorGnomeProxySettings.h"
 

@@ -84,6 +84,7 @@ qt_add_qml_module(TaviKitDesktop
   OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/qml/TaviKit
   DEPENDENCIES QtQuick
   PLUGIN_TARGET TaviKitplugin
+  ${QUILLON_QML_MODULE_OPTIONS}
   QML_FILES ${_tavikit_qml_rel})
 
 # Symbol icons, ":/TaviKit/symbols/<symbol name>.svg".
