@@ -253,10 +253,14 @@ private Q_SLOTS:
         Fixture f;
         f.store->saveBookmark(url(f.file("old.txt")));
         QJsonObject record = QJsonDocument::fromJson(f.stored().value(f.path("old.txt")).toByteArray()).object();
-        // This filesystem gives at least one of the two; a record of an older version has neither.
+        // This filesystem gives at least one of the two; a record of an older version has neither,
+        // and holds the device number as stat gives it.
         QVERIFY(record.contains("birth") || record.contains("handle"));
         record.remove("birth");
         record.remove("handle");
+        struct stat info;
+        QCOMPARE(::stat(QFile::encodeName(f.path("old.txt")).constData(), &info), 0);
+        QCOMPARE(record.value("device").toString(), QString::number(quint64(info.st_dev)));
         TaviUserDefaultsStore().setValue(kKey, QVariantMap{{f.path("old.txt"), QJsonDocument(record).toJson(QJsonDocument::Compact)}});
         QVERIFY(QFile::rename(f.path("old.txt"), f.path("new.txt")));
         QCOMPARE(f.store->resolveBookmark(f.path("old.txt")), url(f.path("new.txt")));

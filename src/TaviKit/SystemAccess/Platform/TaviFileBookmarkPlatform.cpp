@@ -13,6 +13,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -64,7 +65,8 @@ std::optional<Identity> identityAt(int folder, const char *name, int *error = nu
         return std::nullopt;
     }
     Identity identity;
-    identity.device = (quint64(info.stx_dev_major) << 32) | info.stx_dev_minor;
+    // The device number as stat gives it, as records of older versions hold it.
+    identity.device = quint64(makedev(info.stx_dev_major, info.stx_dev_minor));
     identity.inode = info.stx_ino;
     if (info.stx_mask & STATX_BTIME)
         identity.birth = QStringLiteral("%1.%2").arg(info.stx_btime.tv_sec).arg(info.stx_btime.tv_nsec, 9, 10, QLatin1Char('0'));
