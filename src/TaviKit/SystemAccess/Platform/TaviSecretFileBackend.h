@@ -8,8 +8,8 @@
 
 #include <optional>
 
-// The stand-in for a session without a Secret Service, used only where the application allows
-// it (TaviKeychainStore::setFileStoreAllowed): every secret in one file,
+// The stand-in for a session without a Secret Service, written to only where the application
+// allows it (TaviKeychainStore::setFileStoreAllowed): every secret in one file,
 // Application Support/Brimstead/Keychain/secrets.json, mode 0600 in a folder of mode 0700,
 // replaced whole and atomically (written aside, then renamed) under a lock that other
 // processes honour too. The file is NOT encrypted: it is as safe as the user's account.
