@@ -20,6 +20,8 @@ PACKAGES=(
   libasio-dev
   # the kit's system access: keychain (Secret Service), text recognition with English and Turkish
   libsecret-1-dev libtesseract-dev tesseract-ocr-eng tesseract-ocr-tur
+  # text recognition: the page orientation model (upside-down and sideways pages)
+  tesseract-ocr-osd
   # tests: a Secret Service of the tests' own
   gnome-keyring
   # X11 hotkeys

@@ -1,5 +1,7 @@
 #include "PrivateDconfSession.h"
 
+#include "PrivateBusDaemon.h"
+
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusVirtualObject>
@@ -7,9 +9,6 @@
 #include <QTest>
 
 #include <csignal>
-#include <fcntl.h>
-#include <sys/prctl.h>
-#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -54,37 +53,10 @@ PrivateDconfSession::PrivateDconfSession()
     QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("GSETTINGS_BACKEND", "dconf");
 
-    // The bus passes this environment to the dconf service it starts. It ends when this process
-    // does (the kernel's parent-death signal); ending it earlier would end this process too.
-    int address[2];
-    if (::pipe2(address, O_CLOEXEC) != 0) {
-        m_error = QStringLiteral("no pipe for the bus address");
+    // The bus passes this environment to the dconf service it starts.
+    m_address = startPrivateBusDaemon("--session", root() + QStringLiteral("/bus"), &m_error);
+    if (m_address.isEmpty())
         return;
-    }
-    const QByteArray listen = "--address=unix:path=" + QFile::encodeName(root()) + "/bus";
-    const QByteArray print = "--print-address=" + QByteArray::number(address[1]);
-    const char *argv[] = {"dbus-daemon", "--session", "--nofork", print.constData(), listen.constData(), nullptr};
-    const pid_t parent = ::getpid();
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (::getppid() != parent)
-            ::_exit(1);
-        ::fcntl(address[1], F_SETFD, 0); // the address pipe stays open across exec
-        ::execvp(argv[0], const_cast<char *const *>(argv));
-        ::_exit(127);
-    }
-    ::close(address[1]);
-    QByteArray line;
-    char c = 0;
-    while (child > 0 && ::read(address[0], &c, 1) == 1 && c != '\n')
-        line.append(c);
-    ::close(address[0]);
-    m_address = QString::fromUtf8(line).trimmed();
-    if (m_address.isEmpty()) {
-        m_error = QStringLiteral("dbus-daemon did not start");
-        return;
-    }
     qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
     QDBusConnection bus = QDBusConnection::connectToBus(m_address, kBusName);
     if (!bus.isConnected()) {

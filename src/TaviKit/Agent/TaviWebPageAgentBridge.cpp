@@ -137,6 +137,22 @@ const char snapshotBody[] = R"JS(
     const t = String(text || '').replace(/\s+/g, ' ').trim();
     return t.length > maxLen ? t.slice(0, maxLen) + '\u2026' : t;
   }
+  // A page's text inside double quotes in an element line: a quote or backslash in it is
+  // escaped and a control or line-separating character written as \uXXXX, so that no label
+  // can end its quotes or its line and forge another element.
+  function quoted(text) {
+    return '"' + String(text).replace(/[\\"]/g, function(c) { return '\\' + c; })
+      .replace(/[\u0000-\u001f\u007f-\u009f\u2028\u2029]/g, function(c) {
+        return '\\u' + ('000' + c.charCodeAt(0).toString(16)).slice(-4);
+      }) + '"';
+  }
+  // Fields whose value is a secret: passwords, card numbers and codes, one-time codes.
+  const SECRET_AUTOCOMPLETE = ['cc-number', 'cc-csc', 'one-time-code'];
+  function holdsSecret(el, type) {
+    if (type === 'password') return true;
+    const tokens = String(el.getAttribute('autocomplete') || '').toLowerCase().split(/\s+/);
+    return tokens.some(function(token) { return SECRET_AUTOCOMPLETE.indexOf(token) >= 0; });
+  }
   const SELECTORS = {
     all: 'a[href], button, input, textarea, select, [role="button"], [role="textbox"], [role="listitem"], [role="row"], [contenteditable="true"], [tabindex="0"]',
     forms: 'input, textarea, select, [role="textbox"], [contenteditable="true"], button[type="submit"]',
@@ -168,7 +184,7 @@ const char snapshotBody[] = R"JS(
       const isField = tag === 'input' || tag === 'textarea' || tag === 'select';
       let value = '';
       if (isField) {
-        if (type === 'password') value = el.value ? '\u2022\u2022\u2022\u2022' : '';
+        if (holdsSecret(el, type)) value = el.value ? '\u2022\u2022\u2022\u2022' : '';
         else value = clean(el.value || '', 60);
       }
       const label = aria || text || placeholder || el.getAttribute('data-testid') || '';
@@ -181,8 +197,8 @@ const char snapshotBody[] = R"JS(
       else if (role === 'button') kind = 'button';
       else if (tag === 'input' && type) kind = 'input:' + type;
       const parts = [ref, '[' + kind + ']'];
-      if (label) parts.push('"' + label + '"');
-      if (value) parts.push('val="' + value + '"');
+      if (label) parts.push(quoted(label));
+      if (value) parts.push('val=' + quoted(value));
       if (el.disabled === true || el.getAttribute('aria-disabled') === 'true') parts.push('(disabled)');
       elements.push(parts.join(' '));
     }
@@ -430,13 +446,18 @@ QString scrollScript(const QString &direction, int amount)
                   {guardOpen, scrollBody});
 }
 
-bool isRiskyAction(const QString &target, const std::optional<QString> &label,
-                   const std::optional<QString> &resolvedElementText)
+// Lower case the Turkish way: "İ" is "i" and "I" is "ı" (the default lower case gives "i" plus a
+// combining dot for "İ", so "SİL" would not read as "sil", and "i" for "I", so "YANITLA" would
+// not read as "yanıtla").
+static QString turkishLower(QString text)
 {
-    const QString haystack =
-        (target + QLatin1Char(' ') + label.value_or(QString()) + QLatin1Char(' ') + resolvedElementText.value_or(QString()))
-            .toLower()
-            .trimmed();
+    text.replace(QChar(0x0130), QLatin1Char('i'));
+    text.replace(QLatin1Char('I'), QChar(0x0131));
+    return text.toLower();
+}
+
+static bool matchesRiskyText(const QString &haystack)
+{
     if (haystack.isEmpty())
         return false;
     for (const QString &marker : riskyMarkers) {
@@ -453,6 +474,52 @@ bool isRiskyAction(const QString &target, const std::optional<QString> &label,
     return false;
 }
 
+bool isRiskyAction(const QString &target, const std::optional<QString> &label,
+                   const std::optional<QString> &resolvedElementText)
+{
+    const QString joined =
+        target + QLatin1Char(' ') + label.value_or(QString()) + QLatin1Char(' ') + resolvedElementText.value_or(QString());
+    // Both foldings: an English "SEND" and a Turkish "SİL" or "YANITLA" are each caught by one.
+    return matchesRiskyText(joined.toLower().trimmed()) || matchesRiskyText(turkishLower(joined).trimmed());
+}
+
+// A page's text on one line of the compact text: a character that ends a line (or that a
+// reader may take for one) is written as an escape, so no title, address or element line can
+// start a line of its own.
+static QString oneLine(const QString &text)
+{
+    QString line;
+    line.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\n')
+            line += QStringLiteral("\\n");
+        else if (u == u'\r')
+            line += QStringLiteral("\\r");
+        else if (u < 0x20 || (u >= 0x7f && u <= 0x9f) || u == 0x2028 || u == 0x2029)
+            line += QStringLiteral("\\u%1").arg(uint(u), 4, 16, QLatin1Char('0'));
+        else
+            line += c;
+    }
+    return line;
+}
+
+// A page's text that is lines by design (its content): each line as oneLine gives it.
+static QString pageLines(const QString &text)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString &line : lines)
+        line = oneLine(line);
+    return lines.join(QLatin1Char('\n'));
+}
+
+static QStringList oneLineEach(QStringList lines)
+{
+    for (QString &line : lines)
+        line = oneLine(line);
+    return lines;
+}
+
 QString formatCompactSnapshot(const QString &json)
 {
     QJsonParseError error;
@@ -460,10 +527,10 @@ QString formatCompactSnapshot(const QString &json)
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return json;
     const QJsonObject snapshot = document.object();
-    QString title = textValue(snapshot.value(QStringLiteral("title")));
+    QString title = oneLine(textValue(snapshot.value(QStringLiteral("title"))));
     if (title.isEmpty())
         title = QStringLiteral("(untitled)");
-    const QString page = title + QStringLiteral(" | ") + textValue(snapshot.value(QStringLiteral("url")));
+    const QString page = title + QStringLiteral(" | ") + oneLine(textValue(snapshot.value(QStringLiteral("url"))));
     const QJsonValue isDiff = snapshot.value(QStringLiteral("isDiff"));
     const QJsonValue unchanged = snapshot.value(QStringLiteral("unchanged"));
 
@@ -471,9 +538,9 @@ QString formatCompactSnapshot(const QString &json)
     if (isDiff.isBool() && isDiff.toBool()) {
         if (unchanged.isBool() && unchanged.toBool())
             return QStringLiteral("PAGE (DIFF \u00B7 UNCHANGED): ") + page + QStringLiteral("\nNo changes since previous snapshot.");
-        const QStringList added = textArray(snapshot.value(QStringLiteral("addedElements")));
+        const QStringList added = oneLineEach(textArray(snapshot.value(QStringLiteral("addedElements"))));
         const qint64 removed = integerValue(snapshot.value(QStringLiteral("removedCount"))).value_or(0);
-        const QString newText = textValue(snapshot.value(QStringLiteral("addedText")));
+        const QString newText = pageLines(textValue(snapshot.value(QStringLiteral("addedText"))));
         const qint64 total = integerValue(snapshot.value(QStringLiteral("nodeCount"))).value_or(added.size());
         lines << QStringLiteral("PAGE (DIFF): ") + page + QStringLiteral(" [total refs: ") + QString::number(total)
                      + QStringLiteral(", +") + QString::number(added.size()) + QStringLiteral("/-") + QString::number(removed)
@@ -486,8 +553,8 @@ QString formatCompactSnapshot(const QString &json)
             lines << QStringLiteral("NEW CONTENT:") << newText;
         return lines.join(QLatin1Char('\n'));
     }
-    const QStringList elements = textArray(snapshot.value(QStringLiteral("elements")));
-    const QString text = textValue(snapshot.value(QStringLiteral("text")));
+    const QStringList elements = oneLineEach(textArray(snapshot.value(QStringLiteral("elements"))));
+    const QString text = pageLines(textValue(snapshot.value(QStringLiteral("text"))));
     lines << QStringLiteral("PAGE: ") + page;
     if (!elements.isEmpty()) {
         lines << QStringLiteral("REFS (") + QString::number(elements.size()) + QStringLiteral("):");

@@ -24,6 +24,10 @@ namespace TaviWebPageAgentBridge {
 // Interactive elements and the page text. MAX_NODES = maxNodes in 10...200, MAX_TEXT =
 // maxTextChars in 400...16000; mode "all", "forms", "buttons" or "links" (any other: "all").
 // With `diff` and a previous snapshot of the same URL the answer lists only what changed.
+// In an element line the label and value are quoted with their quotes, backslashes and
+// control characters escaped (a label cannot forge another element), and the value of a
+// password, card number, card security code or one-time code field (type "password",
+// autocomplete "cc-number", "cc-csc", "one-time-code") reads "••••".
 QString snapshotScript(int maxNodes, int maxTextChars, const QString &mode, bool diff);
 // The page's main text, its last maxChars (500...20000) characters.
 QString extractTextScript(int maxChars);
@@ -41,12 +45,15 @@ QString scrollScript(const QString &direction, int amount);
 
 // Advice for the host: whether a click or fill on this target may send, pay, buy, delete or
 // report something, judged from the target, its label and the text of the element it resolved
-// to. The host gates every click and fill itself, passing the text the inspect script found.
+// to, lower-cased both the usual and the Turkish way (so "SİL" and "YANITLA" count). The host
+// gates every click and fill itself, passing the text the inspect script found.
 bool isRiskyAction(const QString &target, const std::optional<QString> &label = std::nullopt,
                    const std::optional<QString> &resolvedElementText = std::nullopt);
 
 // The snapshot script's JSON as the compact text given to a language model; a text that is not
-// a JSON object comes back unchanged.
+// a JSON object comes back unchanged. What the page supplied (title, address, element lines,
+// content) cannot start a line of its own: a line-ending or control character in it is written
+// as an escape ("\n", "\u2028"); the content keeps its own lines.
 QString formatCompactSnapshot(const QString &json);
 
 // The text as a JSON string literal, quotes included. "/" is written "\/" and U+2028 and U+2029

@@ -9,6 +9,7 @@
 // keeps its values in that INI file instead. Nothing is cached in the object: each call
 // opens the file afresh, so a write by another store, part of the program or program is
 // seen at the next read. Values keep their type (a map of byte arrays reads back as one).
+// Writes keep the file readable by this user alone (mode 0600).
 class TaviUserDefaultsStore
 {
 public:

@@ -9,13 +9,26 @@
 // the store, and any thread may call.
 //
 // The store is the session's Secret Service (GNOME Keyring, KWallet; see
-// TaviSecretServiceBackend). Only when no Secret Service answers on the session bus do the
-// secrets go to an unencrypted file readable by the user alone (TaviSecretFileBackend); the
-// first call that uses it logs one warning saying so.
+// TaviSecretServiceBackend). Without one on the session bus a secret is never written in the
+// clear, unless the application has allowed the file stand-in (setFileStoreAllowed): then it
+// goes to a file readable by the user alone but NOT encrypted (TaviSecretFileBackend), and the
+// first call that writes there logs one warning saying so.
+//
+// Each pair has one place. Secrets found in that file (written by an earlier version, or while
+// the file store was allowed and no service answered) count as the pair's: `load` and `exists`
+// see them and `deleteItem` removes them, and every call that reaches a Secret Service first
+// moves them into it (each leaves the file once the service holds it).
 namespace TaviKeychainStore {
 
+// Whether `save` may write to the unencrypted file when no Secret Service answers. Off unless
+// the application turns it on (for the whole process).
+void setFileStoreAllowed(bool allowed);
+bool isFileStoreAllowed();
+
 // Stores the secret's UTF-8 bytes, replacing the pair's item in place: a failed save leaves
-// the earlier secret as it was. Throws TaviPlatformError, whose text never holds the secret.
+// the earlier secret as it was. Throws TaviPlatformError, whose text never holds the secret;
+// without a Secret Service (and the file store not allowed) domain "TaviKeychainStore",
+// code 3.
 void save(const QString &secret, const QString &service, const QString &account);
 
 // The stored text; none when there is no item, it cannot be read, or its bytes are not
@@ -25,7 +38,8 @@ std::optional<QString> load(const QString &service, const QString &account);
 // Whether the pair has an item, never asking the user: a locked item counts as present.
 bool exists(const QString &service, const QString &account);
 
-// Removes the pair's item; a missing item and failures pass silently.
+// Removes the pair's item from the Secret Service and from the file; a missing item and
+// failures pass silently.
 void deleteItem(const QString &service, const QString &account);
 
 } // namespace TaviKeychainStore

@@ -1,13 +1,13 @@
 #include "TaviKit/SystemAccess/TaviPermissionCenter.h"
 
 #include "TaviKit/SystemAccess/Platform/TaviDesktopSession.h"
+#include "TaviKit/SystemAccess/Platform/TaviGnomeSettings.h"
 #include "TaviKit/SystemAccess/Platform/TaviPathKey.h"
+#include "TaviKit/SystemAccess/Platform/TaviXdgUserFolders.h"
 
-#include <QFile>
 #include <QStringList>
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <utility>
 
 namespace TaviPermissionCenter {
 
@@ -23,36 +23,14 @@ bool isScreenRecordingGranted()
     return TaviDesktopSession::isX11Session();
 }
 
-bool isFullDiskAccessGranted(const QString &homeDirectory, bool includeSystemTCCProbe, const FileOpener &opener)
+bool isFullDiskAccessGranted(const QString &homeDirectory, bool includeSystemTCCProbe)
 {
-    const auto open = [&](const QString &path, int flags) {
-        const QByteArray encoded = QFile::encodeName(path);
-        return opener.open ? opener.open(encoded, flags) : ::open(encoded.constData(), flags | O_CLOEXEC);
-    };
-    const auto close = [&](int descriptor) {
-        if (opener.close)
-            opener.close(descriptor);
-        else
-            ::close(descriptor);
-    };
-    const QString home = normalizedPath(homeDirectory);
-    QStringList files;
-    if (includeSystemTCCProbe)
-        files << QStringLiteral("/Library/Application Support/com.apple.TCC/TCC.db");
-    files << home + QStringLiteral("/Library/Safari/Bookmarks.plist") << home + QStringLiteral("/Library/Messages/chat.db");
-    const QStringList folders{home + QStringLiteral("/Library/Mail"), home + QStringLiteral("/.Trash")};
+    return isFullDiskAccessGranted(homeDirectory, includeSystemTCCProbe, TaviSandbox::current());
+}
 
-    const auto firstOpens = [&](const QStringList &paths, int flags) {
-        for (const QString &path : paths) {
-            const int descriptor = open(path, flags);
-            if (descriptor >= 0) {
-                close(descriptor);
-                return true;
-            }
-        }
-        return false;
-    };
-    return firstOpens(files, O_RDONLY) || firstOpens(folders, O_RDONLY | O_DIRECTORY);
+bool isFullDiskAccessGranted(const QString &, bool, const TaviSandbox &sandbox)
+{
+    return sandbox.kind == TaviSandbox::Kind::none || sandbox.seesHostFilesystem;
 }
 
 // MARK: - Code signatures
@@ -80,11 +58,15 @@ TaviCodeSignatureStatus classifyCodeRequirement(const QString &requirement)
 
 // MARK: - Settings panes
 
-void openSystemSettings(TaviSystemPermissionKind kind, const SettingsOpener &opener)
+bool openSystemSettings(TaviSystemPermissionKind kind, const SettingsOpener &opener)
 {
-    const QUrl url = TaviSystemPermissionKinds::settingsURL(kind);
-    if (opener && url.isValid())
-        opener(url);
+    const std::optional<TaviGnomeSettings::Panel> panel = TaviSystemPermissionKinds::settingsPanel(kind);
+    if (!panel)
+        return false;
+    if (!opener)
+        return TaviGnomeSettings::openPanel(panel->id);
+    opener(panel->desktopEntry);
+    return true;
 }
 
 // MARK: - Protected folders
@@ -151,12 +133,16 @@ std::optional<TaviProtectedFolderCategory> classifyProtectedFolder(const QString
         return TaviProtectedFolderCategory::photosLibrary;
     if (inPackage(lower, ".musiclibrary") || inPackage(lower, ".tvlibrary"))
         return TaviProtectedFolderCategory::mediaLibrary;
-    if (isUnder(p, below(h, QStringLiteral("Desktop"))))
-        return TaviProtectedFolderCategory::desktop;
-    if (isUnder(p, below(h, QStringLiteral("Documents"))))
-        return TaviProtectedFolderCategory::documents;
-    if (isUnder(p, below(h, QStringLiteral("Downloads"))))
-        return TaviProtectedFolderCategory::downloads;
+    const TaviXdgUserFolders user = TaviXdgUserFolders::forHome(h);
+    const std::pair<const QString &, TaviProtectedFolderCategory> named[] = {
+        {user.desktop, TaviProtectedFolderCategory::desktop},
+        {user.documents, TaviProtectedFolderCategory::documents},
+        {user.downloads, TaviProtectedFolderCategory::downloads},
+    };
+    for (const auto &[folder, category] : named) {
+        if (!folder.isEmpty() && isUnder(p, folder))
+            return category;
+    }
     const QString library = below(h, QStringLiteral("Library"));
     if (isUnder(p, library)) {
         for (const QString &subpath : tccTrapLibrarySubpaths()) {
@@ -185,11 +171,10 @@ bool shouldSkipSubdirectoryToAvoidTCCPrompts(const QString &path, const QString 
     const QString library = below(h, QStringLiteral("Library"));
     if (!isUnder(r, library) && p == library)
         return true;
-    if (isUnder(h, r)) {
-        for (const char *name : {"Desktop", "Documents", "Downloads", ".Trash"}) {
-            if (p == below(h, QLatin1String(name)))
-                return true;
-        }
+    const TaviXdgUserFolders user = TaviXdgUserFolders::forHome(h);
+    for (const QString &guarded : {user.desktop, user.documents, user.downloads, user.trash, below(h, QStringLiteral(".Trash"))}) {
+        if (!guarded.isEmpty() && p == guarded && isUnder(guarded, r))
+            return true;
     }
     if (isUnder(p, library)) {
         for (const QString &subpath : tccTrapLibrarySubpaths()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TaviKit/SystemAccess/Platform/TaviSandbox.h"
 #include "TaviKit/SystemAccess/TaviCodeSignatureStatus.h"
 #include "TaviKit/SystemAccess/TaviProtectedFolderCategory.h"
 #include "TaviKit/SystemAccess/TaviSystemPermissionKind.h"
@@ -16,9 +17,10 @@
 // for walking the user's folders without running into guarded ones. Keeps no state and
 // takes no lock: every function may run on any thread at the same time.
 //
-// What this desktop lacks: there is no privacy database that grants or asks for access
-// and no privacy panes to open, and programs carry no code signature. The checks answer
-// from what the session does offer (see each function).
+// What this desktop lacks: there is no privacy database that grants or asks for access to
+// the user's files (only an application sandbox limits them), the settings have panels for
+// a few permissions only, and programs carry no code signature. The checks answer from what
+// the session does offer (see each function).
 namespace TaviPermissionCenter {
 
 // MARK: - Checks
@@ -31,23 +33,13 @@ bool isAccessibilityGranted(bool prompt);
 // True in an X11 session (any client may read the screen), false otherwise.
 bool isScreenRecordingGranted();
 
-// How the full-disk-access probe opens and closes a file; tests record or refuse opens.
-// An empty member means the C library's call (opened with O_CLOEXEC added).
-struct FileOpener {
-    std::function<int(const QByteArray &path, int flags)> open;
-    std::function<void(int descriptor)> close;
-};
-
-// Tries to open guarded files, then guarded folders, and takes the first success as proof
-// of access; true at the first descriptor (closed at once), false when none opens.
-// In order, with H the normalised home folder:
-//   files, read-only (flags 0): "/Library/Application Support/com.apple.TCC/TCC.db" (only
-//   when `includeSystemTCCProbe`), H + "/Library/Safari/Bookmarks.plist",
-//   H + "/Library/Messages/chat.db";
-//   folders, read-only with O_DIRECTORY: H + "/Library/Mail", H + "/.Trash".
-// A missing file counts as not readable. Nothing is read.
-bool isFullDiskAccessGranted(const QString &homeDirectory, bool includeSystemTCCProbe,
-                             const FileOpener &opener = {});
+// Whether this program may open every file the user may: true outside an application
+// sandbox (nothing here guards the user's folders from the user's own programs); inside a
+// Flatpak or Snap, whether the sandbox shows it the whole filesystem (TaviSandbox). Nothing is
+// opened. `homeDirectory` and `includeSystemTCCProbe` are kept for the callers' sake: they
+// change nothing here.
+bool isFullDiskAccessGranted(const QString &homeDirectory, bool includeSystemTCCProbe);
+bool isFullDiskAccessGranted(const QString &homeDirectory, bool includeSystemTCCProbe, const TaviSandbox &sandbox);
 
 // MARK: - Code signatures
 
@@ -62,12 +54,14 @@ TaviCodeSignatureStatus classifyCodeRequirement(const QString &requirement);
 
 // MARK: - Settings panes
 
-// Receives the pane's URL (TaviSystemPermissionKinds::settingsURL).
+// Receives the panel's desktop entry (TaviSystemPermissionKinds::settingsURL).
 using SettingsOpener = std::function<void(const QUrl &)>;
 
-// Hands the kind's pane URL to `opener`. The desktop has no privacy panes of its own, so
-// without an opener nothing opens.
-void openSystemSettings(TaviSystemPermissionKind kind, const SettingsOpener &opener = {});
+// Opens the desktop's settings panel for the kind (TaviSystemPermissionKinds::settingsPanel):
+// hands its desktop entry to `opener` when there is one, else asks GNOME Settings to show it.
+// False when no panel exists for the kind on this desktop (nothing opens then: the caller
+// says so) or GNOME Settings could not be reached.
+bool openSystemSettings(TaviSystemPermissionKind kind, const SettingsOpener &opener = {});
 
 // MARK: - Protected folders
 
@@ -75,11 +69,14 @@ void openSystemSettings(TaviSystemPermissionKind kind, const SettingsOpener &ope
 // removed, no trailing slash except for the root "/" (TaviPathKey::forPath).
 QString normalizedPath(const QString &path);
 
-// Which kind of guarded location `path` lies in, from the texts alone (nothing is looked
-// up on disk), first match wins:
+// Which kind of guarded location `path` lies in, from the texts alone (no path is looked up
+// on disk; the user's folder names are read from user-dirs.dirs, see TaviXdgUserFolders),
+// first match wins:
 //   a ".photoslibrary" package (any case) or anything inside one: photosLibrary;
 //   a ".musiclibrary" or ".tvlibrary" package (any case) or inside one: mediaLibrary;
-//   under home/Desktop, home/Documents, home/Downloads: desktop, documents, downloads;
+//   under the user's desktop, documents or downloads folder as the desktop names them
+//   (home/Desktop, home/Documents, home/Downloads unless renamed, "~/Masaüstü" in Turkish):
+//   desktop, documents, downloads;
 //   under one of the guarded folders of home/Library: libraryAppData;
 //   otherwise none.
 // "Under" means equal to the folder or below it; the folder names are compared with case.
@@ -91,8 +88,9 @@ std::optional<TaviProtectedFolderCategory> classifyProtectedFolder(const QString
 //   2. the root itself, and the folders on the way down to it: never;
 //   3. a package ending in .photoslibrary, .musiclibrary or .tvlibrary (any case): skip;
 //   4. home/Library, unless the root lies in it: skip;
-//   5. when the root is the home folder or a folder above it (the root folder "/" lies
-//      above every path): home/Desktop, home/Documents, home/Downloads, home/.Trash: skip;
+//   5. the user's desktop, documents and downloads folders, the trash (the XDG trash and
+//      home/.Trash) when the root lies above them (the root folder "/" lies above every
+//      path): skip;
 //   6. a guarded folder of home/Library that does not hold the root: skip;
 //   7. anything else: enter.
 bool shouldSkipSubdirectoryToAvoidTCCPrompts(const QString &path, const QString &explicitRootPath,

@@ -5,6 +5,7 @@
 #include "TaviKit/Utilities/TaviPlatformError.h"
 
 #include <algorithm>
+#include <cerrno>
 
 static bool isBookmarkBytes(const QVariant &value)
 {
@@ -45,6 +46,12 @@ void TaviSecurityBookmarkStore::store(const QString &key, const QByteArray &book
 
 void TaviSecurityBookmarkStore::saveBookmark(const QUrl &url)
 {
+    // A URL that names no local file (a web address, an empty URL) goes to the platform as it
+    // is, which refuses it; its key would otherwise be the current folder's.
+    if (!url.isLocalFile() || url.toLocalFile().isEmpty()) {
+        createBookmark(url);
+        throw TaviPlatformError::fromErrno(EINVAL);
+    }
     const QString key = TaviPathKey::forUrl(url);
     const QByteArray bookmark = createBookmark(QUrl::fromLocalFile(key));
     store(key, bookmark);

@@ -48,7 +48,9 @@ public:
 
     // Makes a bookmark of the location (with the security scope, else without) and stores it
     // under the URL's key, replacing an earlier one. Throws the platform's TaviPlatformError
-    // of the second attempt when none can be made; nothing is stored then.
+    // of the second attempt when none can be made; nothing is stored then. A URL that names no
+    // local file (a web address, an empty URL) is refused so (EINVAL on this desktop), and
+    // never stands for the current folder.
     void saveBookmark(const QUrl &url);
 
     bool hasBookmark(const QString &path) const;

@@ -45,34 +45,37 @@ QList<TaviSystemPermissionKind> allCases()
             TaviSystemPermissionKind::localNetwork};
 }
 
-static QString paneAnchor(TaviSystemPermissionKind kind)
+static QStringList panelIds(TaviSystemPermissionKind kind)
 {
     switch (kind) {
     case TaviSystemPermissionKind::accessibility:
-        return QStringLiteral("Privacy_Accessibility");
-    case TaviSystemPermissionKind::screenRecording:
-        return QStringLiteral("Privacy_ScreenCapture");
-    case TaviSystemPermissionKind::systemAudio:
-        return QStringLiteral("Privacy_AudioCapture");
-    case TaviSystemPermissionKind::fullDiskAccess:
-        return QStringLiteral("Privacy_AllFiles");
-    case TaviSystemPermissionKind::filesAndFolders:
-        return QStringLiteral("Privacy_FilesAndFolders");
-    case TaviSystemPermissionKind::automation:
-        return QStringLiteral("Privacy_Automation");
+        return {QStringLiteral("universal-access"), QStringLiteral("accessibility")};
     case TaviSystemPermissionKind::camera:
-        return QStringLiteral("Privacy_Camera");
+        return {QStringLiteral("camera"), QStringLiteral("privacy")};
     case TaviSystemPermissionKind::microphone:
-        return QStringLiteral("Privacy_Microphone");
+        return {QStringLiteral("microphone"), QStringLiteral("privacy")};
+    case TaviSystemPermissionKind::fullDiskAccess:
+    case TaviSystemPermissionKind::filesAndFolders:
+        return {QStringLiteral("applications")};
+    case TaviSystemPermissionKind::screenRecording:
+    case TaviSystemPermissionKind::systemAudio:
+    case TaviSystemPermissionKind::automation:
     case TaviSystemPermissionKind::localNetwork:
         break;
     }
-    return QStringLiteral("Privacy_LocalNetwork");
+    return {};
+}
+
+std::optional<TaviGnomeSettings::Panel> settingsPanel(TaviSystemPermissionKind kind)
+{
+    const QStringList ids = panelIds(kind);
+    return ids.isEmpty() ? std::nullopt : TaviGnomeSettings::installedPanel(ids);
 }
 
 QUrl settingsURL(TaviSystemPermissionKind kind)
 {
-    return QUrl(QStringLiteral("x-apple.systempreferences:com.apple.preference.security?") + paneAnchor(kind));
+    const std::optional<TaviGnomeSettings::Panel> panel = settingsPanel(kind);
+    return panel ? panel->desktopEntry : QUrl();
 }
 
 } // namespace TaviSystemPermissionKinds

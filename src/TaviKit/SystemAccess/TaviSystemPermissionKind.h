@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TaviKit/SystemAccess/Platform/TaviGnomeSettings.h"
+
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -7,9 +9,8 @@
 #include <optional>
 
 // A privacy permission a desktop tool may need. The raw value (and identity) is the case
-// name; `settingsURL` is the privacy pane that names it, kept as the identifier that the
-// settings opener receives (this desktop has no such panes of its own; see
-// TaviPermissionCenter::openSystemSettings).
+// name. Where the desktop's settings have a panel for it (GNOME Settings), `settingsPanel`
+// names it and `settingsURL` is its desktop entry; for the others no such panel exists.
 enum class TaviSystemPermissionKind {
     accessibility,
     screenRecording,
@@ -29,6 +30,15 @@ inline QString id(TaviSystemPermissionKind kind) { return toRaw(kind); }
 std::optional<TaviSystemPermissionKind> fromRaw(const QString &raw);
 // The nine cases in declaration order.
 QList<TaviSystemPermissionKind> allCases();
-// "x-apple.systempreferences:com.apple.preference.security?Privacy_<anchor>".
+// The installed GNOME Settings panel for the kind, the first of these that exists:
+//   accessibility: "universal-access" (assistive technologies are switched on there),
+//     "accessibility";
+//   camera: "camera", "privacy"; microphone: "microphone", "privacy";
+//   fullDiskAccess, filesAndFolders: "applications" (the files a sandboxed application may
+//     reach);
+//   screenRecording, systemAudio, automation, localNetwork: none (the desktop asks at each use
+//     or does not guard them).
+std::optional<TaviGnomeSettings::Panel> settingsPanel(TaviSystemPermissionKind kind);
+// The panel's desktop entry (file URL); empty when the desktop has no panel for the kind.
 QUrl settingsURL(TaviSystemPermissionKind kind);
 } // namespace TaviSystemPermissionKinds

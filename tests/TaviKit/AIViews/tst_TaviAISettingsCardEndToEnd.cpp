@@ -62,6 +62,8 @@ private Q_SLOTS:
                                         TaviScriptedHttpServer::refusedUrl().toString());
 
         AIViewsCreditsStore credits;
+        // No Secret Service here: this host allows the keychain's unencrypted file form.
+        TaviKeychainStore::setFileStoreAllowed(true);
         const TaviAIKeychainAPIKey keychain("com.brimstead.quillon.tests", "openai");
         std::unique_ptr<TaviAIUnifiedSettingsCardModel> model;
         model = std::make_unique<TaviAIUnifiedSettingsCardModel>(

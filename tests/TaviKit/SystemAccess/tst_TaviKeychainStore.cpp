@@ -2,6 +2,7 @@
 //   tst_TaviKeychainStore      the Secret Service: a gnome-keyring-daemon of the test's own on
 //                              a private session bus, with an unlocked "login" collection;
 //   tst_TaviKeychainFileStore  no bus at all: the unencrypted file stand-in.
+#include "PrivateGnomeKeyring.h"
 #include "QuillonTestEnvironment.h"
 #include "TaviKit/SystemAccess/Platform/TaviSecretFileBackend.h"
 #include "TaviKit/SystemAccess/TaviKeychainStore.h"
@@ -29,10 +30,7 @@
 
 namespace {
 
-const QString kSecrets = QStringLiteral("org.freedesktop.secrets");
 const QString kServicePath = QStringLiteral("/org/freedesktop/secrets");
-const QString kLogin = QStringLiteral("/org/freedesktop/secrets/collection/login");
-const QString kPassword = QStringLiteral("test-login-password");
 
 #ifdef TAVI_KEYCHAIN_SECRET_SERVICE
 
@@ -62,9 +60,7 @@ const QDBusArgument &operator>>(const QDBusArgument &argument, Secret &secret)
 
 QDBusMessage callSecrets(const QString &path, const QString &interface, const QString &method, const QVariantList &arguments)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(kSecrets, path, interface, method);
-    call.setArguments(arguments);
-    return QDBusConnection::sessionBus().call(call, QDBus::Block, 30000);
+    return PrivateGnomeKeyring::call(path, interface, method, arguments);
 }
 
 #endif
@@ -80,19 +76,16 @@ class TestTaviKeychainStore : public QObject
 {
     Q_OBJECT
     std::unique_ptr<QuillonTestEnvironment> m_env;
-    QProcess m_keyring;
+#ifdef TAVI_KEYCHAIN_SECRET_SERVICE
+    std::unique_ptr<PrivateGnomeKeyring> m_keyring;
+#endif
 
     // How many items the store holds for the pair.
     int itemCount(const QString &service, const QString &account)
     {
 #ifdef TAVI_KEYCHAIN_SECRET_SERVICE
-        const QMap<QString, QString> attributes{{"service", service}, {"account", account}};
-        const QDBusMessage reply = callSecrets(kServicePath, "org.freedesktop.Secret.Service", "SearchItems",
-                                               {QVariant::fromValue(attributes)});
-        if (reply.type() != QDBusMessage::ReplyMessage)
-            return -1;
-        const auto paths = [](const QVariant &value) { return qdbus_cast<QList<QDBusObjectPath>>(value); };
-        return int(paths(reply.arguments().at(0)).size() + paths(reply.arguments().at(1)).size());
+        const std::optional<QStringList> paths = PrivateGnomeKeyring::itemPaths({{"service", service}, {"account", account}});
+        return paths ? int(paths->size()) : -1;
 #else
         QFile file(TaviSecretFileBackend().filePath());
         if (!file.open(QIODevice::ReadOnly))
@@ -112,34 +105,20 @@ private Q_SLOTS:
         m_env = std::make_unique<QuillonTestEnvironment>();
 #ifdef TAVI_KEYCHAIN_SECRET_SERVICE
         qDBusRegisterMetaType<Secret>();
-        qDBusRegisterMetaType<QMap<QString, QString>>();
-        // Whatever asks the user to unlock the keyring asks this process, which has no
-        // prompter and refuses: no prompter program is started, display or not.
-        QVERIFY(QDBusConnection::sessionBus().registerService(QStringLiteral("org.gnome.keyring.SystemPrompter")));
-        // The daemon keeps its keyrings below the temporary home and its sockets in a
-        // runtime folder of its own; it unlocks (creating) "login" with the password it reads.
-        const QString runtime = m_env->root() + "/runtime";
-        QVERIFY(QDir().mkpath(runtime));
-        QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("XDG_RUNTIME_DIR", runtime);
-        m_keyring.setProcessEnvironment(environment);
-        m_keyring.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_keyring.start("gnome-keyring-daemon", {"--foreground", "--unlock", "--components=secrets"});
-        QVERIFY2(m_keyring.waitForStarted(30000), qPrintable(m_keyring.errorString()));
-        m_keyring.write(kPassword.toUtf8());
-        m_keyring.closeWriteChannel();
-        QTRY_VERIFY_WITH_TIMEOUT(QDBusConnection::sessionBus().interface()->isServiceRegistered(kSecrets), 60000);
+        m_keyring = std::make_unique<PrivateGnomeKeyring>(m_env->root());
+        QVERIFY2(m_keyring->start(), qPrintable(m_keyring->error()));
 #else
         QVERIFY(!QDBusConnection::sessionBus().isConnected());
+        // Without a Secret Service this application lets the secrets go to the file.
+        TaviKeychainStore::setFileStoreAllowed(true);
 #endif
     }
 
     void cleanupTestCase()
     {
 #ifdef TAVI_KEYCHAIN_SECRET_SERVICE
-        m_keyring.terminate();
-        QVERIFY(m_keyring.waitForFinished(30000));
+        QVERIFY(m_keyring->stop());
+        m_keyring.reset();
 #endif
         m_env.reset();
     }
@@ -197,7 +176,7 @@ private Q_SLOTS:
     {
         TaviKeychainStore::save("old secret", "com.brimstead.test", "locked");
         const QDBusMessage locked = callSecrets(kServicePath, "org.freedesktop.Secret.Service", "Lock",
-                                                {QVariant::fromValue(QList<QDBusObjectPath>{QDBusObjectPath(kLogin)})});
+                                                {QVariant::fromValue(QList<QDBusObjectPath>{QDBusObjectPath(PrivateGnomeKeyring::loginCollection)})});
         QCOMPARE(locked.type(), QDBusMessage::ReplyMessage);
 
         // Present without unlocking and without a prompt.
@@ -217,10 +196,10 @@ private Q_SLOTS:
         const QDBusMessage session = callSecrets(kServicePath, "org.freedesktop.Secret.Service", "OpenSession",
                                                  {QStringLiteral("plain"), QVariant::fromValue(QDBusVariant(QString()))});
         QCOMPARE(session.type(), QDBusMessage::ReplyMessage);
-        const Secret master{session.arguments().at(1).value<QDBusObjectPath>(), {}, kPassword.toUtf8(), "text/plain"};
+        const Secret master{session.arguments().at(1).value<QDBusObjectPath>(), {}, PrivateGnomeKeyring::password.toUtf8(), "text/plain"};
         const QDBusMessage unlocked =
             callSecrets(kServicePath, "org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface",
-                        "UnlockWithMasterPassword", {QVariant::fromValue(QDBusObjectPath(kLogin)), QVariant::fromValue(master)});
+                        "UnlockWithMasterPassword", {QVariant::fromValue(QDBusObjectPath(PrivateGnomeKeyring::loginCollection)), QVariant::fromValue(master)});
         QCOMPARE(unlocked.type(), QDBusMessage::ReplyMessage);
         QCOMPARE(TaviKeychainStore::load("com.brimstead.test", "locked"), std::optional<QString>("old secret"));
     }
@@ -243,6 +222,23 @@ private Q_SLOTS:
         for (const TaviLogEntry &entry : TaviAppLogger::shared(QCoreApplication::applicationName()).recentEntries(100))
             warnings += entry.category == "keychain" && entry.level == TaviLogLevel::warn;
         QCOMPARE(warnings, 1);
+    }
+
+    void withoutPermissionNoSecretIsWrittenInTheClear()
+    {
+        TaviKeychainStore::setFileStoreAllowed(false);
+        try {
+            TaviKeychainStore::save("not in the clear", "com.brimstead.test", "refused");
+            TaviKeychainStore::setFileStoreAllowed(true);
+            QFAIL("saved without a Secret Service");
+        } catch (const TaviPlatformError &error) {
+            TaviKeychainStore::setFileStoreAllowed(true);
+            QCOMPARE(error.domain(), QStringLiteral("TaviKeychainStore"));
+            QCOMPARE(error.code(), 3);
+        }
+        QVERIFY(!TaviKeychainStore::exists("com.brimstead.test", "refused"));
+        QFile file(TaviSecretFileBackend().filePath());
+        QVERIFY(!file.open(QIODevice::ReadOnly) || !file.readAll().contains(QByteArray("not in the clear").toBase64()));
     }
 
     void aDamagedFileIsNeverOverwritten()

@@ -4,6 +4,7 @@
 #include "TaviKit/SystemAccess/TaviPermissionPromptLedger.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTest>
 #include <QThread>
 
@@ -19,6 +20,8 @@ class TestTaviProtectedFolders : public QObject
 {
     Q_OBJECT
     QByteArray m_savedHome;
+    QByteArray m_savedConfig;
+    QByteArray m_savedData;
 
     // Runs each case with the home folder given three ways.
     static void addHomeForms(const char *name, const std::function<void(QTestData &)> &row)
@@ -33,9 +36,19 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_savedHome = qgetenv("HOME");
+        m_savedConfig = qgetenv("XDG_CONFIG_HOME");
+        m_savedData = qgetenv("XDG_DATA_HOME");
         qputenv("HOME", "/Users/ada");
+        // No user-dirs.dirs (/Users/ada/.config does not exist): the folders' usual names.
+        qunsetenv("XDG_CONFIG_HOME");
+        qunsetenv("XDG_DATA_HOME");
     }
-    void cleanupTestCase() { qputenv("HOME", m_savedHome); }
+    void cleanupTestCase()
+    {
+        qputenv("HOME", m_savedHome);
+        qputenv("XDG_CONFIG_HOME", m_savedConfig);
+        qputenv("XDG_DATA_HOME", m_savedData);
+    }
 
     // MARK: - Classification
 
@@ -136,6 +149,68 @@ private Q_SLOTS:
         QFETCH(bool, fullDiskAccess);
         QFETCH(bool, expected);
         QCOMPARE(TaviPermissionCenter::shouldSkipSubdirectoryToAvoidTCCPrompts(path, root, fullDiskAccess, home), expected);
+    }
+
+    // The user's folders as the desktop names them: user-dirs.dirs of a Turkish session.
+    void followsTheNamesTheDesktopGivesTheUsersFolders_data()
+    {
+        QTest::addColumn<QString>("userDirs");
+        QTest::addColumn<QString>("path"); // below the home folder
+        QTest::addColumn<Category>("category");
+        QTest::addColumn<bool>("skippedFromHome");
+        const QString turkish = QStringLiteral("# written by xdg-user-dirs-update\n"
+                                               "XDG_DESKTOP_DIR=\"$HOME/Masaüstü\"\n"
+                                               "XDG_DOCUMENTS_DIR=\"$HOME/Belgeler\"\n"
+                                               "XDG_DOWNLOAD_DIR=\"$HOME/İndirilenler\"\n"
+                                               "XDG_MUSIC_DIR=\"$HOME/Müzik\"\n");
+        QTest::newRow("desktop") << turkish << "Masaüstü" << Category(TaviProtectedFolderCategory::desktop) << true;
+        QTest::newRow("inside the desktop") << turkish << "Masaüstü/a" << Category(TaviProtectedFolderCategory::desktop) << false;
+        QTest::newRow("documents") << turkish << "Belgeler" << Category(TaviProtectedFolderCategory::documents) << true;
+        QTest::newRow("downloads") << turkish << "İndirilenler" << Category(TaviProtectedFolderCategory::downloads) << true;
+        QTest::newRow("the English name is no guarded folder") << turkish << "Desktop" << Category() << false;
+        QTest::newRow("music is not guarded") << turkish << "Müzik" << Category() << false;
+        QTest::newRow("the trash") << turkish << ".local/share/Trash" << Category() << true;
+        QTest::newRow("on the way to the trash") << turkish << ".local/share" << Category() << false;
+        QTest::newRow("a folder outside the home")
+            << QStringLiteral("XDG_DOCUMENTS_DIR=\"/srv/ada's \\\"docs\\\"\"\n") << "Documents" << Category() << false;
+        QTest::newRow("a folder switched off") << QStringLiteral("XDG_DESKTOP_DIR=\"$HOME/\"\n") << "Desktop" << Category() << false;
+        QTest::newRow("no file: the usual names") << QString() << "Desktop" << Category(TaviProtectedFolderCategory::desktop) << true;
+    }
+    void followsTheNamesTheDesktopGivesTheUsersFolders()
+    {
+        QFETCH(QString, userDirs);
+        QFETCH(QString, path);
+        QFETCH(Category, category);
+        QFETCH(bool, skippedFromHome);
+        QuillonTestEnvironment env;
+        if (!userDirs.isNull()) {
+            QFile file(env.configHome() + "/user-dirs.dirs");
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(userDirs.toUtf8());
+        }
+        const QString full = env.home() + '/' + path;
+        QCOMPARE(TaviPermissionCenter::classifyProtectedFolder(full, env.home()), category);
+        QCOMPARE(TaviPermissionCenter::classifyProtectedFolder(full, "~"), category);
+        QCOMPARE(TaviPermissionCenter::shouldSkipSubdirectoryToAvoidTCCPrompts(full, env.home(), false, env.home()),
+                 skippedFromHome);
+        QCOMPARE(TaviPermissionCenter::shouldSkipSubdirectoryToAvoidTCCPrompts(full, "/", false, "~"), skippedFromHome);
+        QVERIFY(!TaviPermissionCenter::shouldSkipSubdirectoryToAvoidTCCPrompts(full, env.home(), true, env.home()));
+        // The home folder itself is never one of them.
+        QCOMPARE(TaviPermissionCenter::classifyProtectedFolder(env.home(), env.home()), Category());
+    }
+
+    void aFolderOutsideTheHomeIsGuardedWhereItIs()
+    {
+        QuillonTestEnvironment env;
+        QFile file(env.configHome() + "/user-dirs.dirs");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("XDG_DOCUMENTS_DIR=\"/srv/ada's \\\"docs\\\"\"\n");
+        file.close();
+        QCOMPARE(TaviPermissionCenter::classifyProtectedFolder("/srv/ada's \"docs\"/x", env.home()),
+                 Category(TaviProtectedFolderCategory::documents));
+        QVERIFY(TaviPermissionCenter::shouldSkipSubdirectoryToAvoidTCCPrompts("/srv/ada's \"docs\"", "/srv", false, env.home()));
+        QVERIFY(!TaviPermissionCenter::shouldSkipSubdirectoryToAvoidTCCPrompts("/srv/ada's \"docs\"", "/srv/ada's \"docs\"",
+                                                                               false, env.home()));
     }
 
     void normalisesPaths_data()

@@ -11,6 +11,9 @@
 #include <QTest>
 #include <QThread>
 
+#include <cerrno>
+#include <sys/stat.h>
+
 #include <functional>
 #include <latch>
 #include <memory>
@@ -186,7 +189,84 @@ private Q_SLOTS:
         QCOMPARE(f.store->savedPaths(), QStringList{f.path("kept")});
     }
 
+    void onlyLocalFilesAreBookmarked_data()
+    {
+        QTest::addColumn<QUrl>("location");
+        QTest::newRow("web address") << QUrl(QStringLiteral("https://example.invalid/report.txt"));
+        QTest::newRow("empty") << QUrl();
+        QTest::newRow("file without a path") << QUrl(QStringLiteral("file:"));
+    }
+    void onlyLocalFilesAreBookmarked()
+    {
+        QFETCH(QUrl, location);
+        Fixture f;
+        // The process's current folder is a real folder here: it must not stand in for the URL.
+        const QString saved = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(f.folder("current")));
+        try {
+            f.store->saveBookmark(location);
+            QDir::setCurrent(saved);
+            QFAIL("bookmarked");
+        } catch (const TaviPlatformError &error) {
+            QDir::setCurrent(saved);
+            QCOMPARE(error.domain(), TaviPlatformError::posixDomain);
+            QCOMPARE(error.code(), EINVAL);
+        }
+        QVERIFY(f.store->savedPaths().isEmpty());
+    }
+
     // MARK: - Resolution
+
+    // A deleted file's inode number goes to the next new file: that file is not the bookmark's.
+    void aReusedInodeIsAnotherFile()
+    {
+        Fixture f;
+        const auto inode = [](const QString &path) {
+            struct stat info;
+            return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : ino_t(0);
+        };
+        // ext4 (and most filesystems) hand the freed number to the next file made in the
+        // folder; try a few times in case another file took it first.
+        bool reused = false;
+        for (int attempt = 0; attempt < 50 && !reused; ++attempt) {
+            f.store->saveBookmark(url(f.file("d/report.txt")));
+            const ino_t old = inode(f.path("d/report.txt"));
+            QVERIFY(QFile::remove(f.path("d/report.txt")));
+            f.file("d/new.txt");
+            reused = inode(f.path("d/new.txt")) == old;
+            if (!reused)
+                QVERIFY(QFile::remove(f.path("d/new.txt")));
+        }
+        if (!reused)
+            QSKIP("this filesystem never gave the freed inode number to the new file");
+        const QVariantMap before = f.stored();
+        QCOMPARE(f.store->resolveBookmark(f.path("d/report.txt")), std::nullopt);
+        QCOMPARE(f.store->startAccessing(f.path("d/report.txt")), std::nullopt);
+        QVERIFY(f.store->resolveAllBookmarks().isEmpty());
+        QVERIFY(f.platform->started().isEmpty());
+        // Nothing was stored for the new file.
+        QCOMPARE(f.stored(), before);
+    }
+
+    void aRecordOfAnOlderVersionStillResolvesAndIsRefreshed()
+    {
+        Fixture f;
+        f.store->saveBookmark(url(f.file("old.txt")));
+        QJsonObject record = QJsonDocument::fromJson(f.stored().value(f.path("old.txt")).toByteArray()).object();
+        // This filesystem gives at least one of the two; a record of an older version has neither,
+        // and holds the device number as stat gives it.
+        QVERIFY(record.contains("birth") || record.contains("handle"));
+        record.remove("birth");
+        record.remove("handle");
+        struct stat info;
+        QCOMPARE(::stat(QFile::encodeName(f.path("old.txt")).constData(), &info), 0);
+        QCOMPARE(record.value("device").toString(), QString::number(quint64(info.st_dev)));
+        TaviUserDefaultsStore().setValue(kKey, QVariantMap{{f.path("old.txt"), QJsonDocument(record).toJson(QJsonDocument::Compact)}});
+        QVERIFY(QFile::rename(f.path("old.txt"), f.path("new.txt")));
+        QCOMPARE(f.store->resolveBookmark(f.path("old.txt")), url(f.path("new.txt")));
+        const QJsonObject refreshed = QJsonDocument::fromJson(f.stored().value(f.path("new.txt")).toByteArray()).object();
+        QVERIFY(refreshed.contains("birth") || refreshed.contains("handle"));
+    }
 
     void aRenamedItemResolvesAndGetsASecondKey()
     {

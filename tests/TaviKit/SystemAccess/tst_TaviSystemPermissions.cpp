@@ -1,20 +1,25 @@
 #include "QuillonTestEnvironment.h"
 #include "TaviKit/SystemAccess/Platform/TaviAutostartEntry.h"
+#include "TaviKit/SystemAccess/Platform/TaviSandbox.h"
 #include "TaviKit/SystemAccess/TaviLaunchAtLogin.h"
 #include "TaviKit/SystemAccess/TaviPermissionCenter.h"
 
 #include <QDBusAbstractAdaptor>
+#include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QProcessEnvironment>
 #include <QTest>
 #include <QThread>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <memory>
+#include <mutex>
 
 using Status = TaviCodeSignatureStatus;
 
@@ -65,24 +70,68 @@ private:
     QList<Saved> m_saved;
 };
 
-// Records every open and close of the full-disk probe; opens for real unless refusing.
-struct RecordingOpener {
-    QStringList opened;  // "path flags"
-    QList<int> closed;
-    bool refuse = false;
-
-    TaviPermissionCenter::FileOpener opener()
+// GNOME Settings' application object on the session bus: records each action it is asked to
+// activate, as "action panel".
+class FakeGnomeSettings : public QDBusVirtualObject
+{
+public:
+    QString introspect(const QString &) const override { return {}; }
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
     {
-        return {[this](const QByteArray &path, int flags) {
-                    opened.append(QFile::decodeName(path) + QLatin1Char(' ') + QString::number(flags));
-                    return refuse ? -1 : ::open(path.constData(), flags | O_CLOEXEC);
-                },
-                [this](int descriptor) {
-                    closed.append(descriptor);
-                    ::close(descriptor);
-                }};
+        if (message.interface() != QLatin1String("org.gtk.Actions") || message.member() != QLatin1String("Activate")
+            || message.signature() != QLatin1String("sava{sv}"))
+            return false;
+        const QDBusArgument parameters = message.arguments().at(1).value<QDBusArgument>();
+        QString panel;
+        parameters.beginArray();
+        while (!parameters.atEnd()) {
+            QDBusVariant item;
+            parameters >> item;
+            const QDBusArgument launch = item.variant().value<QDBusArgument>();
+            launch.beginStructure();
+            launch >> panel;
+            launch.endStructure();
+        }
+        parameters.endArray();
+        {
+            std::lock_guard guard(m_lock);
+            m_activated.append(message.arguments().at(0).toString() + QLatin1Char(' ') + panel);
+        }
+        connection.send(message.createReply());
+        return true;
     }
+    QStringList activated() const
+    {
+        std::lock_guard guard(m_lock);
+        return m_activated;
+    }
+
+private:
+    mutable std::mutex m_lock;
+    QStringList m_activated;
 };
+
+// Writes a sandbox's own files below `root`: a Flatpak's "/.flatpak-info", or a Snap's
+// "meta/snap.yaml" (with $SNAP and $SNAP_NAME in the returned environment).
+QProcessEnvironment sandboxFiles(const QString &root, const QString &kind, const QString &setting)
+{
+    QProcessEnvironment environment;
+    const auto write = [](const QString &path, const QByteArray &content) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(content);
+    };
+    if (kind == QLatin1String("flatpak")) {
+        write(root + "/.flatpak-info", "[Application]\nname=com.brimstead.Quillon\n\n[Context]\nshared=ipc;\nfilesystems="
+                                           + setting.toUtf8() + "\n\n[Instance]\ninstance-id=1\n");
+    } else if (kind == QLatin1String("snap")) {
+        write(root + "/snap/quillon/7/meta/snap.yaml", "name: quillon\nversion: '1'\n" + setting.toUtf8() + "\n");
+        environment.insert("SNAP", root + "/snap/quillon/7");
+        environment.insert("SNAP_NAME", "quillon");
+    }
+    return environment;
+}
 
 void touch(const QString &path)
 {
@@ -116,25 +165,71 @@ private Q_SLOTS:
         QCOMPARE(TaviSystemPermissionKinds::fromRaw(""), std::nullopt);
     }
 
-    void settingsUrlsNameThePanes_data()
+    // The panels GNOME Settings 43 installs (their desktop entries), and GNOME Settings itself
+    // on the session bus.
+    void settingsOpenTheDesktopsOwnPanels_data()
     {
         QTest::addColumn<TaviSystemPermissionKind>("kind");
-        QTest::addColumn<QString>("anchor");
-        QTest::newRow("screen") << TaviSystemPermissionKind::screenRecording << "Privacy_ScreenCapture";
-        QTest::newRow("audio") << TaviSystemPermissionKind::systemAudio << "Privacy_AudioCapture";
-        QTest::newRow("disk") << TaviSystemPermissionKind::fullDiskAccess << "Privacy_AllFiles";
-        QTest::newRow("network") << TaviSystemPermissionKind::localNetwork << "Privacy_LocalNetwork";
+        QTest::addColumn<QString>("panel"); // empty: none exists
+        QTest::newRow("accessibility") << TaviSystemPermissionKind::accessibility << "universal-access";
+        QTest::newRow("camera") << TaviSystemPermissionKind::camera << "camera";
+        QTest::newRow("microphone") << TaviSystemPermissionKind::microphone << "microphone";
+        QTest::newRow("full disk") << TaviSystemPermissionKind::fullDiskAccess << "applications";
+        QTest::newRow("files and folders") << TaviSystemPermissionKind::filesAndFolders << "applications";
+        QTest::newRow("screen") << TaviSystemPermissionKind::screenRecording << "";
+        QTest::newRow("audio") << TaviSystemPermissionKind::systemAudio << "";
+        QTest::newRow("automation") << TaviSystemPermissionKind::automation << "";
+        QTest::newRow("network") << TaviSystemPermissionKind::localNetwork << "";
     }
-    void settingsUrlsNameThePanes()
+    void settingsOpenTheDesktopsOwnPanels()
     {
         QFETCH(TaviSystemPermissionKind, kind);
-        QFETCH(QString, anchor);
-        const QString expected = "x-apple.systempreferences:com.apple.preference.security?" + anchor;
-        QCOMPARE(TaviSystemPermissionKinds::settingsURL(kind).toString(), expected);
+        QFETCH(QString, panel);
+        QuillonTestEnvironment env;
+        const QString system = env.root() + "/usr/share";
+        for (const char *id : {"applications", "camera", "microphone", "network", "sharing", "sound", "universal-access"}) {
+            QDir().mkpath(system + "/applications");
+            QFile entry(system + "/applications/gnome-" + id + "-panel.desktop");
+            QVERIFY(entry.open(QIODevice::WriteOnly));
+            entry.write(QByteArray("[Desktop Entry]\nType=Application\nExec=gnome-control-center ") + id + "\n");
+        }
+        ScopedEnvironment scoped;
+        scoped.set("XDG_DATA_DIRS", system);
+        const QString entry = system + "/applications/gnome-" + panel + "-panel.desktop";
+        QCOMPARE(TaviSystemPermissionKinds::settingsURL(kind), panel.isEmpty() ? QUrl() : QUrl::fromLocalFile(entry));
+
+        // The caller's opener gets the panel's desktop entry.
         QList<QUrl> opened;
-        TaviPermissionCenter::openSystemSettings(kind, [&](const QUrl &url) { opened.append(url); });
-        QCOMPARE(opened, QList<QUrl>{QUrl(expected)});
-        TaviPermissionCenter::openSystemSettings(kind); // no opener: nothing happens
+        QCOMPARE(TaviPermissionCenter::openSystemSettings(kind, [&](const QUrl &url) { opened.append(url); }), !panel.isEmpty());
+        QCOMPARE(opened, panel.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl::fromLocalFile(entry)});
+
+        // Without one, GNOME Settings shows it; asked from a worker thread while this one serves it.
+        const QString connectionName = QStringLiteral("fake-gnome-settings");
+        FakeGnomeSettings settings;
+        {
+            QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName);
+            QVERIFY(bus.registerVirtualObject(QStringLiteral("/org/gnome/Settings"), &settings));
+            QVERIFY(bus.registerService(QStringLiteral("org.gnome.Settings")));
+        }
+        std::optional<bool> shown;
+        std::unique_ptr<QThread> worker(QThread::create([&] { shown = TaviPermissionCenter::openSystemSettings(kind); }));
+        worker->start();
+        QTRY_VERIFY_WITH_TIMEOUT(worker->isFinished(), 30000);
+        QDBusConnection::disconnectFromBus(connectionName);
+        QCOMPARE(shown, std::optional<bool>(!panel.isEmpty()));
+        QCOMPARE(settings.activated(), panel.isEmpty() ? QStringList() : QStringList{"launch-panel " + panel});
+    }
+
+    void withoutGnomeSettingsNoPanelExists()
+    {
+        QuillonTestEnvironment env;
+        ScopedEnvironment scoped;
+        scoped.set("XDG_DATA_DIRS", env.root() + "/nothing-installed");
+        for (TaviSystemPermissionKind kind : TaviSystemPermissionKinds::allCases()) {
+            QCOMPARE(TaviSystemPermissionKinds::settingsURL(kind), QUrl());
+            QVERIFY(!TaviPermissionCenter::openSystemSettings(kind, [](const QUrl &) { QFAIL("opened"); }));
+            QVERIFY(!TaviPermissionCenter::openSystemSettings(kind));
+        }
     }
 
     void requirementsAreClassified_data()
@@ -173,61 +268,48 @@ private Q_SLOTS:
                  Status::unknown());
     }
 
-    // MARK: - Full disk access probe
+    // MARK: - Full disk access
 
-    void probeOpensTheGuardedPathsInOrder_data()
+    void fullDiskAccessIsTheSandboxsQuestion_data()
     {
-        QTest::addColumn<bool>("includeSystem");
-        QTest::addColumn<QString>("homeForm"); // how the home folder is given
-        QTest::newRow("expanded") << false << "home";
-        QTest::newRow("tilde") << false << "~";
-        QTest::newRow("trailing slash") << false << "home/";
-        QTest::newRow("with the system database") << true << "home";
+        QTest::addColumn<QString>("sandbox");
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("no sandbox") << "" << "" << true;
+        QTest::newRow("flatpak with the host") << "flatpak" << "xdg-download;host;" << true;
+        QTest::newRow("flatpak with the host read-only") << "flatpak" << "host:ro;" << true;
+        QTest::newRow("flatpak with the home folder") << "flatpak" << "home;xdg-documents:ro;" << false;
+        QTest::newRow("flatpak with nothing") << "flatpak" << "" << false;
+        QTest::newRow("flatpak with the host taken back") << "flatpak" << "host;!host;" << false;
+        QTest::newRow("strict snap") << "snap" << "confinement: strict" << false;
+        QTest::newRow("snap of no stated confinement") << "snap" << "" << false;
+        QTest::newRow("classic snap") << "snap" << "confinement: classic" << true;
+        QTest::newRow("devmode snap") << "snap" << "confinement: 'devmode'" << true;
     }
-    void probeOpensTheGuardedPathsInOrder()
+    void fullDiskAccessIsTheSandboxsQuestion()
     {
-        QFETCH(bool, includeSystem);
-        QFETCH(QString, homeForm);
+        QFETCH(QString, sandbox);
+        QFETCH(QString, setting);
+        QFETCH(bool, expected);
         QuillonTestEnvironment env;
-        const QString home = env.home();
-        const QString given = homeForm == "~" ? QStringLiteral("~") : homeForm.replace("home", home);
-        RecordingOpener recorder;
-        QVERIFY(!TaviPermissionCenter::isFullDiskAccessGranted(given, includeSystem, recorder.opener()));
-        QStringList expected;
-        if (includeSystem)
-            expected << "/Library/Application Support/com.apple.TCC/TCC.db 0";
-        expected << home + "/Library/Safari/Bookmarks.plist 0" << home + "/Library/Messages/chat.db 0"
-                 << home + "/Library/Mail " + QString::number(O_DIRECTORY) << home + "/.Trash " + QString::number(O_DIRECTORY);
-        QCOMPARE(recorder.opened, expected);
-        QVERIFY(recorder.closed.isEmpty());
+        const QString root = env.root() + "/root";
+        QDir().mkpath(root);
+        const TaviSandbox found = TaviSandbox::detect(sandboxFiles(root, sandbox, setting), root);
+        QCOMPARE(found.kind, sandbox == "flatpak" ? TaviSandbox::Kind::flatpak
+                             : sandbox == "snap"  ? TaviSandbox::Kind::snap
+                                                  : TaviSandbox::Kind::none);
+        for (const QString &home : {env.home(), QStringLiteral("~"), QStringLiteral("/nonexistent")}) {
+            for (bool includeSystem : {false, true})
+                QCOMPARE(TaviPermissionCenter::isFullDiskAccessGranted(home, includeSystem, found), expected);
+        }
     }
 
-    void probeStopsAtTheFirstReadableEntry()
+    void thisProcessHasFullDiskAccess()
     {
+        // The tests run outside any sandbox, in an empty home where no guarded file exists.
         QuillonTestEnvironment env;
-        touch(env.home() + "/Library/Safari/Bookmarks.plist");
-        QDir().mkpath(env.home() + "/.Trash");
-        RecordingOpener recorder;
-        QVERIFY(TaviPermissionCenter::isFullDiskAccessGranted(env.home(), false, recorder.opener()));
-        QCOMPARE(recorder.opened, QStringList{env.home() + "/Library/Safari/Bookmarks.plist 0"});
-        QCOMPARE(recorder.closed.size(), 1);
-
-        // A folder is opened as a folder: the trash counts, the mail folder as a file would not.
-        QFile::remove(env.home() + "/Library/Safari/Bookmarks.plist");
-        touch(env.home() + "/Library/Mail");
-        RecordingOpener folders;
-        QVERIFY(TaviPermissionCenter::isFullDiskAccessGranted(env.home(), false, folders.opener()));
-        QCOMPARE(folders.opened.last(), env.home() + "/.Trash " + QString::number(O_DIRECTORY));
-
-        // Every open refused: no access, nothing to close.
-        RecordingOpener refusing;
-        refusing.refuse = true;
-        QVERIFY(!TaviPermissionCenter::isFullDiskAccessGranted(env.home(), true, refusing.opener()));
-        QCOMPARE(refusing.opened.size(), 5);
-        QVERIFY(refusing.closed.isEmpty());
-
-        // The C library's own open finds the same.
-        QVERIFY(TaviPermissionCenter::isFullDiskAccessGranted(env.home(), false));
+        QCOMPARE(TaviSandbox::current().kind, TaviSandbox::Kind::none);
+        QVERIFY(TaviPermissionCenter::isFullDiskAccessGranted(env.home(), true));
     }
 
     // MARK: - Session checks

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QTransform>
 
 #include <functional>
 
@@ -26,19 +27,22 @@ QImage whiteImage(int width, int height)
     return image;
 }
 
-// Black text lines on white, one per entry, 60 px apart.
-QImage textImage(const QStringList &lines)
+// Text lines in `ink` on `paper`, one per entry, 60 px apart.
+QImage textImage(const QStringList &lines, QColor ink = Qt::black, QColor paper = Qt::white)
 {
-    QImage image = whiteImage(640, 80 + 60 * int(lines.size()));
+    QImage image(640, 80 + 60 * int(lines.size()), QImage::Format_RGBA8888);
+    image.fill(paper);
     QPainter painter(&image);
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(32);
     painter.setFont(font);
-    painter.setPen(Qt::black);
+    painter.setPen(ink);
     for (int i = 0; i < lines.size(); ++i)
         painter.drawText(40, 70 + 60 * i, lines.at(i));
     return image;
 }
+
+
 
 // A scene with shapes and text everywhere, drawn moved by `offset` (screen pixels).
 QImage scene(quint32 seed, QPoint offset = {}, QSize size = {320, 240})
@@ -129,6 +133,109 @@ private Q_SLOTS:
         QCOMPARE(result.fullText(), QStringLiteral("Güneşli Şişli çarşısı"));
     }
 
+    // Grey on grey: the accurate level reads at least what the fast one does.
+    void lowContrastReadsAtBothLevels_data()
+    {
+        QTest::addColumn<int>("ink");
+        QTest::addColumn<int>("paper");
+        QTest::addColumn<bool>("accurate");
+        for (const auto &[ink, paper] : {std::pair{130, 180}, {150, 175}, {200, 230}, {90, 110}}) {
+            for (bool accurate : {true, false})
+                QTest::addRow("%d on %d, %s", ink, paper, accurate ? "accurate" : "fast") << ink << paper << accurate;
+        }
+    }
+    void lowContrastReadsAtBothLevels()
+    {
+        QFETCH(int, ink);
+        QFETCH(int, paper);
+        QFETCH(bool, accurate);
+        const QStringList lines{QStringLiteral("Quillon keeps circuits"), QStringLiteral("Tor exit in Norway")};
+        const QImage image = textImage(lines, QColor(ink, ink, ink), QColor(paper, paper, paper));
+        const TaviOCRResult result = TaviVisionServices::recognizeText(bitmapOf(image), {QStringLiteral("en")}, accurate);
+        QCOMPARE(result.fullText(), lines.join('\n'));
+    }
+
+    // Black text on a transparent image, whose transparent pixels are black with no alpha.
+    void transparentBackgroundReadsAsWhite_data()
+    {
+        QTest::addColumn<bool>("accurate");
+        QTest::newRow("accurate") << true;
+        QTest::newRow("fast") << false;
+    }
+    void transparentBackgroundReadsAsWhite()
+    {
+        QFETCH(bool, accurate);
+        const QStringList lines{QStringLiteral("Güneşli Şişli çarşısı")};
+        const QImage image = textImage(lines, Qt::black, QColor(0, 0, 0, 0));
+        QCOMPARE(image.pixelColor(2, 2).alpha(), 0);
+        const TaviOCRResult result = TaviVisionServices::recognizeText(bitmapOf(image), {QStringLiteral("tr-TR")}, accurate);
+        QCOMPARE(result.fullText(), lines.join('\n'));
+    }
+
+    // A page turned upside down or sideways is read upright, boxes on the page as given.
+    void turnedPagesReadUpright_data()
+    {
+        QTest::addColumn<int>("turn"); // clockwise
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("lines");
+        const QStringList english{QStringLiteral("Quillon keeps circuits"), QStringLiteral("Tor exit in Norway"),
+                                  QStringLiteral("New identity requested")};
+        const QStringList turkish{QStringLiteral("Güneşli Şişli çarşısı"), QStringLiteral("Yeni kimlik istendi"),
+                                  QStringLiteral("Çıkış ülkesi Norveç")};
+        QTest::newRow("upside down") << 180 << "en" << english;
+        QTest::newRow("upside down, Turkish") << 180 << "tr" << turkish;
+        QTest::newRow("a quarter clockwise") << 90 << "en" << english;
+        QTest::newRow("a quarter anticlockwise") << 270 << "en" << english;
+    }
+    void turnedPagesReadUpright()
+    {
+        QFETCH(int, turn);
+        QFETCH(QString, language);
+        QFETCH(QStringList, lines);
+        const QImage upright = textImage(lines);
+        const QImage image = upright.transformed(QTransform().rotate(turn));
+        const TaviOCRResult result = TaviVisionServices::recognizeText(bitmapOf(image), {language}, true);
+        QCOMPARE(result.fullText(), lines.join('\n'));
+        // Each box covers the line's ink on the turned page (lower-left origin).
+        for (const TaviOCRLine &line : result.lines) {
+            const QRectF box = line.boundingBox;
+            const QRect pixels(int(box.x() * image.width()), int((1 - box.y() - box.height()) * image.height()),
+                               int(box.width() * image.width()), int(box.height() * image.height()));
+            int ink = 0;
+            for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+                for (int x = pixels.left(); x <= pixels.right(); ++x)
+                    ink += image.valid(x, y) && qGray(image.pixel(x, y)) < 128;
+            }
+            QVERIFY2(ink > 100, qPrintable(line.text));
+            // Sideways lines stand taller than wide.
+            QCOMPARE(box.height() * image.height() > box.width() * image.width(), turn != 180);
+        }
+    }
+
+    void aLanguageWithoutDataIsReported_data()
+    {
+        QTest::addColumn<QStringList>("languages");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("German") << QStringList{"de-DE"} << "de-DE";
+        QTest::newRow("German after Turkish") << QStringList{"tr", "de"} << "de";
+        QTest::newRow("no such language") << QStringList{"en", "xx-YY"} << "xx-YY";
+    }
+    void aLanguageWithoutDataIsReported()
+    {
+        QFETCH(QStringList, languages);
+        QFETCH(QString, named);
+        const QImage image = textImage({QStringLiteral("Quillon keeps circuits")});
+        try {
+            TaviVisionServices::recognizeText(bitmapOf(image), languages, true);
+            QFAIL("read with another language");
+        } catch (const TaviPlatformError &error) {
+            QCOMPARE(error.domain(), QStringLiteral("TaviVisionServices"));
+            QCOMPARE(error.code(), 3);
+            QCOMPARE(error.description(), QStringLiteral("Text recognition has no language data for %1.").arg(named));
+        }
+        QCOMPARE(TaviTesseractRecognizer::missingLanguages(languages), QStringList{named});
+    }
+
     void blankImageGivesNoLines()
     {
         const TaviOCRResult result = TaviVisionServices::recognizeText(bitmapOf(whiteImage(400, 200)), {}, true);
@@ -150,14 +257,23 @@ private Q_SLOTS:
         QTest::newRow("none") << QStringList{} << "eng";
         QTest::newRow("english region") << QStringList{"en-GB"} << "eng";
         QTest::newRow("turkish first") << QStringList{"tr-TR", "en", "en-US"} << "tur+eng";
-        QTest::newRow("others dropped") << QStringList{"de", "tr"} << "tur";
-        QTest::newRow("only others") << QStringList{"fr-FR", "zh-Hans"} << "eng";
+        QTest::newRow("German and Turkish") << QStringList{"de", "tr"} << "deu+tur";
+        QTest::newRow("scripts and regions") << QStringList{"zh-Hans", "zh-TW", "sr-Latn-RS", "pt_BR"}
+                                             << "chi_sim+chi_tra+srp_latn+por";
+        QTest::newRow("Tesseract's own names") << QStringList{"deu", "chi_sim"} << "deu+chi_sim";
+        QTest::newRow("no such language left out") << QStringList{"xx", "fr-FR"} << "fra";
     }
     void languageCodesMapToTesseractData()
     {
         QFETCH(QStringList, languages);
         QFETCH(QString, expected);
         QCOMPARE(TaviTesseractRecognizer::tesseractLanguages(languages), expected);
+    }
+
+    void installedLanguagesAreNotMissing()
+    {
+        // The install step brings English and Turkish.
+        QCOMPARE(TaviTesseractRecognizer::missingLanguages({"en-US", "tr", "tur", "eng"}), QStringList());
     }
 
     void attemptsFallBackInOrder_data()

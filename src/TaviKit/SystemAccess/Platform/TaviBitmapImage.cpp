@@ -38,7 +38,13 @@ QByteArray TaviBitmapImage::toGray8() const
     for (int y = 0; y < m_height; ++y) {
         const uchar *in = line(y);
         for (int x = 0; x < m_width; ++x, in += step) {
-            *out++ = step == 1 ? in[0] : uchar((299 * in[0] + 587 * in[1] + 114 * in[2] + 500) / 1000);
+            if (step == 1) {
+                *out++ = in[0];
+                continue;
+            }
+            const int luma = (299 * in[0] + 587 * in[1] + 114 * in[2] + 500) / 1000;
+            const int alpha = step == 4 ? in[3] : 255;
+            *out++ = uchar((luma * alpha + 255 * (255 - alpha) + 127) / 255);
         }
     }
     return gray;

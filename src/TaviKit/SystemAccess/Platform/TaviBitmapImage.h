@@ -12,7 +12,7 @@ public:
     enum class Format {
         gray8,    // one byte per pixel
         rgb888,   // R, G, B
-        rgba8888, // R, G, B, A (alpha is ignored: the colour channels are read as they are)
+        rgba8888, // R, G, B, A (not premultiplied; read as if laid over white)
     };
 
     TaviBitmapImage() = default;
@@ -30,7 +30,9 @@ public:
     const QByteArray &pixels() const { return m_pixels; }
     const uchar *line(int y) const { return reinterpret_cast<const uchar *>(m_pixels.constData()) + y * m_bytesPerLine; }
 
-    // The luma of every pixel (ITU-R BT.601 weights), packed rows, width * height bytes.
+    // The luma of every pixel (ITU-R BT.601 weights), packed rows, width * height bytes. A
+    // pixel that is not opaque is laid over white first, as a page or a window shows it: a
+    // transparent background reads white, not as the black its colour channels may hold.
     QByteArray toGray8() const;
 
 private:

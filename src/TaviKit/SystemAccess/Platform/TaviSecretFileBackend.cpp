@@ -1,6 +1,7 @@
 #include "TaviKit/SystemAccess/Platform/TaviSecretFileBackend.h"
 
 #include "TaviKit/Platform/TaviPlatformPaths.h"
+#include "TaviKit/Platform/TaviOwnFile.h"
 #include "TaviKit/Platform/TaviSuiteFileIO.h"
 #include "TaviKit/Utilities/TaviPlatformError.h"
 
@@ -22,21 +23,24 @@ namespace {
 
 const QString kDomain = QStringLiteral("TaviKeychainStore");
 
-// One file's items; `readable` is false for a file that exists but is not in our form.
+// One file's items; `readable` is false for a file that exists but is not in our form, or that
+// someone else could have written (a link, another user's file, one others may write to).
 struct Items {
     QJsonArray items;
     bool readable = true;
 };
 
+constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
+
 Items readItems(const QString &path)
 {
-    if (!QFileInfo::exists(path))
+    const TaviOwnFile::Contents contents = TaviOwnFile::read(path, kMaxFileBytes);
+    if (contents.missing)
         return {};
-    const std::optional<QByteArray> bytes = TaviSuiteFileIO::readAll(path);
-    if (!bytes)
+    if (!contents.ok())
         return {{}, false};
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(*bytes, &error);
+    const QJsonDocument document = QJsonDocument::fromJson(contents.bytes, &error);
     const QJsonValue items = document.object().value(QLatin1String("items"));
     if (error.error != QJsonParseError::NoError || !document.isObject() || !items.isArray())
         return {{}, false};
@@ -58,6 +62,11 @@ qsizetype indexOf(const QJsonArray &items, const QString &service, const QString
             return i;
     }
     return -1;
+}
+
+QByteArray secretOf(const QJsonValue &item)
+{
+    return QByteArray::fromBase64(item.toObject().value(QLatin1String("secret")).toString().toLatin1());
 }
 
 bool writeAll(int descriptor, const QByteArray &bytes)
@@ -167,7 +176,7 @@ std::optional<QByteArray> TaviSecretFileBackend::lookup(const QString &service, 
     const qsizetype at = indexOf(current.items, service, account);
     if (at < 0)
         return std::nullopt;
-    return QByteArray::fromBase64(current.items.at(at).toObject().value(QLatin1String("secret")).toString().toLatin1());
+    return secretOf(current.items.at(at));
 }
 
 bool TaviSecretFileBackend::contains(const QString &service, const QString &account)
@@ -177,6 +186,17 @@ bool TaviSecretFileBackend::contains(const QString &service, const QString &acco
 
 void TaviSecretFileBackend::remove(const QString &service, const QString &account)
 {
+    removeWhere(service, account, std::nullopt);
+}
+
+void TaviSecretFileBackend::removeIfUnchanged(const QString &service, const QString &account, const QByteArray &secret)
+{
+    removeWhere(service, account, secret);
+}
+
+void TaviSecretFileBackend::removeWhere(const QString &service, const QString &account,
+                                        const std::optional<QByteArray> &secret)
+{
     const QString path = filePath();
     if (!QFileInfo::exists(path))
         return;
@@ -184,6 +204,8 @@ void TaviSecretFileBackend::remove(const QString &service, const QString &accoun
         Items current = readItems(path);
         const qsizetype at = indexOf(current.items, service, account);
         if (!current.readable || at < 0)
+            return;
+        if (secret && secretOf(current.items.at(at)) != *secret)
             return;
         current.items.removeAt(at);
         QJsonObject root;
@@ -194,4 +216,18 @@ void TaviSecretFileBackend::remove(const QString &service, const QString &accoun
             // Removing never reports.
         }
     });
+}
+
+QList<TaviSecretFileBackend::Item> TaviSecretFileBackend::items() const
+{
+    const QString path = filePath();
+    if (!QFileInfo::exists(path))
+        return {};
+    QList<Item> list;
+    for (const QJsonValue &value : readItems(path).items) {
+        const QJsonObject object = value.toObject();
+        list.append({object.value(QLatin1String("service")).toString(), object.value(QLatin1String("account")).toString(),
+                     secretOf(value)});
+    }
+    return list;
 }

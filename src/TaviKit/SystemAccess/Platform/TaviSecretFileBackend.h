@@ -2,12 +2,19 @@
 
 #include "TaviKit/SystemAccess/Platform/TaviSecretBackend.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 
-// The stand-in for a session without a Secret Service: every secret in one file,
+#include <optional>
+
+// The stand-in for a session without a Secret Service, written to only where the application
+// allows it (TaviKeychainStore::setFileStoreAllowed): every secret in one file,
 // Application Support/Brimstead/Keychain/secrets.json, mode 0600 in a folder of mode 0700,
 // replaced whole and atomically (written aside, then renamed) under a lock that other
 // processes honour too. The file is NOT encrypted: it is as safe as the user's account.
+// Earlier versions wrote it whenever no Secret Service answered; the keychain store moves
+// what it finds there into the Secret Service once one answers.
 //
 // Form: {"items":[{"service":..., "account":..., "secret": <base64 of the bytes>}, ...]}.
 // A file that cannot be read as that form is never overwritten: `store` fails instead, and
@@ -25,6 +32,19 @@ public:
     bool contains(const QString &service, const QString &account) override;
     void remove(const QString &service, const QString &account) override;
 
+    struct Item {
+        QString service;
+        QString account;
+        QByteArray secret;
+    };
+    // Every item in the file (none when there is no file or it is not in our form).
+    QList<Item> items() const;
+    // Removes the pair's item only while it still holds `secret` (another program may have
+    // stored a newer one since it was read); failures are ignored.
+    void removeIfUnchanged(const QString &service, const QString &account, const QByteArray &secret);
+
 private:
+    void removeWhere(const QString &service, const QString &account, const std::optional<QByteArray> &secret);
+
     QString m_filePath;
 };

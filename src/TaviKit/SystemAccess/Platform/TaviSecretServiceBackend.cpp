@@ -42,7 +42,6 @@ public:
     Attributes &operator=(const Attributes &) = delete;
 
     GHashTable *table() const { return m_table; }
-    const char *service() const { return m_service.constData(); }
 
 private:
     QByteArray m_service;
@@ -57,10 +56,18 @@ TaviPlatformError platformError(const GError *error)
 
 } // namespace
 
+QString TaviSecretServiceBackend::itemLabel(const QString &service, const QString &account)
+{
+    return account.isEmpty() ? service : service + QStringLiteral(" (") + account + QLatin1Char(')');
+}
+
 std::unique_ptr<TaviSecretServiceBackend> TaviSecretServiceBackend::connect()
 {
     GError *error = nullptr;
-    SecretService *service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
+    // A service of our own rather than libsecret's shared one, which stays bound to the daemon
+    // it first met: after the keyring daemon restarted, its session would be gone.
+    SecretService *service =
+        secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
     if (!service) {
         g_clear_error(&error);
         return nullptr;
@@ -80,8 +87,9 @@ void TaviSecretServiceBackend::store(const QString &service, const QString &acco
     GError *error = nullptr;
     // Replaces the item with the same attributes in place (the service's "replace"),
     // so a failed store leaves the earlier secret where it was.
+    const QByteArray label = itemLabel(service, account).toUtf8();
     const gboolean stored = secret_service_store_sync(m_service, schema(), attributes.table(), SECRET_COLLECTION_DEFAULT,
-                                                      attributes.service(), value, nullptr, &error);
+                                                      label.constData(), value, nullptr, &error);
     secret_value_unref(value);
     if (!stored) {
         const TaviPlatformError failure = error ? platformError(error)
