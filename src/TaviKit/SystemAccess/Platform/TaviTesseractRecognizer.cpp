@@ -11,7 +11,7 @@
 
 namespace {
 
-const QString kVisionDomain = QStringLiteral("TaviVisionServices");
+const QString kDomain = QStringLiteral("TaviVisionServices");
 
 // Tesseract's diagnostics (resolution estimates, missing data) go to a process-wide debug
 // file; they say nothing a caller of the kit can act on.
@@ -48,13 +48,13 @@ QList<TaviTextRecognizer::Line> TaviTesseractRecognizer::recognize(const TaviBit
                                                                   const QStringList &languages, Level level, bool)
 {
     if (image.isNull())
-        throw TaviPlatformError(kVisionDomain, 2, QStringLiteral("The image holds no pixels."));
+        throw TaviPlatformError(kDomain, 2, QStringLiteral("The image holds no pixels."));
     quietDiagnostics();
 
     const QString languageList = tesseractLanguages(languages);
     tesseract::TessBaseAPI api;
     if (api.Init(nullptr, languageList.toLatin1().constData(), tesseract::OEM_LSTM_ONLY) != 0)
-        throw TaviPlatformError(kVisionDomain, 3, QStringLiteral("Text recognition has no language data for %1.").arg(languageList));
+        throw TaviPlatformError(kDomain, 3, QStringLiteral("Text recognition has no language data for %1.").arg(languageList));
     const bool accurate = level == Level::accurate;
     api.SetVariable("thresholding_method", accurate ? "2" : "0");
     api.SetVariable("tessedit_do_invert", accurate ? "1" : "0");
@@ -65,7 +65,7 @@ QList<TaviTextRecognizer::Line> TaviTesseractRecognizer::recognize(const TaviBit
                  image.width());
     if (api.Recognize(nullptr) != 0) {
         api.End();
-        throw TaviPlatformError(kVisionDomain, 4, QStringLiteral("Text recognition failed."));
+        throw TaviPlatformError(kDomain, 4, QStringLiteral("Text recognition failed."));
     }
 
     QList<Line> lines;
