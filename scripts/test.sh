@@ -4,9 +4,10 @@
 # made for speed: each target's sources compile in unity batches, QML is compiled by the engine
 # at run time instead of ahead of time, and mold links the programs.
 #
-# Run without arguments (as CI does), it also builds what users install, in its Release
-# configuration exactly as a user's build makes it (warnings as errors, in build/ci-release),
-# together with the end-to-end tests (label e2e), runs those against the optimised programs,
+# Run without arguments (as CI does), it also builds what users install in its Release
+# configuration (optimised, QML compiled ahead of time, warnings as errors, in build/ci-release;
+# compiled in unity batches and linked by mold for speed), together with the end-to-end
+# tests (label e2e), runs those against the optimised programs,
 # and, once scripts/fuzz.sh exists, gives each fuzz target a short run. Arguments go to ctest
 # and run only the tests they choose, e.g. `bash scripts/test.sh -R TorSettings`.
 # QUILLON_JOBS sets how many compile and test jobs run at once (default: one per core).
@@ -72,7 +73,8 @@ fi
 other_status=0
 release_status=0
 step "Release build (installed programs, e2e tests)" build_tree build/ci-release Release \
-  -DQUILLON_BUILD_TESTS=ON -DQUILLON_E2E_ONLY=ON || release_status=$?
+  -DQUILLON_BUILD_TESTS=ON -DQUILLON_E2E_ONLY=ON -DCMAKE_UNITY_BUILD=ON -DQUILLON_LINKER=mold ||
+  release_status=$?
 test_status=0
 step "Tests (ctest)" run_tests build/test || test_status=$?
 if [ "$release_status" -eq 0 ]; then
