@@ -1,8 +1,9 @@
 // What the agent chat reads of a model's output and of stored values: the keyed JSON value
 // decoder, the parser of native tool calls over any reply message, and the parser of a tool call
 // written as text. Every value they give is read through the lenient readers and summarised as
-// the engine does; a decoded value encodes and decodes again to an equal value, a native call
-// comes from an element of the raw list, and a written call has a trimmed, non-empty name.
+// the engine does; a decoded value encodes and decodes again to an equal value, so do the
+// arguments of a call unless they nest too deeply to be stored, a native call comes from an
+// element of the raw list, and a written call has a trimmed, non-empty name.
 #include "FuzzSupport.h"
 
 #include "TaviKit/Agent/AnySendableValue.h"
@@ -46,6 +47,11 @@ void checkCall(const TaviAgentToolCall &call)
     FUZZ_CHECK(summary.startsWith(call.name));
     for (const AnySendableValue &argument : call.arguments)
         checkValue(argument);
+    // Arguments the engine lets through to a tool are stored and read back whole.
+    const AnySendableValue arguments = AnySendableValue::object(call.arguments);
+    if (!arguments.nestsDeeperThan(AnySendableValue::maxNesting))
+        if (const std::optional<QByteArray> encoded = arguments.encode())
+            FUZZ_CHECK_MSG(AnySendableValue::decode(*encoded) == arguments, QString::fromUtf8(*encoded));
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 // Files other programs of the suite write and we read: command files
-// (TaviSuiteCommandEnvelope), live tiles, the seven sibling status files, and the
-// small records kept beside them (hotkey, window frame). Whatever decodes is
-// written back by its own encoder and decodes to the same value.
+// (TaviSuiteCommandEnvelope), live tiles, the seven sibling status files, the
+// shared account file, and the small records kept beside them (hotkey, window
+// frame). Whatever decodes is written back by its own encoder and decodes to the
+// same value.
 #include "FuzzSupport.h"
 
+#include "TaviKit/Credits/TaviCreditsAccountFile.h"
 #include "TaviKit/Hotkeys/TaviHotkeyDescriptor.h"
 #include "TaviKit/Suite/Records/CassivelLiveStatus.h"
 #include "TaviKit/Suite/Records/GallivorLiveStatus.h"
@@ -46,6 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     checkFile<OndrelLiveStatus>(bytes, "Ondrel status");
     checkFile<HarrowinLiveStatus>(bytes, "Harrowin status");
     checkFile<GallivorLiveStatus>(bytes, "Gallivor status");
+
+    // Other tools' members of the account file are written back unchanged.
+    if (const std::optional<QMap<QString, QString>> members = TaviCreditsAccountFile::decode(bytes)) {
+        const QByteArray written = TaviCreditsAccountFile::encode(*members);
+        FUZZ_CHECK_MSG(TaviCreditsAccountFile::decode(written) == members,
+                       QStringLiteral("account file written as %1").arg(QString::fromUtf8(written)));
+    }
 
     const std::optional<QJsonObject> object = TaviJsonObjectReader::parseObject(bytes);
     if (!object)

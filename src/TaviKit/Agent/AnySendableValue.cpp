@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QLocale>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -315,7 +316,28 @@ QJsonObject AnySendableValue::toJsonObject(const Object &object)
     return AnySendableValue::object(object).toJson().toObject();
 }
 
+bool AnySendableValue::nestsDeeperThan(int levels) const
+{
+    // Each level looked into spends one of `levels`, so the recursion stops there.
+    if (const Array *elements = std::get_if<Array>(&m_value))
+        return levels <= 0 || std::any_of(elements->cbegin(), elements->cend(), [levels](const AnySendableValue &element) {
+                   return element.nestsDeeperThan(levels - 1);
+               });
+    if (const Object *members = std::get_if<Object>(&m_value))
+        return levels <= 0 || std::any_of(members->cbegin(), members->cend(), [levels](const AnySendableValue &member) {
+                   return member.nestsDeeperThan(levels - 1);
+               });
+    return false;
+}
+
 std::optional<QJsonValue> AnySendableValue::toKeyedJson() const
+{
+    if (nestsDeeperThan(maxNesting))
+        return std::nullopt;
+    return keyedJson();
+}
+
+std::optional<QJsonValue> AnySendableValue::keyedJson() const
 {
     QJsonValue payload;
     switch (kind()) {
@@ -335,7 +357,7 @@ std::optional<QJsonValue> AnySendableValue::toKeyedJson() const
     case Kind::array: {
         QJsonArray elements;
         for (const AnySendableValue &element : std::get<Array>(m_value)) {
-            const std::optional<QJsonValue> keyed = element.toKeyedJson();
+            const std::optional<QJsonValue> keyed = element.keyedJson();
             if (!keyed)
                 return std::nullopt;
             elements.append(*keyed);
@@ -347,7 +369,7 @@ std::optional<QJsonValue> AnySendableValue::toKeyedJson() const
         QJsonObject members;
         const Object &object = std::get<Object>(m_value);
         for (auto it = object.cbegin(); it != object.cend(); ++it) {
-            const std::optional<QJsonValue> keyed = it.value().toKeyedJson();
+            const std::optional<QJsonValue> keyed = it.value().keyedJson();
             if (!keyed)
                 return std::nullopt;
             members.insert(it.key(), *keyed);

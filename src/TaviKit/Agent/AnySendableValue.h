@@ -79,7 +79,16 @@ public:
     QJsonValue toJson() const;
     static QJsonObject toJsonObject(const Object &object);
 
-    // The keyed form; nothing when a number in the value is not finite (JSON has no such number).
+    // The most arrays and objects one path through a value may pass, the value itself included.
+    // Its keyed form takes three JSON levels for each and two for the innermost value, and Qt
+    // reads JSON of at most 1,024 levels: a deeper value could be written but never read back.
+    static constexpr int maxNesting = 340;
+    // Whether one path through the value passes more than `levels` arrays and objects (a text,
+    // number, boolean or null passes none). Looks no deeper than that.
+    bool nestsDeeperThan(int levels) const;
+
+    // The keyed form; nothing when a number in the value is not finite (JSON has no such number)
+    // or the value nests deeper than maxNesting (its keyed form could not be read back).
     std::optional<QJsonValue> toKeyedJson() const;
     std::optional<QByteArray> encode() const;
     // Throws TaviJSONDecodingError at the place where the keyed form breaks; `codingPath` is the
@@ -96,6 +105,8 @@ private:
     static AnySendableValue fromGraph(const typename Graph::Value &value);
     template <typename Graph>
     typename Graph::Value toGraph() const;
+    // toKeyedJson() once the depth was checked.
+    std::optional<QJsonValue> keyedJson() const;
 
     // In the order of Kind.
     using Storage = std::variant<QString, double, bool, Array, Object, std::monostate>;

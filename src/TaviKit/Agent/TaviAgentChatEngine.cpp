@@ -118,6 +118,22 @@ TaviAgentToolResult unknownTool(const QString &name)
     return {.ok = false, .output = QStringLiteral("Unknown tool: ") + name, .requiresHumanAction = false};
 }
 
+// Arguments nested deeper than a stored value may be (AnySendableValue::maxNesting, the arguments
+// object counted) would reach a tool that could keep them but never read them back.
+bool argumentsTooDeep(const TaviAgentToolCall &call)
+{
+    return AnySendableValue::object(call.arguments).nestsDeeperThan(AnySendableValue::maxNesting);
+}
+
+TaviAgentToolResult refusedArguments(const QString &name)
+{
+    return {.ok = false,
+            .output = QStringLiteral("Refused: the arguments of %1 are nested more than %2 levels deep.")
+                          .arg(name)
+                          .arg(AnySendableValue::maxNesting),
+            .requiresHumanAction = false};
+}
+
 } // namespace
 
 TaviAgentChatEngine::TaviAgentChatEngine() : TaviAgentChatEngine(Options()) {}
@@ -199,10 +215,12 @@ QCoro::Task<QString> TaviAgentChatEngine::runAgentLoop(Turn turn) const
             checkCancellation(turn.cancellation);
             // Only a tool the caller offered reaches it, whatever name the reply holds.
             TaviAgentToolResult result;
-            if (offered.contains(call.name) && turn.executeTool)
-                result = co_await turn.executeTool(call);
-            else
+            if (!offered.contains(call.name) || !turn.executeTool)
                 result = unknownTool(call.name);
+            else if (argumentsTooDeep(call))
+                result = refusedArguments(call.name);
+            else
+                result = co_await turn.executeTool(call);
             const QString output = capped(result.output);
 
             if (turn.onToolStep) {

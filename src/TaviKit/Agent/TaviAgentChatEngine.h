@@ -30,7 +30,9 @@ class TaviCreditsAccountStoreInterface;
 //
 // Trust. The engine runs nothing itself and trusts no reply: a call the model asks for goes only
 // to the caller's `executeTool`, and only when it names a tool the caller offered (any other name
-// gets the result ok = false, "Unknown tool: NAME", without reaching the caller). Whatever a tool
+// gets the result ok = false, "Unknown tool: NAME", without reaching the caller; so do arguments
+// nested deeper than a stored AnySendableValue may be, with "Refused: the arguments of NAME are
+// nested more than 340 levels deep."). Whatever a tool
 // returns goes back to the model only as text. `executeTool` must gate every side effect itself:
 // the model's arguments, and the page or file text it quotes, are outside input.
 //

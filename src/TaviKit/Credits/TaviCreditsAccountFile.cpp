@@ -1,5 +1,6 @@
 #include "TaviKit/Credits/TaviCreditsAccountFile.h"
 
+#include "TaviKit/Platform/TaviOwnFile.h"
 #include "TaviKit/Platform/TaviSuiteFileIO.h"
 #include "TaviKit/Utilities/TaviJsonObjectWriter.h"
 
@@ -21,7 +22,6 @@ namespace {
 Q_LOGGING_CATEGORY(lcAccountFile, "tavi.credits.accountfile")
 
 constexpr mode_t privateFileMode = 0600;
-constexpr mode_t privateFolderMode = 0700;
 
 QByteArray nativePath(const QString &path)
 {
@@ -104,8 +104,13 @@ std::optional<QMap<QString, QString>> read(const QString &path)
     const std::optional<QByteArray> bytes = TaviSuiteFileIO::readAll(path);
     if (!bytes)
         return std::nullopt;
+    return decode(*bytes);
+}
+
+std::optional<QMap<QString, QString>> decode(const QByteArray &bytes)
+{
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(*bytes, &error);
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
     QMap<QString, QString> members;
@@ -140,8 +145,11 @@ bool writePrivately(const QString &path, const QMap<QString, QString> &members)
         qCWarning(lcAccountFile).noquote() << "cannot create the folder" << folder;
         return false;
     }
-    if (::chmod(nativePath(folder).constData(), privateFolderMode) != 0)
-        logFailure("cannot set the permissions of", folder);
+    // Set through the folder itself: a link in its place is refused, never followed.
+    if (const std::optional<QString> problem = TaviOwnFile::makeFolderPrivate(folder)) {
+        qCWarning(lcAccountFile).noquote() << "not writing into" << folder + QLatin1Char(':') << *problem;
+        return false;
+    }
 
     // Another tool's file in a form this one cannot keep: saved aside before it is replaced.
     const QFileInfo existing(path);

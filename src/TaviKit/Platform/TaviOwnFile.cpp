@@ -27,6 +27,16 @@ std::optional<QString> ownershipProblem(const struct stat &info, mode_t forbidde
     return std::nullopt;
 }
 
+// Why a file with these attributes, found without following links, is not a folder.
+std::optional<QString> folderKindProblem(const struct stat &info)
+{
+    if (S_ISLNK(info.st_mode))
+        return QStringLiteral("is a symbolic link");
+    if (!S_ISDIR(info.st_mode))
+        return QStringLiteral("is not a folder");
+    return std::nullopt;
+}
+
 class Descriptor
 {
 public:
@@ -107,11 +117,31 @@ std::optional<QString> privateFolderProblem(const QString &path)
     struct stat info {};
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
         return systemError(errno);
-    if (S_ISLNK(info.st_mode))
-        return QStringLiteral("is a symbolic link");
-    if (!S_ISDIR(info.st_mode))
-        return QStringLiteral("is not a folder");
+    if (auto problem = folderKindProblem(info))
+        return problem;
     return ownershipProblem(info, S_IRWXG | S_IRWXO);
+}
+
+std::optional<QString> makeFolderPrivate(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    Descriptor fd(::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat info {};
+    if (fd.get() < 0) {
+        // A link fails with ELOOP, a file with ENOTDIR: say which it is.
+        const int error = errno;
+        if (::lstat(native.constData(), &info) == 0)
+            if (auto problem = folderKindProblem(info))
+                return problem;
+        return systemError(error);
+    }
+    if (::fstat(fd.get(), &info) != 0)
+        return systemError(errno);
+    if (auto problem = ownershipProblem(info, 0))
+        return problem;
+    if ((info.st_mode & 07777) != 0700 && ::fchmod(fd.get(), 0700) != 0)
+        return systemError(errno);
+    return std::nullopt;
 }
 
 } // namespace TaviOwnFile

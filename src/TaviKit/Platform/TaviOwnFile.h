@@ -30,4 +30,10 @@ Contents read(const QString &path, qint64 maxBytes);
 // owned by this user, with no access for group or others); nothing when it is.
 std::optional<QString> privateFolderProblem(const QString &path);
 
+// Makes this user's folder `path` private (mode 0700) through a descriptor opened without
+// following a symbolic link, so a link put in the folder's place never passes the mode on to the
+// folder it names. Why it was refused (a symbolic link, not a folder, another user's, or the
+// system's error); nothing when the folder is this user's and its mode is 0700 now.
+std::optional<QString> makeFolderPrivate(const QString &path);
+
 } // namespace TaviOwnFile

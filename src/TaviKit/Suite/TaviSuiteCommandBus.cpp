@@ -1,6 +1,8 @@
 #include "TaviKit/Suite/TaviSuiteCommandBus.h"
 
 #include "TaviKit/Suite/TaviSuiteCLIBridge.h"
+#include "TaviKit/Platform/TaviAtomicFile.h"
+#include "TaviKit/Platform/TaviOwnFile.h"
 #include "TaviKit/Platform/TaviSuiteFileIO.h"
 #include "TaviKit/Localization/TaviText.h"
 
@@ -16,6 +18,8 @@ namespace {
 
 constexpr double kListenerMaxAgeSeconds = 25;
 constexpr int kInitialReadDelayMs = 350;
+// An envelope is a few hundred bytes; a larger file is not a command.
+constexpr qint64 kMaxCommandFileBytes = 64 * 1024;
 
 QString commandFile(const QString &directory, TaviSuiteApp app)
 {
@@ -25,13 +29,17 @@ QString commandFile(const QString &directory, TaviSuiteApp app)
 std::optional<TaviSuiteCommandEnvelope> readCommand(const QString &directory, TaviSuiteApp app, const QDateTime &now,
                                                     double maxAgeSeconds, bool consume)
 {
+    // Only this user may have put a command here: the folder is this user's own, closed to
+    // everybody else, and so is the file.
+    if (TaviOwnFile::privateFolderProblem(directory))
+        return std::nullopt;
     const QString path = commandFile(directory, app);
-    const auto bytes = TaviSuiteFileIO::readAll(path);
-    if (!bytes)
+    const TaviOwnFile::Contents contents = TaviOwnFile::read(path, kMaxCommandFileBytes);
+    if (!contents.ok())
         return std::nullopt;
     if (consume)
         QFile::remove(path);
-    const auto envelope = TaviSuiteCommandEnvelope::fromJson(*bytes);
+    const auto envelope = TaviSuiteCommandEnvelope::fromJson(contents.bytes);
     if (!envelope || envelope->targetApp != app)
         return std::nullopt;
     const double age = std::abs(static_cast<double>(now.msecsTo(envelope->timestamp))) / 1000.0;
@@ -89,12 +97,14 @@ QString TaviSuiteCommandBus::notificationName(TaviSuiteApp app)
 
 bool TaviSuiteCommandBus::enqueue(const TaviSuiteCommandEnvelope &envelope) const
 {
-    if (!TaviSuiteFileIO::ensurePrivateDirectory(*m_directory))
+    // Readers take commands only from this user's private folder, so the folder is made so
+    // (never through a link, never another user's).
+    if (!TaviSuiteFileIO::ensurePrivateDirectory(*m_directory) || TaviOwnFile::makeFolderPrivate(*m_directory))
         return false;
     const auto bytes = envelope.toJson();
     if (!bytes)
         return false;
-    return TaviSuiteFileIO::writeAtomically(commandFile(*m_directory, envelope.targetApp), *bytes);
+    return !TaviAtomicFile::write(commandFile(*m_directory, envelope.targetApp), *bytes, TaviAtomicFile::ownerOnly);
 }
 
 std::optional<TaviSuiteCommandEnvelope> TaviSuiteCommandBus::peekPendingCommand(TaviSuiteApp app,

@@ -14,29 +14,50 @@ void TaviJsonObjectWriter::key(const char *key)
     m_body += ':';
 }
 
+namespace {
+
+// How `c` is written inside a JSON string; empty when as itself.
+QByteArray escapeOf(QChar c)
+{
+    switch (c.unicode()) {
+    case u'"': return QByteArrayLiteral("\\\"");
+    case u'\\': return QByteArrayLiteral("\\\\");
+    case u'\b': return QByteArrayLiteral("\\b");
+    case u'\f': return QByteArrayLiteral("\\f");
+    case u'\n': return QByteArrayLiteral("\\n");
+    case u'\r': return QByteArrayLiteral("\\r");
+    case u'\t': return QByteArrayLiteral("\\t");
+    default: break;
+    }
+    // Control characters, and a surrogate without its pair, which has no UTF-8 form: the escape
+    // keeps it as it was read.
+    if (c.unicode() < 0x20 || c.isSurrogate())
+        return QByteArray("\\u") + QByteArray::number(c.unicode(), 16).rightJustified(4, '0');
+    return {};
+}
+
+} // namespace
+
 QByteArray TaviJsonObjectWriter::quoted(const QString &text)
 {
-    const QByteArray utf8 = text.toUtf8();
+    const QStringView view(text);
     QByteArray out;
-    out.reserve(utf8.size() + 2);
+    out.reserve(view.size() + 2);
     out += '"';
-    for (const char ch : utf8) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20)
-                out += QByteArray("\\u00") + QByteArray::number(c, 16).rightJustified(2, '0');
-            else
-                out += ch;
+    qsizetype written = 0;
+    for (qsizetype i = 0; i < view.size(); ++i) {
+        if (view.at(i).isHighSurrogate() && i + 1 < view.size() && view.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
         }
+        const QByteArray escape = escapeOf(view.at(i));
+        if (escape.isEmpty())
+            continue;
+        out += view.mid(written, i - written).toUtf8();
+        out += escape;
+        written = i + 1;
     }
+    out += view.mid(written).toUtf8();
     out += '"';
     return out;
 }

@@ -33,6 +33,20 @@ bool isSafe(const QUrl &url)
     return scheme == QLatin1String("https") || (scheme == QLatin1String("http") && isLoopbackHost(url.host()));
 }
 
+QString origin(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    const int ownPort = scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("http") ? 80 : -1;
+    if (ownPort < 0 || !url.isValid() || url.host().isEmpty())
+        return {};
+    const int port = url.port(ownPort);
+    // An IPv6 address in brackets, as in the URL.
+    const QString host = url.host(QUrl::FullyEncoded).toLower();
+    const QString text = scheme + QStringLiteral("://")
+                         + (host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']') : host);
+    return port == ownPort ? text : text + QLatin1Char(':') + QString::number(port);
+}
+
 QString resolvedBase(const Sources &sources)
 {
     if (sources.override && !sources.override->trimmed().isEmpty())

@@ -17,6 +17,10 @@ QString trimSlashes(const QString &text);
 bool isLoopbackHost(const QString &host);
 // https anywhere, plain http only to a loopback host; a host is required.
 bool isSafe(const QUrl &url);
+// Where a request to `url` goes, as one text: scheme, host and port, in lower case, the port left
+// out when it is the scheme's own ("https://api.example", "http://127.0.0.1:8080"). Empty unless
+// `url` is an http or https URL with a host.
+QString origin(const QUrl &url);
 
 struct Sources {
     // Chosen by the program: used when not blank.

@@ -56,10 +56,14 @@ private Q_SLOTS:
 
     void bootstrapsToCompletion()
     {
-        std::optional<TorControlProtocol::BootstrapStatus> status;
-        QTRY_VERIFY_WITH_TIMEOUT((status = taviWaitFor(m_client.fetchBootstrapStatus())) && status->progress == 100,
-                                 120000);
-        QCOMPARE(status->tag, QString("done"));
+        // No answer counts as not there yet.
+        TorControlProtocol::BootstrapStatus status;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (status = taviWaitFor(m_client.fetchBootstrapStatus()).value_or(TorControlProtocol::BootstrapStatus()))
+                    .progress
+                == 100,
+            120000);
+        QCOMPARE(status.tag, QString("done"));
     }
 
     void circuitsNameTheNetworksRelays()

@@ -17,6 +17,7 @@ namespace {
 struct Host
 {
     QStringList saved;
+    QStringList savedFor; // the endpoint of each saved key
     int clears = 0;
     int carrowen = 0;
     bool saveResult = true;
@@ -35,8 +36,10 @@ struct Card
                                          "brimstead-auto"})
     {
         catalog.setDocument(AIViewsSamples::catalogue());
-        TaviAIUnifiedSettingsCardModel::HostActions actions{.saveAPIKey = [this](const QString &key) {
+        TaviAIUnifiedSettingsCardModel::HostActions actions{.saveAPIKey = [this](const QString &key,
+                                                                                 const QString &endpointURL) {
             host.saved << key;
+            host.savedFor << endpointURL;
             return host.saveResult;
         }};
         if (withClear)
@@ -238,10 +241,47 @@ private Q_SLOTS:
         QCOMPARE(card.model->provider().saveEnabled, !saved.isEmpty());
         card.model->saveAPIKey();
         QCOMPARE(card.host.saved, saved);
+        // Saved for the endpoint it was entered for.
+        QCOMPARE(card.host.savedFor,
+                 saved.isEmpty() ? QStringList() : QStringList{TaviAIProvider(TaviAIProvider::openAI).defaultEndpoint()});
         QCOMPARE(card.model->apiKeyInput(), inputAfter);
         QCOMPARE(card.model->provider().feedback, feedback);
         QCOMPARE(card.model->provider().feedbackColor,
                  hostSaves ? TaviGlassTokens::success() : TaviGlassTokens::danger());
+    }
+
+    // The saved key goes only to the origin it was saved for; while the configuration points
+    // elsewhere, the own-key block says so.
+    void keyOriginNotice_data()
+    {
+        QTest::addColumn<QString>("endpoint");
+        QTest::addColumn<QString>("savedOrigin"); // "<unknown>": the host does not say
+        QTest::addColumn<QString>("notice");
+        const QString other = "https://models.example.net/v1/chat/completions";
+        QTest::newRow("same origin") << "https://API.openai.com:443/v1/other" << "https://api.openai.com" << "";
+        QTest::newRow("another host")
+            << other << "https://api.openai.com"
+            << "Your saved key is only sent to https://api.openai.com. To use it with https://models.example.net, save it again.";
+        QTest::newRow("another port") << "https://api.openai.com:8443/v1" << "https://api.openai.com"
+                                      << "Your saved key is only sent to https://api.openai.com. To use it with "
+                                         "https://api.openai.com:8443, save it again.";
+        QTest::newRow("bound nowhere") << other << ""
+                                       << "Your saved key is not sent to https://models.example.net until you save it again.";
+        QTest::newRow("host does not say") << other << "<unknown>" << "";
+        QTest::newRow("endpoint not a URL") << "not a url" << "https://api.openai.com" << "";
+    }
+    void keyOriginNotice()
+    {
+        QFETCH(QString, endpoint);
+        QFETCH(QString, savedOrigin);
+        QFETCH(QString, notice);
+        Card card(true, true, {TaviAIProvider::openAI, endpoint, "gpt-5"});
+        card.model->setHasSavedAPIKey(true);
+        if (savedOrigin != "<unknown>")
+            card.model->setSavedAPIKeyOrigin(savedOrigin);
+        QCOMPARE(card.model->provider().keyOriginNotice, notice);
+        card.model->setHasSavedAPIKey(false);
+        QCOMPARE(card.model->provider().keyOriginNotice, "");
     }
 
     void clearAndTheOptionalActions()

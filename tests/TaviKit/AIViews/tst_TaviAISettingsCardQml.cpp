@@ -53,7 +53,7 @@ struct CardScene
             credits, catalog, TaviAIConfig{provider, provider.defaultEndpoint(), provider.defaultModel()},
             TaviAIUnifiedSettingsCardModel::HostActions{
                 .saveAPIKey =
-                    [this](const QString &key) {
+                    [this](const QString &key, const QString &) {
                         savedKeys << key;
                         return true;
                     },
@@ -135,6 +135,14 @@ private Q_SLOTS:
         QVERIFY(scene->shown("ownKeyBlock") && scene->shown("creditsPitch") && scene->shown("notConnectedBadge"));
         scene.checkSectionOrder();
         scene.shoot("card-own-key" + DesignViewsTestRun::suffix(language));
+
+        // A key saved for another origin than the configured endpoint's: the block says so.
+        QVERIFY(!scene->shown("apiKeyOriginNotice"));
+        scene.model->setHasSavedAPIKey(true);
+        scene.model->setSavedAPIKeyOrigin(QStringLiteral("https://models.example.net"));
+        QVERIFY(scene->settle());
+        QVERIFY(scene->shown("apiKeyOriginNotice"));
+        scene.shoot("card-own-key-elsewhere" + DesignViewsTestRun::suffix(language));
     }
 
     void everyControlReachesTheModel()

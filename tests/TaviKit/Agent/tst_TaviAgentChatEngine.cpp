@@ -501,6 +501,42 @@ private Q_SLOTS:
         QCOMPARE(lines(messagesOf(fixture.endpoint.lastRequest())).last(), resultLine);
     }
 
+    // Arguments nested deeper than a stored value may be never reach the tool; at the limit they
+    // do, and they are kept and read back whole.
+    void deeplyNestedArguments_data()
+    {
+        QTest::addColumn<QString>("reply"); // "native" or "written"
+        QTest::addColumn<int>("arrays");    // nested in the argument "a"
+        QTest::addColumn<QString>("resultLine");
+        const QString refused = QStringLiteral("Refused: the arguments of search are nested more than 340 levels deep.");
+        QTest::newRow("native, 400 deep") << "native" << 400 << "tool: " + refused;
+        QTest::newRow("written, 400 deep") << "written" << 400 << "user: [Tool result for search]:\n" + refused;
+        QTest::newRow("native, just over the limit") << "native" << 340 << "tool: " + refused;
+        QTest::newRow("native, at the limit") << "native" << 339 << "tool: ran search";
+    }
+    void deeplyNestedArguments()
+    {
+        QFETCH(QString, reply);
+        QFETCH(int, arrays);
+        QFETCH(QString, resultLine);
+        const QString arguments = "{\"a\":" + QString(arrays, '[') + "1" + QString(arrays, ']') + "}";
+        AIChatFixture fixture;
+        fixture.endpoint.setReplies("/api/chat", {reply == QLatin1String("native")
+                                                      ? answer("", {nativeCall("c1", "search", arguments)})
+                                                      : text("{\"tool\":\"search\",\"arguments\":" + arguments + "}"),
+                                                  text("ok")});
+        Caller caller;
+        QCOMPARE(run(engineOf(fixture), caller.turn(fixture.config(TaviAIProvider::ollamaLocal))), QStringLiteral("text ok"));
+        QCOMPARE(lines(messagesOf(fixture.endpoint.lastRequest())).last(), resultLine);
+        const bool ran = resultLine.endsWith(QLatin1String("ran search"));
+        QCOMPARE(caller.stepNames(), QStringList{ran ? "search" : "search failed"});
+        QCOMPARE(caller.executed.size(), ran ? 1 : 0);
+        if (ran) {
+            const V stored = V::object(caller.executed.first().arguments);
+            QCOMPARE(V::decode(stored.encode().value()), stored);
+        }
+    }
+
     void toolOutputCap_data()
     {
         QTest::addColumn<QString>("output");

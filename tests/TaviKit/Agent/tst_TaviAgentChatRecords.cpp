@@ -261,6 +261,31 @@ private Q_SLOTS:
         QVERIFY(!V::array({V::number(kInfinity)}).encode());
     }
 
+    // A value nested deeper than its keyed form can be read back is not written at all.
+    void keyedDepthLimit_data()
+    {
+        QTest::addColumn<int>("levels");
+        QTest::addColumn<bool>("objects"); // objects instead of arrays, every other level
+        QTest::addColumn<bool>("written");
+        QTest::newRow("340 arrays") << 340 << false << true;
+        QTest::newRow("341 arrays") << 341 << false << false;
+        QTest::newRow("340 arrays and objects") << 340 << true << true;
+        QTest::newRow("400 arrays and objects") << 400 << true << false;
+    }
+    void keyedDepthLimit()
+    {
+        QFETCH(int, levels);
+        QFETCH(bool, objects);
+        QFETCH(bool, written);
+        V value = V::string("deepest");
+        for (int level = 0; level < levels; ++level)
+            value = objects && level % 2 ? V::object({{"k", value}}) : V::array({V::null(), value});
+        QCOMPARE(value.nestsDeeperThan(V::maxNesting), !written);
+        QCOMPARE(value.encode().has_value(), written);
+        if (written)
+            QCOMPARE(V::decode(*value.encode()), value);
+    }
+
     void keyedDecoding_data()
     {
         QTest::addColumn<QByteArray>("json");

@@ -226,6 +226,44 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(QFileInfo(*manager.legacyAccountFile()).absolutePath()));
     }
 
+    void foreignMembersKeepLoneSurrogates()
+    {
+        CreditsTestGateway fixture;
+        TaviCreditsAccountManager &manager = *fixture.manager;
+        const QString file = manager.primaryAccountFile();
+        // Another tool's members: a lone surrogate has no UTF-8 form, its escape is kept.
+        writeFile(file, R"({"lone":"\ud800","low":"a\udc00b","pair":"\ud83d\ude00"})");
+
+        manager.saveToken(QStringLiteral("t"));
+        const QByteArray text = readFile(file);
+        QVERIFY2(text.contains(R"("lone" : "\ud800")") && text.contains(R"("low" : "a\udc00b")"), text.constData());
+        QVERIFY2(text.contains("\"pair\" : \"\xF0\x9F\x98\x80\""), text.constData());
+        const QMap<QString, QString> members = *TaviCreditsAccountFile::read(file);
+        QCOMPARE(members.value(QStringLiteral("lone")), QString(QChar(0xD800)));
+        QCOMPARE(members.value(QStringLiteral("low")), QStringLiteral("a") + QChar(0xDC00) + QStringLiteral("b"));
+        QCOMPARE(members.value(QStringLiteral("pair")), QString::fromUcs4(U"\U0001F600"));
+    }
+
+    void linkedFolderIsNeverMadePrivate()
+    {
+        CreditsTestGateway fixture;
+        TaviCreditsAccountManager &manager = *fixture.manager;
+        const QString folder = QFileInfo(manager.primaryAccountFile()).absolutePath();
+        // The account folder is a link to a shared, sticky folder.
+        const QString shared = fixture.environment.root() + QStringLiteral("/shared");
+        QVERIFY(QDir().mkpath(shared));
+        QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+        QVERIFY(QDir().mkpath(QFileInfo(folder).absolutePath()));
+        QVERIFY(QFile::link(shared, folder));
+
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^not writing into .*Brimstead: is a symbolic link$")));
+        manager.saveToken(QStringLiteral("t"));
+        QCOMPARE(modeOf(shared), mode_t(01777));
+        QVERIFY(QDir(shared).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        QVERIFY(!manager.savedToken());
+    }
+
     void newFilesArePrivateFromTheStart()
     {
         CreditsTestGateway fixture;

@@ -146,6 +146,50 @@ private Q_SLOTS:
         }
         QCOMPARE(TaviOwnFile::privateFolderProblem(path).value_or(QString()), problem);
     }
+
+    // Made private through the folder itself: a link in its place leaves the folder it names as
+    // it was.
+    void makeFolderPrivate_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<int>("modeAfter"); // of the folder, or of the link's target
+
+        QTest::newRow("own sticky 1777") << "1777" << QString() << 0700;
+        QTest::newRow("own 0700") << "0700" << QString() << 0700;
+        QTest::newRow("link to a sticky folder") << "link" << "is a symbolic link" << 01777;
+        QTest::newRow("a file") << "file" << "is not a folder" << 0600;
+        QTest::newRow("missing") << "missing" << "No such file or directory" << 0;
+        QTest::newRow("another user's") << "foreign" << "is owned by user 65534" << 0755;
+    }
+
+    void makeFolderPrivate()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, problem);
+        QFETCH(int, modeAfter);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("folder"));
+        QString checked = path;
+        if (kind == QLatin1String("link")) {
+            checked = dir.filePath(QStringLiteral("shared"));
+            QVERIFY(QDir().mkdir(checked));
+            QCOMPARE(::chmod(QFile::encodeName(checked).constData(), 01777), 0);
+            QCOMPARE(::symlink("shared", QFile::encodeName(path).constData()), 0);
+        } else if (kind == QLatin1String("file")) {
+            writeFile(path, "x", 0600);
+        } else if (kind != QLatin1String("missing")) {
+            QVERIFY(QDir().mkdir(path));
+            const mode_t mode = kind == QLatin1String("foreign") ? 0755 : mode_t(kind.toUInt(nullptr, 8));
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0);
+            if (kind == QLatin1String("foreign") && (::geteuid() != 0 || ::chown(QFile::encodeName(path).constData(), 65534, 65534) != 0))
+                QSKIP("cannot be made by this user");
+        }
+        QCOMPARE(TaviOwnFile::makeFolderPrivate(path).value_or(QString()), problem);
+        struct stat info {};
+        const int found = ::stat(QFile::encodeName(checked).constData(), &info) == 0 ? int(info.st_mode & 07777) : 0;
+        QCOMPARE(found, modeAfter);
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_TaviOwnFile)

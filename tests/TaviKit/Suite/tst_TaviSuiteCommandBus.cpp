@@ -12,6 +12,9 @@
 #include <QTest>
 #include <QThread>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace TaviSuiteTestFiles;
 
 using K = TaviSuiteCommandKind;
@@ -22,6 +25,12 @@ TaviSuiteCommandEnvelope command(TaviSuiteApp target, K kind, const QDateTime &a
                                  std::optional<QString> payload = {})
 {
     return {QUuid::createUuid(), at, TaviSuiteApp::gallivor, target, kind, {}, {}, payload};
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 07777) : 0;
 }
 
 // Owns a sibling's bus name for the test, so the sibling counts as running.
@@ -118,7 +127,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const TaviSuiteCommandBus bus(dir.path());
         const QString path = dir.path() + "/Commands/quillon-cmd.json";
-        QDir().mkpath(dir.path() + "/Commands");
+        QVERIFY(QDir().mkdir(dir.path() + "/Commands", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(content);
@@ -128,6 +137,96 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(path)); // peek never removes
         QCOMPARE(bus.consumePendingCommand(TaviSuiteApp::quillon, now, 25).has_value(), usable);
         QVERIFY(!QFile::exists(path)); // consume removes whatever it read
+    }
+
+    // Only a command this user wrote counts: in this user's own folder, closed to everybody
+    // else, a regular file of this user's, not through a link, of at most 64 KiB. A refused file
+    // is left alone.
+    void readerTakesOnlyWhatThisUserWrote_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<bool>("usable");
+        QTest::newRow("own folder and file") << "" << true;
+        QTest::newRow("file of 64 KiB") << "64 KiB" << true;
+        QTest::newRow("file over 64 KiB") << "64 KiB + 1" << false;
+        QTest::newRow("folder open to all (0777)") << "folder 0777" << false;
+        QTest::newRow("folder others may read (0755)") << "folder 0755" << false;
+        QTest::newRow("another user's folder") << "foreign folder" << false;
+        QTest::newRow("another user's file") << "foreign file" << false;
+        QTest::newRow("folder is a link") << "linked folder" << false;
+        QTest::newRow("file is a link") << "linked file" << false;
+    }
+    void readerTakesOnlyWhatThisUserWrote()
+    {
+        QFETCH(QString, setup);
+        QFETCH(bool, usable);
+        QTemporaryDir dir;
+        const QString folder = dir.path() + "/Commands";
+        const QString path = folder + "/quillon-cmd.json";
+        const QDateTime now = QDateTime::fromSecsSinceEpoch(1777627800, Qt::UTC);
+        QByteArray content = *command(TaviSuiteApp::quillon, K::torNewIdentity, now).toJson();
+        if (setup.startsWith("64 KiB"))
+            content += QByteArray(64 * 1024 - content.size() + (setup.endsWith("+ 1") ? 1 : 0), ' ');
+
+        QString target = folder;
+        if (setup == "linked folder") {
+            target = dir.path() + "/elsewhere";
+            QVERIFY(QFile::link(target, folder));
+        }
+        QVERIFY(QDir().mkdir(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QString file = setup == "linked file" ? dir.path() + "/written-elsewhere.json" : target + "/quillon-cmd.json";
+        writeFile(file, content);
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+        if (setup == "linked file")
+            QVERIFY(QFile::link(file, path));
+        if (setup.startsWith("folder 0"))
+            QCOMPARE(::chmod(QFile::encodeName(folder).constData(), mode_t(setup.mid(7).toUInt(nullptr, 8))), 0);
+        if (setup.startsWith("foreign")) {
+            // Only root can give a file away.
+            const QString given = setup == "foreign folder" ? folder : path;
+            if (::geteuid() != 0 || ::chown(QFile::encodeName(given).constData(), 65534, 65534) != 0)
+                QSKIP("cannot be made by this user");
+        }
+
+        const TaviSuiteCommandBus bus(dir.path());
+        QCOMPARE(bus.peekPendingCommand(TaviSuiteApp::quillon, now, 25).has_value(), usable);
+        QCOMPARE(bus.consumePendingCommand(TaviSuiteApp::quillon, now, 25).has_value(), usable);
+        QCOMPARE(QFileInfo::exists(file), !usable);
+    }
+
+    // The sender makes this user's commands folder private; a link or another user's folder is
+    // never written into.
+    void writerKeepsTheFolderPrivate_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("folder open to all (0777)") << "folder 0777" << true;
+        QTest::newRow("folder is a link") << "linked folder" << false;
+        QTest::newRow("another user's folder") << "foreign folder" << false;
+    }
+    void writerKeepsTheFolderPrivate()
+    {
+        QFETCH(QString, setup);
+        QFETCH(bool, written);
+        QTemporaryDir dir;
+        const QString folder = dir.path() + "/Commands";
+        const QString target = setup == "linked folder" ? dir.path() + "/shared" : folder;
+        QVERIFY(QDir().mkdir(target));
+        QCOMPARE(::chmod(QFile::encodeName(target).constData(), 01777), 0);
+        if (setup == "linked folder")
+            QVERIFY(QFile::link(target, folder));
+        if (setup == "foreign folder" && (::geteuid() != 0 || ::chown(QFile::encodeName(folder).constData(), 65534, 65534) != 0))
+            QSKIP("cannot be made by this user");
+
+        const TaviSuiteCommandBus bus(dir.path());
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        QCOMPARE(bus.enqueue(command(TaviSuiteApp::quillon, K::torNewIdentity, now)), written);
+        QCOMPARE(QFileInfo::exists(target + "/quillon-cmd.json"), written);
+        QCOMPARE(modeOf(target), written ? mode_t(0700) : mode_t(01777));
+        if (written) {
+            QCOMPARE(modeOf(target + "/quillon-cmd.json"), mode_t(0600));
+            QVERIFY(bus.peekPendingCommand(TaviSuiteApp::quillon, now, 25));
+        }
     }
 
     void listenerTakesEarlierAndLaterCommands()

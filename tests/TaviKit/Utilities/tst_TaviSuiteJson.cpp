@@ -136,6 +136,32 @@ private Q_SLOTS:
         nan.number("x", std::nan(""));
         QVERIFY(!nan.finish());
     }
+
+    // Every text comes back as it was written, also one with a surrogate that lost its pair
+    // (another program may have written it; it has no UTF-8 form, so it is escaped).
+    void writerKeepsEveryText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("pair") << QString::fromUcs4(U"a\U0001F600b") << QByteArray("\"a\xF0\x9F\x98\x80" "b\"");
+        QTest::newRow("lone high") << QString(QChar(0xD800)) << QByteArray(R"("\ud800")");
+        QTest::newRow("lone low inside") << (QStringLiteral("x") + QChar(0xDFFF) + QStringLiteral("y"))
+                                         << QByteArray(R"("x\udfffy")");
+        QTest::newRow("high at the end") << (QStringLiteral("é") + QChar(0xDBFF))
+                                         << QByteArray("\"\xC3\xA9\\udbff\"");
+        QTest::newRow("low before high") << (QString(QChar(0xDC00)) + QChar(0xD800))
+                                         << QByteArray(R"("\udc00\ud800")");
+    }
+    void writerKeepsEveryText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, written);
+        QCOMPARE(TaviJsonObjectWriter::quoted(text), written);
+        TaviJsonObjectWriter w;
+        w.string("t", text);
+        TaviJsonObjectReader r(*TaviJsonObjectReader::parseObject(*w.finish()));
+        QCOMPARE(r.string("t"), text);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTaviSuiteJson)

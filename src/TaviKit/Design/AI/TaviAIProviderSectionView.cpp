@@ -4,6 +4,9 @@
 #include "TaviKit/Design/AI/TaviAIModelSelection.h"
 #include "TaviKit/Design/TaviGlassTokens.h"
 #include "TaviKit/Localization/TaviText.h"
+#include "TaviKit/Utilities/TaviServerURL.h"
+
+#include <QUrl>
 
 QString TaviAIProviderSectionView::unsavedKeyPlaceholder()
 {
@@ -49,6 +52,18 @@ TaviAIProviderSectionView TaviAIProviderSectionView::present(const Input &input)
         view.saveEnabled = TaviAIModelSelection::keyToSave(input.keyInput).has_value();
         view.showClear = input.hasSavedAPIKey && input.canClear;
         view.clearText = t("Clear", "Temizle");
+        // A key goes only to the origin it was saved for (TaviAIKeychainAPIKey).
+        const QString endpointOrigin = TaviServerURL::origin(QUrl(input.endpointURL, QUrl::StrictMode));
+        if (input.hasSavedAPIKey && input.savedKeyOrigin && !endpointOrigin.isEmpty()
+            && *input.savedKeyOrigin != endpointOrigin)
+            view.keyOriginNotice =
+                input.savedKeyOrigin->isEmpty()
+                    ? t("Your saved key is not sent to %1 until you save it again.",
+                        "Kayıtlı anahtarınız, yeniden kaydedene kadar %1 adresine gönderilmez.")
+                          .arg(endpointOrigin)
+                    : t("Your saved key is only sent to %1. To use it with %2, save it again.",
+                        "Kayıtlı anahtarınız yalnızca %1 adresine gönderilir. %2 ile kullanmak için yeniden kaydedin.")
+                          .arg(*input.savedKeyOrigin, endpointOrigin);
         switch (input.feedback) {
         case Feedback::none:
             break;

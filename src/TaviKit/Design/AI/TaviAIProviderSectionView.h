@@ -34,6 +34,7 @@ struct TaviAIProviderSectionView
     Q_PROPERTY(bool saveEnabled MEMBER saveEnabled)
     Q_PROPERTY(bool showClear MEMBER showClear)
     Q_PROPERTY(QString clearText MEMBER clearText)
+    Q_PROPERTY(QString keyOriginNotice MEMBER keyOriginNotice)
     Q_PROPERTY(QString feedback MEMBER feedback)
     Q_PROPERTY(QColor feedbackColor MEMBER feedbackColor)
     Q_PROPERTY(bool showCreditsHint MEMBER showCreditsHint)
@@ -58,6 +59,8 @@ public:
     bool saveEnabled = false;
     bool showClear = false;
     QString clearText{};
+    // Where the saved key goes, when that is not the configured endpoint; "" hides the line.
+    QString keyOriginNotice{};
     QString feedback{}; // "" hides the line
     QColor feedbackColor{};
     bool showCreditsHint = false;
@@ -74,6 +77,9 @@ public:
         TaviAIProvider provider;
         bool expanded = false;
         bool hasSavedAPIKey = false;
+        // The origin the saved key may go to ("": nowhere); none: unknown.
+        std::optional<QString> savedKeyOrigin{};
+        QString endpointURL{};
         bool canClear = false;
         bool canConnectCarrowen = false;
         bool isSignedIn = false;

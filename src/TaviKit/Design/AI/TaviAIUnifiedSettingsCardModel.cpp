@@ -57,6 +57,14 @@ void TaviAIUnifiedSettingsCardModel::setHasSavedAPIKey(bool saved)
     render();
 }
 
+void TaviAIUnifiedSettingsCardModel::setSavedAPIKeyOrigin(const std::optional<QString> &origin)
+{
+    if (origin == m_savedAPIKeyOrigin)
+        return;
+    m_savedAPIKeyOrigin = origin;
+    render();
+}
+
 void TaviAIUnifiedSettingsCardModel::setAccentColor(const QColor &color)
 {
     if (color == m_accentColor)
@@ -198,7 +206,7 @@ void TaviAIUnifiedSettingsCardModel::saveAPIKey()
     if (!key || !m_actions.saveAPIKey)
         return;
     const QPointer<TaviAIUnifiedSettingsCardModel> self(this);
-    const bool saved = m_actions.saveAPIKey(*key);
+    const bool saved = m_actions.saveAPIKey(*key, m_config.endpointURL);
     if (!self)
         return;
     if (saved) {
@@ -296,6 +304,8 @@ void TaviAIUnifiedSettingsCardModel::render()
         .provider = m_config.provider,
         .expanded = m_showOwnKeySection,
         .hasSavedAPIKey = m_hasSavedAPIKey,
+        .savedKeyOrigin = m_savedAPIKeyOrigin,
+        .endpointURL = m_config.endpointURL,
         .canClear = static_cast<bool>(m_actions.clearAPIKey),
         .canConnectCarrowen = static_cast<bool>(m_actions.connectCarrowen),
         .isSignedIn = m_creditsStore->isSignedIn(),

@@ -60,8 +60,9 @@ public:
     static constexpr double staleAfterSeconds = 300;
 
     struct HostActions {
-        // Saves the trimmed, non-empty key; true when it was kept.
-        std::function<bool(const QString &key)> saveAPIKey;
+        // Saves the trimmed, non-empty key for the endpoint configured now, the one the user
+        // entered it for (see TaviAIKeychainAPIKey); true when it was kept.
+        std::function<bool(const QString &key, const QString &endpointURL)> saveAPIKey;
         // Deletes the saved key; true when it is gone. Absent: no Clear button.
         std::function<bool()> clearAPIKey{};
         // Connects the sibling AI app. Absent: no button.
@@ -78,6 +79,11 @@ public:
     void setConfig(const TaviAIConfig &config);
     bool hasSavedAPIKey() const { return m_hasSavedAPIKey; }
     void setHasSavedAPIKey(bool saved);
+    // The origin the host's saved key may go to (TaviAIKeychainAPIKey::savedOrigin()); empty:
+    // nowhere until it is saved again. While it differs from the configured endpoint's origin the
+    // own-key block says so. None (the default): the host does not say, and nothing is shown.
+    const std::optional<QString> &savedAPIKeyOrigin() const { return m_savedAPIKeyOrigin; }
+    void setSavedAPIKeyOrigin(const std::optional<QString> &origin);
     QColor accentColor() const { return m_accentColor; }
     void setAccentColor(const QColor &color);
 
@@ -155,6 +161,7 @@ private:
     HostActions m_actions;
     QColor m_accentColor;
     bool m_hasSavedAPIKey = false;
+    std::optional<QString> m_savedAPIKeyOrigin;
 
     QString m_searchQuery;
     TaviAIModelFilterCategory m_selectedCategory = TaviAIModelFilterCategory::all;

@@ -209,6 +209,16 @@ TaviAIDisclosureCard {
             }
 
             Text {
+                objectName: "apiKeyOriginNotice"
+                width: parent.width
+                visible: text.length > 0
+                text: section.view.keyOriginNotice
+                color: TaviDesign.warning
+                font.pixelSize: 11
+                wrapMode: Text.Wrap
+            }
+
+            Text {
                 objectName: "apiKeyFeedback"
                 width: parent.width
                 visible: text.length > 0
