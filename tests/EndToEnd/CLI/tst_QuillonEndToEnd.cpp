@@ -151,6 +151,45 @@ private slots:
         QVERIFY(getconf(QStringLiteral("ExitNodes")).contains(QStringLiteral("{DE}")));
     }
 
+    // Every command ends by itself with its exit status once it has answered (the optimised
+    // build once died in `country` after its answer, as the control connection closed).
+    void everyCommandEndsWithItsExitStatus_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("bridgeRoad");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("status") << QStringList{"status"} << false << 0;
+        QTest::newRow("status --json") << QStringList{"status", "--json"} << false << 0;
+        QTest::newRow("newnym") << QStringList{"newnym"} << false << 0;
+        QTest::newRow("new-identity --json") << QStringList{"new-identity", "--json"} << false << 0;
+        QTest::newRow("country DE") << QStringList{"country", "DE"} << false << 0;
+        QTest::newRow("country DE --json") << QStringList{"country", "DE", "--json"} << false << 0;
+        QTest::newRow("country deu --json") << QStringList{"country", "deu", "--json"} << false << 2;
+        QTest::newRow("verify --json, curl road") << QStringList{"verify", "--json"} << false << 0;
+        QTest::newRow("verify --json, HTTP bridge road") << QStringList{"verify", "--json"} << true << 0;
+    }
+
+    void everyCommandEndsWithItsExitStatus()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, bridgeRoad);
+        QFETCH(int, exitCode);
+        TorSettings settings = TorSettingsStore().load();
+        settings.enableHTTPBridge = bridgeRoad;
+        TorSettingsStore().save(settings);
+        HTTPToSOCKS5Bridge bridge;
+        if (bridgeRoad)
+            bridge.start(int(settings.httpBridgePort), int(settings.socksPort));
+
+        const auto run = QuillonCLIProcess::quillon(arguments, m_processEnv);
+        QVERIFY2(run.finished, qPrintable(QStringLiteral("ended by signal %1; output: %2").arg(run.exitCode).arg(run.outText())));
+        QVERIFY2(run.exitCode == exitCode, qPrintable(run.outText() + run.errText()));
+        // One whole answer: a line, and in JSON mode an object that tells success as the code does.
+        QVERIFY2(run.out.endsWith('\n') && run.out.count('\n') <= 2, run.out.constData());
+        if (arguments.contains(QStringLiteral("--json")))
+            QCOMPARE(QJsonDocument::fromJson(run.out).object().value("ok").toBool(), exitCode == 0);
+    }
+
     // verify reports the exit through the loopback check service, by the
     // curl road and by the HTTP bridge road.
     void verifyReportsExit_data()
