@@ -176,13 +176,18 @@ public:
     {
         std::deque<Job> dropped;
         bool finished = false;
+        // The quit's deadline, once a teardown set one, bounds this wait too: one deadline for
+        // the restore and the end of the call it left running.
+        const std::chrono::milliseconds wait = m_finishBy.isForever()
+            ? std::chrono::milliseconds(m_finishDeadlineMs)
+            : std::chrono::milliseconds(std::max<qint64>(0, m_finishBy.remainingTime()));
         {
             std::unique_lock lock(m_state->lock);
             m_state->closed = true;
             dropped.swap(m_state->queue);
             m_state->changed.notify_all();
-            finished = m_state->changed.wait_for(lock, std::chrono::milliseconds(m_finishDeadlineMs),
-                                                 [this] { return m_state->ended; });
+            // A worker between calls ends at once; only a call in progress is waited for.
+            finished = m_state->changed.wait_for(lock, wait, [this] { return m_state->ended || !m_state->busy; });
         }
         for (Job &job : dropped)
             job.drop();
@@ -196,6 +201,9 @@ public:
             m_thread.detach();
         }
     }
+
+    // The destructor waits for a running call until then at the latest.
+    void finishBy(const QDeadlineTimer &deadline) { m_finishBy = deadline; }
 
     void post(Job job)
     {
@@ -227,6 +235,7 @@ private:
         std::condition_variable changed;
         std::deque<Job> queue;
         bool closed = false;
+        bool busy = false; // a call runs
         bool ended = false;
     };
 
@@ -239,10 +248,13 @@ private:
                 break;
             Job job = std::move(state.queue.front());
             state.queue.pop_front();
+            state.busy = true;
             lock.unlock();
             job.run();
             job = {};
             lock.lock();
+            state.busy = false;
+            state.changed.notify_all();
         }
         state.ended = true;
         state.changed.notify_all();
@@ -250,6 +262,7 @@ private:
 
     std::shared_ptr<State> m_state;
     int m_finishDeadlineMs;
+    QDeadlineTimer m_finishBy{QDeadlineTimer::Forever};
     std::thread m_thread;
 };
 
@@ -957,6 +970,12 @@ QCoro::Task<std::optional<QString>> SystemSOCKSProxyGuard::detectPrimaryNetworkS
 
 bool SystemSOCKSProxyGuard::restoreIfNeededAndWait()
 {
+    return restoreIfNeededAndWait(QDeadlineTimer(m_core->quitRestoreDeadlineMs));
+}
+
+bool SystemSOCKSProxyGuard::restoreIfNeededAndWait(QDeadlineTimer deadline)
+{
+    m_worker->finishBy(deadline);
     auto done = std::make_shared<std::promise<bool>>();
     std::future<bool> result = done->get_future();
     Worker::Job job;
@@ -971,11 +990,11 @@ bool SystemSOCKSProxyGuard::restoreIfNeededAndWait()
     };
     job.drop = [done] { done->set_value(false); };
     m_worker->post(std::move(job));
-    if (result.wait_for(std::chrono::milliseconds(m_core->quitRestoreDeadlineMs)) == std::future_status::ready)
+    if (result.wait_for(std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime())))
+        == std::future_status::ready)
         return result.get();
     logLine(TaviLogLevel::warn, kCategory,
-            QStringLiteral("The system proxy was not restored within %1 s (the settings store does not answer); keeping the "
-                           "backup for the next launch.")
-                .arg(m_core->quitRestoreDeadlineMs / 1000.0));
+            QStringLiteral("The system proxy was not restored by the quit's deadline (the settings store does not answer); "
+                           "keeping the backup for the next launch."));
     return false;
 }

@@ -5,6 +5,7 @@
 #include "QuillonCore/Services/TorProxyGuardSnapshot.h"
 
 #include <QCoro/QCoroTask>
+#include <QDeadlineTimer>
 #include <QString>
 #include <QStringList>
 
@@ -161,9 +162,12 @@ public:
     QCoro::Task<std::optional<QString>> detectPrimaryNetworkServiceAsync();
     // restore() on the worker after every call submitted before it (switches that have not
     // started are dropped), blocking the calling thread (without running its event loop) until
-    // it is done or the quit deadline has passed: the teardown at quit. Past the deadline the
-    // marker stays for the next launch and false is returned.
+    // it is done or `deadline` has passed: the teardown at quit. Past the deadline the marker
+    // stays for the next launch and false is returned; the guard's destructor then waits for
+    // the call the settings store still holds no longer than the same deadline, so that the
+    // whole teardown keeps to it. Without a deadline: the quit deadline from now.
     bool restoreIfNeededAndWait();
+    bool restoreIfNeededAndWait(QDeadlineTimer deadline);
 
     // Parsers of networksetup's (and quillon-netconf's) outputs.
     static SystemSOCKSProxyStatus parseNetworkSetupSOCKSStatus(const QString &output);

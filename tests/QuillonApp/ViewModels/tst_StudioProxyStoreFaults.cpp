@@ -262,31 +262,46 @@ private Q_SLOTS:
         vm->shutdownSynchronously();
     }
 
-    // Quit while the store answers nothing: the teardown ends at the restore's deadline with
-    // the backup kept, and the next launch restores it.
+    // Quit while the store answers nothing (a stand-in that holds every change, or the real
+    // dconf service stopped): the whole teardown, the proxy guard's end included, keeps to one
+    // deadline (5 s; before it, a 5 s wait for the restore was followed by another for the
+    // guard's worker), the backup stays, and the next launch restores it.
+    void hungStoreAtQuitEndsWithinTheDeadline_data()
+    {
+        QTest::addColumn<Fault>("fault");
+        QTest::newRow("a store that answers nothing") << Fault::hang;
+        QTest::newRow("dconf-service stopped (SIGSTOP)") << Fault::stopped;
+    }
     void hungStoreAtQuitEndsWithinTheDeadline()
     {
+        QFETCH(Fault, fault);
+        const auto resume = qScopeGuard([] { session->setFault(Fault::none); });
+        QElapsedTimer quit;
         {
             TorStudioServices s = services();
             auto vm = std::make_unique<TorStudioViewModel>(s);
             taviWaitFor(s.proxyGuard->enableSystemProxyAsync(9050, std::nullopt));
             QVERIFY(s.proxyGuard->ownsGuardMarker());
-            QVERIFY(session->setFault(Fault::hang));
-            QElapsedTimer quit;
+            QVERIFY(session->setFault(fault));
             quit.start();
             vm->shutdownSynchronously();
-            // Before even one call of the old teardown could have run out of time.
-            QVERIFY2(quit.elapsed() < 20000, qPrintable(QString::number(quit.elapsed())));
-            QVERIFY(session->heldChanges() > 0);
             QVERIFY(QFile::exists(markerPath()));
             vm.reset();
-            QVERIFY(session->setFault(Fault::none));
         }
+        // A bound for a hang, far above the deadline; the two waits of old took twice the deadline.
+        const qint64 deadline = TorStudioViewModel::shutdownDeadline.count();
+        QVERIFY2(quit.elapsed() < deadline * 2 - 1000, qPrintable(QString::number(quit.elapsed())));
+        if (fault == Fault::hang)
+            QVERIFY(session->heldChanges() > 0);
+        QCOMPARE(gsettings({"get", "org.gnome.system.proxy.socks", "port"}), QString("9050"));
+        QVERIFY(session->setFault(Fault::none));
+
+        // The next launch (the call left behind may finish the restore first).
         TorStudioServices s = services();
         auto vm = std::make_unique<TorStudioViewModel>(s);
-        QTRY_COMPARE(vm->toastMessage().value_or(QString()),
-                     QString("Recovered system SOCKS proxy after previous unexpected exit."));
-        QCOMPARE(proxySettings(), m_before);
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(markerPath()), 60000);
+        QTRY_COMPARE(proxySettings(), m_before);
+        QVERIFY(!vm->killSwitchAlertBanner());
         vm->shutdownSynchronously();
     }
 };
