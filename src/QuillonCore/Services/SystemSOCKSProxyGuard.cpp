@@ -1,12 +1,12 @@
 #include "QuillonCore/Services/SystemSOCKSProxyGuard.h"
 
-#include "QuillonCore/Platform/TorDesktopNotifier.h"
 #include "QuillonCore/Platform/TorGnomeProxySettings.h"
 #include "QuillonCore/Platform/TorProcessExecutable.h"
 #include "QuillonCore/Platform/TorProcessStartTime.h"
 #include "QuillonCore/Services/SystemSOCKSProxyError.h"
 #include "QuillonCore/Services/TorProductDirectory.h"
 #include "TaviKit/Localization/TaviText.h"
+#include "TaviKit/Platform/TaviDesktopNotifier.h"
 #include "TaviKit/Platform/TaviOwnFile.h"
 #include "TaviKit/Suite/TaviSuiteTelemetryBus.h"
 #include "TaviKit/Utilities/TaviAppLogger.h"
@@ -331,7 +331,7 @@ SystemSOCKSProxyGuard::SystemSOCKSProxyGuard(const std::optional<QString> &baseD
 {
     m_core->markerPath = (baseDirectory ? *baseDirectory : TorProductDirectory::path()) + QLatin1Char('/') + markerFileName;
     m_core->notificationService =
-        options.notificationService.isEmpty() ? TorDesktopNotifier::defaultService : options.notificationService;
+        options.notificationService.isEmpty() ? TaviDesktopNotifier::defaultService : options.notificationService;
     m_core->desktopEntry = options.desktopEntry;
     m_core->quitRestoreDeadlineMs = options.quitRestoreDeadlineMs > 0 ? options.quitRestoreDeadlineMs : kDefaultQuitRestoreDeadlineMs;
     m_worker = std::make_unique<Worker>(m_core->quitRestoreDeadlineMs);
@@ -930,7 +930,7 @@ void SystemSOCKSProxyGuard::postKillSwitchAlert(const QString &reason, TaviLangu
     logLine(TaviLogLevel::error, QStringLiteral("kill-switch"), QStringLiteral("Kill-Switch alert triggered: ") + reason);
     if (m_core->desktopEntry.isEmpty())
         return;
-    TorDesktopNotifier::Notification n;
+    TaviDesktopNotifier::Notification n;
     n.appName = QStringLiteral("Quillon");
     n.title = taviText(QStringLiteral("Quillon Kill-Switch Alert"), QStringLiteral("Quillon Kill-Switch Uyarısı"), language);
     n.body = taviText(QStringLiteral("Tor daemon stopped unexpectedly (") + reason
@@ -941,7 +941,7 @@ void SystemSOCKSProxyGuard::postKillSwitchAlert(const QString &reason, TaviLangu
     n.identifier = QStringLiteral("com.brimstead.quillon.killswitch.") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     n.desktopEntry = m_core->desktopEntry;
     n.critical = true;
-    TorDesktopNotifier(m_core->notificationService).post(n);
+    TaviDesktopNotifier(m_core->notificationService).post(n);
 }
 
 // MARK: - On the worker
