@@ -174,12 +174,8 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(bool, bridgeRoad);
         QFETCH(int, exitCode);
-        TorSettings settings = TorSettingsStore().load();
-        settings.enableHTTPBridge = bridgeRoad;
-        TorSettingsStore().save(settings);
         HTTPToSOCKS5Bridge bridge;
-        if (bridgeRoad)
-            bridge.start(int(settings.httpBridgePort), int(settings.socksPort));
+        takeRoad(bridgeRoad, bridge);
 
         const auto run = QuillonCLIProcess::quillon(arguments, m_processEnv);
         QVERIFY2(run.finished, qPrintable(QStringLiteral("ended by signal %1; output: %2").arg(run.exitCode).arg(run.outText())));
@@ -202,12 +198,8 @@ private slots:
     void verifyReportsExit()
     {
         QFETCH(bool, bridgeRoad);
-        TorSettings settings = TorSettingsStore().load();
-        settings.enableHTTPBridge = bridgeRoad;
-        TorSettingsStore().save(settings);
         HTTPToSOCKS5Bridge bridge;
-        if (bridgeRoad)
-            bridge.start(int(settings.httpBridgePort), int(settings.socksPort));
+        takeRoad(bridgeRoad, bridge);
 
         const QString exit = m_network.exitAddress(QStringLiteral("DE"));
         auto run = QuillonCLIProcess::quillon({QStringLiteral("verify")}, m_processEnv);
@@ -286,6 +278,16 @@ private slots:
 
 private:
     QString cookie() const { return m_supervisor.runtimePaths().cookieAuthFile; }
+
+    // The road `verify` takes: through the HTTP bridge (started here, the setting on), or curl.
+    static void takeRoad(bool bridgeRoad, HTTPToSOCKS5Bridge &bridge)
+    {
+        TorSettings settings = TorSettingsStore().load();
+        settings.enableHTTPBridge = bridgeRoad;
+        TorSettingsStore().save(settings);
+        if (bridgeRoad)
+            bridge.start(int(settings.httpBridgePort), int(settings.socksPort));
+    }
 
     QStringList curlThroughSocks(const QString &path) const
     {
