@@ -134,9 +134,38 @@ bool PrivateDconfSession::stopRealService()
     return QTest::qWaitFor([&] { return !names->isServiceRegistered(kDconf).value(); }, 30000);
 }
 
+bool PrivateDconfSession::suspendRealService()
+{
+    QDBusConnection bus(kBusName);
+    QDBusConnectionInterface *names = bus.interface();
+    if (!names)
+        return false;
+    if (!names->isServiceRegistered(kDconf).value())
+        names->startService(kDconf);
+    const QDBusReply<uint> pid = names->servicePid(kDconf);
+    if (!pid.isValid() || pid.value() == uint(QCoreApplication::applicationPid()) || ::kill(pid_t(pid.value()), SIGSTOP) != 0)
+        return false;
+    m_suspended = pid.value();
+    return true;
+}
+
 bool PrivateDconfSession::setFault(Fault fault)
 {
     QDBusConnection bus(kBusName);
+    if (m_suspended > 0 && fault != Fault::stopped) {
+        ::kill(pid_t(std::exchange(m_suspended, 0)), SIGCONT);
+        std::lock_guard lock(m_lock);
+        m_fault = Fault::none;
+    }
+    if (fault == Fault::stopped) {
+        if (m_suspended > 0)
+            return true;
+        if (!setFault(Fault::none) || !suspendRealService())
+            return false;
+        std::lock_guard lock(m_lock);
+        m_fault = fault;
+        return true;
+    }
     if (fault == Fault::none) {
         {
             std::lock_guard lock(m_lock);

@@ -18,7 +18,8 @@
 // QCoreApplication and before anything reads a setting; the process keeps its folders.
 //
 // The store can be made to fail: a stand-in writer takes the dconf service's bus name, refusing
-// every change or answering none (a hung store), and gives it back to the real service.
+// every change or answering none (a hung store), and gives it back to the real service; or the
+// real service is stopped (SIGSTOP) as a process that hangs is, and continued (SIGCONT).
 // Every change the store commits is recorded (dconf's Notify signal).
 //
 // The bus ends with the process, not before: GLib's connection to it ends the process (SIGTERM)
@@ -28,7 +29,7 @@ class PrivateDconfSession : public QObject
     Q_OBJECT
 
 public:
-    enum class Fault { none, refuse, hang };
+    enum class Fault { none, refuse, hang, stopped };
 
     // One change the store committed: the common path and the keys below it ("" for one key).
     struct Change
@@ -46,7 +47,8 @@ public:
     QString busAddress() const { return m_address; }
 
     // Installs the fault. Taking the name over stops the running dconf service; `none` refuses
-    // the calls still held and hands the name back (the next change starts the real service).
+    // the calls still held and hands the name back (the next change starts the real service),
+    // or lets a stopped service go on with the changes it was sent meanwhile.
     bool setFault(Fault fault);
     // Changes sent to the stand-in while it answers none.
     int heldChanges() const;
@@ -63,6 +65,8 @@ private:
     friend class PrivateDconfWriter;
     void receive(const QDBusMessage &message, const QDBusConnection &connection);
     bool stopRealService();
+    // Starts the real service when it does not run, then stops it with SIGSTOP.
+    bool suspendRealService();
     void answerHeld();
 
     QTemporaryDir m_root;
@@ -75,4 +79,5 @@ private:
     mutable std::mutex m_lock;
     Fault m_fault = Fault::none;
     QList<QDBusMessage> m_held;
+    qint64 m_suspended = 0; // the real service's process while it is stopped
 };

@@ -72,7 +72,7 @@ QCoro::Task<std::optional<QString>> StudioFakeProxyGuard::detectPrimaryNetworkSe
     co_return service;
 }
 
-bool StudioFakeProxyGuard::restoreIfNeededAndWait()
+bool StudioFakeProxyGuard::restoreIfNeededAndWait(QDeadlineTimer)
 {
     calls << QStringLiteral("restoreAndWait");
     // As the real guard: the calls made before this one finish first.

@@ -44,7 +44,7 @@ public:
     QCoro::Task<RestoreOutcome> restoreIfNeededAsync() override;
     QCoro::Task<LaunchRecovery> recoverOnLaunchAsync() override;
     QCoro::Task<std::optional<QString>> detectPrimaryNetworkServiceAsync() override;
-    bool restoreIfNeededAndWait() override;
+    bool restoreIfNeededAndWait(QDeadlineTimer deadline) override;
     bool ownsGuardMarker() const override { return markerPresent && !markerOwnerAlive && !markerUnreadable; }
     void postKillSwitchAlert(const QString &reason, TaviLanguage language) const override;
 

@@ -4,6 +4,7 @@
 #include "QuillonCore/Services/TorProxyGuardSnapshot.h"
 #include "TaviKit/Localization/TaviLanguage.h"
 
+#include <QDeadlineTimer>
 #include <QString>
 
 #include <QCoroTask>
@@ -29,9 +30,10 @@ public:
     virtual QCoro::Task<RestoreOutcome> restoreIfNeededAsync() = 0;
     virtual QCoro::Task<LaunchRecovery> recoverOnLaunchAsync() = 0;
     virtual QCoro::Task<std::optional<QString>> detectPrimaryNetworkServiceAsync() = 0;
-    // Restores after every call made before it, blocking the caller until it is done or the
-    // quit deadline has passed (the backup then stays for the next launch).
-    virtual bool restoreIfNeededAndWait() = 0;
+    // Restores after every call made before it, blocking the caller until it is done or
+    // `deadline` has passed (the backup then stays for the next launch); the guard keeps to the
+    // same deadline when it is destroyed.
+    virtual bool restoreIfNeededAndWait(QDeadlineTimer deadline) = 0;
     // A readable marker written by this process: the system proxy is switched by us (a cheap
     // file read, fine on the main thread).
     virtual bool ownsGuardMarker() const = 0;

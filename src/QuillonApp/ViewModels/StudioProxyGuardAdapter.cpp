@@ -27,9 +27,9 @@ QCoro::Task<std::optional<QString>> StudioProxyGuardAdapter::detectPrimaryNetwor
     return m_guard.detectPrimaryNetworkServiceAsync();
 }
 
-bool StudioProxyGuardAdapter::restoreIfNeededAndWait()
+bool StudioProxyGuardAdapter::restoreIfNeededAndWait(QDeadlineTimer deadline)
 {
-    return m_guard.restoreIfNeededAndWait();
+    return m_guard.restoreIfNeededAndWait(deadline);
 }
 
 bool StudioProxyGuardAdapter::ownsGuardMarker() const

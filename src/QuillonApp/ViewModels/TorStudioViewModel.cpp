@@ -11,6 +11,7 @@
 #include "TaviKit/Utilities/TaviByteFormatter.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -463,6 +464,7 @@ void TorStudioViewModel::shutdownSynchronously(std::chrono::milliseconds taskLim
     if (m_isShutDown)
         return;
     m_isShutDown = true;
+    const QDeadlineTimer deadline(shutdownDeadline);
     m_lifecycleCancellation.cancel();
     m_pollingCancellation.cancel();
     m_proxyRetryCancellation.cancel();
@@ -478,9 +480,9 @@ void TorStudioViewModel::shutdownSynchronously(std::chrono::milliseconds taskLim
     m_controlAttachedGeneration.reset();
     m_httpBridge.stop();
     m_daemonSupervisor.stop();
-    m_proxyGuard.restoreIfNeededAndWait();
+    m_proxyGuard.restoreIfNeededAndWait(deadline);
     m_telemetryBus.clearLiveTile(TaviSuiteApp::quillon);
-    awaitTasksEnded(taskLimit);
+    awaitTasksEnded(std::min(taskLimit, std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime()))));
 }
 
 void TorStudioViewModel::awaitTasksEnded(std::chrono::milliseconds limit)

@@ -19,6 +19,7 @@
 #include "QuillonCore/Models/TorSettings.h"
 #include "QuillonCore/Models/TorStream.h"
 #include "QuillonCore/Models/TorTrafficSnapshot.h"
+#include "QuillonCore/Services/SystemSOCKSProxyGuard.h"
 #include "QuillonCore/Services/TorExitIPVerifier.h"
 #include "TaviKit/Localization/TaviLanguage.h"
 #include "TaviKit/Suite/TaviSuiteCommandEnvelope.h"
@@ -315,14 +316,19 @@ public:
 
     // MARK: Quit
 
-    // How long shutdownSynchronously() waits for the tasks it ended.
+    // The whole teardown at quit ends within this, also with a settings store that does not
+    // answer: the backup then stays for the next launch.
+    static constexpr std::chrono::milliseconds shutdownDeadline{SystemSOCKSProxyGuard::kDefaultQuitRestoreDeadlineMs};
+    // How long shutdownSynchronously() waits for the tasks it ended (within the deadline).
     static constexpr std::chrono::milliseconds shutdownTaskLimit{3000};
     // Ends every task (stale, sleeps woken, the control connection closed so that its pending
     // calls fail, a Homebrew installation cancelled), stops the HTTP bridge and tor, restores
     // the system proxy (after any guard call still in flight) and removes the live tile; then
     // turns the event loop (no user input) until every task has ended, at most `taskLimit`
     // (zero: no event is processed, for a process that exits from inside an event handler).
-    // Blocks; shows nothing; changes no property. Runs once: a later call does nothing.
+    // Everything keeps to one deadline, shutdownDeadline from the call, which the proxy guard
+    // also keeps when it is destroyed. Blocks; shows nothing; changes no property. Runs once: a
+    // later call does nothing.
     void shutdownSynchronously(std::chrono::milliseconds taskLimit = shutdownTaskLimit);
 
     // MARK: QML forms of the properties QML binds to

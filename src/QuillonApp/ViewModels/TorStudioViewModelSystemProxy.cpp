@@ -302,6 +302,15 @@ QCoro::Task<> TorStudioViewModel::recoverProxyGuardOnLaunch(StudioTask task)
               QStringLiteral("Önceki bir çalışmanın GNOME vekil yedeği (tor-proxy-guard.json) okunamadı ve ") + recovery.detail
                   + QStringLiteral(" konumuna taşındı. GNOME vekil ayarlarını denetleyin: hâlâ Tor'u gösteriyor olabilirler.")));
         break;
+    case Result::notQuillons:
+        // Not written by Quillon: nothing of it went into the settings, which are as they were.
+        setKillSwitchAlertBanner(
+            t(QStringLiteral("A GNOME proxy backup that Quillon did not write (tor-proxy-guard.json) was moved to ")
+                  + recovery.detail
+                  + QStringLiteral(" without being used. The GNOME proxy settings were left as they are."),
+              QStringLiteral("Quillon'un yazmadığı bir GNOME vekil yedeği (tor-proxy-guard.json) kullanılmadan ")
+                  + recovery.detail + QStringLiteral(" konumuna taşındı. GNOME vekil ayarlarına dokunulmadı.")));
+        break;
     case Result::failed:
         handleFailedProxyRestore(t(
             QStringLiteral("Could not restore the GNOME proxy settings an earlier run of Quillon left pointing at Tor: ")

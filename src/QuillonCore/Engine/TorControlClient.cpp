@@ -103,15 +103,6 @@ struct TorControlClient::TurnAwaiter
     void await_resume() const noexcept {}
 };
 
-struct TorControlClient::SocketAwaiter
-{
-    TorControlClient *client;
-
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> handle) { client->m_socketWaiter = handle; }
-    void await_resume() const noexcept {}
-};
-
 TorControlClient::TorControlClient(QObject *parent)
     : QObject(parent)
     , m_waitTimer(new QTimer(this))
@@ -127,7 +118,8 @@ TorControlClient::~TorControlClient()
     // waiting for its turn finds the client not ready.
     m_closing = true;
     dropConnection();
-    wakeSocketWaiter();
+    m_waitTimer->stop();
+    m_socketWaiter.wakeNow();
     if (const std::coroutine_handle<> handoff = std::exchange(m_turnHandoff, nullptr))
         handoff.resume();
     while (!m_waiters.empty()) {
@@ -162,17 +154,19 @@ void TorControlClient::releaseTurn()
         Qt::QueuedConnection);
 }
 
-TorControlClient::SocketAwaiter TorControlClient::socketActivity(const QDeadlineTimer &deadline)
+TaviQueuedWaiter::Awaiter TorControlClient::socketActivity(const QDeadlineTimer &deadline)
 {
     m_waitTimer->start(std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime())));
-    return SocketAwaiter{this};
+    return m_socketWaiter.wait();
 }
 
 void TorControlClient::wakeSocketWaiter()
 {
+    // Called from the socket's and the timer's signals: the exchange goes on once they have
+    // returned, so whatever its caller does next (destroying the client and its socket) happens
+    // outside them.
     m_waitTimer->stop();
-    if (const std::coroutine_handle<> waiter = std::exchange(m_socketWaiter, nullptr))
-        waiter.resume();
+    m_socketWaiter.wake();
 }
 
 void TorControlClient::watchSocket(QTcpSocket *socket)
@@ -203,8 +197,8 @@ void TorControlClient::dropConnection()
         socket->deleteLater();
         // A pending wait on the socket wakes from the event loop and finds it
         // gone (the destructor wakes it at once).
-        if (m_socketWaiter && !m_closing)
-            QMetaObject::invokeMethod(this, [this] { wakeSocketWaiter(); }, Qt::QueuedConnection);
+        if (!m_closing)
+            wakeSocketWaiter();
     }
 }
 

@@ -4,6 +4,7 @@
 #include "QuillonCore/Engine/TorControlClientError.h"
 #include "QuillonCore/Engine/TorControlProtocol.h"
 #include "QuillonCore/Models/TorStream.h"
+#include "TaviKit/Utilities/TaviQueuedWaiter.h"
 
 #include <QByteArray>
 #include <QList>
@@ -40,7 +41,10 @@ class QTimer;
 // that thread's event loop. Every call it suspends is resumed exactly once:
 // by the socket, its time limit, disconnect() (from the event loop) or the
 // destructor, which ends every pending call with an error before it returns,
-// so no caller's frame is left waiting on a client that is gone.
+// so no caller's frame is left waiting on a client that is gone. News of the
+// socket and the time limit resume a call from the event loop, never from
+// inside the socket's or the timer's signal: a caller may destroy the client
+// (and with it its socket) as soon as a call has returned.
 class TorControlClient : public QObject
 {
 public:
@@ -118,14 +122,14 @@ private:
     class Turn;
     friend class Turn;
     struct TurnAwaiter;
-    struct SocketAwaiter;
 
     TurnAwaiter waitForTurn();
     void releaseTurn();
     // Suspends the one exchange in progress until the socket has news (data,
     // bytes written, a state change), the deadline passes, the connection is
     // dropped or the client goes. Callers re-check their condition in a loop.
-    SocketAwaiter socketActivity(const QDeadlineTimer &deadline);
+    TaviQueuedWaiter::Awaiter socketActivity(const QDeadlineTimer &deadline);
+    // Resumes that exchange from the event loop.
     void wakeSocketWaiter();
     void watchSocket(QTcpSocket *socket);
     QCoro::Task<TorControlProtocol::ControlReply> runCommand(QString command, double timeoutSeconds);
@@ -155,6 +159,6 @@ private:
     std::deque<std::coroutine_handle<>> m_waiters;
     // The caller the slot was handed to, until its queued resumption runs.
     std::coroutine_handle<> m_turnHandoff;
-    std::coroutine_handle<> m_socketWaiter;
+    TaviQueuedWaiter m_socketWaiter;
     QTimer *m_waitTimer = nullptr;
 };

@@ -1,14 +1,17 @@
 #include "QuillonCore/Services/SystemSOCKSProxyGuard.h"
 
-#include "QuillonCore/Platform/TorDesktopNotifier.h"
 #include "QuillonCore/Platform/TorGnomeProxySettings.h"
+#include "QuillonCore/Platform/TorProcessExecutable.h"
 #include "QuillonCore/Platform/TorProcessStartTime.h"
 #include "QuillonCore/Services/SystemSOCKSProxyError.h"
 #include "QuillonCore/Services/TorProductDirectory.h"
 #include "TaviKit/Localization/TaviText.h"
+#include "TaviKit/Platform/TaviDesktopNotifier.h"
+#include "TaviKit/Platform/TaviOwnFile.h"
 #include "TaviKit/Suite/TaviSuiteTelemetryBus.h"
 #include "TaviKit/Utilities/TaviAppLogger.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -89,23 +92,13 @@ SystemSOCKSProxyStatus statusOf(const TorGnomeProxyState &state, Kind kind)
     return SystemSOCKSProxyStatus{state.isEnabled(kind), e.host, e.port};
 }
 
+// A marker is far smaller; a larger file is no backup of ours.
+constexpr qint64 kMaximumMarkerBytes = 1024 * 1024;
+
 bool isThisProcess(const TorProxyGuardSnapshot &snapshot)
 {
-    if (snapshot.ownerPID != qint32(::getpid()))
-        return false;
-    return !snapshot.ownerStartTime || snapshot.ownerStartTime == TorProcessStartTime::ofCurrentProcess();
-}
-
-// The writer of the marker still runs and is not this process. A live PID is the writer only if
-// it is still the same process; a marker written before start times were recorded trusts the
-// PID alone.
-bool isAnotherLiveOwner(const TorProxyGuardSnapshot &snapshot)
-{
-    if (isThisProcess(snapshot) || snapshot.ownerPID <= 0 || snapshot.ownerPID == qint32(::getpid()))
-        return false;
-    if (!TaviSuiteTelemetryBus::isPIDAlive(snapshot.ownerPID))
-        return false;
-    return !snapshot.ownerStartTime || TorProcessStartTime::of(snapshot.ownerPID) == snapshot.ownerStartTime;
+    // Also when no start time can be read here: then the marker was written without one.
+    return snapshot.ownerPID == qint32(::getpid()) && snapshot.ownerStartTime == TorProcessStartTime::ofCurrentProcess();
 }
 
 } // namespace
@@ -121,11 +114,30 @@ struct SystemSOCKSProxyGuard::Core
     QString desktopEntry;
     int quitRestoreDeadlineMs = kDefaultQuitRestoreDeadlineMs;
 
+    // The marker as found, and whose it is.
+    struct Found
+    {
+        enum class Kind {
+            missing,
+            unreadable,     // a file that cannot be decoded
+            notQuillons,    // not a backup Quillon wrote (`problem` says why): never used
+            thisProcess,
+            runningQuillon, // another running Quillon's (its PID, start time and program)
+            endedRun,       // written by a process that has ended
+        };
+        Kind kind = Kind::missing;
+        std::optional<TorProxyGuardSnapshot> snapshot; // thisProcess, runningQuillon, endedRun
+        QString problem;                               // unreadable, notQuillons: for the log
+    };
+    Found examineMarker() const;
+    // The marker's content when it is a file only this user can have written, in this user's
+    // private folder, and decodes; whoever it names as its writer.
     std::optional<TorProxyGuardSnapshot> readMarker() const;
     void writeMarker(const TorProxyGuardSnapshot &snapshot) const;
     void removeMarker() const;
-    // The new place of the unreadable marker; throws when it cannot be moved.
-    QString moveUnreadableMarkerAside() const;
+    // Keeps a marker that is not to be used beside the place of the next one, with a warning;
+    // returns where it went. Throws when it cannot be moved.
+    QString moveMarkerAside(const Found &found) const;
 
     TorServiceProxyBackup backupOf(const QString &service, const TorGnomeProxyState &state) const;
     static bool readsBackAsRecorded(const TorServiceProxyBackup &backup, const TorGnomeProxyState &state);
@@ -164,13 +176,18 @@ public:
     {
         std::deque<Job> dropped;
         bool finished = false;
+        // The quit's deadline, once a teardown set one, bounds this wait too: one deadline for
+        // the restore and the end of the call it left running.
+        const std::chrono::milliseconds wait = m_finishBy.isForever()
+            ? std::chrono::milliseconds(m_finishDeadlineMs)
+            : std::chrono::milliseconds(std::max<qint64>(0, m_finishBy.remainingTime()));
         {
             std::unique_lock lock(m_state->lock);
             m_state->closed = true;
             dropped.swap(m_state->queue);
             m_state->changed.notify_all();
-            finished = m_state->changed.wait_for(lock, std::chrono::milliseconds(m_finishDeadlineMs),
-                                                 [this] { return m_state->ended; });
+            // A worker between calls ends at once; only a call in progress is waited for.
+            finished = m_state->changed.wait_for(lock, wait, [this] { return m_state->ended || !m_state->busy; });
         }
         for (Job &job : dropped)
             job.drop();
@@ -184,6 +201,9 @@ public:
             m_thread.detach();
         }
     }
+
+    // The destructor waits for a running call until then at the latest.
+    void finishBy(const QDeadlineTimer &deadline) { m_finishBy = deadline; }
 
     void post(Job job)
     {
@@ -215,6 +235,7 @@ private:
         std::condition_variable changed;
         std::deque<Job> queue;
         bool closed = false;
+        bool busy = false; // a call runs
         bool ended = false;
     };
 
@@ -227,10 +248,13 @@ private:
                 break;
             Job job = std::move(state.queue.front());
             state.queue.pop_front();
+            state.busy = true;
             lock.unlock();
             job.run();
             job = {};
             lock.lock();
+            state.busy = false;
+            state.changed.notify_all();
         }
         state.ended = true;
         state.changed.notify_all();
@@ -238,6 +262,7 @@ private:
 
     std::shared_ptr<State> m_state;
     int m_finishDeadlineMs;
+    QDeadlineTimer m_finishBy{QDeadlineTimer::Forever};
     std::thread m_thread;
 };
 
@@ -306,7 +331,7 @@ SystemSOCKSProxyGuard::SystemSOCKSProxyGuard(const std::optional<QString> &baseD
 {
     m_core->markerPath = (baseDirectory ? *baseDirectory : TorProductDirectory::path()) + QLatin1Char('/') + markerFileName;
     m_core->notificationService =
-        options.notificationService.isEmpty() ? TorDesktopNotifier::defaultService : options.notificationService;
+        options.notificationService.isEmpty() ? TaviDesktopNotifier::defaultService : options.notificationService;
     m_core->desktopEntry = options.desktopEntry;
     m_core->quitRestoreDeadlineMs = options.quitRestoreDeadlineMs > 0 ? options.quitRestoreDeadlineMs : kDefaultQuitRestoreDeadlineMs;
     m_worker = std::make_unique<Worker>(m_core->quitRestoreDeadlineMs);
@@ -563,8 +588,7 @@ bool SystemSOCKSProxyGuard::hasActiveGuardMarker() const
 
 bool SystemSOCKSProxyGuard::ownsGuardMarker() const
 {
-    const std::optional<TorProxyGuardSnapshot> snapshot = m_core->readMarker();
-    return snapshot && isThisProcess(*snapshot);
+    return m_core->examineMarker().kind == Core::Found::Kind::thisProcess;
 }
 
 std::optional<TorProxyGuardSnapshot> SystemSOCKSProxyGuard::readGuardMarker() const
@@ -572,12 +596,44 @@ std::optional<TorProxyGuardSnapshot> SystemSOCKSProxyGuard::readGuardMarker() co
     return m_core->readMarker();
 }
 
+SystemSOCKSProxyGuard::Core::Found SystemSOCKSProxyGuard::Core::examineMarker() const
+{
+    using Kind = Found::Kind;
+    // Only a file that nobody but this user can have put there, or changed, is a backup: GNOME's
+    // settings are written from it. Nothing here follows a link.
+    const TaviOwnFile::Contents contents = TaviOwnFile::read(markerPath, kMaximumMarkerBytes);
+    if (contents.missing)
+        return {Kind::missing, {}, {}};
+    if (contents.refusal)
+        return {Kind::notQuillons, {}, *contents.refusal};
+    if (const std::optional<QString> folder = TaviOwnFile::privateFolderProblem(QFileInfo(markerPath).absolutePath()))
+        return {Kind::notQuillons, {}, QStringLiteral("lies in a folder that ") + *folder};
+    std::optional<TorProxyGuardSnapshot> snapshot = TorProxyGuardSnapshot::decode(contents.bytes);
+    if (!snapshot)
+        return {Kind::unreadable, {}, QStringLiteral("cannot be read")};
+
+    const qint64 owner = snapshot->ownerPID;
+    if (isThisProcess(*snapshot))
+        return {Kind::thisProcess, snapshot, {}};
+    if (owner <= 0 || owner == qint64(::getpid()) || !TaviSuiteTelemetryBus::isPIDAlive(qint32(owner)))
+        return {Kind::endedRun, snapshot, {}};
+    // The PID runs. It names the writer only with the writer's start time (a later process may
+    // have the PID now), and only a Quillon writes backups: any other process owns nothing.
+    if (!snapshot->ownerStartTime)
+        return {Kind::notQuillons, {}, QStringLiteral("names the running process %1 without its start time").arg(owner)};
+    if (TorProcessStartTime::of(owner) != snapshot->ownerStartTime)
+        return {Kind::endedRun, snapshot, {}};
+    if (!TorProcessExecutable::runsThisProgram(owner))
+        return {Kind::notQuillons, {}, QStringLiteral("names the running process %1, which is not Quillon").arg(owner)};
+    return {Kind::runningQuillon, snapshot, {}};
+}
+
 std::optional<TorProxyGuardSnapshot> SystemSOCKSProxyGuard::Core::readMarker() const
 {
-    QFile file(markerPath);
-    if (!file.open(QIODevice::ReadOnly))
+    const TaviOwnFile::Contents contents = TaviOwnFile::read(markerPath, kMaximumMarkerBytes);
+    if (!contents.ok() || TaviOwnFile::privateFolderProblem(QFileInfo(markerPath).absolutePath()))
         return std::nullopt;
-    return TorProxyGuardSnapshot::decode(file.readAll());
+    return TorProxyGuardSnapshot::decode(contents.bytes);
 }
 
 void SystemSOCKSProxyGuard::Core::writeMarker(const TorProxyGuardSnapshot &snapshot) const
@@ -602,20 +658,28 @@ void SystemSOCKSProxyGuard::Core::removeMarker() const
     QFile::remove(markerPath);
 }
 
-QString SystemSOCKSProxyGuard::Core::moveUnreadableMarkerAside() const
+QString SystemSOCKSProxyGuard::Core::moveMarkerAside(const Found &found) const
 {
     // The file may be the only record of the settings from before Tor: it is kept, never
-    // overwritten, and never replaces an earlier one kept the same way.
+    // overwritten, and never replaces an earlier one kept the same way. Renaming moves a link
+    // itself, not what it points to.
     QString aside = markerPath + QStringLiteral(".bak");
     for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
         aside = markerPath + QStringLiteral(".bak.") + QString::number(n);
     if (!QFile::rename(markerPath, aside))
-        throw std::runtime_error((QStringLiteral("Could not move the unreadable proxy backup ") + markerPath
+        throw std::runtime_error((QStringLiteral("Could not move the proxy backup ") + markerPath
                                   + QStringLiteral(" aside to ") + aside)
                                      .toStdString());
-    logLine(TaviLogLevel::warn, kCategory,
-            QStringLiteral("The proxy backup ") + markerPath + QStringLiteral(" could not be read; moved it to ") + aside
-                + QStringLiteral("."));
+    if (found.kind == Found::Kind::unreadable) {
+        logLine(TaviLogLevel::warn, kCategory,
+                QStringLiteral("The proxy backup ") + markerPath + QStringLiteral(" could not be read; moved it to ") + aside
+                    + QStringLiteral("."));
+    } else {
+        logLine(TaviLogLevel::warn, kCategory,
+                QStringLiteral("The proxy backup ") + markerPath + QStringLiteral(" is not one this Quillon may use (it ")
+                    + found.problem + QStringLiteral("); moved it to ") + aside
+                    + QStringLiteral(" without putting anything of it into the proxy settings."));
+    }
     return aside;
 }
 
@@ -684,14 +748,19 @@ TorProxyGuardSnapshot SystemSOCKSProxyGuard::Core::enable(int socksPort, std::op
     if (services.isEmpty())
         throw SystemSOCKSProxyError::noActiveNetworkService();
 
-    // Backups carried over from an earlier enable keep the settings from before Tor.
+    // Backups carried over from an earlier enable of this process keep the settings from before
+    // Tor. Any other marker says nothing about what GNOME holds now: the backup is read afresh,
+    // and the file is kept aside (another running Quillon's is left to it, and nothing switched).
     QHash<QString, TorServiceProxyBackup> carried;
-    const auto previous = readMarker();
-    if (previous) {
-        for (const auto &b : previous->effectiveBackups())
+    const Found previous = examineMarker();
+    if (previous.kind == Found::Kind::thisProcess) {
+        for (const auto &b : previous.snapshot->effectiveBackups())
             carried.insert(b.serviceName, b);
     }
-    const bool previousUnreadable = !previous && QFileInfo::exists(markerPath);
+    if (previous.kind == Found::Kind::runningQuillon)
+        throw SystemSOCKSProxyError::commandFailed(
+            QStringLiteral("another running Quillon (process %1) has switched the system proxy and restores it")
+                .arg(previous.snapshot->ownerPID));
     TorGnomeProxyState state;
     try {
         state = TorGnomeProxySettings::read();
@@ -713,8 +782,12 @@ TorProxyGuardSnapshot SystemSOCKSProxyGuard::Core::enable(int socksPort, std::op
     snapshot.ownerPID = qint32(::getpid());
     snapshot.appliedAt = QDateTime::currentDateTimeUtc();
     snapshot.ownerStartTime = TorProcessStartTime::ofCurrentProcess();
-    if (previousUnreadable)
-        moveUnreadableMarkerAside();
+    if (previous.kind != Found::Kind::missing && previous.kind != Found::Kind::thisProcess) {
+        Found aside = previous;
+        if (aside.kind == Found::Kind::endedRun)
+            aside.problem = QStringLiteral("was left by process %1, which has ended").arg(previous.snapshot->ownerPID);
+        moveMarkerAside(aside);
+    }
     writeMarker(snapshot);
 
     // The whole switch as one batch: SOCKS, the web proxies through the bridge when it runs,
@@ -752,15 +825,26 @@ TorProxyGuardSnapshot SystemSOCKSProxyGuard::Core::enable(int socksPort, std::op
 
 SystemSOCKSProxyGuard::RestoreOutcome SystemSOCKSProxyGuard::Core::restore() const
 {
-    const auto snapshot = readMarker();
-    if (!snapshot)
+    const Found found = examineMarker();
+    switch (found.kind) {
+    case Found::Kind::missing:
+    case Found::Kind::unreadable:
         return {RestoreOutcome::Result::nothingToRestore, {}};
-    if (isAnotherLiveOwner(*snapshot)) {
+    case Found::Kind::notQuillons:
+        logLine(TaviLogLevel::warn, kCategory,
+                QStringLiteral("The proxy backup ") + markerPath + QStringLiteral(" is not one this Quillon may use (it ")
+                    + found.problem + QStringLiteral("); nothing of it is restored."));
+        return {RestoreOutcome::Result::nothingToRestore, {}};
+    case Found::Kind::runningQuillon:
         logLine(TaviLogLevel::info, kCategory,
-                QStringLiteral("The proxy backup belongs to the running process ") + QString::number(snapshot->ownerPID)
+                QStringLiteral("The proxy backup belongs to the running process ") + QString::number(found.snapshot->ownerPID)
                     + QStringLiteral("; leaving it to that process."));
         return {RestoreOutcome::Result::leftToItsOwner, {}};
+    case Found::Kind::thisProcess:
+    case Found::Kind::endedRun:
+        break;
     }
+    const std::optional<TorProxyGuardSnapshot> &snapshot = found.snapshot;
     if (const std::optional<QString> failure = restoreSnapshot(*snapshot)) {
         logLine(TaviLogLevel::warn, kCategory,
                 QStringLiteral("Could not fully restore System Proxy on '") + snapshot->serviceName + QStringLiteral("': ")
@@ -776,19 +860,29 @@ SystemSOCKSProxyGuard::RestoreOutcome SystemSOCKSProxyGuard::Core::restore() con
 
 SystemSOCKSProxyGuard::LaunchRecovery SystemSOCKSProxyGuard::Core::recoverOnLaunch() const
 {
-    if (!QFileInfo::exists(markerPath) && !QFileInfo(markerPath).isSymLink())
+    const Found found = examineMarker();
+    switch (found.kind) {
+    case Found::Kind::missing:
         return {LaunchRecovery::Result::nothingToRecover, {}};
-    std::optional<TorProxyGuardSnapshot> snapshot = readMarker();
-    if (!snapshot) {
-        // What it held cannot be restored; kept aside, it no longer counts as a switched proxy.
+    case Found::Kind::unreadable:
+    case Found::Kind::notQuillons:
+        // What it holds is not to be restored; kept aside, it no longer counts as a switched
+        // proxy.
         try {
-            return {LaunchRecovery::Result::movedAside, moveUnreadableMarkerAside()};
+            const QString aside = moveMarkerAside(found);
+            return {found.kind == Found::Kind::unreadable ? LaunchRecovery::Result::movedAside
+                                                          : LaunchRecovery::Result::notQuillons,
+                    aside};
         } catch (const std::exception &e) {
             return {LaunchRecovery::Result::failed, QString::fromUtf8(e.what())};
         }
-    }
-    if (isAnotherLiveOwner(*snapshot))
+    case Found::Kind::runningQuillon:
         return {LaunchRecovery::Result::leftToItsOwner, {}};
+    case Found::Kind::thisProcess:
+    case Found::Kind::endedRun:
+        break;
+    }
+    std::optional<TorProxyGuardSnapshot> snapshot = found.snapshot;
     logLine(TaviLogLevel::warn, kCategory,
             QStringLiteral("Detected stale proxy guard from crashed PID ") + QString::number(snapshot->ownerPID)
                 + QStringLiteral("; restoring system proxy state."));
@@ -836,7 +930,7 @@ void SystemSOCKSProxyGuard::postKillSwitchAlert(const QString &reason, TaviLangu
     logLine(TaviLogLevel::error, QStringLiteral("kill-switch"), QStringLiteral("Kill-Switch alert triggered: ") + reason);
     if (m_core->desktopEntry.isEmpty())
         return;
-    TorDesktopNotifier::Notification n;
+    TaviDesktopNotifier::Notification n;
     n.appName = QStringLiteral("Quillon");
     n.title = taviText(QStringLiteral("Quillon Kill-Switch Alert"), QStringLiteral("Quillon Kill-Switch Uyarısı"), language);
     n.body = taviText(QStringLiteral("Tor daemon stopped unexpectedly (") + reason
@@ -847,7 +941,7 @@ void SystemSOCKSProxyGuard::postKillSwitchAlert(const QString &reason, TaviLangu
     n.identifier = QStringLiteral("com.brimstead.quillon.killswitch.") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     n.desktopEntry = m_core->desktopEntry;
     n.critical = true;
-    TorDesktopNotifier(m_core->notificationService).post(n);
+    TaviDesktopNotifier(m_core->notificationService).post(n);
 }
 
 // MARK: - On the worker
@@ -876,6 +970,12 @@ QCoro::Task<std::optional<QString>> SystemSOCKSProxyGuard::detectPrimaryNetworkS
 
 bool SystemSOCKSProxyGuard::restoreIfNeededAndWait()
 {
+    return restoreIfNeededAndWait(QDeadlineTimer(m_core->quitRestoreDeadlineMs));
+}
+
+bool SystemSOCKSProxyGuard::restoreIfNeededAndWait(QDeadlineTimer deadline)
+{
+    m_worker->finishBy(deadline);
     auto done = std::make_shared<std::promise<bool>>();
     std::future<bool> result = done->get_future();
     Worker::Job job;
@@ -890,11 +990,11 @@ bool SystemSOCKSProxyGuard::restoreIfNeededAndWait()
     };
     job.drop = [done] { done->set_value(false); };
     m_worker->post(std::move(job));
-    if (result.wait_for(std::chrono::milliseconds(m_core->quitRestoreDeadlineMs)) == std::future_status::ready)
+    if (result.wait_for(std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime())))
+        == std::future_status::ready)
         return result.get();
     logLine(TaviLogLevel::warn, kCategory,
-            QStringLiteral("The system proxy was not restored within %1 s (the settings store does not answer); keeping the "
-                           "backup for the next launch.")
-                .arg(m_core->quitRestoreDeadlineMs / 1000.0));
+            QStringLiteral("The system proxy was not restored by the quit's deadline (the settings store does not answer); "
+                           "keeping the backup for the next launch."));
     return false;
 }

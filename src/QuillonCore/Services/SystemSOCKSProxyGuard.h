@@ -5,6 +5,7 @@
 #include "QuillonCore/Services/TorProxyGuardSnapshot.h"
 
 #include <QCoro/QCoroTask>
+#include <QDeadlineTimer>
 #include <QString>
 #include <QStringList>
 
@@ -22,8 +23,15 @@
 // (mode 0600, in a folder of mode 0700) with the previous settings and the writer's PID and
 // start time; the marker is consumed by a restore that worked: on switch-off, disconnect, quit,
 // when the daemon dies (the kill switch) and at the next launch after a crash. A restore acts
-// only on a marker written by this process or by one that is gone: another running process's
+// only on a marker written by this process or by one that is gone: another running Quillon's
 // marker is left to it.
+//
+// Only a backup Quillon wrote is ever used: a regular file (opened without following links) of
+// this user, writable by nobody else, in this user's private folder, whose writer is this
+// process, a process that has ended, or a running Quillon (its PID, start time and program). Any
+// other file (a link, another user's file, one that names a running process that is not Quillon)
+// is never put into GNOME's settings nor carried into a new backup: the launch and the next
+// switch move it aside ("tor-proxy-guard.json.bak") with a warning.
 //
 // The marker is the guard's only memory; every query reads the settings afresh. The synchronous
 // operations block the calling thread while the settings store works; the application calls
@@ -64,6 +72,7 @@ public:
             restored,       // an earlier run's switch was put back
             leftToItsOwner, // another running process owns the marker
             movedAside,     // the marker could not be read; it now lives at `detail`
+            notQuillons,    // the marker is not a backup Quillon wrote; it now lives at `detail`
             failed,         // the restore failed (`detail`); this process now owns the backup
         };
         Result result = Result::nothingToRecover;
@@ -87,18 +96,21 @@ public:
     SystemSOCKSProxyGuard();
     explicit SystemSOCKSProxyGuard(const std::optional<QString> &baseDirectory);
     SystemSOCKSProxyGuard(const std::optional<QString> &baseDirectory, const Options &options);
-    // Waits for a call still running, at most the quit deadline; one that the settings store
-    // keeps longer is left to finish (or not) on its own thread.
+    // Waits for a call still running, at most the quit deadline (or until the deadline given to
+    // restoreIfNeededAndWait()); one that the settings store keeps longer is left to finish (or
+    // not) on its own thread.
     ~SystemSOCKSProxyGuard();
 
     SystemSOCKSProxyGuard(const SystemSOCKSProxyGuard &) = delete;
     SystemSOCKSProxyGuard &operator=(const SystemSOCKSProxyGuard &) = delete;
 
     // Backs up every active service's settings exactly (a setting that cannot be read or kept
-    // stops the switch before anything changes), writes the marker (an unreadable earlier one
-    // is moved aside to "tor-proxy-guard.json.bak"), then points the services at 127.0.0.1
-    // (SOCKS, and web and secure web when an HTTP port in 1024...65535 is given) in one batch.
-    // Throws SystemSOCKSProxyError or a file error (std::runtime_error); the returned
+    // stops the switch before anything changes), writes the marker, then points the services at
+    // 127.0.0.1 (SOCKS, and web and secure web when an HTTP port in 1024...65535 is given) in
+    // one batch. The backup is what GNOME holds now, unless this process switched already (then
+    // the settings from before its first switch are kept); an earlier marker of anyone else is
+    // moved aside to "tor-proxy-guard.json.bak", and one of another running Quillon stops the
+    // switch. Throws SystemSOCKSProxyError or a file error (std::runtime_error); the returned
     // snapshot's `switchedServices` names the services whose switch worked.
     TorProxyGuardSnapshot enableSystemProxy(int socksPort, std::optional<int> httpPort = std::nullopt);
     TorProxyGuardSnapshot enableSystemSOCKS(int port);
@@ -107,8 +119,9 @@ public:
     // when the settings read back as recorded.
     RestoreOutcome restore();
     bool restoreIfNeeded() { return restore().restored(); }
-    // The launch: an unreadable marker is moved aside; one whose writer is gone (or is this
-    // process) is restored, and when that fails this process takes the backup over.
+    // The launch: an unreadable marker, or one Quillon did not write, is moved aside; one whose
+    // writer is gone (or is this process) is restored, and when that fails this process takes
+    // the backup over.
     LaunchRecovery recoverOnLaunch();
     bool restoreStaleGuardOnLaunch() { return recoverOnLaunch().result == LaunchRecovery::Result::restored; }
 
@@ -116,6 +129,7 @@ public:
     bool hasActiveGuardMarker() const;
     // A readable marker written by this very process (its PID and start time).
     bool ownsGuardMarker() const;
+    // The marker when it is a file only this user can have written and decodes, whoever wrote it.
     std::optional<TorProxyGuardSnapshot> readGuardMarker() const;
 
     // `serviceName` when GNOME's proxy schema is installed.
@@ -148,9 +162,12 @@ public:
     QCoro::Task<std::optional<QString>> detectPrimaryNetworkServiceAsync();
     // restore() on the worker after every call submitted before it (switches that have not
     // started are dropped), blocking the calling thread (without running its event loop) until
-    // it is done or the quit deadline has passed: the teardown at quit. Past the deadline the
-    // marker stays for the next launch and false is returned.
+    // it is done or `deadline` has passed: the teardown at quit. Past the deadline the marker
+    // stays for the next launch and false is returned; the guard's destructor then waits for
+    // the call the settings store still holds no longer than the same deadline, so that the
+    // whole teardown keeps to it. Without a deadline: the quit deadline from now.
     bool restoreIfNeededAndWait();
+    bool restoreIfNeededAndWait(QDeadlineTimer deadline);
 
     // Parsers of networksetup's (and quillon-netconf's) outputs.
     static SystemSOCKSProxyStatus parseNetworkSetupSOCKSStatus(const QString &output);

@@ -4,6 +4,8 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 
+#include <algorithm>
+
 const QString TaviSingleInstance::objectPath = QStringLiteral("/com/brimstead/Application");
 
 TaviSingleInstance::TaviSingleInstance(QObject *parent)
@@ -37,7 +39,8 @@ bool TaviSingleInstance::claim(const QString &serviceName)
     return true;
 }
 
-bool TaviSingleInstance::forwardToRunningInstance(const QString &serviceName, const QStringList &urls)
+bool TaviSingleInstance::forwardToRunningInstance(const QString &serviceName, const QStringList &urls,
+                                                  std::chrono::milliseconds limit)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
@@ -49,7 +52,8 @@ bool TaviSingleInstance::forwardToRunningInstance(const QString &serviceName, co
                                          QStringLiteral("OpenURLs"));
     if (!urls.isEmpty())
         call << urls;
-    const QDBusMessage reply = bus.call(call, QDBus::Block, 5000);
+    // At least a millisecond: a limit of zero would mean the bus's own default (25 s).
+    const QDBusMessage reply = bus.call(call, QDBus::Block, int(std::max<qint64>(1, limit.count())));
     return reply.type() == QDBusMessage::ReplyMessage;
 }
 

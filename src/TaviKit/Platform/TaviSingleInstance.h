@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <chrono>
+
 // Keeps one running instance of a program per session: the first instance owns
 // a D-Bus name on the session bus; a later launch hands its URLs (or a plain
 // "reopen") to that instance and ends.
@@ -22,8 +24,9 @@ public:
     // another process already owns it (or there is no session bus).
     bool claim(const QString &serviceName);
     // Asks the instance that owns `serviceName` to reopen, or to open the URLs;
-    // true when it answered.
-    static bool forwardToRunningInstance(const QString &serviceName, const QStringList &urls);
+    // true when it answered within `limit`.
+    static bool forwardToRunningInstance(const QString &serviceName, const QStringList &urls,
+                                         std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
 
 public Q_SLOTS:
     Q_SCRIPTABLE void Reopen();

@@ -151,6 +151,41 @@ private slots:
         QVERIFY(getconf(QStringLiteral("ExitNodes")).contains(QStringLiteral("{DE}")));
     }
 
+    // Every command ends by itself with its exit status once it has answered (the optimised
+    // build once died in `country` after its answer, as the control connection closed).
+    void everyCommandEndsWithItsExitStatus_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("bridgeRoad");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("status") << QStringList{"status"} << false << 0;
+        QTest::newRow("status --json") << QStringList{"status", "--json"} << false << 0;
+        QTest::newRow("newnym") << QStringList{"newnym"} << false << 0;
+        QTest::newRow("new-identity --json") << QStringList{"new-identity", "--json"} << false << 0;
+        QTest::newRow("country DE") << QStringList{"country", "DE"} << false << 0;
+        QTest::newRow("country DE --json") << QStringList{"country", "DE", "--json"} << false << 0;
+        QTest::newRow("country deu --json") << QStringList{"country", "deu", "--json"} << false << 2;
+        QTest::newRow("verify --json, curl road") << QStringList{"verify", "--json"} << false << 0;
+        QTest::newRow("verify --json, HTTP bridge road") << QStringList{"verify", "--json"} << true << 0;
+    }
+
+    void everyCommandEndsWithItsExitStatus()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, bridgeRoad);
+        QFETCH(int, exitCode);
+        HTTPToSOCKS5Bridge bridge;
+        takeRoad(bridgeRoad, bridge);
+
+        const auto run = QuillonCLIProcess::quillon(arguments, m_processEnv);
+        QVERIFY2(run.finished, qPrintable(QStringLiteral("ended by signal %1; output: %2").arg(run.exitCode).arg(run.outText())));
+        QVERIFY2(run.exitCode == exitCode, qPrintable(run.outText() + run.errText()));
+        // One whole answer: a line, and in JSON mode an object that tells success as the code does.
+        QVERIFY2(run.out.endsWith('\n') && run.out.count('\n') <= 2, run.out.constData());
+        if (arguments.contains(QStringLiteral("--json")))
+            QCOMPARE(QJsonDocument::fromJson(run.out).object().value("ok").toBool(), exitCode == 0);
+    }
+
     // verify reports the exit through the loopback check service, by the
     // curl road and by the HTTP bridge road.
     void verifyReportsExit_data()
@@ -163,12 +198,8 @@ private slots:
     void verifyReportsExit()
     {
         QFETCH(bool, bridgeRoad);
-        TorSettings settings = TorSettingsStore().load();
-        settings.enableHTTPBridge = bridgeRoad;
-        TorSettingsStore().save(settings);
         HTTPToSOCKS5Bridge bridge;
-        if (bridgeRoad)
-            bridge.start(int(settings.httpBridgePort), int(settings.socksPort));
+        takeRoad(bridgeRoad, bridge);
 
         const QString exit = m_network.exitAddress(QStringLiteral("DE"));
         auto run = QuillonCLIProcess::quillon({QStringLiteral("verify")}, m_processEnv);
@@ -247,6 +278,16 @@ private slots:
 
 private:
     QString cookie() const { return m_supervisor.runtimePaths().cookieAuthFile; }
+
+    // The road `verify` takes: through the HTTP bridge (started here, the setting on), or curl.
+    static void takeRoad(bool bridgeRoad, HTTPToSOCKS5Bridge &bridge)
+    {
+        TorSettings settings = TorSettingsStore().load();
+        settings.enableHTTPBridge = bridgeRoad;
+        TorSettingsStore().save(settings);
+        if (bridgeRoad)
+            bridge.start(int(settings.httpBridgePort), int(settings.socksPort));
+    }
 
     QStringList curlThroughSocks(const QString &path) const
     {

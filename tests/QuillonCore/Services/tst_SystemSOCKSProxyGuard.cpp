@@ -3,6 +3,7 @@
 // refusing or hung, is tst_SystemSOCKSProxyGuardDconf's.)
 #include "FakeNotificationServer.h"
 #include "QuillonTestEnvironment.h"
+#include "RunningTwinProcess.h"
 #include "QuillonCore/Services/SystemSOCKSProxyError.h"
 #include "QuillonCore/Services/SystemSOCKSProxyGuard.h"
 #include "TaviKit/Utilities/TaviWaitFor.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QDBusConnectionInterface>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -220,32 +222,37 @@ private slots:
     }
 
     // At launch and at every other restore (disconnect, switch-off, kill switch, quit), only a
-    // marker of this process or of one that is gone is restored; a running writer keeps its own.
+    // marker of this process or of one that is gone is restored; a running Quillon keeps its own.
+    // A marker that names a running process that is not a Quillon (or without the start time
+    // that would tell) was not written by Quillon: nothing of it is restored, and the launch
+    // moves it aside.
     void recoveryOnLaunch_data()
     {
         QTest::addColumn<QString>("owner");
-        QTest::addColumn<bool>("restored");
+        QTest::addColumn<QString>("outcome"); // restored, left to its owner, not Quillon's
         QTest::addColumn<bool>("atLaunch");
         for (const bool atLaunch : {true, false}) {
             const char *when = atLaunch ? "launch: " : "restore: ";
-            QTest::addRow("%swriter has exited", when) << "dead" << true << atLaunch;
-            QTest::addRow("%swriter still running", when) << "live" << false << atLaunch;
-            QTest::addRow("%swriter's PID now names another process", when) << "live, other start time" << true << atLaunch;
-            QTest::addRow("%solder marker without start time, PID alive", when) << "live, no start time" << false << atLaunch;
-            QTest::addRow("%sthis very process", when) << "self" << true << atLaunch;
-            QTest::addRow("%sPID 0", when) << "zero" << true << atLaunch;
+            QTest::addRow("%swriter has exited", when) << "dead" << "restored" << atLaunch;
+            QTest::addRow("%sanother Quillon still running", when) << "twin" << "left to its owner" << atLaunch;
+            QTest::addRow("%sa running process that is not Quillon", when) << "live" << "not Quillon's" << atLaunch;
+            QTest::addRow("%swriter's PID now names another process", when) << "live, other start time" << "restored" << atLaunch;
+            QTest::addRow("%srunning process named without start time", when) << "live, no start time" << "not Quillon's" << atLaunch;
+            QTest::addRow("%sthis very process", when) << "self" << "restored" << atLaunch;
+            QTest::addRow("%sPID 0", when) << "zero" << "restored" << atLaunch;
         }
     }
     void recoveryOnLaunch()
     {
         QFETCH(QString, owner);
-        QFETCH(bool, restored);
+        QFETCH(QString, outcome);
         QFETCH(bool, atLaunch);
         apply(dormantHosts());
         const QString before = allSettings();
         makeGuard()->enableSystemProxy(9050);
 
         QProcess child;
+        std::unique_ptr<RunningTwinProcess> twin;
         qint64 pid = 0;
         qint64 startTime = -1; // none recorded
         if (owner == QLatin1String("dead")) {
@@ -254,10 +261,16 @@ private slots:
             pid = child.processId();
             QVERIFY(child.waitForFinished()); // exited and reaped: nobody has this PID now
             startTime = 1;
-        } else if (owner.startsWith(QLatin1String("live"))) {
-            child.start(QStringLiteral("sleep"), {QStringLiteral("60")});
-            QVERIFY(child.waitForStarted());
-            pid = child.processId();
+        } else if (owner.startsWith(QLatin1String("live")) || owner == QLatin1String("twin")) {
+            if (owner == QLatin1String("twin")) {
+                twin = std::make_unique<RunningTwinProcess>();
+                pid = twin->pid();
+            } else {
+                child.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+                QVERIFY(child.waitForStarted());
+                pid = child.processId();
+            }
+            QVERIFY(pid > 0);
             const std::optional<qint64> started = TorProcessStartTime::of(pid);
             QVERIFY(started);
             startTime = *started;
@@ -280,13 +293,22 @@ private slots:
             marker.remove(QStringLiteral("ownerStartTime"));
         writeMarkerJson(*guard, marker);
 
+        const bool restored = outcome == QLatin1String("restored");
+        const bool foreign = outcome == QLatin1String("not Quillon's");
         if (atLaunch) {
-            QCOMPARE(guard->restoreStaleGuardOnLaunch(), restored);
+            using Result = SystemSOCKSProxyGuard::LaunchRecovery::Result;
+            const auto recovery = guard->recoverOnLaunch();
+            QCOMPARE(recovery.result, restored ? Result::restored : foreign ? Result::notQuillons : Result::leftToItsOwner);
+            if (foreign) {
+                QCOMPARE(recovery.detail, guard->markerPath() + QStringLiteral(".bak"));
+                QVERIFY(QFileInfo::exists(recovery.detail));
+            }
         } else {
             using Result = SystemSOCKSProxyGuard::RestoreOutcome::Result;
-            QCOMPARE(guard->restore().result, restored ? Result::restored : Result::leftToItsOwner);
+            QCOMPARE(guard->restore().result,
+                     restored ? Result::restored : foreign ? Result::nothingToRestore : Result::leftToItsOwner);
         }
-        QCOMPARE(guard->hasActiveGuardMarker(), !restored);
+        QCOMPARE(guard->hasActiveGuardMarker(), !restored && !(foreign && atLaunch));
         QCOMPARE(guard->ownsGuardMarker(), false);
         if (restored)
             QCOMPARE(allSettings(), before);

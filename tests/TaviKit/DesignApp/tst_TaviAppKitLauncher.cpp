@@ -2,18 +2,24 @@
 // child mode): the end of the main loop tells the delegate once, by a quit or by exit() from
 // inside the loop (as Qt's xcb plugin ends a process whose X server went away); and the single
 // instance: a launch that finds the instance lock held hands over to the owner of the bus name,
-// or ends with a message without starting its delegate.
+// or ends with a message (and a desktop notification) without starting its delegate.
+#include "FakeNotificationServer.h"
+
 #include "TaviKit/Design/App/TaviAppKitLauncher.h"
+#include "TaviKit/Platform/TaviDesktopNotifier.h"
 #include "TaviKit/Platform/TaviInstanceLock.h"
 #include "TaviKit/Platform/TaviSingleInstance.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -64,7 +70,8 @@ private:
     QString m_end;
 };
 
-// Child mode: TAVI_LAUNCHER_CHILD=<exit|quit|stay>, TAVI_LAUNCHER_LOCK=<lock file>.
+// Child mode: TAVI_LAUNCHER_CHILD=<exit|quit|stay>, TAVI_LAUNCHER_LOCK=<lock file>; a short
+// hand-over unless TAVI_LAUNCHER_OWN_LIMIT is set (then the launcher's own).
 int runChild(int &argc, char **argv)
 {
     TaviAppKitLauncher::LaunchOptions options;
@@ -72,8 +79,17 @@ int runChild(int &argc, char **argv)
     options.delegate = std::make_shared<RecordingDelegate>(qEnvironmentVariable("TAVI_LAUNCHER_CHILD"));
     options.singleInstanceName = kName;
     options.singleInstanceLockFile = qEnvironmentVariable("TAVI_LAUNCHER_LOCK");
-    options.handOverLimit = std::chrono::milliseconds(500);
+    if (!qEnvironmentVariableIsSet("TAVI_LAUNCHER_OWN_LIMIT"))
+        options.handOverLimit = std::chrono::milliseconds(500);
     return TaviAppKitLauncher::run(argc, argv, options);
+}
+
+QProcessEnvironment childEnvironment(const QString &end, const QString &lockFile)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TAVI_LAUNCHER_CHILD"), end);
+    environment.insert(QStringLiteral("TAVI_LAUNCHER_LOCK"), lockFile);
+    return environment;
 }
 
 struct ChildRun
@@ -86,10 +102,7 @@ struct ChildRun
 ChildRun runChildProcess(const QString &end, const QString &lockFile, const QStringList &arguments = {})
 {
     QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("TAVI_LAUNCHER_CHILD"), end);
-    environment.insert(QStringLiteral("TAVI_LAUNCHER_LOCK"), lockFile);
-    child.setProcessEnvironment(environment);
+    child.setProcessEnvironment(childEnvironment(end, lockFile));
     child.start(QCoreApplication::applicationFilePath(), arguments);
     ChildRun run;
     if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit)
@@ -152,6 +165,53 @@ private Q_SLOTS:
         QVERIFY(expected.contains(QStringLiteral("(process %1)").arg(::getpid())));
     }
 
+    // The first instance frozen (SIGSTOP: its lock and bus name stay, nothing answers): a second
+    // launch gives up after the launcher's limit (about 5 s, not the 20 s and more of calls that
+    // each waited out the bus's time-out), and says so on standard error and as a desktop
+    // notification that names the link it could not hand over.
+    void frozenOwnerIsGivenUpAfterTheLimitWithANotification()
+    {
+        QTemporaryDir root;
+        const QString lockFile = root.filePath(QStringLiteral("App.lock"));
+        FakeNotificationServer notifications;
+        QVERIFY(notifications.serve(TaviDesktopNotifier::defaultService));
+
+        QProcess owner;
+        owner.setProcessEnvironment(childEnvironment(QStringLiteral("stay"), lockFile));
+        owner.start(QCoreApplication::applicationFilePath(), {});
+        const auto endOwner = qScopeGuard([&owner] {
+            ::kill(pid_t(owner.processId()), SIGCONT);
+            owner.kill();
+            owner.waitForFinished();
+        });
+        QByteArray started;
+        QTRY_VERIFY_WITH_TIMEOUT((started += owner.readAllStandardOutput()).contains("didFinish"), 60000);
+        QCOMPARE(::kill(pid_t(owner.processId()), SIGSTOP), 0);
+
+        QProcess second;
+        QProcessEnvironment environment = childEnvironment(QStringLiteral("quit"), lockFile);
+        environment.insert(QStringLiteral("TAVI_LAUNCHER_OWN_LIMIT"), QStringLiteral("1"));
+        second.setProcessEnvironment(environment);
+        QElapsedTimer clock;
+        clock.start();
+        second.start(QCoreApplication::applicationFilePath(), {QStringLiteral("tavi://open?code=NL")});
+        // The event loop turns meanwhile: the notification server answers.
+        QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 120000);
+        const qint64 elapsed = clock.elapsed();
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), TaviAppKitLauncher::exitCodeInstanceNotAnswering);
+        QVERIFY2(elapsed >= 5000 && elapsed < 15000, qPrintable(QString::number(elapsed)));
+
+        const QString message = TaviAppKitLauncher::instanceNotAnsweringMessage(
+            QStringLiteral("Launcher Test"), owner.processId(), {QStringLiteral("tavi://open?code=NL")});
+        QVERIFY(message.endsWith(QStringLiteral(" The link tavi://open?code=NL was not opened.")));
+        QVERIFY2(QString::fromUtf8(second.readAllStandardError()).contains(message), qPrintable(message));
+        QTRY_COMPARE(notifications.calls.size(), 1);
+        QCOMPARE(notifications.calls.first().appName, QStringLiteral("Launcher Test"));
+        QCOMPARE(notifications.calls.first().summary, QStringLiteral("Launcher Test does not answer"));
+        QCOMPARE(notifications.calls.first().body, message);
+    }
+
     // The lock held by an instance that answers: the launch is handed over and ends.
     void heldLockWithAnAnsweringOwnerHandsOver()
     {
@@ -163,10 +223,7 @@ private Q_SLOTS:
         QVERIFY(owner.claim(kName));
         QSignalSpy urls(&owner, &TaviSingleInstance::openURLsRequested);
         QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("TAVI_LAUNCHER_CHILD"), QStringLiteral("quit"));
-        environment.insert(QStringLiteral("TAVI_LAUNCHER_LOCK"), lockFile);
-        child.setProcessEnvironment(environment);
+        child.setProcessEnvironment(childEnvironment(QStringLiteral("quit"), lockFile));
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("tavi://open")});
         // The owner answers from its event loop: wait for the call, then for the child's end.
         QVERIFY(urls.wait(60000));

@@ -1,18 +1,20 @@
 #include "TaviKit/Design/App/TaviAppKitLauncher.h"
 
 #include "TaviKit/Localization/TaviText.h"
+#include "TaviKit/Platform/TaviDesktopNotifier.h"
 #include "TaviKit/Platform/TaviInstanceLock.h"
 #include "TaviKit/Platform/TaviSingleInstance.h"
 #include "TaviKit/Platform/TaviURLOpener.h"
 #include "TaviKit/Utilities/TaviAppLogger.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDesktopServices>
-#include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -55,21 +57,40 @@ QList<QUrl> urlsFromArguments(const QStringList &arguments)
     return urls;
 }
 
-// Pause between two hand-over attempts (each call waits up to 5 s for an answer itself).
-constexpr unsigned long kHandOverPauseMs = 250;
+// Pause between two hand-over attempts that were answered at once with an error (the name has
+// no owner yet, or the bus refused the call).
+constexpr qint64 kHandOverPauseMs = 250;
+// How long the desktop's notification server may take to take the message of a launch that
+// could not hand over.
+constexpr std::chrono::milliseconds kNotificationLimit{2000};
 
-// Hands the launch to the owner of `name`, again and again until it answers or `limit` passed.
+// Hands the launch to the owner of `name`, again and again until it answers; gives up once
+// `limit` has passed without an answer, also in the middle of a call (which gets only the time
+// that is left).
 bool handOver(const QString &name, const QStringList &urls, std::chrono::milliseconds limit)
 {
-    QElapsedTimer clock;
-    clock.start();
+    const QDeadlineTimer deadline(limit);
     for (;;) {
-        if (TaviSingleInstance::forwardToRunningInstance(name, urls))
+        const std::chrono::milliseconds left(std::max<qint64>(1, deadline.remainingTime()));
+        if (TaviSingleInstance::forwardToRunningInstance(name, urls, left))
             return true;
-        if (clock.elapsed() >= limit.count())
+        if (deadline.hasExpired())
             return false;
-        QThread::msleep(kHandOverPauseMs);
+        QThread::msleep(static_cast<unsigned long>(std::clamp<qint64>(deadline.remainingTime(), 1, kHandOverPauseMs)));
     }
+}
+
+// The message of a launch that could not hand over, also where a program started from the
+// desktop is seen: as a notification.
+void notifyInstanceNotAnswering(const QString &appName, const QString &message)
+{
+    TaviDesktopNotifier::Notification notification;
+    notification.appName = appName;
+    notification.title =
+        taviText(appName + QStringLiteral(" does not answer"), appName + QStringLiteral(" yanıt vermiyor"));
+    notification.body = message;
+    notification.desktopEntry = QGuiApplication::desktopFileName();
+    TaviDesktopNotifier().deliver(notification, kNotificationLimit);
 }
 QtMessageHandler g_previousMessageHandler = nullptr;
 
@@ -87,21 +108,31 @@ void watchForDisplayLoss(QtMsgType type, const QMessageLogContext &context, cons
 }
 } // namespace
 
-QString instanceNotAnsweringMessage(const QString &appName, std::optional<qint64> holder)
+QString instanceNotAnsweringMessage(const QString &appName, std::optional<qint64> holder, const QStringList &links)
 {
+    QString message;
     if (holder) {
         const QString pid = QString::number(*holder);
-        return taviText(appName + QStringLiteral(" is already running (process ") + pid
-                            + QStringLiteral(") but does not answer. Quit it, or end that process, then start ") + appName
-                            + QStringLiteral(" again."),
-                        appName + QStringLiteral(" zaten çalışıyor (süreç ") + pid
-                            + QStringLiteral(") ancak yanıt vermiyor. Onu kapatın ya da o süreci sonlandırın, sonra ")
-                            + appName + QStringLiteral(" uygulamasını yeniden başlatın."));
+        message = taviText(appName + QStringLiteral(" is already running (process ") + pid
+                               + QStringLiteral(") but does not answer. Quit it, or end that process, then start ") + appName
+                               + QStringLiteral(" again."),
+                           appName + QStringLiteral(" zaten çalışıyor (süreç ") + pid
+                               + QStringLiteral(") ancak yanıt vermiyor. Onu kapatın ya da o süreci sonlandırın, sonra ")
+                               + appName + QStringLiteral(" uygulamasını yeniden başlatın."));
+    } else {
+        message = taviText(appName + QStringLiteral(" is already running but does not answer. Quit it, then start ") + appName
+                               + QStringLiteral(" again."),
+                           appName + QStringLiteral(" zaten çalışıyor ancak yanıt vermiyor. Onu kapatın, sonra ") + appName
+                               + QStringLiteral(" uygulamasını yeniden başlatın."));
     }
-    return taviText(appName + QStringLiteral(" is already running but does not answer. Quit it, then start ") + appName
-                        + QStringLiteral(" again."),
-                    appName + QStringLiteral(" zaten çalışıyor ancak yanıt vermiyor. Onu kapatın, sonra ") + appName
-                        + QStringLiteral(" uygulamasını yeniden başlatın."));
+    if (links.isEmpty())
+        return message;
+    const QString named = links.join(QStringLiteral(", "));
+    if (links.size() == 1)
+        return message + taviText(QStringLiteral(" The link ") + named + QStringLiteral(" was not opened."),
+                                  QStringLiteral(" ") + named + QStringLiteral(" bağlantısı açılmadı."));
+    return message + taviText(QStringLiteral(" The links ") + named + QStringLiteral(" were not opened."),
+                              QStringLiteral(" ") + named + QStringLiteral(" bağlantıları açılmadı."));
 }
 
 std::shared_ptr<TaviApplicationDelegate> strongDelegate()
@@ -151,10 +182,11 @@ int run(int &argc, char **argv, LaunchOptions options)
             if (handOver(options.singleInstanceName, texts, options.handOverLimit))
                 return 0;
             const QString appName = options.menu.appName;
-            const QString message =
-                instanceNotAnsweringMessage(appName, TaviInstanceLock::holderProcessId(options.singleInstanceLockFile));
+            const QString message = instanceNotAnsweringMessage(
+                appName, TaviInstanceLock::holderProcessId(options.singleInstanceLockFile), texts);
             std::fprintf(stderr, "%s\n", qPrintable(message));
             TaviAppLogger::shared(appName).log(TaviLogLevel::warn, QStringLiteral("lifecycle"), message);
+            notifyInstanceNotAnswering(appName, message);
             return exitCodeInstanceNotAnswering;
         }
         case TaviInstanceLock::Result::unavailable:

@@ -2,15 +2,16 @@
 
 #include <QString>
 
+#include <chrono>
+
 // Desktop notifications through the org.freedesktop.Notifications service on the session bus.
-// Posting never blocks and never fails loudly: without a notification server (or a session
-// bus) nothing is shown.
-class TorDesktopNotifier
+// Never fails loudly: without a notification server (or a session bus) nothing is shown.
+class TaviDesktopNotifier
 {
 public:
     static const QString defaultService; // "org.freedesktop.Notifications"
 
-    explicit TorDesktopNotifier(QString service = defaultService);
+    explicit TaviDesktopNotifier(QString service = defaultService);
 
     struct Notification
     {
@@ -25,6 +26,10 @@ public:
     // Queues the call on the main thread's event loop and returns at once; the server's answer
     // is not awaited.
     void post(const Notification &notification) const;
+    // Sends it from the calling thread and waits for the server's answer, at most `limit`: for a
+    // process about to end, whose event loop would not send it any more. True when the server
+    // took it.
+    bool deliver(const Notification &notification, std::chrono::milliseconds limit) const;
 
     QString service() const { return m_service; }
 
