@@ -27,10 +27,16 @@ endfunction()
 tavikit_qml_folder(Qml
   TaviAppEmblem.qml
   TaviBrandMark.qml
+  TaviBusyIndicator.qml
+  TaviEdgeFades.qml
+  TaviFocusRing.qml
   TaviGlassButton.qml
   TaviGlassCard.qml
   TaviGlassInputField.qml
   TaviPrimaryButton.qml
+  TaviScrollArea.qml
+  TaviScrollBar.qml
+  TaviScrollRow.qml
   TaviSymbol.qml
   TaviToastBanner.qml)
 # The language picker (Language/Qml).
