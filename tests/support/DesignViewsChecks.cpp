@@ -28,6 +28,24 @@ QRectF sceneBox(const QQuickItem *item)
     return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
 }
 
+// The focus ring nearest to `control` in its item tree (its own, not one of a control inside it).
+const QQuickItem *nearestRing(const QQuickItem *control)
+{
+    QList<const QQuickItem *> level{control};
+    while (!level.isEmpty()) {
+        QList<const QQuickItem *> next;
+        for (const QQuickItem *item : std::as_const(level)) {
+            for (const QQuickItem *child : item->childItems()) {
+                if (child->objectName() == QLatin1String("focusRing"))
+                    return child;
+                next.append(child);
+            }
+        }
+        level = next;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 QQuickItem *tab(QuillonQmlScene &scene, bool backwards)
@@ -38,13 +56,19 @@ QQuickItem *tab(QuillonQmlScene &scene, bool backwards)
     return scene.window().activeFocusItem();
 }
 
-TabRound tabRound(QuillonQmlScene &scene, int limit)
+void focusStart(QuillonQmlScene &scene)
 {
-    // From the start: a control the mouse focused would keep the focus on a first Tab of its own.
+    // A control that has the focus (from a click, say) would keep it on a first Tab of its own.
     QQuickItem *root = scene.window().contentItem();
     if (QQuickItem *focused = scene.window().activeFocusItem(); focused && focused != root)
         focused->setFocus(false);
     root->forceActiveFocus();
+}
+
+TabRound tabRound(QuillonQmlScene &scene, From from, int limit)
+{
+    if (from == From::start)
+        focusStart(scene);
     TabRound round;
     for (int i = 0; i < limit; ++i) {
         QQuickItem *item = tab(scene);
@@ -63,7 +87,7 @@ QString focusRingProblem(const QQuickItem *control)
 {
     if (!control)
         return QStringLiteral("no control");
-    const auto *ring = control->findChild<QQuickItem *>(QStringLiteral("focusRing"));
+    const QQuickItem *ring = nearestRing(control);
     if (!ring)
         return QStringLiteral("has no focus ring");
     if (!ring->isVisible() || ring->opacity() <= 0)
@@ -75,6 +99,19 @@ QString focusRingProblem(const QQuickItem *control)
     if (!sceneBox(ring).contains(sceneBox(control)))
         return QStringLiteral("its ring does not go round it");
     return {};
+}
+
+QStringList cutPlaceholders(QuillonQmlScene &scene)
+{
+    scene.settle();
+    QStringList cut;
+    for (const QQuickItem *placeholder : scene.rootObject()->findChildren<QQuickItem *>(QStringLiteral("fieldPlaceholder"))) {
+        if (placeholder->isVisible()
+            && (placeholder->property("truncated").toBool()
+                || placeholder->property("contentWidth").toReal() > placeholder->width() + 0.5))
+            cut << placeholder->property("text").toString();
+    }
+    return cut;
 }
 
 QQuickItem *named(QuillonQmlScene &scene, const QString &name)
@@ -100,7 +137,10 @@ bool standsOut(const QImage &image, const QQuickItem *item, const QColor &ground
 
 bool within(const QQuickItem *inner, const QQuickItem *outer, qreal slack)
 {
-    return sceneBox(outer).adjusted(-slack, -slack, slack, slack).contains(sceneBox(inner));
+    const QRectF room = sceneBox(outer).adjusted(-slack, -slack, slack, slack);
+    const QRectF box = sceneBox(inner);
+    // An empty box (a row with nothing in it) is where it stands.
+    return box.isEmpty() ? room.contains(box.topLeft()) : room.contains(box);
 }
 
 } // namespace DesignViewsChecks

@@ -22,17 +22,28 @@ struct TabRound
     QStringList withoutRing;   // the stops that showed no focus ring while they had the focus
 };
 
+// Takes the keyboard focus back to the window's root, so that the next Tab goes to the first stop.
+void focusStart(QuillonQmlScene &scene);
+
 // Presses Tab (Shift+Tab when `backwards`) in the scene's window and returns the item that has the
 // keyboard focus then.
 QQuickItem *tab(QuillonQmlScene &scene, bool backwards = false);
 
-// Tabs from the start of the focus chain until the focus comes round to a stop seen before (at
-// most `limit` presses), checking at each stop that the control shows the kit's focus ring.
-TabRound tabRound(QuillonQmlScene &scene, int limit = 150);
+// Where a round of Tabs starts: at the window's first stop, or where the focus stands (inside an
+// open popup, whose stops are its own).
+enum class From { start, focus };
+
+// Tabs until the focus comes round to a stop seen before (at most `limit` presses), checking at
+// each stop that the control shows the kit's focus ring.
+TabRound tabRound(QuillonQmlScene &scene, From from = From::start, int limit = 150);
 
 // Why `control` shows no focus ring now (empty when it shows one): the kit's ring
 // (objectName "focusRing") inside it must be shown, drawn in the focus token, and go round it.
 QString focusRingProblem(const QQuickItem *control);
+
+// The placeholders of the kit's text fields (objectName "fieldPlaceholder") shown now that do not
+// fit their field whole: cut, or running past it.
+QStringList cutPlaceholders(QuillonQmlScene &scene);
 
 // The first shown control named `name` for screen readers, whatever its role.
 QQuickItem *named(QuillonQmlScene &scene, const QString &name);

@@ -66,6 +66,7 @@ tavikit_qml_folder(Credits/Qml
   TaviAppBudgetEditorBlock.qml
   TaviAppBudgetSummaryBlock.qml
   TaviBudgetSpendLine.qml
+  TaviCreditsBalanceLine.qml
   TaviCompactProgressBar.qml
   TaviCreditsAuthBlock.qml
   TaviCreditsCapField.qml
@@ -75,7 +76,6 @@ tavikit_qml_folder(Credits/Qml
   TaviCreditsHeaderPill.qml
   TaviCreditsNoticeBox.qml
   TaviCreditsPrimaryLabelButton.qml
-  TaviCreditsSpinner.qml
   TaviCreditsSymbol.qml
   TaviCreditsWalletPopover.qml)
 

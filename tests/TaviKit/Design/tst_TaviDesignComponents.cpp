@@ -199,12 +199,13 @@ private Q_SLOTS:
     void placeholderFits()
     {
         QuillonQmlScene scene(kit(R"(
-            TaviGlassInputField { width: 230; placeholderText: "Paste account.brimstead.com connection code" })"),
+            TaviGlassInputField { width: 230; placeholderText: "Paste the account.brimstead.com code" })"),
                               {}, QSize(240, 60), keepSize);
         QVERIFY2(scene.ready(), qPrintable(scene.error()));
         QQuickItem *placeholder = scene.find("fieldPlaceholder");
         QVERIFY(placeholder->isVisible());
         QVERIFY(!placeholder->property("truncated").toBool());
+        QVERIFY(placeholder->property("contentWidth").toReal() <= placeholder->width());
     }
 
     void elideAtWord_data()

@@ -313,6 +313,7 @@ private Q_SLOTS:
         QVERIFY(scroll->property("contentHeight").toReal() >= 540);
         QVERIFY(scene.find("horizontalScrollBar")->isVisible());
         QVERIFY(scene.find("verticalScrollBar")->isVisible());
+        QCOMPARE(cutPlaceholders(scene).join(u'\n'), QString());
         QVERIFY(scene.settle());
         scene.saveScreenshot(QStringLiteral("feedback-sheet-small-") + suffix);
 

@@ -3,7 +3,8 @@ import QtQuick.Controls.Basic
 import TaviKit
 
 // A text field in the glass treatment. For a secret, set echoMode: TextInput.Password.
-// `label` names the field for screen readers (its placeholder when there is none). The
+// `label` names the field for screen readers (its placeholder when there is none; Qt Quick reads a
+// password field by its placeholder and withholds its name). The
 // placeholder shrinks a little rather than being cut; `placeholderWidth` is the width the field
 // needs to show it whole at its own font, for layouts that place something beside the field.
 TextField {
@@ -38,8 +39,8 @@ TextField {
         objectName: "fieldPlaceholder"
         x: field.leftPadding
         y: field.topPadding
-        width: field.availableWidth
-        height: field.availableHeight
+        width: field.width - field.leftPadding - field.rightPadding
+        height: field.height - field.topPadding - field.bottomPadding
         visible: field.length === 0 && field.preeditText === ""
         text: field.placeholderText
         color: TaviDesign.textMuted
