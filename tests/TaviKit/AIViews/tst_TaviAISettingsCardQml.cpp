@@ -35,12 +35,14 @@ TaviCreditAccountProfile connectedProfile()
     };
 }
 
-// An account whose e-mail and balance are longer than a narrow card.
-TaviCreditAccountProfile longProfile()
+// An account whose e-mail is longer than the card, with a balance too large for a narrow one when
+// `hugeBalance`.
+TaviCreditAccountProfile longProfile(bool hugeBalance)
 {
     TaviCreditAccountProfile profile = connectedProfile();
     profile.email = QStringLiteral("ada.lovelace.countess.of.lovelace@analytical-engines.example.org");
-    profile.availableMicros = 987654321990000;
+    if (hugeBalance)
+        profile.availableMicros = 987654321990000;
     return profile;
 }
 
@@ -261,8 +263,9 @@ private Q_SLOTS:
     }
 
     // At the usual width and in a narrow column: every part stays inside its card, a long e-mail
-    // and balance are cut or shrunk, the account's buttons wrap, names are cut after a whole word
-    // with their badges kept, and the list shows that it scrolls.
+    // is cut (whole in its tooltip) and a large balance shrunk, the account's buttons wrap, names
+    // are cut after a whole word with their badges kept, placeholders fit and the list shows
+    // that it scrolls.
     void narrowCard_data()
     {
         QTest::addColumn<TaviLanguage>("language");
@@ -277,11 +280,12 @@ private Q_SLOTS:
     {
         QFETCH(TaviLanguage, language);
         QFETCH(int, width);
-        CardScene scene(language, TaviAIProvider::openAI, width);
-        scene.credits.connect(longProfile());
+        CardScene scene(language, TaviAIProvider::brimsteadCredits, width);
+        const TaviCreditAccountProfile profile = longProfile(width < 500);
+        scene.credits.connect(profile);
+        scene.model->setHasSavedAPIKey(true);
         QVERIFY2(scene->ready(), qPrintable(scene->error()));
         QVERIFY(scene->click("modelListSectionHeader"));
-        QVERIFY(scene->click("providerSectionHeader"));
         QVERIFY(scene->settle());
 
         // The credits section: the buttons and the balance inside the card, the title clear of
@@ -296,12 +300,11 @@ private Q_SLOTS:
         QQuickItem *email = scene->find("creditsEmailText");
         if (width < 500)
             QVERIFY(email->property("truncated").toBool());
-        QCOMPARE(QQmlProperty::read(email, "ToolTip.text", qmlContext(email)).toString(), longProfile().email);
+        QCOMPARE(QQmlProperty::read(email, "ToolTip.text", qmlContext(email)).toString(), profile.email);
 
         // The quick picks: the active model and the tiles' names cut at a word, badges kept.
         const TaviAIQuickPicksView picks = scene.model->quickPicks();
-        QQuickItem *capsule = scene->find("activeModelCapsule");
-        QVERIFY(within(capsule, scene->find("quickPicksSection")));
+        QVERIFY(within(scene->find("activeModelCapsule"), scene->find("quickPicksSection")));
         QVERIFY(wholeOrCutAtWord(scene->find("activeModelText")->property("text").toString(), picks.activeText));
         for (int i = 0; i < picks.tiles.size(); ++i) {
             QQuickItem *tile = scene->find("quickPickTile" + QString::number(i));
@@ -324,6 +327,14 @@ private Q_SLOTS:
         QVERIFY(scene->find("modelListScroll")->findChild<QQuickItem *>("verticalScrollBar")->isVisible());
         scene.checkNamesAndPlaceholders();
         scene.shoot(QStringLiteral("card-width-%1-%2").arg(width).arg(language.rawValue()));
+
+        // The own key, saved: its field's placeholder fits beside or above the buttons.
+        QVERIFY(scene->click(scene->findAccessible(QAccessible::Button, scene.model->provider().title),
+                             QStringLiteral("the provider section's header")));
+        QVERIFY(scene->click("providerTile_openAI"));
+        QVERIFY(scene->shown("apiKeyField") && scene->shown("clearKeyButton"));
+        scene.checkNamesAndPlaceholders();
+        scene.shoot(QStringLiteral("card-width-%1-own-key-%2").arg(width).arg(language.rawValue()));
     }
 };
 

@@ -4,9 +4,10 @@ import TaviKit
 
 // A text field in the glass treatment. For a secret, set echoMode: TextInput.Password.
 // `label` names the field for screen readers (its placeholder when there is none; Qt Quick reads a
-// password field by its placeholder and withholds its name). The
-// placeholder shrinks a little rather than being cut; `placeholderWidth` is the width the field
-// needs to show it whole at its own font, for layouts that place something beside the field.
+// password field by its placeholder and withholds its name). The placeholder is never cut: it
+// shrinks a little to fit, and one too long for that takes two lines (and the field grows with
+// it). `placeholderWidth` is the width the field needs to show it on one line at its own font,
+// for layouts that place something beside the field.
 TextField {
     id: field
 
@@ -22,6 +23,7 @@ TextField {
     rightPadding: horizontalPadding
     topPadding: verticalPadding
     bottomPadding: verticalPadding
+    implicitHeight: Math.max(contentHeight, placeholder.implicitHeight) + topPadding + bottomPadding
     font.pixelSize: 13
     color: TaviDesign.textPrimary
     // The style's own placeholder would be cut; the one below fits.
@@ -36,20 +38,28 @@ TextField {
     }
 
     Text {
+        id: placeholder
+
+        readonly property real room: field.width - field.leftPadding - field.rightPadding
+        readonly property int smallest: Math.min(field.font.pixelSize, 10)
+        // Even at the smallest size it would not fit on one line.
+        readonly property bool twoLines: placeholderMetrics.advanceWidth * smallest / field.font.pixelSize > room
+
         objectName: "fieldPlaceholder"
         x: field.leftPadding
-        y: field.topPadding
-        width: field.width - field.leftPadding - field.rightPadding
-        height: field.height - field.topPadding - field.bottomPadding
+        y: field.topPadding + (field.height - field.topPadding - field.bottomPadding - height) / 2
+        width: room
         visible: field.length === 0 && field.preeditText === ""
         text: field.placeholderText
         color: TaviDesign.textMuted
-        font: field.font
-        fontSizeMode: Text.HorizontalFit
-        minimumPixelSize: Math.min(field.font.pixelSize, 10)
-        maximumLineCount: 1
+        font.family: field.font.family
+        font.weight: field.font.weight
+        font.pixelSize: twoLines ? Math.min(field.font.pixelSize, 11) : field.font.pixelSize
+        fontSizeMode: twoLines ? Text.FixedSize : Text.HorizontalFit
+        minimumPixelSize: smallest
+        wrapMode: twoLines ? Text.Wrap : Text.NoWrap
+        maximumLineCount: 2
         elide: Text.ElideRight
-        verticalAlignment: Text.AlignVCenter
         horizontalAlignment: field.horizontalAlignment
     }
 
