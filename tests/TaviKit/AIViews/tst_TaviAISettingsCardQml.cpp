@@ -140,11 +140,7 @@ class tst_TaviAISettingsCardQml : public QObject
     DesignViewsTestRun m_run;
 
 private Q_SLOTS:
-    void collapsedAndExpanded_data()
-    {
-        DesignViewsTestRun::addLanguageRows();
-        QTest::newRow("ar") << TaviLanguage(TaviLanguage::ar);
-    }
+    void collapsedAndExpanded_data() { DesignViewsTestRun::addLanguageRowsWithArabic(); }
     void collapsedAndExpanded()
     {
         QFETCH(TaviLanguage, language);
@@ -158,7 +154,7 @@ private Q_SLOTS:
         QVERIFY(!scene->shown("modelListSectionContent") && !scene->shown("providerSectionContent")
                 && !scene->shown("advancedSectionContent"));
         scene.checkNamesAndPlaceholders();
-        scene.shoot("card-collapsed-" + language.rawValue());
+        scene.shoot("card-collapsed" + DesignViewsTestRun::suffix(language));
 
         for (const char *section : {"modelListSection", "providerSection", "advancedSection"})
             QVERIFY(scene->click(QString::fromLatin1(section) + QStringLiteral("Header")));
@@ -174,7 +170,7 @@ private Q_SLOTS:
                                  "providerTile_openAI", "endpointField"})
             QVERIFY2(round.stops.contains(scene->find(QString::fromLatin1(name))), name);
         focusStart(*scene);
-        scene.shoot("card-expanded-" + language.rawValue());
+        scene.shoot("card-expanded" + DesignViewsTestRun::suffix(language));
 
         // Signed out, own key chosen: still the same order.
         scene.credits.setIsSignedIn(false);
@@ -183,7 +179,7 @@ private Q_SLOTS:
         QVERIFY(scene->shown("ownKeyBlock") && scene->shown("creditsPitch") && scene->shown("notConnectedBadge"));
         scene.checkSectionOrder();
         scene.checkNamesAndPlaceholders();
-        scene.shoot("card-own-key-" + language.rawValue());
+        scene.shoot("card-own-key" + DesignViewsTestRun::suffix(language));
     }
 
     void everyControlReachesTheModel()

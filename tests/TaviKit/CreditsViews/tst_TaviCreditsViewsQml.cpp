@@ -51,20 +51,6 @@ TaviCreditAccountProfile hugeBalance()
     return profile;
 }
 
-// The rows of a test that looks at a view in English, Turkish and Arabic.
-void addThreeLanguageRows()
-{
-    QTest::addColumn<TaviLanguage>("language");
-    QTest::newRow("en") << TaviLanguage(TaviLanguage::en);
-    QTest::newRow("tr") << TaviLanguage(TaviLanguage::tr);
-    QTest::newRow("ar") << TaviLanguage(TaviLanguage::ar);
-}
-
-QString screenshotSuffix(TaviLanguage language)
-{
-    return QLatin1Char('-') + language.rawValue();
-}
-
 // The pill in its host window over a store and the language.
 struct PillScene
 {
@@ -119,7 +105,7 @@ class tst_TaviCreditsViewsQml : public QObject
 private Q_SLOTS:
     void init() { m_run.browser.urls.clear(); }
 
-    void signedOutWallet_data() { DesignViewsTestRun::addLanguageRows(); }
+    void signedOutWallet_data() { DesignViewsTestRun::addLanguageRowsWithArabic(); }
     void signedOutWallet()
     {
         QFETCH(TaviLanguage, language);
@@ -191,7 +177,7 @@ private Q_SLOTS:
         QCOMPARE(scene.store.calls.last(), QStringLiteral("cancelPendingSignIn"));
     }
 
-    void connectedWallet_data() { DesignViewsTestRun::addLanguageRows(); }
+    void connectedWallet_data() { DesignViewsTestRun::addLanguageRowsWithArabic(); }
     void connectedWallet()
     {
         QFETCH(TaviLanguage, language);
@@ -288,7 +274,7 @@ private Q_SLOTS:
 
     // In a short window the wallet stays below the pill and scrolls: its last controls and the
     // error row are reached; a balance too large for the card is shrunk and cut to fit it.
-    void walletInAShortWindow_data() { addThreeLanguageRows(); }
+    void walletInAShortWindow_data() { DesignViewsTestRun::addLanguageRowsWithArabic(); }
     void walletInAShortWindow()
     {
         QFETCH(TaviLanguage, language);
@@ -315,7 +301,7 @@ private Q_SLOTS:
         QVERIFY(within(scene->find(QStringLiteral("balanceText")), card));
         QVERIFY(within(scene->find(QStringLiteral("dollarText")), card));
         QVERIFY(scene->settle());
-        scene->saveScreenshot(QStringLiteral("wallet-short") + screenshotSuffix(language));
+        scene->saveScreenshot(QStringLiteral("wallet-short") + DesignViewsTestRun::suffix(language));
 
         // Tab brings the controls far down into view.
         for (const char *name : {"signOutButton", "switchAccountRow"}) {
@@ -328,7 +314,7 @@ private Q_SLOTS:
         flickable->setProperty("contentY", flickable->property("contentHeight").toReal() - flickable->height());
         QVERIFY(scene->settle());
         QVERIFY(within(scene->find(QStringLiteral("errorRow")), scroll));
-        scene->saveScreenshot(QStringLiteral("wallet-short-end") + screenshotSuffix(language));
+        scene->saveScreenshot(QStringLiteral("wallet-short-end") + DesignViewsTestRun::suffix(language));
     }
 
     void pillClosesItsWallet()

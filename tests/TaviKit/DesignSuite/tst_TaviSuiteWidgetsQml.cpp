@@ -154,13 +154,7 @@ private Q_SLOTS:
 
     void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
 
-    void feedbackSheetComposesSendsAndShowsItsReceipt_data()
-    {
-        QTest::addColumn<int>("language");
-        QTest::addColumn<QString>("suffix");
-        QTest::newRow("English") << int(TaviLanguage::en) << "en";
-        QTest::newRow("Turkish") << int(TaviLanguage::tr) << "tr";
-    }
+    void feedbackSheetComposesSendsAndShowsItsReceipt_data() { addLanguageRows(); }
     void feedbackSheetComposesSendsAndShowsItsReceipt()
     {
         QFETCH(int, language);
@@ -344,6 +338,7 @@ private Q_SLOTS:
         QCOMPARE(taps, 1);
         QCOMPARE(scene.unnamedControls().join(u'\n'), QString());
         QCOMPARE(tabRound(scene).withoutRing.join(u'\n'), QString());
+        focusStart(scene);
         QVERIFY(scene.settle());
         scene.saveScreenshot(QStringLiteral("vm-pill-") + suffix);
     }
@@ -384,6 +379,7 @@ private Q_SLOTS:
             stops << stop->objectName();
         QCOMPARE(stops, (QStringList{"gaugeCardAction_pellucidSmartOffload", "gaugeCardAction_pellucidThawAll",
                                      "gaugeCardAction_pellucidOpenDiskLab"}));
+        focusStart(scene);
         QVERIFY(scene.settle());
         scene.saveScreenshot(shot);
     }
@@ -417,6 +413,7 @@ private Q_SLOTS:
         QVERIFY(scene.find("quickAction_strakenAllFrozen")->isVisible());
         QCOMPARE(scene.unnamedControls().join(u'\n'), QString());
         QCOMPARE(tabRound(scene).withoutRing.join(u'\n'), QString());
+        focusStart(scene);
         QVERIFY(scene.settle());
         scene.saveScreenshot(shot);
     }
@@ -496,6 +493,7 @@ private Q_SLOTS:
         QVERIFY(standsOut(scene.grab(), spinner, TaviProductPalette(TaviProductPalette::deepCobalt).groundStops().topLeft));
         QCOMPARE(scene.unnamedControls().join(u'\n'), QString());
         QCOMPARE(tabRound(scene).withoutRing.join(u'\n'), QString());
+        focusStart(scene);
         QVERIFY(scene.click("offloadCancel"));
         QCOMPARE(cancels, 1);
         QVERIFY(scene.settle());
