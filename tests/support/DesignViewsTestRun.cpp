@@ -30,7 +30,13 @@ void DesignViewsTestRun::addLanguageRows()
     QTest::newRow("tr") << TaviLanguage(TaviLanguage::tr);
 }
 
+void DesignViewsTestRun::addLanguageRowsWithArabic()
+{
+    addLanguageRows();
+    QTest::newRow("ar") << TaviLanguage(TaviLanguage::ar);
+}
+
 QString DesignViewsTestRun::suffix(TaviLanguage language)
 {
-    return language == TaviLanguage::tr ? QStringLiteral("-tr") : QStringLiteral("-en");
+    return QLatin1Char('-') + language.rawValue();
 }

@@ -19,7 +19,9 @@ public:
 
     // The rows of a test that runs in both languages: the column "language", rows "en" and "tr".
     static void addLanguageRows();
-    // The end of a screenshot's name in `language`: "-en" or "-tr".
+    // The same with a row "ar" for Arabic, a language written right to left with digits of its own.
+    static void addLanguageRowsWithArabic();
+    // The end of a screenshot's name in `language`: "-en", "-tr", "-ar".
     static QString suffix(TaviLanguage language);
 
     QuillonTestEnvironment env;

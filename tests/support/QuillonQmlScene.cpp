@@ -369,7 +369,10 @@ QStringList QuillonQmlScene::unnamedControls()
     settle();
     QStringList unnamed;
     for (const auto &[item, face] : shownControls(*m_window)) {
-        if (face->text(QAccessible::Name).trimmed().isEmpty()) {
+        // Qt Quick withholds the name of a password field (it reads as a password text); what
+        // the screen reader says for it is its description.
+        const QAccessible::Text said = face->state().passwordEdit ? QAccessible::Description : QAccessible::Name;
+        if (face->text(said).trimmed().isEmpty()) {
             const QString name = item->objectName().isEmpty() ? QString::fromLatin1(item->metaObject()->className())
                                                               : item->objectName();
             unnamed << QStringLiteral("%1 (%2)").arg(name).arg(int(face->role()));

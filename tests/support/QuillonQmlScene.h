@@ -96,8 +96,9 @@ public:
 
     // The controls shown (visible, enabled or not, also when scrolled away) that a screen reader
     // could not name: a button, switch, check box, tab, combo box or editable text field whose
-    // accessible name is empty, each as "<objectName or type> (<role>)". Accessibility is
-    // switched on for the process at the first call.
+    // accessible name is empty (a password field, whose name Qt Quick withholds: whose
+    // description is empty), each as "<objectName or type> (<role>)". Accessibility is switched
+    // on for the process at the first call.
     QStringList unnamedControls();
     // The first control on screen whose accessible role is `role` and name is `name`.
     QQuickItem *findAccessible(QAccessible::Role role, const QString &name);

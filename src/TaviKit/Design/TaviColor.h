@@ -16,4 +16,16 @@ QColor srgb(int r, int g, int b, double opacity = 1.0);
 // The standard white at the given opacity.
 QColor white(double opacity);
 
+// `over` laid on the opaque `under`, as one opaque colour.
+QColor composited(const QColor &over, const QColor &under);
+
+// The contrast ratio of two opaque colours as people read text on a ground (WCAG 2): 1 for the
+// same light, 21 for black on white. Opacity is ignored: lay a translucent colour on its ground
+// with composited() first.
+double contrastRatio(const QColor &a, const QColor &b);
+
+// The label colour for text on `fill` (taken as opaque): the design's dark label (black at 0.9)
+// or white, whichever stands out more from it.
+QColor readableOn(const QColor &fill);
+
 } // namespace TaviColor

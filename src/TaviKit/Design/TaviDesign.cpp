@@ -1,9 +1,11 @@
 #include "TaviKit/Design/TaviDesign.h"
 
 #include "TaviKit/Design/Emblems/TaviAppIdentity.h"
+#include "TaviKit/Design/TaviColor.h"
 #include "TaviKit/Design/TaviEmblemImageProvider.h"
 #include "TaviKit/Design/TaviGlassTokens.h"
 #include "TaviKit/Design/TaviProductPalette.h"
+#include "TaviKit/Design/TaviTextFit.h"
 
 #include <QLoggingCategory>
 #include <QQmlEngine>
@@ -49,6 +51,8 @@ QColor TaviDesign::warning() const { return TaviGlassTokens::warning(); }
 QColor TaviDesign::danger() const { return TaviGlassTokens::danger(); }
 QColor TaviDesign::accentViolet() const { return TaviGlassTokens::accentViolet(); }
 QColor TaviDesign::accentCyan() const { return TaviGlassTokens::accentCyan(); }
+QColor TaviDesign::focusRing() const { return TaviGlassTokens::focusRing(); }
+QColor TaviDesign::focusHalo() const { return TaviGlassTokens::focusHalo(); }
 
 QStringList TaviDesign::paletteNames() const
 {
@@ -93,6 +97,16 @@ QUrl TaviDesign::brandMarkSource(const QString &style, const QString &app, qreal
 QUrl TaviDesign::symbolSource(const QString &symbol, const QColor &color, qreal size) const
 {
     return TaviEmblemImageProvider::symbolUrl(symbol, color, size);
+}
+
+QColor TaviDesign::readableTextColor(const QColor &fill) const
+{
+    return TaviColor::readableOn(fill);
+}
+
+QString TaviDesign::elideAtWord(const QString &text, const QFont &font, qreal width) const
+{
+    return TaviTextFit::elideAtWord(text, font, width);
 }
 
 QWindow *TaviDesign::hostWindow(QQuickItem *item) const

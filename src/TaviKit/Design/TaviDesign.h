@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QObject>
 #include <QStringList>
 #include <QUrl>
@@ -36,6 +37,8 @@ class TaviDesign : public QObject
     Q_PROPERTY(QColor danger READ danger CONSTANT)
     Q_PROPERTY(QColor accentViolet READ accentViolet CONSTANT)
     Q_PROPERTY(QColor accentCyan READ accentCyan CONSTANT)
+    Q_PROPERTY(QColor focusRing READ focusRing CONSTANT)
+    Q_PROPERTY(QColor focusHalo READ focusHalo CONSTANT)
     Q_PROPERTY(QStringList paletteNames READ paletteNames CONSTANT)
 
 public:
@@ -56,6 +59,8 @@ public:
     QColor danger() const;
     QColor accentViolet() const;
     QColor accentCyan() const;
+    QColor focusRing() const;
+    QColor focusHalo() const;
     QStringList paletteNames() const;
 
     // The palette's accent colour; an unknown name logs a warning and gives deepCobalt's.
@@ -72,6 +77,11 @@ public:
     Q_INVOKABLE QUrl brandMarkSource(const QString &style, const QString &app, qreal size) const;
     // Image of a symbol icon ("checkmark.circle.fill") tinted with `color`.
     Q_INVOKABLE QUrl symbolSource(const QString &symbol, const QColor &color, qreal size) const;
+    // The colour for a label on `fill`: dark on a light fill, white on a dark one (TaviColor::readableOn).
+    Q_INVOKABLE QColor readableTextColor(const QColor &fill) const;
+    // `text` cut after its last whole word that fits in `width` with "…" (TaviTextFit::elideAtWord).
+    Q_INVOKABLE QString elideAtWord(const QString &text, const QFont &font, qreal width) const;
+
     // The window on screen that shows `item`: its own window, or, for a scene drawn into a
     // widget (QQuickWidget), the widget's top-level window. A sheet or dialog takes it as its
     // transient parent; the widget's offscreen scene window is never shown, and a window

@@ -31,5 +31,7 @@ TAVI_SRGB_TOKEN(warning, 255, 184, 77)
 TAVI_SRGB_TOKEN(danger, 255, 100, 124)
 TAVI_SRGB_TOKEN(accentViolet, 169, 139, 255)
 TAVI_SRGB_TOKEN(accentCyan, 56, 232, 255)
+TAVI_SRGB_TOKEN(focusRing, 56, 232, 255)
+TAVI_SRGB_TOKEN(focusHalo, 7, 9, 20)
 
 } // namespace TaviGlassTokens

@@ -2,7 +2,7 @@
 
 #include <QColor>
 
-// The thirteen colours every glass component is painted with. Each is created
+// The fifteen colours every glass component is painted with. Each is created
 // once, on first read (thread-safe), and never changes afterwards.
 namespace TaviGlassTokens {
 
@@ -19,5 +19,9 @@ const QColor &warning();       // #FFB84D
 const QColor &danger();        // #FF647C
 const QColor &accentViolet();  // #A98BFF
 const QColor &accentCyan();    // #38E8FF
+// The keyboard-focus ring: a band of focusRing between two hairlines of focusHalo, so that it
+// stands out on dark glass and on light buttons or a light host window alike.
+const QColor &focusRing(); // #38E8FF
+const QColor &focusHalo(); // #070914
 
 } // namespace TaviGlassTokens

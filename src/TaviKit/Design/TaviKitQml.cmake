@@ -22,35 +22,51 @@ function(tavikit_qml_folder folder)
   set(_tavikit_qml_rel ${_tavikit_qml_rel} PARENT_SCOPE)
 endfunction()
 
-set(_tavikit_qml_files
+# Each folder keeps its QML files in a Qml folder beside its C++.
+# The design system's own components (Qml).
+tavikit_qml_folder(Qml
   TaviAppEmblem.qml
   TaviBrandMark.qml
-  TaviFeedbackButton.qml
-  TaviFeedbackSheet.qml
+  TaviBusyIndicator.qml
+  TaviEdgeFades.qml
+  TaviFocusRing.qml
   TaviGlassButton.qml
   TaviGlassCard.qml
   TaviGlassInputField.qml
-  TaviLanguageMenuButton.qml
-  TaviLanguagePicker.qml
-  TaviOffloadProgressBanner.qml
   TaviPrimaryButton.qml
+  TaviScrollArea.qml
+  TaviScrollBar.qml
+  TaviScrollRow.qml
+  TaviSymbol.qml
+  TaviToastBanner.qml)
+# The language picker (Language/Qml).
+tavikit_qml_folder(Language/Qml
+  TaviLanguageMenuButton.qml
+  TaviLanguagePicker.qml)
+# The header band (TitleBar/Qml).
+tavikit_qml_folder(TitleBar/Qml
+  TaviUnifiedHeaderBar.qml)
+# The version badge, its feedback button and the version and logs view (Badge/Qml).
+tavikit_qml_folder(Badge/Qml
+  TaviFeedbackButton.qml
+  TaviVersionAndLogsView.qml
+  TaviVersionBadge.qml
+  TaviVersionBadgeButton.qml)
+# The suite widgets (Suite/Qml).
+tavikit_qml_folder(Suite/Qml
+  TaviFeedbackSheet.qml
+  TaviOffloadProgressBanner.qml
   TaviSuiteBadgeLabel.qml
   TaviSuiteChip.qml
   TaviSuiteQuickActionsStrip.qml
-  TaviSymbol.qml
-  TaviToastBanner.qml
-  TaviUnifiedHeaderBar.qml
-  TaviVersionAndLogsView.qml
-  TaviVersionBadge.qml
-  TaviVersionBadgeButton.qml
   TaviVirtualMemoryGaugeCard.qml
   TaviVirtualMemoryHeaderPill.qml)
-tavikit_qml_folder(Qml ${_tavikit_qml_files})
 # The credits views (Credits/Qml).
-set(_tavikit_credits_qml_files
+tavikit_qml_folder(Credits/Qml
   TaviAppBudgetEditorBlock.qml
   TaviAppBudgetSummaryBlock.qml
   TaviBudgetSpendLine.qml
+  TaviCreditsBalanceLine.qml
   TaviCompactProgressBar.qml
   TaviCreditsAuthBlock.qml
   TaviCreditsCapField.qml
@@ -60,13 +76,11 @@ set(_tavikit_credits_qml_files
   TaviCreditsHeaderPill.qml
   TaviCreditsNoticeBox.qml
   TaviCreditsPrimaryLabelButton.qml
-  TaviCreditsSpinner.qml
   TaviCreditsSymbol.qml
   TaviCreditsWalletPopover.qml)
-tavikit_qml_folder(Credits/Qml ${_tavikit_credits_qml_files})
 
 # The AI settings card (AI/Qml).
-set(_tavikit_ai_qml_files
+tavikit_qml_folder(AI/Qml
   TaviAIAdvancedSection.qml
   TaviAIChipLabel.qml
   TaviAICreditsCard.qml
@@ -76,7 +90,6 @@ set(_tavikit_ai_qml_files
   TaviAIProviderSection.qml
   TaviAIQuickPicksCard.qml
   TaviAIUnifiedSettingsCard.qml)
-tavikit_qml_folder(AI/Qml ${_tavikit_ai_qml_files})
 
 qt_add_qml_module(TaviKitDesktop
   URI TaviKit

@@ -3,15 +3,20 @@
 // states are saved as screenshots in English and Turkish.
 #include "AIViewsFakeStores.h"
 #include "AIViewsHost.h"
+#include "DesignViewsChecks.h"
 #include "DesignViewsTestRun.h"
 #include "QuillonQmlScene.h"
 #include "TaviKit/Design/AI/TaviAIUnifiedSettingsCardModel.h"
 
+#include <QQmlContext>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
+
+using namespace DesignViewsChecks;
 
 namespace {
 
@@ -30,6 +35,29 @@ TaviCreditAccountProfile connectedProfile()
     };
 }
 
+// An account whose e-mail is longer than the card, with a balance too large for a narrow one when
+// `hugeBalance`.
+TaviCreditAccountProfile longProfile(bool hugeBalance)
+{
+    TaviCreditAccountProfile profile = connectedProfile();
+    profile.email = QStringLiteral("ada.lovelace.countess.of.lovelace@analytical-engines.example.org");
+    if (hugeBalance)
+        profile.availableMicros = 987654321990000;
+    return profile;
+}
+
+// Whether `shown` is `whole`, or `whole` cut after a whole word with "…".
+bool wholeOrCutAtWord(const QString &shown, const QString &whole)
+{
+    if (shown == whole)
+        return true;
+    if (!shown.endsWith(QChar(0x2026)))
+        return false;
+    const QString kept = shown.chopped(1);
+    const QChar next = kept.size() < whole.size() ? whole.at(kept.size()) : QChar();
+    return !kept.isEmpty() && whole.startsWith(kept) && !next.isLetterOrNumber();
+}
+
 // Room for the card with every section open; screenshots fit the window to the card.
 constexpr QSize kRoomyWindow{592, 2400};
 
@@ -45,7 +73,8 @@ struct CardScene
     std::unique_ptr<TaviAIUnifiedSettingsCardModel> model;
     std::unique_ptr<QuillonQmlScene> scene;
 
-    explicit CardScene(TaviLanguage language, TaviAIProvider provider = TaviAIProvider::brimsteadCredits)
+    explicit CardScene(TaviLanguage language, TaviAIProvider provider = TaviAIProvider::brimsteadCredits,
+                       int cardWidth = 560)
     {
         catalog.setDocument(AIViewsSamples::catalogue());
         catalog.setDiscovered(AIViewsSamples::runningModels());
@@ -62,7 +91,7 @@ struct CardScene
             },
             QColor(169, 139, 255));
         model->setLanguageOverride(language);
-        scene = std::make_unique<QuillonQmlScene>(aiSettingsHostDocument(),
+        scene = std::make_unique<QuillonQmlScene>(aiSettingsHostDocument(cardWidth),
                                                   QVariantMap{{"cardModel", QVariant::fromValue(model.get())}},
                                                   kRoomyWindow, QuillonQmlScene::Fit::keepItemSize);
     }
@@ -82,6 +111,12 @@ struct CardScene
         scene->saveScreenshot(shot);
         scene->window().resize(kRoomyWindow);
         QVERIFY(scene->settle());
+    }
+    // No control without a name for screen readers, and every placeholder shown whole.
+    void checkNamesAndPlaceholders() const
+    {
+        QCOMPARE(scene->unnamedControls().join(u'\n'), QString());
+        QCOMPARE(cutPlaceholders(*scene).join(u'\n'), QString());
     }
     // The five sections stand in their order, one under the other.
     void checkSectionOrder() const
@@ -105,7 +140,7 @@ class tst_TaviAISettingsCardQml : public QObject
     DesignViewsTestRun m_run;
 
 private Q_SLOTS:
-    void collapsedAndExpanded_data() { DesignViewsTestRun::addLanguageRows(); }
+    void collapsedAndExpanded_data() { DesignViewsTestRun::addLanguageRowsWithArabic(); }
     void collapsedAndExpanded()
     {
         QFETCH(TaviLanguage, language);
@@ -118,6 +153,7 @@ private Q_SLOTS:
         scene.checkSectionOrder();
         QVERIFY(!scene->shown("modelListSectionContent") && !scene->shown("providerSectionContent")
                 && !scene->shown("advancedSectionContent"));
+        scene.checkNamesAndPlaceholders();
         scene.shoot("card-collapsed" + DesignViewsTestRun::suffix(language));
 
         for (const char *section : {"modelListSection", "providerSection", "advancedSection"})
@@ -126,6 +162,14 @@ private Q_SLOTS:
                 && scene.model->showAdvancedSettings());
         QVERIFY(scene->shown("modelRow0") && scene->shown("creditsHint") && scene->shown("catalogLine"));
         scene.checkSectionOrder();
+        scene.checkNamesAndPlaceholders();
+        // Every control of the open card is a Tab stop that shows the focus ring.
+        const TabRound round = tabRound(*scene);
+        QCOMPARE(round.withoutRing.join(u'\n'), QString());
+        for (const char *name : {"quickPickTile0", "modelSearchField", "categoryChip_local", "modelRow0",
+                                 "providerTile_openAI", "endpointField"})
+            QVERIFY2(round.stops.contains(scene->find(QString::fromLatin1(name))), name);
+        focusStart(*scene);
         scene.shoot("card-expanded" + DesignViewsTestRun::suffix(language));
 
         // Signed out, own key chosen: still the same order.
@@ -134,6 +178,7 @@ private Q_SLOTS:
         QVERIFY(scene->click("providerTile_openAI"));
         QVERIFY(scene->shown("ownKeyBlock") && scene->shown("creditsPitch") && scene->shown("notConnectedBadge"));
         scene.checkSectionOrder();
+        scene.checkNamesAndPlaceholders();
         scene.shoot("card-own-key" + DesignViewsTestRun::suffix(language));
 
         // A key saved for another origin than the configured endpoint's: the block says so.
@@ -219,6 +264,81 @@ private Q_SLOTS:
         QVERIFY(scene->click("creditsSignOutButton"));
         QCOMPARE(scene.credits.calls.mid(scene.credits.calls.size() - 4),
                  (QStringList{"openTopUpPage en", "openBudgetsPage en", "refresh", "signOut"}));
+    }
+
+    // At the usual width and in a narrow column: every part stays inside its card, a long e-mail
+    // is cut (whole in its tooltip) and a large balance shrunk, the account's buttons wrap, names
+    // are cut after a whole word with their badges kept, placeholders fit and the list shows
+    // that it scrolls.
+    void narrowCard_data()
+    {
+        QTest::addColumn<TaviLanguage>("language");
+        QTest::addColumn<int>("width");
+        for (const int width : {560, 380}) {
+            for (const TaviLanguage language : {TaviLanguage::en, TaviLanguage::tr, TaviLanguage::ar})
+                QTest::newRow(qPrintable(language.rawValue() + QStringLiteral(" ") + QString::number(width)))
+                    << language << width;
+        }
+    }
+    void narrowCard()
+    {
+        QFETCH(TaviLanguage, language);
+        QFETCH(int, width);
+        CardScene scene(language, TaviAIProvider::brimsteadCredits, width);
+        const TaviCreditAccountProfile profile = longProfile(width < 500);
+        scene.credits.connect(profile);
+        scene.model->setHasSavedAPIKey(true);
+        QVERIFY2(scene->ready(), qPrintable(scene->error()));
+        QVERIFY(scene->click("modelListSectionHeader"));
+        QVERIFY(scene->settle());
+
+        // The credits section: the buttons and the balance inside the card, the title clear of
+        // Refresh, the e-mail cut with the whole address as its tooltip.
+        QQuickItem *credits = scene->find("creditsSection");
+        for (const char *name : {"creditsTopUpButton", "creditsSpendingButton", "creditsSignOutButton",
+                                 "creditsRefreshButton", "balanceText", "dollarText", "creditsEmailText"})
+            QVERIFY2(within(scene->find(QString::fromLatin1(name)), credits), name);
+        QQuickItem *title = scene->find("creditsTitle");
+        QQuickItem *refresh = scene->find("creditsRefreshButton");
+        QVERIFY(title->mapToScene({title->width(), 0}).x() <= refresh->mapToScene({0, 0}).x());
+        QQuickItem *email = scene->find("creditsEmailText");
+        if (width < 500)
+            QVERIFY(email->property("truncated").toBool());
+        QCOMPARE(QQmlProperty::read(email, "ToolTip.text", qmlContext(email)).toString(), profile.email);
+
+        // The quick picks: the active model and the tiles' names cut at a word, badges kept.
+        const TaviAIQuickPicksView picks = scene.model->quickPicks();
+        QVERIFY(within(scene->find("activeModelCapsule"), scene->find("quickPicksSection")));
+        QVERIFY(wholeOrCutAtWord(scene->find("activeModelText")->property("text").toString(), picks.activeText));
+        for (int i = 0; i < picks.tiles.size(); ++i) {
+            QQuickItem *tile = scene->find("quickPickTile" + QString::number(i));
+            QQuickItem *badge = tile->findChild<QQuickItem *>("quickPickBadge");
+            QVERIFY(badge->isVisible() && within(badge, tile));
+            QVERIFY(wholeOrCutAtWord(tile->findChild<QQuickItem *>("quickPickTitle")->property("text").toString(),
+                                     picks.tiles.at(i).title));
+            QVERIFY(wholeOrCutAtWord(tile->findChild<QQuickItem *>("quickPickModelName")->property("text").toString(),
+                                     picks.tiles.at(i).modelName));
+        }
+
+        // The list: names cut at a word with their badges inside the row, and a scroll bar.
+        const TaviAIModelListView list = scene.model->modelList();
+        for (int i = 0; i < list.rows.size(); ++i) {
+            QQuickItem *row = scene->find("modelRow" + QString::number(i));
+            QVERIFY(wholeOrCutAtWord(row->findChild<QQuickItem *>("modelName")->property("text").toString(),
+                                     list.rows.at(i).name));
+            QVERIFY(within(row->findChild<QQuickItem *>("modelBadges"), row));
+        }
+        QVERIFY(scene->find("modelListScroll")->findChild<QQuickItem *>("verticalScrollBar")->isVisible());
+        scene.checkNamesAndPlaceholders();
+        scene.shoot(QStringLiteral("card-width-%1-%2").arg(width).arg(language.rawValue()));
+
+        // The own key, saved: its field's placeholder fits beside or above the buttons.
+        QVERIFY(scene->click(scene->findAccessible(QAccessible::Button, scene.model->provider().title),
+                             QStringLiteral("the provider section's header")));
+        QVERIFY(scene->click("providerTile_openAI"));
+        QVERIFY(scene->shown("apiKeyField") && scene->shown("clearKeyButton"));
+        scene.checkNamesAndPlaceholders();
+        scene.shoot(QStringLiteral("card-width-%1-own-key-%2").arg(width).arg(language.rawValue()));
     }
 };
 

@@ -49,6 +49,25 @@ private Q_SLOTS:
         QTest::newRow("Turkish grouping") << 1234.7 << tr << "1.235";
         QTest::newRow("Turkish two decimals") << 0.75 << tr << "0,75";
         QTest::newRow("German") << 12.5 << TaviLanguage(TaviLanguage::de) << "12,5";
+        // The trailing zeros go whatever the locale's digits.
+        const TaviLanguage ar = TaviLanguage::ar;
+        const TaviLanguage fa = TaviLanguage::fa;
+        QTest::newRow("Arabic one decimal") << 12.5 << ar << QStringLiteral("١٢٫٥");
+        QTest::newRow("Arabic whole") << 50.0 << ar << QStringLiteral("٥٠");
+        QTest::newRow("Arabic zero") << 0.0 << ar << QStringLiteral("٠");
+        QTest::newRow("Arabic two decimals") << 12.25 << ar << QStringLiteral("١٢٫٢٥");
+        QTest::newRow("Persian one decimal") << 12.5 << fa << QStringLiteral("۱۲٫۵");
+        QTest::newRow("Persian whole") << 50.0 << fa << QStringLiteral("۵۰");
+        QTest::newRow("Persian grouping") << 1234.7 << fa << QStringLiteral("۱٬۲۳۵");
+        // Halves go to the even digit.
+        QTest::newRow("half down to even") << 0.125 << en << "0.12";
+        QTest::newRow("half up to even") << 0.135 << en << "0.14";
+        QTest::newRow("above half") << 0.1251 << en << "0.13";
+        QTest::newRow("written half up to even") << 2.675 << en << "2.68";
+        QTest::newRow("whole half down to even") << 100.5 << en << "100";
+        QTest::newRow("whole half up to even") << 1235.5 << tr << "1.236";
+        QTest::newRow("carry") << 99.995 << en << "100";
+        QTest::newRow("Arabic half to even") << 0.125 << ar << QStringLiteral("٠٫١٢");
     }
 
     void formatCredits()
@@ -87,10 +106,12 @@ private Q_SLOTS:
 
     void parseLimitInput_data()
     {
+        using TaviCreditsUIFormatter::Refusal;
         QTest::addColumn<QString>("typed");
         QTest::addColumn<LimitInput>("result");
         const LimitInput noCap{true, std::nullopt};
-        const LimitInput refused{false, std::nullopt};
+        const LimitInput refused{false, std::nullopt, Refusal::notANumber};
+        const LimitInput grouping{false, std::nullopt, Refusal::ambiguousGrouping};
         const auto cap = [](double value) { return LimitInput{true, value}; };
         QTest::newRow("empty") << "" << noCap;
         QTest::newRow("spaces") << "   " << noCap;
@@ -111,9 +132,9 @@ private Q_SLOTS:
         QTest::newRow("inf") << "inf" << refused;
         QTest::newRow("nan") << "nan" << refused;
         QTest::newRow("huge") << "1e999" << refused;
-        QTest::newRow("comma thousands") << "1,000" << refused;
-        QTest::newRow("point thousands") << "12.500" << refused;
-        QTest::newRow("three and three") << "100.000" << refused;
+        QTest::newRow("comma thousands") << "1,000" << grouping;
+        QTest::newRow("point thousands") << "12.500" << grouping;
+        QTest::newRow("three and three") << "100.000" << grouping;
         QTest::newRow("double sign") << "+-1" << refused;
         QTest::newRow("hex") << "0x10" << refused;
     }
@@ -125,6 +146,7 @@ private Q_SLOTS:
         const LimitInput parsed = TaviCreditsUIFormatter::parseLimitInput(typed);
         QCOMPARE(parsed.valid, result.valid);
         QCOMPARE(parsed.value, result.value);
+        QCOMPARE(parsed.refusal, result.refusal);
     }
 
     void editableNumberText_data()

@@ -214,7 +214,7 @@ private Q_SLOTS:
         const TaviBudgetSummaryView view = TaviBudgetSummaryView::present(QStringLiteral("Quillon"), budget, {}, TaviLanguage::tr);
         QCOMPARE(view.badgeText, QStringLiteral("Limite Yakın"));
         QCOMPARE(view.daily.label, QStringLiteral("Bugün"));
-        QCOMPARE(view.daily.valueText, QStringLiteral("12,5 / 1.501 kr (1%)"));
+        QCOMPARE(view.daily.valueText, QStringLiteral("12,5 / 1.500 kr (1%)")); // 1500.5: half to even
         QCOMPARE(view.monthly.label, QStringLiteral("Bu Ay"));
         QCOMPARE(view.monthly.valueText, QStringLiteral("1.235 kr · Limitsiz"));
     }
@@ -254,25 +254,41 @@ private Q_SLOTS:
     void editorRefusesWhatIsNoCap_data()
     {
         QTest::addColumn<QString>("daily");
-        QTest::newRow("letters") << "abc";
-        QTest::newRow("negative") << "-5";
-        QTest::newRow("thousands comma") << "1,000";
-        QTest::newRow("thousands point") << "12.500";
+        QTest::addColumn<QString>("monthly");
+        QTest::addColumn<TaviLanguage>("language");
+        QTest::addColumn<QString>("message");
+        const QString invalid = QStringLiteral("Enter valid non-negative numbers (or leave blank for unlimited).");
+        const QString grouping = QStringLiteral("Use a space to group thousands: 1 000");
+        const TaviLanguage en = TaviLanguage::en;
+        QTest::newRow("letters") << "abc" << "" << en << invalid;
+        QTest::newRow("negative") << "-5" << "" << en << invalid;
+        // A thousand written with a comma or a point: refused, with how to write it.
+        QTest::newRow("thousands comma") << "1,000" << "" << en << grouping;
+        QTest::newRow("thousands point") << "12.500" << "250" << en << grouping;
+        QTest::newRow("Turkish thousands point")
+            << "1.000" << "" << TaviLanguage(TaviLanguage::tr)
+            << QStringLiteral("Binlikleri ayırmak için boşluk kullanın: 1 000");
+        // Something else wrong too: the general message.
+        QTest::newRow("grouping and letters") << "1,000" << "abc" << en << invalid;
     }
 
     void editorRefusesWhatIsNoCap()
     {
         QFETCH(QString, daily);
+        QFETCH(QString, monthly);
+        QFETCH(TaviLanguage, language);
+        QFETCH(QString, message);
         CreditsViewsFakeStore store;
         connectWithBudget(store, std::nullopt);
-        TaviBudgetEditorPresenter editor(store, TaviLanguage::en);
+        TaviBudgetEditorPresenter editor(store, language);
         editor.toggleExpanded();
         editor.saveCaps(); // a notice to lose
-        QCOMPARE(editor.view().message, QStringLiteral("App limits updated."));
+        QVERIFY(!editor.view().message.isEmpty());
         editor.setDailyLimitText(daily);
+        editor.setMonthlyLimitText(monthly);
         editor.saveCaps();
         QCOMPARE(store.calls.size(), 1);
-        QCOMPARE(editor.view().message, QStringLiteral("Enter valid non-negative numbers (or leave blank for unlimited)."));
+        QCOMPARE(editor.view().message, message);
         QCOMPARE(editor.view().messageColor, tone(TaviCreditsTone::danger));
         // Reopening reads the stored caps and clears the message.
         editor.toggleExpanded();

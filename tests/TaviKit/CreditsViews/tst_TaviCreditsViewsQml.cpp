@@ -3,9 +3,12 @@
 // screenshots in English and Turkish.
 #include "CreditsViewsFakeStore.h"
 #include "CreditsViewsHost.h"
+#include "DesignViewsChecks.h"
 #include "DesignViewsTestRun.h"
 #include "QuillonQmlScene.h"
 #include "TaviKit/Design/Credits/TaviCreditsHeaderPillPresenter.h"
+#include "TaviKit/Design/TaviColor.h"
+#include "TaviKit/Design/TaviGlassTokens.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -13,6 +16,8 @@
 #include <QTest>
 
 #include <memory>
+
+using namespace DesignViewsChecks;
 
 namespace {
 
@@ -38,6 +43,14 @@ TaviCreditAccountProfile richProfile()
     };
 }
 
+// A balance too large for the card: "≈ $987654321.99".
+TaviCreditAccountProfile hugeBalance()
+{
+    TaviCreditAccountProfile profile = richProfile();
+    profile.availableMicros = 987654321990000;
+    return profile;
+}
+
 // The pill in its host window over a store and the language.
 struct PillScene
 {
@@ -45,7 +58,8 @@ struct PillScene
     std::unique_ptr<TaviCreditsHeaderPillPresenter> presenter;
     std::unique_ptr<QuillonQmlScene> scene;
 
-    explicit PillScene(TaviLanguage language, const std::function<void(CreditsViewsFakeStore &)> &setUp = {})
+    explicit PillScene(TaviLanguage language, const std::function<void(CreditsViewsFakeStore &)> &setUp = {},
+                       QSize size = creditsHostSize)
     {
         if (setUp)
             setUp(store);
@@ -53,7 +67,7 @@ struct PillScene
         presenter->setLanguageOverride(language);
         scene = std::make_unique<QuillonQmlScene>(creditsPillHostDocument(),
                                                   QVariantMap{{"presenter", QVariant::fromValue(presenter.get())}},
-                                                  creditsHostSize);
+                                                  size);
     }
     ~PillScene()
     {
@@ -71,6 +85,13 @@ struct PillScene
             return wallet && wallet->isVisible() && wallet->height() > 0;
         });
     }
+
+    // No control without a name for screen readers, and every placeholder shown whole.
+    void checkNamesAndPlaceholders()
+    {
+        QCOMPARE(scene->unnamedControls().join(u'\n'), QString());
+        QCOMPARE(cutPlaceholders(*scene).join(u'\n'), QString());
+    }
 };
 
 } // namespace
@@ -84,7 +105,7 @@ class tst_TaviCreditsViewsQml : public QObject
 private Q_SLOTS:
     void init() { m_run.browser.urls.clear(); }
 
-    void signedOutWallet_data() { DesignViewsTestRun::addLanguageRows(); }
+    void signedOutWallet_data() { DesignViewsTestRun::addLanguageRowsWithArabic(); }
     void signedOutWallet()
     {
         QFETCH(TaviLanguage, language);
@@ -95,6 +116,7 @@ private Q_SLOTS:
         QVERIFY(scene.store.calls.contains(QStringLiteral("refreshIfStale 300")));
         QVERIFY(scene.openWallet());
         QVERIFY(scene->shown(QStringLiteral("explanationText")) && !scene->shown(QStringLiteral("balanceCard")));
+        scene.checkNamesAndPlaceholders();
         QVERIFY(scene->settle());
         scene->saveScreenshot(QStringLiteral("wallet-signed-out") + DesignViewsTestRun::suffix(language));
 
@@ -108,6 +130,8 @@ private Q_SLOTS:
         // The connection code, typed and saved as typed.
         QVERIFY(scene->click(QStringLiteral("otherOptionsRow")));
         QVERIFY(scene->click(QStringLiteral("connectionCodeButton")));
+        QVERIFY(scene->shown(QStringLiteral("connectionCodeField")));
+        scene.checkNamesAndPlaceholders();
         QVERIFY(scene->settle());
         scene->saveScreenshot(QStringLiteral("wallet-connection-code") + DesignViewsTestRun::suffix(language));
         QVERIFY(scene->type(QStringLiteral("connectionCodeField"), QStringLiteral(" brm_abc ")));
@@ -126,7 +150,10 @@ private Q_SLOTS:
         QVERIFY2(scene->ready(), qPrintable(scene->error()));
         QVERIFY(scene.openWallet());
         QVERIFY(scene->shown(QStringLiteral("pendingRow")));
+        scene.checkNamesAndPlaceholders();
+        // The sign-in's progress shows on the wallet's dark ground.
         QVERIFY(scene->settle());
+        QVERIFY(standsOut(scene->grab(), scene->find(QStringLiteral("pendingSpinner")), TaviColor::srgb(18, 21, 40)));
         scene->saveScreenshot(QStringLiteral("wallet-browser-sign-in") + DesignViewsTestRun::suffix(language));
         QVERIFY(scene->click(QStringLiteral("openBrowserButton")));
         QCOMPARE(m_run.browser.urls, QList<QUrl>{QUrl(QStringLiteral("https://account.brimstead.com/baglan?state=s"))});
@@ -139,6 +166,7 @@ private Q_SLOTS:
         QVERIFY(scene->settle());
         QVERIFY(!scene->shown(QStringLiteral("openBrowserButton")));
         QVERIFY(scene->shown(QStringLiteral("deviceCodeRow")));
+        scene.checkNamesAndPlaceholders();
         QVERIFY(scene->click(QStringLiteral("copyCodeButton")));
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("WDJB-MJHT"));
         QVERIFY(scene->click(QStringLiteral("openVerificationButton")));
@@ -149,7 +177,7 @@ private Q_SLOTS:
         QCOMPARE(scene.store.calls.last(), QStringLiteral("cancelPendingSignIn"));
     }
 
-    void connectedWallet_data() { DesignViewsTestRun::addLanguageRows(); }
+    void connectedWallet_data() { DesignViewsTestRun::addLanguageRowsWithArabic(); }
     void connectedWallet()
     {
         QFETCH(TaviLanguage, language);
@@ -160,6 +188,7 @@ private Q_SLOTS:
         scene->saveScreenshot(QStringLiteral("pill-connected") + DesignViewsTestRun::suffix(language));
         QVERIFY(scene.openWallet());
         QVERIFY(scene->shown(QStringLiteral("balanceCard")) && scene->shown(QStringLiteral("warningBox")));
+        scene.checkNamesAndPlaceholders();
         QVERIFY(scene->settle());
         scene->saveScreenshot(QStringLiteral("wallet-connected") + DesignViewsTestRun::suffix(language));
 
@@ -170,6 +199,7 @@ private Q_SLOTS:
         QVERIFY(scene->click(QStringLiteral("saveCapsButton")));
         QCOMPARE(scene.store.calls.last(), QStringLiteral("saveAppBudget daily=1000.5 monthly=1000 app=none low=none"));
         QVERIFY(scene->shown(QStringLiteral("editorMessage")));
+        scene.checkNamesAndPlaceholders();
         QVERIFY(scene->settle());
         scene->saveScreenshot(QStringLiteral("wallet-editor") + DesignViewsTestRun::suffix(language));
 
@@ -178,9 +208,11 @@ private Q_SLOTS:
         QVERIFY(scene->settle());
         QVERIFY(scene->shown(QStringLiteral("errorRow")));
         scene->saveScreenshot(QStringLiteral("wallet-error") + DesignViewsTestRun::suffix(language));
-        QVERIFY(scene->click(QStringLiteral("topUpButton")));
-        QVERIFY(scene->click(QStringLiteral("refreshButton")));
-        QVERIFY(scene->click(QStringLiteral("signOutButton")));
+        // The account's buttons, found as a screen reader finds them.
+        const TaviCreditsWalletView &view = scene.presenter->popover()->view();
+        QVERIFY(scene->click(named(*scene, view.topUpText), view.topUpText));
+        QVERIFY(scene->click(scene->findAccessible(QAccessible::Button, view.refreshText), view.refreshText));
+        QVERIFY(scene->click(scene->findAccessible(QAccessible::Button, view.signOutText), view.signOutText));
         QCOMPARE(scene.store.calls.mid(scene.store.calls.size() - 3),
                  (QStringList{"openTopUpPage " + language.rawValue(), "refresh", "signOut"}));
         QVERIFY(scene->settle());
@@ -200,8 +232,89 @@ private Q_SLOTS:
         QVERIFY(scene->shown(QStringLiteral("refreshSpinner")));
         QVERIFY(!scene->find(QStringLiteral("refreshButton"))->isEnabled());
         QVERIFY(!scene->find(QStringLiteral("saveCapsButton"))->isEnabled());
+        // Both spinners show: on the wallet's ground and on the white Save button.
         QVERIFY(scene->settle());
+        const QImage shot = scene->grab();
+        QQuickItem *refreshSpinner = scene->find(QStringLiteral("refreshSpinner"));
+        QQuickItem *saveSpinner = scene->find(QStringLiteral("saveCapsButton"))->findChild<QQuickItem *>("buttonSpinner");
+        QVERIFY(refreshSpinner->width() >= 12 && saveSpinner->isVisible() && saveSpinner->width() >= 12);
+        QVERIFY(standsOut(shot, refreshSpinner, TaviColor::srgb(18, 21, 40)));
+        QVERIFY(standsOut(shot, saveSpinner, TaviColor::white(0.96)));
         scene->saveScreenshot(QStringLiteral("wallet-busy-en"));
+    }
+
+    // The keyboard reaches the wallet through the pill and every control in it, each showing the
+    // focus ring; the account's buttons are among them.
+    void walletByKeyboard_data() { DesignViewsTestRun::addLanguageRows(); }
+    void walletByKeyboard()
+    {
+        QFETCH(TaviLanguage, language);
+        PillScene scene(language, [](CreditsViewsFakeStore &store) { store.connect(richProfile()); });
+        QVERIFY2(scene->ready(), qPrintable(scene->error()));
+        QQuickItem *pill = scene->find(QStringLiteral("pill"));
+        focusStart(*scene);
+        QCOMPARE(tab(*scene), pill);
+        QCOMPARE(focusRingProblem(pill), QString());
+        QTest::keyClick(&scene->window(), Qt::Key_Space);
+        QTRY_VERIFY(scene.presenter->isPopoverPresented());
+        QTRY_VERIFY(scene->shown(QStringLiteral("walletPopover")));
+
+        const TabRound round = tabRound(*scene, From::focus);
+        QCOMPARE(round.withoutRing.join(u'\n'), QString());
+        const TaviCreditsWalletView &view = scene.presenter->popover()->view();
+        for (const QString &name : {view.refreshText, view.topUpText, view.portalText, view.signOutText})
+            QVERIFY2(round.names.contains(name), qPrintable(name));
+        QQuickItem *signOut = scene->find(QStringLiteral("signOutButton"));
+        while (scene->window().activeFocusItem() != signOut)
+            QVERIFY(tab(*scene));
+        QCOMPARE(focusRingProblem(signOut), QString());
+        QVERIFY(scene->settle());
+        scene->saveScreenshot(QStringLiteral("wallet-focus-sign-out") + DesignViewsTestRun::suffix(language));
+    }
+
+    // In a short window the wallet stays below the pill and scrolls: its last controls and the
+    // error row are reached; a balance too large for the card is shrunk and cut to fit it.
+    void walletInAShortWindow_data() { DesignViewsTestRun::addLanguageRowsWithArabic(); }
+    void walletInAShortWindow()
+    {
+        QFETCH(TaviLanguage, language);
+        PillScene scene(
+            language,
+            [](CreditsViewsFakeStore &store) {
+                store.connect(hugeBalance());
+                store.setLastError(QStringLiteral("The credits gateway could not be reached (connection refused)."));
+            },
+            QSize(420, 420));
+        QVERIFY2(scene->ready(), qPrintable(scene->error()));
+        QVERIFY(scene.openWallet());
+        QQuickItem *pill = scene->find(QStringLiteral("pill"));
+        QQuickItem *wallet = scene->find(QStringLiteral("walletPopover"));
+        const QRectF pillBox = pill->mapRectToScene(QRectF(0, 0, pill->width(), pill->height()));
+        const QRectF walletBox = wallet->mapRectToScene(QRectF(0, 0, wallet->width(), wallet->height()));
+        QVERIFY2(walletBox.top() >= pillBox.bottom(), "the wallet covers the pill");
+        QVERIFY(walletBox.bottom() <= scene->window().height());
+        QQuickItem *scroll = scene->find(QStringLiteral("walletScroll"));
+        QVERIFY(scene->find(QStringLiteral("verticalScrollBar"))->isVisible());
+
+        // The balance stays within its card.
+        QQuickItem *card = scene->find(QStringLiteral("balanceCard"));
+        QVERIFY(within(scene->find(QStringLiteral("balanceText")), card));
+        QVERIFY(within(scene->find(QStringLiteral("dollarText")), card));
+        QVERIFY(scene->settle());
+        scene->saveScreenshot(QStringLiteral("wallet-short") + DesignViewsTestRun::suffix(language));
+
+        // Tab brings the controls far down into view.
+        for (const char *name : {"signOutButton", "switchAccountRow"}) {
+            QQuickItem *control = scene->find(QString::fromLatin1(name));
+            while (scene->window().activeFocusItem() != control)
+                QVERIFY(tab(*scene));
+            QVERIFY2(within(control, scroll), name);
+        }
+        QQuickItem *flickable = scroll;
+        flickable->setProperty("contentY", flickable->property("contentHeight").toReal() - flickable->height());
+        QVERIFY(scene->settle());
+        QVERIFY(within(scene->find(QStringLiteral("errorRow")), scroll));
+        scene->saveScreenshot(QStringLiteral("wallet-short-end") + DesignViewsTestRun::suffix(language));
     }
 
     void pillClosesItsWallet()

@@ -1,7 +1,11 @@
+#include "DesignViewsChecks.h"
 #include "QuillonQmlScene.h"
 #include "TaviKit/Design/TaviColor.h"
 #include "TaviKit/Design/TaviGlassTokens.h"
 #include "TaviKit/Design/TaviProductPalette.h"
+#include "TaviKit/Design/TaviTextFit.h"
+
+#include <QFontMetricsF>
 
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -49,6 +53,9 @@ private Q_SLOTS:
         QTest::newRow("brand current") << QByteArray("TaviBrandMark { size: 32; style: \"currentApp\" }");
         QTest::newRow("emblem") << QByteArray("TaviAppEmblem { size: 24; app: \"verrine\" }");
         QTest::newRow("brand maker") << QByteArray("TaviBrandMark { size: 48; style: \"lumbrelSuite\" }");
+        QTest::newRow("busy indicator") << QByteArray("TaviBusyIndicator { size: 14 }");
+        QTest::newRow("scroll area") << QByteArray("TaviScrollArea { width: 100; height: 50; contentHeight: 200; Rectangle { width: 100; height: 200 } }");
+        QTest::newRow("scroll row") << QByteArray("TaviScrollRow { width: 100; height: 30; contentWidth: 300; Rectangle { width: 300; height: 30 } }");
     }
     void everyComponentLoads()
     {
@@ -161,6 +168,78 @@ private Q_SLOTS:
         // The glow lifts the top-left corner above the plain first stop.
         const QColor lit = shot.pixelColor(2, 2);
         QVERIFY(lit.red() > stops.topLeft.red() && lit.blue() > stops.topLeft.blue());
+    }
+
+    // Each control shows the focus ring when Tab brings the focus to it, and is named.
+    void controlsShowTheirFocusRing()
+    {
+        QuillonQmlScene scene(kit(R"(
+            TaviGroundBackground {
+                width: 420; height: 120
+                Row {
+                    x: 16; y: 16; spacing: 16
+                    TaviPrimaryButton { objectName: "primary"; text: "Top Up" }
+                    TaviGlassButton { objectName: "glass"; text: "Refresh" }
+                    TaviGlassInputField { objectName: "field"; width: 160; placeholderText: "Token"; label: "Connection code" }
+                }
+            })"), {}, QSize(420, 120), keepSize);
+        QVERIFY2(scene.ready(), qPrintable(scene.error()));
+        QCOMPARE(scene.unnamedControls().join(u'\n'), QString());
+        const DesignViewsChecks::TabRound round = DesignViewsChecks::tabRound(scene);
+        QCOMPARE(round.names, (QStringList{"Top Up", "Refresh", "Connection code"}));
+        QCOMPARE(round.withoutRing.join(u'\n'), QString());
+        // A click does not show it on a button.
+        QVERIFY(scene.click("glass"));
+        QVERIFY(!DesignViewsChecks::focusRingProblem(scene.find("glass")).isEmpty());
+        QVERIFY(DesignViewsChecks::tab(scene) == scene.find("field"));
+        QVERIFY(!scene.saveScreenshot("components-focus-ring").isEmpty());
+    }
+
+    // The placeholder of a field shrinks a little rather than being cut.
+    void placeholderFits()
+    {
+        QuillonQmlScene scene(kit(R"(
+            TaviGlassInputField { width: 230; placeholderText: "Paste the account.brimstead.com code" })"),
+                              {}, QSize(240, 60), keepSize);
+        QVERIFY2(scene.ready(), qPrintable(scene.error()));
+        QQuickItem *placeholder = scene.find("fieldPlaceholder");
+        QVERIFY(placeholder->isVisible());
+        QVERIFY(!placeholder->property("truncated").toBool());
+        QVERIFY(placeholder->property("contentWidth").toReal() <= placeholder->width());
+    }
+
+    void elideAtWord_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("fitting"); // the width is this text's
+        QTest::addColumn<QString>("shown");
+        const QString name = QStringLiteral("Brimstead Auto (Smart Cost Router)");
+        QTest::newRow("fits") << name << name << name;
+        QTest::newRow("cut after a word") << name << QStringLiteral("Brimstead Auto (Smart Co") << QStringLiteral("Brimstead Auto (Smart…");
+        QTest::newRow("cut before the bracket") << name << QStringLiteral("Brimstead Auto (Sm") << QStringLiteral("Brimstead Auto…");
+        QTest::newRow("Turkish") << QStringLiteral("Aktif: Brimstead Auto (Akıllı Maliyet Yönlendirici)")
+                                 << QStringLiteral("Aktif: Brimstead Auto (Akıllı Maliyet Yö")
+                                 << QStringLiteral("Aktif: Brimstead Auto (Akıllı Maliyet…");
+    }
+    void elideAtWord()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, fitting);
+        QFETCH(QString, shown);
+        QFont font;
+        font.setPixelSize(12);
+        const qreal width = QFontMetricsF(font).horizontalAdvance(fitting);
+        QCOMPARE(TaviTextFit::elideAtWord(text, font, width), shown);
+        QVERIFY(QFontMetricsF(font).horizontalAdvance(shown) <= width);
+    }
+
+    void elideAtWordCutsALongFirstWord()
+    {
+        QFont font;
+        font.setPixelSize(12);
+        const QString shown = TaviTextFit::elideAtWord(QStringLiteral("Supercalifragilistic model"), font,
+                                                       QFontMetricsF(font).horizontalAdvance(QStringLiteral("Supercal")));
+        QVERIFY(shown.startsWith(QStringLiteral("Super")) && shown.endsWith(QChar(0x2026)));
     }
 
     void contactSheet()

@@ -5,6 +5,7 @@
 #include <QJsonValue>
 #include <QTest>
 
+#include <algorithm>
 #include <thread>
 
 class TestTaviDesignTokens : public QObject
@@ -87,6 +88,8 @@ private Q_SLOTS:
         QTest::newRow("danger") << TaviGlassTokens::danger() << qRgb(0xFF, 0x64, 0x7C) << 1.0;
         QTest::newRow("accentViolet") << TaviGlassTokens::accentViolet() << TaviProductPalette(TaviProductPalette::deepViolet).accentColor().rgb() << 1.0;
         QTest::newRow("accentCyan") << TaviGlassTokens::accentCyan() << TaviProductPalette(TaviProductPalette::deepCyan).accentColor().rgb() << 1.0;
+        QTest::newRow("focusRing") << TaviGlassTokens::focusRing() << qRgb(0x38, 0xE8, 0xFF) << 1.0;
+        QTest::newRow("focusHalo") << TaviGlassTokens::focusHalo() << qRgb(0x07, 0x09, 0x14) << 1.0;
     }
     void tokens()
     {
@@ -106,6 +109,72 @@ private Q_SLOTS:
         b.join();
         QCOMPARE(seen[0], seen[1]);
         QCOMPARE(*seen[0], TaviGlassTokens::danger());
+    }
+
+    // The ring's band and its hairlines stand out from each other, and one of them from any ground
+    // a kit view sits on: the palettes' dark grounds, the wallet's, glass, light buttons, a light
+    // host window (non-text contrast of at least 3:1).
+    void focusRingShowsOnDarkAndLightGrounds_data()
+    {
+        QTest::addColumn<QColor>("ground");
+        for (TaviProductPalette palette : TaviProductPalette::allCases()) {
+            const auto stops = palette.groundStops();
+            QTest::newRow(qPrintable(palette.rawValue() + " ground")) << stops.topLeft;
+            QTest::newRow(qPrintable(palette.rawValue() + " accent")) << palette.accentColor();
+        }
+        QTest::newRow("wallet") << TaviColor::srgb(18, 21, 40);
+        QTest::newRow("glass on cobalt")
+            << TaviColor::composited(TaviGlassTokens::surface3(), TaviProductPalette().groundStops().middle);
+        QTest::newRow("primary button") << TaviColor::composited(TaviColor::white(0.96), QColor(Qt::black));
+        QTest::newRow("light window") << QColor(0xF6, 0xF6, 0xF6);
+        QTest::newRow("white") << QColor(Qt::white);
+        QTest::newRow("black") << QColor(Qt::black);
+    }
+    void focusRingShowsOnDarkAndLightGrounds()
+    {
+        QFETCH(QColor, ground);
+        const QColor ring = TaviGlassTokens::focusRing();
+        const QColor halo = TaviGlassTokens::focusHalo();
+        QVERIFY(TaviColor::contrastRatio(ring, halo) >= 3);
+        QVERIFY(std::max(TaviColor::contrastRatio(ring, ground), TaviColor::contrastRatio(halo, ground)) >= 3);
+    }
+
+    void contrastRatio_data()
+    {
+        QTest::addColumn<QColor>("a");
+        QTest::addColumn<QColor>("b");
+        QTest::addColumn<double>("ratio");
+        QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+        QTest::newRow("same") << QColor(0x5C, 0xC4, 0xFF) << QColor(0x5C, 0xC4, 0xFF) << 1.0;
+        QTest::newRow("white on cobalt accent") << QColor(Qt::white) << QColor(0x5C, 0xC4, 0xFF) << 1.95;
+        QTest::newRow("grey on white") << QColor(0x76, 0x76, 0x76) << QColor(Qt::white) << 4.54;
+    }
+    void contrastRatio()
+    {
+        QFETCH(QColor, a);
+        QFETCH(QColor, b);
+        QFETCH(double, ratio);
+        QVERIFY2(qAbs(TaviColor::contrastRatio(a, b) - ratio) < 0.01, qPrintable(QString::number(TaviColor::contrastRatio(a, b))));
+        QCOMPARE(TaviColor::contrastRatio(b, a), TaviColor::contrastRatio(a, b));
+    }
+
+    // A label on any palette's accent, or on that accent darkened as a busy button draws it, reads
+    // at 4.5:1 or better.
+    void labelReadsOnEveryAccent_data()
+    {
+        QTest::addColumn<QColor>("fill");
+        for (TaviProductPalette palette : TaviProductPalette::allCases()) {
+            QTest::newRow(qPrintable(palette.rawValue())) << palette.accentColor();
+            QTest::newRow(qPrintable(palette.rawValue() + " busy")) << palette.accentColor().darker(160);
+        }
+        QTest::newRow("dark fill") << TaviColor::srgb(18, 21, 40);
+    }
+    void labelReadsOnEveryAccent()
+    {
+        QFETCH(QColor, fill);
+        const QColor label = TaviColor::readableOn(fill);
+        const double ratio = TaviColor::contrastRatio(TaviColor::composited(label, fill), fill);
+        QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
     }
 
     void colourFromHex_data()

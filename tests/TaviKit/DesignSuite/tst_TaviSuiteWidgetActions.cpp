@@ -174,15 +174,38 @@ private Q_SLOTS:
             TaviVirtualMemoryGaugeCardBackend::Inputs{.summary = frozen(0)});
         card->trigger("pellucidSmartOffload");
         QTRY_VERIFY(QFile::exists(m_env.home() + "/pellucid-cli.args"));
-        // A card gone before the bus answered: nothing is called.
-        auto gone = std::make_unique<TaviVirtualMemoryGaugeCardBackend>(
-            TaviVirtualMemoryGaugeCardBackend::Inputs{.summary = frozen(0)}, recordFeedback());
-        QFile::remove(m_env.home() + "/pellucid-cli.args");
-        gone->trigger("pellucidSmartOffload");
-        gone.reset();
-        QTRY_VERIFY(QFile::exists(m_env.home() + "/pellucid-cli.args"));
-        // The bus answered the first card too: its own feedback action, by then gone, was never called.
         QVERIFY(m_feedback.isEmpty());
+    }
+
+    // A widget gone before the bus answered: its host still hears the result.
+    void resultReachesTheHostAfterTheWidgetIsGone_data()
+    {
+        QTest::addColumn<QString>("cli");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("strip");
+        QTest::newRow("gauge card") << "pellucid-cli" << "pellucidSmartOffload" << false;
+        QTest::newRow("quick-actions strip") << "straken-cli" << "strakenAllFrozen" << true;
+    }
+    void resultReachesTheHostAfterTheWidgetIsGone()
+    {
+        QFETCH(QString, cli);
+        QFETCH(QString, action);
+        QFETCH(bool, strip);
+        fakeCLI(cli, R"({"summary":"Done while the widget was gone"})", 0);
+        std::unique_ptr<QObject> widget;
+        if (strip) {
+            auto backend = std::make_unique<TaviSuiteQuickActionsBackend>(
+                TaviSuiteQuickActionsBackend::Inputs{.currentApp = TaviSuiteApp::quillon}, recordFeedback());
+            backend->trigger(action);
+            widget = std::move(backend);
+        } else {
+            auto backend = std::make_unique<TaviVirtualMemoryGaugeCardBackend>(
+                TaviVirtualMemoryGaugeCardBackend::Inputs{.summary = frozen(0)}, recordFeedback());
+            backend->trigger(action);
+            widget = std::move(backend);
+        }
+        widget.reset(); // before the event loop lets the bus answer
+        QTRY_COMPARE(m_feedback, QStringList{"Done while the widget was gone"});
     }
 
     void diskLabWhileTheSiblingRuns()

@@ -508,6 +508,7 @@ private Q_SLOTS:
             {.progress = progress(true, false, 2, 0.4), .language = TaviLanguage::tr, .hasCancel = true});
         QCOMPARE(tr.stepBadge.text, QStringLiteral("ADIM 2/4"));
         QCOMPARE(tr.cancelText, QStringLiteral("İptal"));
+        QCOMPARE(tr.dismissText, QStringLiteral("Kapat"));
         QCOMPARE(tr.phaseTitle, QStringLiteral("Swap dalgası"));
         QCOMPARE(tr.steps.at(3).title, QStringLiteral("4. İade & Sonuç"));
     }

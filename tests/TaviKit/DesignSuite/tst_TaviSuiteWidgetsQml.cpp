@@ -1,3 +1,4 @@
+#include "DesignViewsChecks.h"
 #include "DesignViewsUrlRecorder.h"
 #include "QuillonQmlScene.h"
 #include "QuillonTestEnvironment.h"
@@ -6,6 +7,7 @@
 #include "TaviKit/Design/Suite/TaviSuiteQuickActionsBackend.h"
 #include "TaviKit/Design/Suite/TaviVirtualMemoryGaugeCardBackend.h"
 #include "TaviKit/Design/Suite/TaviVirtualMemoryPillBackend.h"
+#include "TaviKit/Design/TaviColor.h"
 
 #include <QBuffer>
 #include <QCoroSignal>
@@ -14,8 +16,11 @@
 #include <QImage>
 #include <QQuickItem>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <memory>
+
+using namespace DesignViewsChecks;
 
 // A widget of the kit on the palette's ground, loaded from QML text over its real backend.
 #define SCENE(var, body, backend, size)                                                                                \
@@ -73,6 +78,32 @@ PellucidOffloadLiveProgress runningProgress()
                                        4'000'000'000, {}, QStringLiteral("warning"));
 }
 
+// The colour an item's "color" property holds.
+QColor colorOf(const QQuickItem *item)
+{
+    return item->property("color").value<QColor>();
+}
+
+// The rows of a test that looks at a widget in English, Turkish and Arabic.
+void addLanguageRows()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("English") << int(TaviLanguage::en) << "en";
+    QTest::newRow("Turkish") << int(TaviLanguage::tr) << "tr";
+    QTest::newRow("Arabic") << int(TaviLanguage::ar) << "ar";
+}
+
+// Turns the mouse wheel one notch down over the middle of `item`.
+void turnWheelDown(QuillonQmlScene &scene, QQuickItem *item)
+{
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QWheelEvent wheel(centre, scene.window().mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&scene.window(), &wheel);
+    scene.settle();
+}
+
 // Holds an upload until the test lets it answer.
 class UploadGate : public QObject
 {
@@ -123,13 +154,7 @@ private Q_SLOTS:
 
     void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
 
-    void feedbackSheetComposesSendsAndShowsItsReceipt_data()
-    {
-        QTest::addColumn<int>("language");
-        QTest::addColumn<QString>("suffix");
-        QTest::newRow("English") << int(TaviLanguage::en) << "en";
-        QTest::newRow("Turkish") << int(TaviLanguage::tr) << "tr";
-    }
+    void feedbackSheetComposesSendsAndShowsItsReceipt_data() { addLanguageRows(); }
     void feedbackSheetComposesSendsAndShowsItsReceipt()
     {
         QFETCH(int, language);
@@ -154,22 +179,42 @@ private Q_SLOTS:
         QTRY_VERIFY(scene.find("feedbackScreenshotStrip")->isVisible());
         QVERIFY(scene.find("feedbackThumbnail0")->isVisible());
         QVERIFY(scene.find("feedbackHint")->isVisible());
+        QCOMPARE(scene.unnamedControls().join(u'\n'), QString());
         QVERIFY(scene.settle());
         scene.saveScreenshot(QStringLiteral("feedback-sheet-") + suffix);
 
-        QVERIFY(scene.click("feedbackSend"));
+        // Send, found as a screen reader finds it; its label reads on the accent fill.
+        const TaviFeedbackSheetTexts texts = state->texts();
+        QQuickItem *send = scene.findAccessible(QAccessible::Button, texts.sendLabel);
+        QCOMPARE(send, scene.find("feedbackSend"));
+        const auto labelContrast = [&scene](const char *button, const char *label) {
+            const QQuickItem *fill = scene.find(button)->findChild<QQuickItem *>("accentButtonBackground");
+            return TaviColor::contrastRatio(TaviColor::composited(colorOf(scene.find(label)), colorOf(fill)),
+                                            colorOf(fill));
+        };
+        QVERIFY(labelContrast("feedbackSend", "feedbackSendLabel") >= 4.5);
+        QVERIFY(scene.click(send, texts.sendLabel));
         QVERIFY(state->isSubmitting());
-        QTRY_VERIFY(!scene.find("feedbackSend")->isEnabled());
-        QVERIFY(scene.find("feedbackSendProgress")->isVisible());
+        QTRY_VERIFY(!send->isEnabled());
+        // Sending: the progress shows beside "Sending…", in the label's colour on the fill.
+        QQuickItem *progress = scene.find("feedbackSendProgress");
+        QVERIFY(progress->isVisible());
+        QVERIFY(progress->width() >= 12);
+        QCOMPARE(scene.findAccessible(QAccessible::Button, texts.sendingLabel), send);
+        QVERIFY(labelContrast("feedbackSend", "feedbackSendLabel") >= 4.5);
         QVERIFY(scene.settle());
+        QVERIFY(standsOut(scene.grab(), progress,
+                          colorOf(send->findChild<QQuickItem *>("accentButtonBackground"))));
         scene.saveScreenshot(QStringLiteral("feedback-sending-") + suffix);
         Q_EMIT gate.released();
         QTRY_VERIFY(scene.find("feedbackReceipt")->isVisible());
         QVERIFY(!scene.find("feedbackComposer")->isVisible());
         QVERIFY(scene.find("feedbackAttachmentCount")->isVisible());
+        QCOMPARE(scene.unnamedControls().join(u'\n'), QString());
         QVERIFY(scene.settle());
         scene.saveScreenshot(QStringLiteral("feedback-receipt-") + suffix);
 
+        QVERIFY(labelContrast("feedbackDone", "feedbackDoneLabel") >= 4.5);
         QVERIFY(scene.click("feedbackDone"));
         QCOMPARE(closes, 1);
         QVERIFY(scene.click("feedbackSendAnother"));
@@ -206,13 +251,76 @@ private Q_SLOTS:
         scene.saveScreenshot(QStringLiteral("feedback-sheet-ar"));
     }
 
-    void pillShowsAndTaps_data()
+    // Every control is a Tab stop that shows its focus ring; Tab leaves the details field, where
+    // Ctrl+Tab writes a tab.
+    void feedbackSheetByKeyboard()
     {
-        QTest::addColumn<int>("language");
-        QTest::addColumn<QString>("suffix");
-        QTest::newRow("English") << int(TaviLanguage::en) << "en";
-        QTest::newRow("Turkish") << int(TaviLanguage::tr) << "tr";
+        auto state = sheet(TaviLanguage::en, true, nullptr);
+        QuillonQmlScene scene(QUrl(QStringLiteral("qrc:/TaviKit/TaviFeedbackSheet.qml")),
+                              {{"sheetState", QVariant::fromValue(state.get())}}, QSize(640, 860));
+        QVERIFY2(scene.ready(), qPrintable(scene.error()));
+        QVERIFY(scene.click("feedbackPaste"));
+        QTRY_VERIFY(scene.find("feedbackRemove0"));
+        const TaviFeedbackSheetTexts texts = state->texts();
+
+        const TabRound round = tabRound(scene);
+        QCOMPARE(round.withoutRing.join(u'\n'), QString());
+        for (const QString &name : {texts.closeLabel, QStringLiteral("Bug Report"), texts.emailLabel,
+                                    texts.detailsLabel, texts.removeScreenshotLabel + QStringLiteral(" 1"),
+                                    texts.openInBrowserLabel, texts.sendLabel})
+            QVERIFY2(round.names.contains(name), qPrintable(name));
+
+        // From the details field, Tab goes on to the next control and writes nothing.
+        QQuickItem *details = scene.find("feedbackDetails");
+        QVERIFY(scene.type("feedbackDetails", "Steps"));
+        QQuickItem *next = tab(scene);
+        QVERIFY(next && next != details);
+        QCOMPARE(state->message(), QStringLiteral("Steps"));
+        QCOMPARE(tab(scene, true), details);
+        QTest::keyClick(&scene.window(), Qt::Key_End);
+        QTest::keyClick(&scene.window(), Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(state->message(), QStringLiteral("Steps\t"));
+        QCOMPARE(scene.window().activeFocusItem(), details);
+
+        // The focus on Send, as the keyboard leaves it.
+        while (scene.window().activeFocusItem() != scene.find("feedbackSend"))
+            QVERIFY(tab(scene));
+        QVERIFY(scene.settle());
+        scene.saveScreenshot(QStringLiteral("feedback-focus-send-en"));
     }
+
+    // A window smaller than the sheet's minimum: the sheet keeps its size and scrolls, with a bar
+    // on each side, and the keyboard brings Send into view.
+    void feedbackSheetKeepsItsMinimumSize_data() { addLanguageRows(); }
+    void feedbackSheetKeepsItsMinimumSize()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, suffix);
+        auto state = sheet(TaviLanguage::Value(language), true, nullptr);
+        QuillonQmlScene scene(QUrl(QStringLiteral("qrc:/TaviKit/TaviFeedbackSheet.qml")),
+                              {{"sheetState", QVariant::fromValue(state.get())}}, QSize(440, 420));
+        QVERIFY2(scene.ready(), qPrintable(scene.error()));
+        QCOMPARE(scene.root()->property("minimumWidth").toInt(), 560);
+        QCOMPARE(scene.root()->property("minimumHeight").toInt(), 540);
+        QVERIFY(scene.find("feedbackComposer")->width() >= 560 - 40);
+        QQuickItem *scroll = scene.find("feedbackScroll");
+        QVERIFY(scroll->property("contentHeight").toReal() >= 540);
+        QVERIFY(scene.find("horizontalScrollBar")->isVisible());
+        QVERIFY(scene.find("verticalScrollBar")->isVisible());
+        QCOMPARE(cutPlaceholders(scene).join(u'\n'), QString());
+        QVERIFY(scene.settle());
+        scene.saveScreenshot(QStringLiteral("feedback-sheet-small-") + suffix);
+
+        QQuickItem *send = scene.find("feedbackSend");
+        QVERIFY(!within(send, scroll));
+        while (scene.window().activeFocusItem() != send)
+            QVERIFY(tab(scene));
+        QVERIFY(within(send, scroll));
+        QVERIFY(scene.settle());
+        scene.saveScreenshot(QStringLiteral("feedback-sheet-small-send-") + suffix);
+    }
+
+    void pillShowsAndTaps_data() { addLanguageRows(); }
     void pillShowsAndTaps()
     {
         QFETCH(int, language);
@@ -228,6 +336,9 @@ private Q_SLOTS:
               &backend, QSize(420, 64));
         QVERIFY(scene.click("widget"));
         QCOMPARE(taps, 1);
+        QCOMPARE(scene.unnamedControls().join(u'\n'), QString());
+        QCOMPARE(tabRound(scene).withoutRing.join(u'\n'), QString());
+        focusStart(scene);
         QVERIFY(scene.settle());
         scene.saveScreenshot(QStringLiteral("vm-pill-") + suffix);
     }
@@ -241,6 +352,8 @@ private Q_SLOTS:
         QTest::newRow("English, wide") << int(TaviLanguage::en) << 1100 << true << "vm-gauge-card-en";
         QTest::newRow("Turkish, wide") << int(TaviLanguage::tr) << 1100 << true << "vm-gauge-card-tr";
         QTest::newRow("English, narrow") << int(TaviLanguage::en) << 520 << false << "vm-gauge-card-narrow-en";
+        QTest::newRow("Turkish, narrow") << int(TaviLanguage::tr) << 520 << false << "vm-gauge-card-narrow-tr";
+        QTest::newRow("Arabic, wide") << int(TaviLanguage::ar) << 1100 << true << "vm-gauge-card-ar";
     }
     void gaugeCardShowsFiguresAndButtons()
     {
@@ -258,6 +371,15 @@ private Q_SLOTS:
         QVERIFY(scene.find("gaugeCardAction_pellucidOpenDiskLab")->isVisible());
         QVERIFY(scene.find("gaugeCardLiveBadge")->isVisible());
         QCOMPARE(scene.find("gaugeCardHeader")->property("oneRow").toBool(), oneRow);
+        QCOMPARE(scene.unnamedControls().join(u'\n'), QString());
+        const TabRound round = tabRound(scene);
+        QCOMPARE(round.withoutRing.join(u'\n'), QString());
+        QStringList stops;
+        for (const QQuickItem *stop : round.stops)
+            stops << stop->objectName();
+        QCOMPARE(stops, (QStringList{"gaugeCardAction_pellucidSmartOffload", "gaugeCardAction_pellucidThawAll",
+                                     "gaugeCardAction_pellucidOpenDiskLab"}));
+        focusStart(scene);
         QVERIFY(scene.settle());
         scene.saveScreenshot(shot);
     }
@@ -271,6 +393,7 @@ private Q_SLOTS:
         QTest::newRow("Turkish") << int(TaviLanguage::tr) << false << "quick-actions-tr";
         QTest::newRow("English, compact") << int(TaviLanguage::en) << true << "quick-actions-compact-en";
         QTest::newRow("Turkish, compact") << int(TaviLanguage::tr) << true << "quick-actions-compact-tr";
+        QTest::newRow("Arabic") << int(TaviLanguage::ar) << false << "quick-actions-ar";
     }
     void stripFullAndCompact()
     {
@@ -283,13 +406,58 @@ private Q_SLOTS:
             {.currentApp = TaviSuiteApp::quillon, .vmSummary = busySummary(), .killStatus = kills,
              .language = TaviLanguage::Value(language), .compact = compact});
         SCENE(scene, onGround("TaviSuiteQuickActionsBackend", "TaviSuiteQuickActionsStrip"), &backend,
-              QSize(compact ? 760 : 1180, 72));
+              QSize(compact ? 760 : 1400, 72));
         QCOMPARE(scene.find("quickActionsLabel")->isVisible(), !compact);
         QCOMPARE(scene.find("quickActionsBackground")->isVisible(), !compact);
         QCOMPARE(scene.find("quickAction_pellucidOpenDiskLab") != nullptr, !compact);
         QVERIFY(scene.find("quickAction_strakenAllFrozen")->isVisible());
+        QCOMPARE(scene.unnamedControls().join(u'\n'), QString());
+        QCOMPARE(tabRound(scene).withoutRing.join(u'\n'), QString());
+        focusStart(scene);
         QVERIFY(scene.settle());
         scene.saveScreenshot(shot);
+    }
+
+    // A strip narrower than its chips: the hidden end is marked, the wheel scrolls it, and a chip
+    // reached by Tab comes into view.
+    void narrowStripScrolls_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<bool>("compact");
+        QTest::addColumn<QString>("shot");
+        QTest::newRow("English") << int(TaviLanguage::en) << false << "quick-actions-narrow-en";
+        QTest::newRow("Turkish") << int(TaviLanguage::tr) << false << "quick-actions-narrow-tr";
+        QTest::newRow("Arabic, compact") << int(TaviLanguage::ar) << true << "quick-actions-narrow-compact-ar";
+    }
+    void narrowStripScrolls()
+    {
+        QFETCH(int, language);
+        QFETCH(bool, compact);
+        QFETCH(QString, shot);
+        TaviSuiteQuickActionsBackend backend(
+            {.currentApp = TaviSuiteApp::quillon, .vmSummary = busySummary(),
+             .language = TaviLanguage::Value(language), .compact = compact});
+        SCENE(scene, onGround("TaviSuiteQuickActionsBackend", "TaviSuiteQuickActionsStrip"), &backend,
+              QSize(420, 72));
+        QQuickItem *scroller = scene.find("quickActionsScroller");
+        const auto flickable = [scroller] { return scroller->property("flickable").value<QQuickItem *>(); };
+        QVERIFY(scene.find("moreAfter")->isVisible());
+        QVERIFY(!scene.find("moreBefore")->isVisible());
+        QVERIFY(scene.settle());
+        scene.saveScreenshot(shot);
+
+        turnWheelDown(scene, scroller);
+        QVERIFY(flickable()->property("contentX").toReal() > 0);
+        QVERIFY(scene.find("moreBefore")->isVisible());
+
+        // The last chip, reached by Tab, is in view.
+        QQuickItem *last = scene.find("quickAction_" + backend.strip().chips.last().action);
+        while (scene.window().activeFocusItem() != last)
+            QVERIFY(tab(scene));
+        QVERIFY(within(last, scroller));
+        QVERIFY(!scene.find("moreAfter")->isVisible());
+        QVERIFY(scene.settle());
+        scene.saveScreenshot(shot + QStringLiteral("-end"));
     }
 
     void stripWithoutSiblingsDrawsNothing()
@@ -304,13 +472,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(m_env.home() + QStringLiteral("/Applications/Verrine.app")));
     }
 
-    void bannerRunsAndCompletes_data()
-    {
-        QTest::addColumn<int>("language");
-        QTest::addColumn<QString>("suffix");
-        QTest::newRow("English") << int(TaviLanguage::en) << "en";
-        QTest::newRow("Turkish") << int(TaviLanguage::tr) << "tr";
-    }
+    void bannerRunsAndCompletes_data() { addLanguageRows(); }
     void bannerRunsAndCompletes()
     {
         QFETCH(int, language);
@@ -323,6 +485,15 @@ private Q_SLOTS:
         SCENE(scene, onGround("TaviOffloadProgressBannerBackend", "TaviOffloadProgressBanner"), &backend,
               QSize(680, 160));
         QVERIFY(!scene.find("offloadDismiss")->isVisible());
+        // The spinner shows in the banner's colour.
+        QQuickItem *spinner = scene.find("offloadSpinner");
+        QVERIFY(spinner->isVisible() && spinner->width() >= 14);
+        QCOMPARE(spinner->property("color").value<QColor>(), backend.banner().accentColor);
+        QVERIFY(scene.settle());
+        QVERIFY(standsOut(scene.grab(), spinner, TaviProductPalette(TaviProductPalette::deepCobalt).groundStops().topLeft));
+        QCOMPARE(scene.unnamedControls().join(u'\n'), QString());
+        QCOMPARE(tabRound(scene).withoutRing.join(u'\n'), QString());
+        focusStart(scene);
         QVERIFY(scene.click("offloadCancel"));
         QCOMPARE(cancels, 1);
         QVERIFY(scene.settle());
@@ -339,6 +510,7 @@ private Q_SLOTS:
         QTRY_VERIFY(scene.find("offloadDismiss")->isVisible());
         QVERIFY(!scene.find("offloadCancel")->isVisible());
         QVERIFY(!scene.find("offloadSteps")->isVisible());
+        QCOMPARE(scene.unnamedControls().join(u'\n'), QString());
         QVERIFY(scene.click("offloadDismiss"));
         QCOMPARE(dismissals, 1);
         QVERIFY(scene.settle());

@@ -68,6 +68,7 @@ private Q_SLOTS:
         QVERIFY(!scene.find("logsHeader")->isVisible());
         QVERIFY(scene.find("releasesEmptyText")->isVisible());
         QVERIFY(!scene.find("logsEmptyText")->isVisible());
+        QCOMPARE(scene.unnamedControls().join(u'\n'), QString());
 
         scene.click("levelSegment2");
         QCOMPARE(model->selectedLevelIndex(), 2);
@@ -90,6 +91,7 @@ private Q_SLOTS:
         auto model = logsModel(true);
         SCENE(scene, "TaviVersionAndLogsView {}", (QVariantMap{{"model", QVariant::fromValue(model.get())}}));
         QVERIFY(scene.find("logsHeader")->isVisible());
+        QCOMPARE(scene.unnamedControls().join(u'\n'), QString());
         QSignalSpy closed(model.get(), &TaviVersionLogsViewModel::closeRequested);
         scene.window().requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(&scene.window()));
@@ -105,6 +107,7 @@ private Q_SLOTS:
                                           m_logger.get(), QStringLiteral("deepCobalt"), TaviLanguage::tr, false, true);
         SCENE(scene, "TaviVersionBadgeButton {}", (QVariantMap{{"model", QVariant::fromValue(&model)}}));
         QCOMPARE(scene.find("versionBadgeLabel")->property("text").toString(), QStringLiteral("v1.4.2"));
+        QCOMPARE(scene.unnamedControls().join(u'\n'), QString());
 
         scene.click("badgeFeedbackButton");
         QCOMPARE(m_recorder.urls.size(), 1);
@@ -126,9 +129,11 @@ private Q_SLOTS:
         QCOMPARE(box->property("currentIndex").toInt(), 0);
         QVERIFY(box->width() >= 190 && box->width() <= 260);
         QVERIFY(!picker.find("languagePickerTitle")->isVisible());
+        QCOMPARE(picker.unnamedControls().join(u'\n'), QString());
 
         SCENE(button, "TaviLanguageMenuButton { language: \"pt-PT\" }", QVariantMap{});
         QCOMPARE(button.find("languageChipCode")->property("text").toString(), QStringLiteral("PT-PT"));
+        QCOMPARE(button.unnamedControls().join(u'\n'), QString());
     }
 
     void headerBarKeepsLeadingClearance()

@@ -15,6 +15,7 @@ TaviAIModelListView TaviAIModelListView::present(const Input &input)
                                       QStringLiteral("Model ara (ChatGPT, Claude, Gemini, ücretsiz…)"), language),
         .searchQuery = input.searchQuery,
         .showClearSearch = !input.searchQuery.isEmpty(),
+        .clearSearchText = taviText(QStringLiteral("Clear search"), QStringLiteral("Aramayı temizle"), language),
         .emptyText = taviText(QStringLiteral("No models match this filter."),
                               QStringLiteral("Bu filtreyle eşleşen model bulunamadı."), language),
     };

@@ -22,6 +22,7 @@ struct TaviAIModelListView
     Q_PROPERTY(QString searchPlaceholder MEMBER searchPlaceholder)
     Q_PROPERTY(QString searchQuery MEMBER searchQuery)
     Q_PROPERTY(bool showClearSearch MEMBER showClearSearch)
+    Q_PROPERTY(QString clearSearchText MEMBER clearSearchText)
     Q_PROPERTY(QList<TaviAICategoryChipView> categories MEMBER categories)
     Q_PROPERTY(QList<TaviAIModelRowView> rows MEMBER rows)
     Q_PROPERTY(QString emptyText MEMBER emptyText)
@@ -32,6 +33,7 @@ public:
     QString searchPlaceholder{};
     QString searchQuery{};
     bool showClearSearch = false; // the query as stored is not empty (blanks count)
+    QString clearSearchText{};    // what screen readers and the tooltip call the clear button
     QList<TaviAICategoryChipView> categories{};
     QList<TaviAIModelRowView> rows{}; // only while expanded
     QString emptyText{};              // shown when expanded and no row passes

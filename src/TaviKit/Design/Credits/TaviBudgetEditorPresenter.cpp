@@ -54,9 +54,16 @@ void TaviBudgetEditorPresenter::saveCaps()
     const TaviCreditsUIFormatter::LimitInput daily = TaviCreditsUIFormatter::parseLimitInput(m_state.dailyLimitText);
     const TaviCreditsUIFormatter::LimitInput monthly = TaviCreditsUIFormatter::parseLimitInput(m_state.monthlyLimitText);
     if (!daily.valid || !monthly.valid) {
+        using TaviCreditsUIFormatter::Refusal;
+        // "1,000" and "12.500" are numbers, only their separator is unclear: say how to write them.
+        const bool onlyGrouping = daily.refusal != Refusal::notANumber && monthly.refusal != Refusal::notANumber;
         m_state.validationError =
-            taviText(QStringLiteral("Enter valid non-negative numbers (or leave blank for unlimited)."),
-                     QStringLiteral("Geçerli, negatif olmayan sayılar girin (limitsiz için boş bırakın)."), m_language);
+            onlyGrouping
+                ? taviText(QStringLiteral("Use a space to group thousands: 1 000"),
+                           QStringLiteral("Binlikleri ayırmak için boşluk kullanın: 1 000"), m_language)
+                : taviText(QStringLiteral("Enter valid non-negative numbers (or leave blank for unlimited)."),
+                           QStringLiteral("Geçerli, negatif olmayan sayılar girin (limitsiz için boş bırakın)."),
+                           m_language);
         render();
         return;
     }

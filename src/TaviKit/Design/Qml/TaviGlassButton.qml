@@ -57,5 +57,10 @@ Button {
         color: control.isActive ? TaviDesign.surface3 : TaviDesign.surface2
         border.width: 1
         border.color: control.isActive ? TaviDesign.borderStrong : TaviDesign.borderSubtle
+
+        TaviFocusRing {
+            shown: control.visualFocus
+            cornerRadius: parent.radius
+        }
     }
 }

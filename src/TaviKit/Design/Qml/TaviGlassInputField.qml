@@ -3,22 +3,65 @@ import QtQuick.Controls.Basic
 import TaviKit
 
 // A text field in the glass treatment. For a secret, set echoMode: TextInput.Password.
+// `label` names the field for screen readers (its placeholder when there is none; Qt Quick reads a
+// password field by its placeholder and withholds its name). The placeholder is never cut: it
+// shrinks a little to fit, and one too long for that takes two lines (and the field grows with
+// it). `placeholderWidth` is the width the field needs to show it on one line at its own font,
+// for layouts that place something beside the field.
 TextField {
     id: field
 
     property real cornerRadius: 8
     property real horizontalPadding: 10
     property real verticalPadding: 7
+    property string label
+    readonly property real placeholderWidth: Math.ceil(placeholderMetrics.advanceWidth) + leftPadding + rightPadding
+
+    Accessible.name: label !== "" ? label : placeholderText
 
     leftPadding: horizontalPadding
     rightPadding: horizontalPadding
     topPadding: verticalPadding
     bottomPadding: verticalPadding
+    implicitHeight: Math.max(contentHeight, placeholder.implicitHeight) + topPadding + bottomPadding
     font.pixelSize: 13
     color: TaviDesign.textPrimary
-    placeholderTextColor: TaviDesign.textMuted
+    // The style's own placeholder would be cut; the one below fits.
+    placeholderTextColor: "transparent"
     selectionColor: TaviDesign.borderStrong
     selectedTextColor: TaviDesign.textPrimary
+
+    TextMetrics {
+        id: placeholderMetrics
+        font: field.font
+        text: field.placeholderText
+    }
+
+    Text {
+        id: placeholder
+
+        readonly property real room: field.width - field.leftPadding - field.rightPadding
+        readonly property int smallest: Math.min(field.font.pixelSize, 10)
+        // Even at the smallest size it would not fit on one line.
+        readonly property bool twoLines: placeholderMetrics.advanceWidth * smallest / field.font.pixelSize > room
+
+        objectName: "fieldPlaceholder"
+        x: field.leftPadding
+        y: field.topPadding + (field.height - field.topPadding - field.bottomPadding - height) / 2
+        width: room
+        visible: field.length === 0 && field.preeditText === ""
+        text: field.placeholderText
+        color: TaviDesign.textMuted
+        font.family: field.font.family
+        font.weight: field.font.weight
+        font.pixelSize: twoLines ? Math.min(field.font.pixelSize, 11) : field.font.pixelSize
+        fontSizeMode: twoLines ? Text.FixedSize : Text.HorizontalFit
+        minimumPixelSize: smallest
+        wrapMode: twoLines ? Text.Wrap : Text.NoWrap
+        maximumLineCount: 2
+        elide: Text.ElideRight
+        horizontalAlignment: field.horizontalAlignment
+    }
 
     background: Rectangle {
         objectName: "glassInputBackground"
@@ -26,5 +69,10 @@ TextField {
         color: TaviDesign.surface2
         border.width: 1
         border.color: TaviDesign.borderSubtle
+
+        TaviFocusRing {
+            shown: field.activeFocus
+            cornerRadius: parent.radius
+        }
     }
 }

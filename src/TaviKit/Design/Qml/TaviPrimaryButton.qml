@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import TaviKit
 
 // The filled white call-to-action button.
 Button {
@@ -39,6 +40,11 @@ Button {
 
         Behavior on color {
             ColorAnimation { duration: 120; easing.type: Easing.OutQuad }
+        }
+
+        TaviFocusRing {
+            shown: control.visualFocus
+            cornerRadius: parent.radius
         }
     }
 }

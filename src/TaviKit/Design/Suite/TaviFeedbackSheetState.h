@@ -46,6 +46,9 @@ class TaviFeedbackSheetState : public QObject
     // The header's emblem: the app's identity, else (empty) the running program's mark.
     Q_PROPERTY(QString emblemApp READ emblemApp CONSTANT)
     Q_PROPERTY(bool hasClose READ hasClose CONSTANT)
+    // The sheet is never laid out smaller; a smaller host scrolls it.
+    Q_PROPERTY(int minimumWidth READ minimumWidth CONSTANT)
+    Q_PROPERTY(int minimumHeight READ minimumHeight CONSTANT)
 
     Q_PROPERTY(QString kind READ kindRaw WRITE selectKind NOTIFY kindChanged)
     Q_PROPERTY(QList<TaviFeedbackKindChip> kindChips READ kindChips NOTIFY kindChanged)
@@ -94,6 +97,10 @@ public:
 
     TaviFeedbackSheetTexts texts() const { return m_texts; }
     bool rightToLeft() const { return m_inputs.language.isRTL(); }
+    static constexpr int minimumSheetWidth = 560;
+    static constexpr int minimumSheetHeight = 540;
+    int minimumWidth() const { return minimumSheetWidth; }
+    int minimumHeight() const { return minimumSheetHeight; }
     QString paletteName() const { return m_inputs.palette.rawValue(); }
     QColor accentColor() const { return m_inputs.palette.accentColor(); }
     QString emblemApp() const;

@@ -37,6 +37,8 @@ TaviFeedbackSheetTexts TaviFeedbackSheetTexts::build(const Inputs &inputs)
     x.sendAnotherLabel = t("Send Another Note", "Yeni Bildirim Gönder");
     x.doneLabel = t("Done", "Tamam");
     x.fileDialogTitle = x.chooseLabel;
+    x.closeLabel = t("Close", "Kapat");
+    x.removeScreenshotLabel = t("Remove screenshot", "Ekran görüntüsünü kaldır");
     return x;
 }
 

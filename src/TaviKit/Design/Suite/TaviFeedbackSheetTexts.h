@@ -33,6 +33,8 @@ struct TaviFeedbackSheetTexts
     Q_PROPERTY(QString sendAnotherLabel MEMBER sendAnotherLabel)
     Q_PROPERTY(QString doneLabel MEMBER doneLabel)
     Q_PROPERTY(QString fileDialogTitle MEMBER fileDialogTitle)
+    Q_PROPERTY(QString closeLabel MEMBER closeLabel)
+    Q_PROPERTY(QString removeScreenshotLabel MEMBER removeScreenshotLabel)
 
 public:
     struct Inputs
@@ -63,6 +65,9 @@ public:
     QString sendAnotherLabel;
     QString doneLabel;
     QString fileDialogTitle;
+    // What screen readers call the two buttons that show only a symbol.
+    QString closeLabel;
+    QString removeScreenshotLabel; // followed by the tile's number
 
     bool operator==(const TaviFeedbackSheetTexts &) const = default;
 

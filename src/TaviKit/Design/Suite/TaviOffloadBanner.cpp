@@ -71,6 +71,7 @@ TaviOffloadBanner TaviOffloadBanner::build(const Inputs &inputs)
     b.showsDismiss = !p.isRunning && inputs.hasDismiss;
     b.dismissSymbol = QStringLiteral("xmark");
     b.dismissColor = color(Tone::textMuted);
+    b.dismissText = taviText(QStringLiteral("Close"), QStringLiteral("Kapat"), lang);
 
     // The fill stays on its track; a started run always shows a stub.
     b.fraction = TaviSuiteFigures::clampedFraction(p.fractionCompleted);

@@ -36,6 +36,7 @@ struct TaviOffloadBanner
     Q_PROPERTY(bool showsDismiss MEMBER showsDismiss)
     Q_PROPERTY(QString dismissSymbol MEMBER dismissSymbol)
     Q_PROPERTY(QColor dismissColor MEMBER dismissColor)
+    Q_PROPERTY(QString dismissText MEMBER dismissText)
     Q_PROPERTY(double fraction MEMBER fraction)
     Q_PROPERTY(double minimumFill MEMBER minimumFill)
     Q_PROPERTY(QColor trackColor MEMBER trackColor)
@@ -84,6 +85,7 @@ public:
     bool showsDismiss = false;
     QString dismissSymbol;
     QColor dismissColor;
+    QString dismissText; // what screen readers and the tooltip call the close button
     // The fill's share of the track, within 0...1, and its least width in points.
     double fraction = 0;
     double minimumFill = 0;

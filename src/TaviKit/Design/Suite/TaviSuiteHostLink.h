@@ -5,7 +5,6 @@
 #include "TaviKit/Suite/TaviSuiteCommandKind.h"
 #include "TaviKit/Suite/TaviSuiteCommandResult.h"
 
-#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -39,12 +38,13 @@ public:
     }
 
     // Hands the command to the command bus and returns at once; when the bus answers, the host
-    // hears `feedbackText` of the result, but only while `owner` (the backend) still lives.
-    void sendThroughBus(QObject *owner, TaviSuiteCommandKind kind, TaviSuiteApp from, TaviSuiteApp to,
+    // hears `feedbackText` of the result, also when the widget is gone by then (the answer holds
+    // only the host's action and the text rule, nothing of the widget).
+    void sendThroughBus(TaviSuiteCommandKind kind, TaviSuiteApp from, TaviSuiteApp to,
                         BusFeedbackText feedbackText) const
     {
         TaviSuiteSiblingDelivery::startThroughBus(
-            owner, kind, from, to,
+            kind, from, to,
             [onFeedback = m_onFeedback, feedbackText = std::move(feedbackText)](const TaviSuiteCommandResult &result) {
                 if (!onFeedback)
                     return;

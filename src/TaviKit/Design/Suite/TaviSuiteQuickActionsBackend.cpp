@@ -47,7 +47,7 @@ void TaviSuiteQuickActionsBackend::trigger(const QString &action)
     const TaviSuiteApp currentApp = m_host.inputs().currentApp;
     const TaviLanguage language = m_host.inputs().language;
     if (route->throughBus) {
-        m_host.sendThroughBus(this, *kind, currentApp, route->target,
+        m_host.sendThroughBus(*kind, currentApp, route->target,
                               [kind = *kind, language](const TaviSuiteCommandResult &result) {
                                   return TaviSuiteQuickActions::busFeedbackText(kind, result.succeeded,
                                                                                 result.summary, language);

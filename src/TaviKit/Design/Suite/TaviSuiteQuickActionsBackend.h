@@ -15,7 +15,7 @@
 
 // The suite quick-actions strip as its view binds it: the chips for the
 // host's latest records, and what a chip does. Bus chips report when the bus
-// answers (only while this backend lives); direct chips report within the
+// answers (also after the strip is gone); direct chips report within the
 // tap. Without a feedback action from the host, results are dropped. Which
 // siblings are reachable is asked again on every setInputs() and refresh().
 class TaviSuiteQuickActionsBackend : public QObject

@@ -4,7 +4,6 @@
 #include "TaviKit/Suite/TaviSuiteCommandBus.h"
 
 #include <QDateTime>
-#include <QPointer>
 #include <QUuid>
 
 namespace TaviSuiteSiblingDelivery {
@@ -42,21 +41,20 @@ QCoro::Task<TaviSuiteCommandResult> deliverThroughBus(TaviSuiteCommandKind kind,
 
 namespace {
 
-QCoro::Task<> runThroughBus(QPointer<QObject> owner, TaviSuiteCommandKind kind, TaviSuiteApp from, TaviSuiteApp to,
+QCoro::Task<> runThroughBus(TaviSuiteCommandKind kind, TaviSuiteApp from, TaviSuiteApp to,
                             std::function<void(const TaviSuiteCommandResult &)> report)
 {
     QCoro::Task<TaviSuiteCommandResult> delivery = deliverThroughBus(kind, from, to);
     const TaviSuiteCommandResult result = co_await std::move(delivery);
-    if (owner)
-        report(result);
+    report(result);
 }
 
 } // namespace
 
-void startThroughBus(QObject *owner, TaviSuiteCommandKind kind, TaviSuiteApp from, TaviSuiteApp to,
+void startThroughBus(TaviSuiteCommandKind kind, TaviSuiteApp from, TaviSuiteApp to,
                      std::function<void(const TaviSuiteCommandResult &)> report)
 {
-    runThroughBus(QPointer(owner), kind, from, to, std::move(report));
+    runThroughBus(kind, from, to, std::move(report));
 }
 
 } // namespace TaviSuiteSiblingDelivery

@@ -5,7 +5,6 @@
 #include "TaviKit/Suite/TaviSuiteCommandResult.h"
 
 #include <QCoroTask>
-#include <QObject>
 
 #include <functional>
 
@@ -37,8 +36,9 @@ DirectOutcome deliverDirect(TaviSuiteCommandKind kind, TaviSuiteApp from, TaviSu
 QCoro::Task<TaviSuiteCommandResult> deliverThroughBus(TaviSuiteCommandKind kind, TaviSuiteApp from, TaviSuiteApp to);
 
 // Starts deliverThroughBus() and returns at once; `report` gets the result on
-// the main thread, unless `owner` was destroyed meanwhile.
-void startThroughBus(QObject *owner, TaviSuiteCommandKind kind, TaviSuiteApp from, TaviSuiteApp to,
+// the main thread, also when the widget that started it is gone by then (it
+// must hold nothing of the widget).
+void startThroughBus(TaviSuiteCommandKind kind, TaviSuiteApp from, TaviSuiteApp to,
                      std::function<void(const TaviSuiteCommandResult &)> report);
 
 } // namespace TaviSuiteSiblingDelivery

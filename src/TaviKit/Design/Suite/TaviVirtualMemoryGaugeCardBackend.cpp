@@ -52,7 +52,7 @@ void TaviVirtualMemoryGaugeCardBackend::trigger(const QString &action)
     if (!TaviVirtualMemoryGaugeCard::sendsThroughBus(*kind))
         return;
     const TaviLanguage language = m_host.inputs().language;
-    m_host.sendThroughBus(this, *kind, sourceApp, pellucid,
+    m_host.sendThroughBus(*kind, sourceApp, pellucid,
                           [kind = *kind, language](const TaviSuiteCommandResult &result) {
                               return TaviVirtualMemoryGaugeCard::feedbackText(kind, result.succeeded, result.summary,
                                                                               language);

@@ -15,7 +15,7 @@
 // The virtual-memory gauge card as its view binds it: the card for the host's
 // latest summary, and its buttons. Smart Offload and Thaw go through the
 // command bus and report their outcome to the host's feedback action (when
-// there is one, and only while this backend lives); Disk Lab writes the
+// there is one, also after the card is gone); Disk Lab writes the
 // memory-offload sibling's pending command and wakes or starts it, silently.
 // Whether the sibling is reachable is asked again on every setInputs() and
 // refresh().

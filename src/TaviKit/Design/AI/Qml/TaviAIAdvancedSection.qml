@@ -37,6 +37,7 @@ TaviAIDisclosureCard {
 
         TaviGlassInputField {
             objectName: fieldRow.name + "Field"
+            label: fieldRow.label
             width: fieldRow.width - fieldRow.labelWidth - fieldRow.spacing
             cornerRadius: 8
             horizontalPadding: 9
@@ -86,10 +87,11 @@ TaviAIDisclosureCard {
                 contentItem: Row {
                     spacing: 5
 
-                    TaviCreditsSpinner {
+                    TaviBusyIndicator {
                         objectName: "updateSpinner"
                         anchors.verticalCenter: parent.verticalCenter
                         visible: section.view.syncing
+                        size: 14
                     }
 
                     TaviCreditsSymbol {

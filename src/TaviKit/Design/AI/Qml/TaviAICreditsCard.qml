@@ -19,32 +19,36 @@ TaviGlassCard {
         width: section.availableWidth
         spacing: 12
 
+        // The title wraps in the room the refresh button or the badge leaves it.
         Item {
+            id: header
+            readonly property real trailingWidth: refreshButton.visible ? refreshButton.width
+                                                                        : (badge.visible ? badge.width : 0)
             width: column.width
             implicitHeight: Math.max(titleText.implicitHeight, refreshButton.visible ? refreshButton.implicitHeight : 0,
                                      badge.visible ? badge.height : 0)
 
-            Row {
+            Rectangle {
+                objectName: "creditsHealthDot"
+                // Beside the title's first line.
+                y: titleText.y + (titleText.implicitHeight / Math.max(1, titleText.lineCount) - height) / 2
+                width: 9
+                height: 9
+                radius: 4.5
+                color: section.view.dotColor
+            }
+
+            Text {
+                id: titleText
+                objectName: "creditsTitle"
+                x: 17
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 8
-
-                Rectangle {
-                    objectName: "creditsHealthDot"
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: 9
-                    height: 9
-                    radius: 4.5
-                    color: section.view.dotColor
-                }
-
-                Text {
-                    id: titleText
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: section.view.title
-                    color: TaviDesign.textPrimary
-                    font.pixelSize: 14
-                    font.bold: true
-                }
+                width: header.width - x - (header.trailingWidth > 0 ? header.trailingWidth + 8 : 0)
+                text: section.view.title
+                color: TaviDesign.textPrimary
+                font.pixelSize: 14
+                font.bold: true
+                wrapMode: Text.Wrap
             }
 
             TaviGlassButton {
@@ -62,10 +66,11 @@ TaviGlassCard {
                 contentItem: Row {
                     spacing: 5
 
-                    TaviCreditsSpinner {
+                    TaviBusyIndicator {
                         objectName: "creditsRefreshSpinner"
                         anchors.verticalCenter: parent.verticalCenter
                         visible: section.view.refreshing
+                        size: 14
                     }
 
                     TaviCreditsSymbol {
@@ -108,51 +113,55 @@ TaviGlassCard {
             }
         }
 
-        // Connected
+        // Connected: the balance with the account's buttons beside it when they fit on one line
+        // there, else under it, wrapping within the card; the e-mail is cut in its middle (whole
+        // in its tooltip).
         Item {
+            id: balanceRow
             objectName: "creditsBalanceRow"
+            readonly property bool sideBySide: balanceLine.implicitWidth + 12 + accountButtons.implicitWidth <= width
             width: column.width
             visible: section.view.connected
-            implicitHeight: Math.max(balanceColumn.implicitHeight, accountButtons.height)
+            implicitHeight: sideBySide ? Math.max(balanceColumn.implicitHeight, accountButtons.height)
+                                       : balanceColumn.implicitHeight + 10 + accountButtons.height
 
             Column {
                 id: balanceColumn
-                anchors.verticalCenter: parent.verticalCenter
+                y: balanceRow.sideBySide ? (balanceRow.height - height) / 2 : 0
+                width: balanceRow.sideBySide ? balanceRow.width - accountButtons.width - 12 : balanceRow.width
                 spacing: 3
 
-                Row {
-                    spacing: 8
-
-                    Text {
-                        id: balanceText
-                        objectName: "creditsBalanceText"
-                        text: section.view.balanceText
-                        color: TaviDesign.textPrimary
-                        font.pixelSize: 21
-                        font.bold: true
-                    }
-
-                    Text {
-                        anchors.baseline: balanceText.baseline
-                        text: section.view.dollarText
-                        color: TaviDesign.textSecondary
-                        font.pixelSize: 12
-                    }
+                TaviCreditsBalanceLine {
+                    id: balanceLine
+                    objectName: "creditsBalance"
+                    width: parent.width
+                    balanceText: section.view.balanceText
+                    dollarText: section.view.dollarText
+                    balanceSize: 21
                 }
 
                 Text {
+                    id: email
+                    objectName: "creditsEmailText"
+                    width: Math.min(implicitWidth, parent.width)
                     visible: text.length > 0
                     text: section.view.emailText
                     color: TaviDesign.textSecondary
                     font.pixelSize: 12
+                    maximumLineCount: 1
+                    elide: Text.ElideMiddle
+                    HoverHandler { id: emailHover }
+                    ToolTip.visible: emailHover.hovered && email.truncated
+                    ToolTip.text: section.view.emailText
                 }
             }
 
             TaviFlowLayout {
                 id: accountButtons
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, parent.width - balanceColumn.width - 12)
+                objectName: "creditsAccountButtons"
+                x: balanceRow.sideBySide ? balanceRow.width - width : 0
+                y: balanceRow.sideBySide ? (balanceRow.height - height) / 2 : balanceColumn.height + 10
+                width: Math.min(implicitWidth, balanceRow.width)
                 spacing: 6
                 lineSpacing: 6
 

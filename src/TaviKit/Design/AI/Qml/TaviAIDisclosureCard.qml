@@ -24,6 +24,8 @@ TaviGlassCard {
         AbstractButton {
             id: header
             objectName: section.objectName + "Header"
+            text: section.title
+            Accessible.name: section.title
             width: parent.width
             implicitHeight: Math.max(titleText.implicitHeight, 12)
             padding: 0
@@ -33,12 +35,14 @@ TaviGlassCard {
             contentItem: Item {
                 TaviCreditsSymbol {
                     x: (12 - width) / 2
-                    anchors.verticalCenter: parent.verticalCenter
+                    // Beside the title's first line.
+                    y: (titleText.implicitHeight / Math.max(1, titleText.lineCount) - height) / 2
                     symbol: section.expanded ? "chevron.down" : "chevron.right"
                     tint: TaviDesign.textSecondary
                     size: 10.5
                 }
 
+                // The title wraps rather than being cut in a narrow card.
                 Text {
                     id: titleText
                     x: 19
@@ -48,11 +52,16 @@ TaviGlassCard {
                     color: section.expanded ? TaviDesign.textPrimary : TaviDesign.textSecondary
                     font.pixelSize: 12
                     font.weight: Font.DemiBold
-                    elide: Text.ElideRight
+                    wrapMode: Text.Wrap
                 }
             }
 
-            background: Item {}
+            background: Item {
+                TaviFocusRing {
+                    shown: header.visualFocus
+                    cornerRadius: 6
+                }
+            }
         }
 
         Column {

@@ -19,41 +19,31 @@ TaviAIDisclosureCard {
         width: parent.width
         spacing: 10
 
-        Rectangle {
+        // The search field: the magnifying glass at its start, the clear button at its end.
+        Item {
             width: parent.width
-            implicitHeight: searchField.implicitHeight + 14
-            radius: 9
-            color: TaviDesign.surface2
-            border.width: 1
-            border.color: TaviDesign.borderSubtle
+            implicitHeight: searchField.implicitHeight
 
-            TaviCreditsSymbol {
-                id: glass
-                x: 10
-                anchors.verticalCenter: parent.verticalCenter
-                symbol: "magnifyingglass"
-                tint: TaviDesign.textMuted
-                size: 12
-            }
-
-            TextField {
+            TaviGlassInputField {
                 id: searchField
                 objectName: "modelSearchField"
-                anchors.left: glass.right
-                anchors.leftMargin: 6
-                anchors.right: clearButton.visible ? clearButton.left : parent.right
-                anchors.rightMargin: clearButton.visible ? 6 : 10
-                anchors.verticalCenter: parent.verticalCenter
-                padding: 0
+                width: parent.width
+                cornerRadius: 9
+                verticalPadding: 7
+                leftPadding: 28
+                rightPadding: clearButton.visible ? 30 : 10
+                font.pixelSize: 12
                 text: section.view.searchQuery
                 placeholderText: section.view.searchPlaceholder
-                placeholderTextColor: TaviDesign.textMuted
-                color: TaviDesign.textPrimary
-                selectionColor: TaviDesign.borderStrong
-                selectedTextColor: TaviDesign.textPrimary
-                font.pixelSize: 12
-                background: Item {}
                 onTextEdited: section.cardModel.setSearchQuery(text)
+
+                TaviCreditsSymbol {
+                    x: 10
+                    anchors.verticalCenter: parent.verticalCenter
+                    symbol: "magnifyingglass"
+                    tint: TaviDesign.textMuted
+                    size: 12
+                }
             }
 
             AbstractButton {
@@ -65,13 +55,24 @@ TaviAIDisclosureCard {
                 visible: section.view.showClearSearch
                 width: 14
                 height: 14
+                text: section.view.clearSearchText
+                Accessible.name: text
+                hoverEnabled: true
+                ToolTip.visible: hovered
+                ToolTip.text: text
+                ToolTip.delay: 600
                 onClicked: section.cardModel.setSearchQuery("")
                 contentItem: TaviCreditsSymbol {
                     symbol: "xmark.circle.fill"
                     tint: TaviDesign.textMuted
                     size: 12
                 }
-                background: Item {}
+                background: Item {
+                    TaviFocusRing {
+                        shown: clearButton.visualFocus
+                        cornerRadius: 7
+                    }
+                }
             }
         }
 
@@ -90,6 +91,8 @@ TaviAIDisclosureCard {
                     readonly property aiCategoryChipView chipView: modelData
 
                     objectName: "categoryChip_" + chipView.id
+                    text: chip.chipView.title
+                    Accessible.name: text
                     leftPadding: 10
                     rightPadding: 10
                     topPadding: 4.5
@@ -98,7 +101,7 @@ TaviAIDisclosureCard {
 
                     contentItem: Text {
                         text: chip.chipView.title
-                        color: chip.chipView.selected ? Qt.rgba(0, 0, 0, 0.9) : TaviDesign.textPrimary
+                        color: chip.chipView.selected ? TaviDesign.readableTextColor(section.accent) : TaviDesign.textPrimary
                         font.pixelSize: 11
                         font.weight: chip.chipView.selected ? Font.DemiBold : Font.Medium
                     }
@@ -108,24 +111,31 @@ TaviAIDisclosureCard {
                         color: chip.chipView.selected ? section.accent : TaviDesign.surface2
                         border.width: chip.chipView.selected ? 0 : 1
                         border.color: TaviDesign.borderSubtle
+
+                        TaviFocusRing {
+                            shown: chip.visualFocus
+                            cornerRadius: parent.radius
+                        }
                     }
                 }
             }
         }
 
-        ScrollView {
+        // The rows keep room around them for a row's focus ring and, at the end, for the scroll bar.
+        TaviScrollArea {
             id: scroller
             objectName: "modelListScroll"
             width: parent.width
             visible: section.view.rows.length > 0
-            height: Math.max(160, Math.min(260, rowsColumn.implicitHeight + 4))
-            contentWidth: availableWidth
-            ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+            height: Math.max(160, Math.min(260, rowsColumn.implicitHeight + 12))
+            contentWidth: width
+            contentHeight: rowsColumn.implicitHeight + 12
 
             Column {
                 id: rowsColumn
-                y: 2
-                width: scroller.availableWidth
+                x: 6
+                y: 6
+                width: scroller.width - 22
                 spacing: 6
 
                 Repeater {

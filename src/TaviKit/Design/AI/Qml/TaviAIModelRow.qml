@@ -10,6 +10,9 @@ AbstractButton {
     property aiModelRowView row
     property color accent
 
+    text: row.name
+    Accessible.name: row.name
+    Accessible.description: row.summary
     leftPadding: 10
     rightPadding: 10
     topPadding: 8
@@ -23,29 +26,45 @@ AbstractButton {
             width: parent.width
             implicitHeight: Math.max(nameText.implicitHeight, 13)
 
+            // The name is cut after a whole word so that its badges always show beside it.
             Row {
                 id: nameRow
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, parent.width - trailing.width - 4)
                 spacing: 6
-                clip: true
 
                 Text {
                     id: nameText
+                    objectName: "modelName"
                     anchors.verticalCenter: parent.verticalCenter
-                    text: button.row.name
+                    width: Math.max(0, Math.min(Math.ceil(fullName.advanceWidth),
+                                                button.availableWidth - trailing.width - 4 - badgeRow.width
+                                                - (badgeRow.width > 0 ? nameRow.spacing : 0)))
+                    text: TaviDesign.elideAtWord(button.row.name, font, width)
                     color: TaviDesign.textPrimary
                     font.pixelSize: 12
                     font.weight: Font.DemiBold
+
+                    TextMetrics {
+                        id: fullName
+                        font: nameText.font
+                        text: button.row.name
+                    }
                 }
 
-                Repeater {
-                    model: button.row.badges
+                Row {
+                    id: badgeRow
+                    objectName: "modelBadges"
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 6
 
-                    TaviAIChipLabel {
-                        required property var modelData
-                        anchors.verticalCenter: parent.verticalCenter
-                        chip: modelData
+                    Repeater {
+                        model: button.row.badges
+
+                        TaviAIChipLabel {
+                            required property var modelData
+                            anchors.verticalCenter: parent.verticalCenter
+                            chip: modelData
+                        }
                     }
                 }
             }
@@ -108,5 +127,10 @@ AbstractButton {
         border.width: 1
         border.color: button.row.selected ? Qt.rgba(button.accent.r, button.accent.g, button.accent.b, 0.8)
                                           : TaviDesign.borderSubtle
+
+        TaviFocusRing {
+            shown: button.visualFocus
+            cornerRadius: parent.radius
+        }
     }
 }

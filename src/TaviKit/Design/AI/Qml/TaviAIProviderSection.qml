@@ -61,6 +61,9 @@ TaviAIDisclosureCard {
                     readonly property aiProviderTileView tileView: modelData
 
                     objectName: "providerTile_" + tileView.provider
+                    text: tile.tileView.title
+                    Accessible.name: tile.tileView.title
+                    Accessible.description: tile.tileView.subtitle
                     width: (tiles.width - 2 * tiles.spacing) / 3
                     padding: 10
                     opacity: tile.down ? 0.85 : 1
@@ -93,19 +96,17 @@ TaviAIDisclosureCard {
 
                         Text {
                             width: parent.width
-                            text: tile.tileView.title
+                            text: TaviDesign.elideAtWord(tile.tileView.title, font, width)
                             color: TaviDesign.textPrimary
                             font.pixelSize: 12
                             font.weight: Font.DemiBold
-                            elide: Text.ElideRight
                         }
 
                         Text {
                             width: parent.width
-                            text: tile.tileView.subtitle
+                            text: TaviDesign.elideAtWord(tile.tileView.subtitle, font, width)
                             color: TaviDesign.textSecondary
                             font.pixelSize: 11
-                            elide: Text.ElideRight
                         }
                     }
 
@@ -116,6 +117,11 @@ TaviAIDisclosureCard {
                         border.color: tile.tileView.selected
                                       ? Qt.rgba(section.accent.r, section.accent.g, section.accent.b, 0.85)
                                       : TaviDesign.borderSubtle
+
+                        TaviFocusRing {
+                            shown: tile.visualFocus
+                            cornerRadius: parent.radius
+                        }
                     }
                 }
             }
@@ -168,15 +174,23 @@ TaviAIDisclosureCard {
                 }
             }
 
-            Row {
+            // The key field with its buttons beside it, or the buttons under it when the field's
+            // placeholder would not fit beside them.
+            Item {
+                id: keyRow
+                readonly property real buttonsWidth: saveButton.implicitWidth
+                                                     + (clearButton.visible ? clearButton.implicitWidth + 8 : 0)
+                readonly property bool oneLine: keyField.placeholderWidth + 8 + buttonsWidth <= width
                 width: parent.width
-                spacing: 8
+                implicitHeight: oneLine ? Math.max(keyField.implicitHeight, keyButtons.implicitHeight)
+                                        : keyField.implicitHeight + 8 + keyButtons.implicitHeight
 
                 TaviGlassInputField {
                     id: keyField
                     objectName: "apiKeyField"
-                    width: parent.width - saveButton.width - 8 - (clearButton.visible ? clearButton.width + 8 : 0)
-                    anchors.verticalCenter: parent.verticalCenter
+                    label: section.view.keyLabel
+                    width: keyRow.oneLine ? keyRow.width - keyRow.buttonsWidth - 8 : keyRow.width
+                    y: keyRow.oneLine ? (keyRow.height - height) / 2 : 0
                     cornerRadius: 9
                     horizontalPadding: 10
                     verticalPadding: 7
@@ -187,24 +201,31 @@ TaviAIDisclosureCard {
                     onTextEdited: section.cardModel.setApiKeyInput(text)
                 }
 
-                TaviPrimaryButton {
-                    id: saveButton
-                    objectName: "saveKeyButton"
-                    anchors.verticalCenter: parent.verticalCenter
-                    enabled: section.view.saveEnabled
-                    opacity: enabled ? 1 : 0.45
-                    text: section.view.saveText
-                    onClicked: section.cardModel.saveAPIKey()
-                }
+                Row {
+                    id: keyButtons
+                    x: keyRow.width - width
+                    y: keyRow.oneLine ? (keyRow.height - height) / 2 : keyField.implicitHeight + 8
+                    spacing: 8
 
-                TaviGlassButton {
-                    id: clearButton
-                    objectName: "clearKeyButton"
-                    anchors.verticalCenter: parent.verticalCenter
-                    visible: section.view.showClear
-                    text: section.view.clearText
-                    font.pixelSize: 13
-                    onClicked: section.cardModel.clearAPIKey()
+                    TaviPrimaryButton {
+                        id: saveButton
+                        objectName: "saveKeyButton"
+                        anchors.verticalCenter: parent.verticalCenter
+                        enabled: section.view.saveEnabled
+                        opacity: enabled ? 1 : 0.45
+                        text: section.view.saveText
+                        onClicked: section.cardModel.saveAPIKey()
+                    }
+
+                    TaviGlassButton {
+                        id: clearButton
+                        objectName: "clearKeyButton"
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: section.view.showClear
+                        text: section.view.clearText
+                        font.pixelSize: 13
+                        onClicked: section.cardModel.clearAPIKey()
+                    }
                 }
             }
 

@@ -19,13 +19,25 @@ TaviGlassCard {
         width: section.availableWidth
         spacing: 11
 
+        // The active capsule beside the heading while its whole text fits in the room there, else
+        // under the heading across the card, its text cut after a whole word.
         Item {
+            id: head
+            readonly property real capsuleWidth: Math.ceil(activeMetrics.advanceWidth) + 18
+            readonly property bool capsuleBeside: capsuleWidth <= width * 0.45
             width: column.width
-            implicitHeight: Math.max(heading.implicitHeight, activeCapsule.height)
+            implicitHeight: capsuleBeside ? Math.max(heading.implicitHeight, activeCapsule.height)
+                                          : heading.implicitHeight + 8 + activeCapsule.height
+
+            TextMetrics {
+                id: activeMetrics
+                font: activeText.font
+                text: section.view.activeText
+            }
 
             Column {
                 id: heading
-                width: parent.width - activeCapsule.width - 6
+                width: head.capsuleBeside ? parent.width - activeCapsule.width - 6 : parent.width
                 spacing: 2
 
                 Text {
@@ -49,8 +61,9 @@ TaviGlassCard {
             Rectangle {
                 id: activeCapsule
                 objectName: "activeModelCapsule"
-                anchors.right: parent.right
-                width: Math.min(activeText.implicitWidth + 18, column.width * 0.55)
+                x: head.capsuleBeside ? head.width - width : 0
+                y: head.capsuleBeside ? 0 : heading.implicitHeight + 8
+                width: Math.min(head.capsuleWidth, head.width)
                 height: activeText.implicitHeight + 8
                 radius: height / 2
                 color: Qt.rgba(section.accent.r, section.accent.g, section.accent.b, 0.14)
@@ -63,11 +76,10 @@ TaviGlassCard {
                     x: 9
                     width: parent.width - 18
                     anchors.verticalCenter: parent.verticalCenter
-                    text: section.view.activeText
+                    text: TaviDesign.elideAtWord(section.view.activeText, font, width)
                     color: section.accent
                     font.pixelSize: 11
                     font.weight: Font.DemiBold
-                    elide: Text.ElideRight
                 }
             }
         }
@@ -89,6 +101,9 @@ TaviGlassCard {
                     readonly property aiQuickPickTileView tileView: modelData
 
                     objectName: "quickPickTile" + index
+                    text: tile.tileView.title
+                    Accessible.name: tile.tileView.title + ", " + tile.tileView.badge
+                    Accessible.description: tile.tileView.description + " " + tile.tileView.modelName
                     width: (grid.width - grid.spacing) / 2
                     implicitHeight: Math.max(84, tileColumn.implicitHeight + 5 + modelName.implicitHeight + 22)
                     padding: 11
@@ -101,26 +116,37 @@ TaviGlassCard {
                             width: parent.width
                             spacing: 5
 
+                            // The badge beside the title while the whole title fits there, else
+                            // under it; the title is cut after a whole word if it must be.
                             Item {
+                                id: tileHead
+                                readonly property bool badgeBeside: Math.ceil(titleMetrics.advanceWidth) + 4 + badge.width <= width
                                 width: parent.width
-                                implicitHeight: Math.max(tileTitle.implicitHeight, badge.height)
+                                implicitHeight: badgeBeside ? Math.max(tileTitle.implicitHeight, badge.height)
+                                                            : tileTitle.implicitHeight + 3 + badge.height
+
+                                TextMetrics {
+                                    id: titleMetrics
+                                    font: tileTitle.font
+                                    text: tile.tileView.title
+                                }
 
                                 Text {
                                     id: tileTitle
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    width: parent.width - badge.width - 4
-                                    text: tile.tileView.title
+                                    objectName: "quickPickTitle"
+                                    y: tileHead.badgeBeside ? (tileHead.height - height) / 2 : 0
+                                    width: tileHead.badgeBeside ? parent.width - badge.width - 4 : parent.width
+                                    text: TaviDesign.elideAtWord(tile.tileView.title, font, width)
                                     color: TaviDesign.textPrimary
                                     font.pixelSize: 13
                                     font.weight: Font.DemiBold
-                                    elide: Text.ElideRight
                                 }
 
                                 Rectangle {
                                     id: badge
                                     objectName: "quickPickBadge"
-                                    anchors.right: parent.right
-                                    anchors.verticalCenter: parent.verticalCenter
+                                    x: tileHead.badgeBeside ? parent.width - width : 0
+                                    y: tileHead.badgeBeside ? (tileHead.height - height) / 2 : tileTitle.implicitHeight + 3
                                     width: badgeText.implicitWidth + 13
                                     height: badgeText.implicitHeight + 4
                                     radius: height / 2
@@ -150,13 +176,13 @@ TaviGlassCard {
 
                         Text {
                             id: modelName
+                            objectName: "quickPickModelName"
                             anchors.bottom: parent.bottom
                             width: parent.width
-                            text: tile.tileView.modelName
+                            text: TaviDesign.elideAtWord(tile.tileView.modelName, font, width)
                             color: TaviDesign.textMuted
                             font.pixelSize: 11
                             font.weight: Font.Medium
-                            elide: Text.ElideRight
                         }
                     }
 
@@ -169,6 +195,11 @@ TaviGlassCard {
                         border.color: tile.tileView.selected
                                       ? Qt.rgba(section.accent.r, section.accent.g, section.accent.b, 0.8)
                                       : TaviDesign.borderSubtle
+
+                        TaviFocusRing {
+                            shown: tile.visualFocus
+                            cornerRadius: parent.radius
+                        }
                     }
                 }
             }

@@ -48,8 +48,9 @@ Column {
                             : Math.max(pendingText.implicitHeight, pendingSpinner.height) + 6 + pendingButtons.implicitHeight
             visible: block.view.showPending
 
-            TaviCreditsSpinner {
+            TaviBusyIndicator {
                 id: pendingSpinner
+                objectName: "pendingSpinner"
                 y: pendingRow.oneLine ? (pendingRow.height - height) / 2 : (pendingText.height - height) / 2
                 visible: pendingRow.visible
                 size: 16
@@ -163,19 +164,23 @@ Column {
             }
         }
 
+        // The field with Save beside it, or Save under the field when the field's placeholder would
+        // not fit beside it.
         Item {
+            id: manualEntry
             objectName: "manualEntryRow"
+            readonly property bool oneLine: tokenField.placeholderWidth + 6 + saveToken.implicitWidth <= width
             width: block.width
-            height: Math.max(tokenField.implicitHeight, saveToken.implicitHeight)
+            height: oneLine ? Math.max(tokenField.implicitHeight, saveToken.implicitHeight)
+                            : tokenField.implicitHeight + 6 + saveToken.implicitHeight
             visible: block.view.showManualEntry
 
             TaviGlassInputField {
                 id: tokenField
                 objectName: "connectionCodeField"
-                anchors.left: parent.left
-                anchors.right: saveToken.left
-                anchors.rightMargin: 6
-                anchors.verticalCenter: parent.verticalCenter
+                label: block.view.connectionCodeText
+                width: manualEntry.oneLine ? manualEntry.width - 6 - saveToken.width : manualEntry.width
+                y: manualEntry.oneLine ? (manualEntry.height - height) / 2 : 0
                 cornerRadius: 8
                 horizontalPadding: 8
                 verticalPadding: 6
@@ -190,7 +195,7 @@ Column {
                 id: saveToken
                 objectName: "saveConnectionCodeButton"
                 anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
+                y: manualEntry.oneLine ? (manualEntry.height - height) / 2 : manualEntry.height - height
                 enabled: block.view.saveEnabled
                 opacity: enabled ? 1 : 0.55
                 text: block.view.saveText

@@ -24,6 +24,7 @@ Column {
     TaviGlassInputField {
         id: input
         objectName: cap.fieldName
+        label: cap.label
         width: cap.width
         cornerRadius: 8
         horizontalPadding: 8

@@ -16,6 +16,7 @@ AbstractButton {
     property string hint
     property real gap: 6
 
+    Accessible.name: hint.length > 0 ? text + ", " + hint : text
     padding: 0
     implicitWidth: content.implicitWidth
     implicitHeight: Math.max(label.implicitHeight, chevronSize)
@@ -61,5 +62,10 @@ AbstractButton {
         }
     }
 
-    background: Item {}
+    background: Item {
+        TaviFocusRing {
+            shown: row.visualFocus
+            cornerRadius: 4
+        }
+    }
 }

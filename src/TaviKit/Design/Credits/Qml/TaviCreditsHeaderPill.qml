@@ -10,6 +10,9 @@ AbstractButton {
     required property TaviCreditsHeaderPillPresenter presenter
     readonly property creditsHeaderPillView view: presenter.view
 
+    text: view.label
+    Accessible.name: view.label
+    Accessible.description: view.tooltip
     leftPadding: 9
     rightPadding: 9
     topPadding: 4.5
@@ -61,17 +64,33 @@ AbstractButton {
         color: TaviDesign.surface2
         border.width: 1
         border.color: pill.view.borderColor
+
+        TaviFocusRing {
+            shown: pill.visualFocus
+            cornerRadius: parent.radius
+        }
     }
 
+    // The wallet opens below the pill and stays there: in a short window it is as tall as the room
+    // below the pill allows, and its content scrolls.
     Popup {
         id: wallet
         objectName: "walletPopup"
+
+        property real roomBelow: 0
+
         x: Math.round((pill.width - width) / 2)
         y: pill.height + 6
+        height: Math.min(implicitHeight, roomBelow)
         padding: 0
         focus: true
         visible: pill.presenter.isPopoverPresented
         onClosed: pill.presenter.isPopoverPresented = false
+        onAboutToShow: {
+            const window = pill.Window.window
+            const top = pill.mapToItem(null, 0, pill.height + 6).y
+            roomBelow = window ? Math.max(120, window.height - top - bottomMargin) : implicitHeight
+        }
         margins: 6
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
 

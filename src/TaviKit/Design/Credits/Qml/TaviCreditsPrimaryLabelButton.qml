@@ -15,11 +15,12 @@ TaviPrimaryButton {
     contentItem: Row {
         spacing: 6
 
-        TaviCreditsSpinner {
+        TaviBusyIndicator {
             objectName: "buttonSpinner"
             anchors.verticalCenter: parent.verticalCenter
             visible: control.busy
-            tint: Qt.rgba(0, 0, 0, 0.7)
+            color: Qt.rgba(0, 0, 0, 0.85)
+            size: 13
         }
 
         TaviCreditsSymbol {

@@ -3,7 +3,8 @@ import QtQuick.Controls.Basic
 import TaviKit
 
 // The shared credits wallet: balance, the app's budget, the account's buttons and the sign-in
-// block; the pill opens it, and a host may show it on its own.
+// block; the pill opens it, and a host may show it on its own. Given less height than its
+// content, it scrolls.
 Rectangle {
     id: popover
 
@@ -18,236 +19,238 @@ Rectangle {
     Component.onCompleted: if (visible) presenter.appeared()
     onVisibleChanged: if (visible) presenter.appeared()
 
-    Column {
-        id: column
-        x: 14
-        y: 14
-        width: popover.width - 28
-        spacing: 12
+    TaviScrollArea {
+        id: scroller
+        objectName: "walletScroll"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: column.implicitHeight + 28
 
-        Item {
-            width: column.width
-            height: Math.max(title.implicitHeight, refreshIcon.height)
+        Column {
+            id: column
+            x: 14
+            y: 14
+            width: popover.width - 28
+            spacing: 12
 
-            Row {
-                anchors.verticalCenter: parent.verticalCenter
-                spacing: 8
-
-                Rectangle {
-                    objectName: "healthDot"
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: 8
-                    height: 8
-                    radius: 4
-                    color: popover.view.dotColor
-                }
-
-                Text {
-                    id: title
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: popover.view.title
-                    color: TaviDesign.textPrimary
-                    font.pixelSize: 14
-                    font.bold: true
-                }
-            }
-
-            AbstractButton {
-                id: refreshIcon
-                objectName: "headerRefreshButton"
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                width: 18
-                height: 18
-                enabled: !popover.view.refreshing
-                onClicked: popover.presenter.refresh()
-                ToolTip.visible: hovered
-                ToolTip.text: popover.view.refreshText
-                contentItem: Item {
-                    TaviCreditsSymbol {
-                        anchors.centerIn: parent
-                        visible: !popover.view.refreshing
-                        symbol: "arrow.clockwise"
-                        size: 12
-                    }
-                    TaviCreditsSpinner {
-                        objectName: "refreshSpinner"
-                        anchors.centerIn: parent
-                        visible: popover.view.refreshing
-                    }
-                }
-                background: Item {}
-            }
-        }
-
-        // Connected
-        TaviGlassCard {
-            objectName: "balanceCard"
-            width: column.width
-            visible: popover.view.connected
-            padding: 10
-            cornerRadius: 10
-
-            Column {
-                spacing: 4
+            Item {
+                width: column.width
+                height: Math.max(title.implicitHeight, refreshIcon.height)
 
                 Row {
+                    anchors.verticalCenter: parent.verticalCenter
                     spacing: 8
 
+                    Rectangle {
+                        objectName: "healthDot"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 8
+                        height: 8
+                        radius: 4
+                        color: popover.view.dotColor
+                    }
+
                     Text {
-                        id: balance
-                        objectName: "balanceText"
-                        text: popover.view.balanceText
+                        id: title
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: popover.view.title
                         color: TaviDesign.textPrimary
-                        font.pixelSize: 22
+                        font.pixelSize: 14
                         font.bold: true
                     }
-
-                    Text {
-                        objectName: "dollarText"
-                        anchors.baseline: balance.baseline
-                        text: popover.view.dollarText
-                        color: TaviDesign.textSecondary
-                        font.pixelSize: 12
-                    }
                 }
 
-                Row {
-                    spacing: 6
-                    width: column.width - 20
-
-                    Text {
-                        objectName: "emailText"
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: Math.min(implicitWidth, parent.width - (held.visible ? held.implicitWidth + 6 : 0))
-                        visible: text.length > 0
-                        text: popover.view.emailText
-                        color: TaviDesign.textSecondary
-                        font.pixelSize: 12
-                        elide: Text.ElideMiddle
-                        maximumLineCount: 1
+                AbstractButton {
+                    id: refreshIcon
+                    objectName: "headerRefreshButton"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 18
+                    height: 18
+                    enabled: !popover.view.refreshing
+                    text: popover.view.refreshText
+                    Accessible.name: text
+                    hoverEnabled: true
+                    onClicked: popover.presenter.refresh()
+                    ToolTip.visible: hovered
+                    ToolTip.text: popover.view.refreshText
+                    contentItem: Item {
+                        TaviCreditsSymbol {
+                            anchors.centerIn: parent
+                            visible: !popover.view.refreshing
+                            symbol: "arrow.clockwise"
+                            size: 12
+                        }
+                        TaviBusyIndicator {
+                            objectName: "refreshSpinner"
+                            anchors.centerIn: parent
+                            visible: popover.view.refreshing
+                            size: 14
+                        }
                     }
-
-                    Text {
-                        id: held
-                        objectName: "heldText"
-                        anchors.verticalCenter: parent.verticalCenter
-                        visible: text.length > 0
-                        text: popover.view.heldText
-                        color: TaviDesign.textMuted
-                        font.pixelSize: 11
+                    background: Item {
+                        TaviFocusRing {
+                            shown: refreshIcon.visualFocus
+                            cornerRadius: 5
+                        }
                     }
                 }
             }
-        }
 
-        TaviAppBudgetSummaryBlock {
-            objectName: "budgetSummary"
-            width: column.width
-            visible: popover.view.connected
-            summary: popover.view.summary
-        }
+            // Connected
+            TaviGlassCard {
+                objectName: "balanceCard"
+                width: column.width
+                visible: popover.view.connected
+                padding: 10
+                cornerRadius: 10
 
-        TaviCreditsDivider {
-            width: column.width
-            visible: popover.view.connected
-        }
+                Column {
+                    spacing: 4
 
-        TaviAppBudgetEditorBlock {
-            objectName: "budgetEditor"
-            width: column.width
-            visible: popover.view.connected
-            presenter: popover.presenter.editor
-        }
+                    TaviCreditsBalanceLine {
+                        width: column.width - 20
+                        balanceText: popover.view.balanceText
+                        dollarText: popover.view.dollarText
+                    }
 
-        TaviCreditsDivider {
-            width: column.width
-            visible: popover.view.connected
-        }
+                    Row {
+                        spacing: 6
+                        width: column.width - 20
 
-        // Not connected
-        Text {
-            objectName: "explanationText"
-            width: column.width
-            visible: !popover.view.connected
-            text: popover.view.explanation
-            color: TaviDesign.textSecondary
-            font.pixelSize: 12
-            wrapMode: Text.Wrap
-        }
+                        Text {
+                            objectName: "emailText"
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: Math.min(implicitWidth, parent.width - (held.visible ? held.implicitWidth + 6 : 0))
+                            visible: text.length > 0
+                            text: popover.view.emailText
+                            color: TaviDesign.textSecondary
+                            font.pixelSize: 12
+                            elide: Text.ElideMiddle
+                            maximumLineCount: 1
+                        }
 
-        // Connected: the buttons before the sign-in block; not connected: after it.
-        TaviFlowLayout {
-            id: connectedActions
-            objectName: "connectedActions"
-            width: column.width
-            spacing: 7
-            lineSpacing: 7
-            visible: popover.view.connected
-
-            TaviPrimaryButton {
-                objectName: "topUpButton"
-                text: popover.view.topUpText
-                onClicked: popover.presenter.openTopUpPage()
+                        Text {
+                            id: held
+                            objectName: "heldText"
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: text.length > 0
+                            text: popover.view.heldText
+                            color: TaviDesign.textMuted
+                            font.pixelSize: 11
+                        }
+                    }
+                }
             }
 
-            TaviGlassButton {
-                objectName: "portalButton"
-                text: popover.view.portalText
-                onClicked: popover.presenter.openBudgetsPage()
+            TaviAppBudgetSummaryBlock {
+                objectName: "budgetSummary"
+                width: column.width
+                visible: popover.view.connected
+                summary: popover.view.summary
             }
 
-            TaviGlassButton {
-                objectName: "refreshButton"
-                text: popover.view.refreshText
-                enabled: !popover.view.refreshing
-                opacity: enabled ? 1 : 0.5
-                onClicked: popover.presenter.refresh()
+            TaviCreditsDivider {
+                width: column.width
+                visible: popover.view.connected
             }
 
-            TaviGlassButton {
-                objectName: "signOutButton"
-                text: popover.view.signOutText
-                onClicked: popover.presenter.signOut()
-            }
-        }
-
-        TaviCreditsAuthBlock {
-            objectName: "authBlock"
-            width: column.width
-            presenter: popover.presenter.auth
-        }
-
-        TaviCreditsDivider {
-            width: column.width
-            visible: !popover.view.connected
-        }
-
-        TaviFlowLayout {
-            objectName: "portalActions"
-            width: column.width
-            spacing: 7
-            lineSpacing: 7
-            visible: !popover.view.connected
-
-            TaviGlassButton {
-                objectName: "signedOutTopUpButton"
-                text: popover.view.topUpText
-                onClicked: popover.presenter.openTopUpPage()
+            TaviAppBudgetEditorBlock {
+                objectName: "budgetEditor"
+                width: column.width
+                visible: popover.view.connected
+                presenter: popover.presenter.editor
             }
 
-            TaviGlassButton {
-                objectName: "signedOutPortalButton"
-                text: popover.view.portalText
-                onClicked: popover.presenter.openBudgetsPage()
+            TaviCreditsDivider {
+                width: column.width
+                visible: popover.view.connected
             }
-        }
 
-        TaviCreditsNoticeBox {
-            objectName: "errorRow"
-            width: column.width
-            visible: popover.view.showError
-            notice: popover.view.error
+            // Not connected
+            Text {
+                objectName: "explanationText"
+                width: column.width
+                visible: !popover.view.connected
+                text: popover.view.explanation
+                color: TaviDesign.textSecondary
+                font.pixelSize: 12
+                wrapMode: Text.Wrap
+            }
+
+            // Connected: the buttons before the sign-in block; not connected: after it.
+            TaviFlowLayout {
+                id: connectedActions
+                objectName: "connectedActions"
+                width: column.width
+                spacing: 7
+                lineSpacing: 7
+                visible: popover.view.connected
+
+                TaviPrimaryButton {
+                    objectName: "topUpButton"
+                    text: popover.view.topUpText
+                    onClicked: popover.presenter.openTopUpPage()
+                }
+
+                TaviGlassButton {
+                    objectName: "portalButton"
+                    text: popover.view.portalText
+                    onClicked: popover.presenter.openBudgetsPage()
+                }
+
+                TaviGlassButton {
+                    objectName: "refreshButton"
+                    text: popover.view.refreshText
+                    enabled: !popover.view.refreshing
+                    opacity: enabled ? 1 : 0.5
+                    onClicked: popover.presenter.refresh()
+                }
+
+                TaviGlassButton {
+                    objectName: "signOutButton"
+                    text: popover.view.signOutText
+                    onClicked: popover.presenter.signOut()
+                }
+            }
+
+            TaviCreditsAuthBlock {
+                objectName: "authBlock"
+                width: column.width
+                presenter: popover.presenter.auth
+            }
+
+            TaviCreditsDivider {
+                width: column.width
+                visible: !popover.view.connected
+            }
+
+            TaviFlowLayout {
+                objectName: "portalActions"
+                width: column.width
+                spacing: 7
+                lineSpacing: 7
+                visible: !popover.view.connected
+
+                TaviGlassButton {
+                    objectName: "signedOutTopUpButton"
+                    text: popover.view.topUpText
+                    onClicked: popover.presenter.openTopUpPage()
+                }
+
+                TaviGlassButton {
+                    objectName: "signedOutPortalButton"
+                    text: popover.view.portalText
+                    onClicked: popover.presenter.openBudgetsPage()
+                }
+            }
+
+            TaviCreditsNoticeBox {
+                objectName: "errorRow"
+                width: column.width
+                visible: popover.view.showError
+                notice: popover.view.error
+            }
         }
     }
 }

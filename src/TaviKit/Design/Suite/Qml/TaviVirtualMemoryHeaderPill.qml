@@ -10,6 +10,9 @@ AbstractButton {
     required property TaviVirtualMemoryPillBackend backend
     readonly property virtualMemoryPill pill: backend.pill
 
+    text: pill.title
+    Accessible.name: pill.title
+    Accessible.description: pill.tooltip
     leftPadding: 9
     rightPadding: 9
     topPadding: 4
@@ -56,5 +59,10 @@ AbstractButton {
         color: control.pill.fillColor
         border.width: 1
         border.color: control.pill.borderColor
+
+        TaviFocusRing {
+            shown: control.visualFocus
+            cornerRadius: parent.radius
+        }
     }
 }

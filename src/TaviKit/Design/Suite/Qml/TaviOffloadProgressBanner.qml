@@ -30,12 +30,11 @@ Rectangle {
             Layout.fillWidth: true
             spacing: 8
 
-            BusyIndicator {
+            TaviBusyIndicator {
                 objectName: "offloadSpinner"
                 visible: banner.model.showsSpinner
-                running: visible
-                Layout.preferredWidth: 16
-                Layout.preferredHeight: 16
+                color: banner.model.accentColor
+                size: 16
             }
 
             TaviSymbol {
@@ -97,16 +96,30 @@ Rectangle {
             }
 
             AbstractButton {
+                id: dismiss
                 objectName: "offloadDismiss"
                 visible: banner.model.showsDismiss
                 implicitWidth: 16
                 implicitHeight: 16
+                text: banner.model.dismissText
+                Accessible.name: text
+                hoverEnabled: true
+                ToolTip.visible: hovered
+                ToolTip.text: text
+                ToolTip.delay: 600
                 onClicked: banner.backend.dismiss()
 
                 contentItem: TaviSymbol {
                     symbol: banner.model.dismissSymbol
                     color: banner.model.dismissColor
                     size: 9.5
+                }
+
+                background: Item {
+                    TaviFocusRing {
+                        shown: dismiss.visualFocus
+                        cornerRadius: 4
+                    }
                 }
             }
         }

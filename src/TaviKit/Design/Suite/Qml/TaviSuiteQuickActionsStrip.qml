@@ -2,8 +2,9 @@ import QtQuick
 import TaviKit
 
 // The suite quick-actions strip: chips that reach the sibling tools, in a
-// horizontally scrolling row. The full strip has a label and a glass fill;
-// the compact one shows the chips alone. Nothing is drawn without chips.
+// horizontally scrolling row (the wheel moves it; faded ends mark chips out of
+// view). The full strip has a label and a glass fill; the compact one shows the
+// chips alone, with room for a chip's focus ring. Nothing is drawn without chips.
 Item {
     id: strip
 
@@ -21,19 +22,16 @@ Item {
         color: TaviDesign.surface1
     }
 
-    Flickable {
+    TaviScrollRow {
+        objectName: "quickActionsScroller"
         anchors.fill: parent
         contentWidth: row.implicitWidth
-        contentHeight: height
-        flickableDirection: Flickable.HorizontalFlick
-        boundsBehavior: Flickable.StopAtBounds
-        clip: true
 
         Row {
             id: row
-            leftPadding: strip.model.compact ? 2 : 14
+            leftPadding: strip.model.compact ? 6 : 14
             rightPadding: leftPadding
-            topPadding: strip.model.compact ? 0 : 7
+            topPadding: strip.model.compact ? 6 : 7
             bottomPadding: topPadding
             spacing: strip.model.compact ? 6 : 8
 

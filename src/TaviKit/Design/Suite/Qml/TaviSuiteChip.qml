@@ -10,6 +10,10 @@ AbstractButton {
     property suiteActionChip chip
     property bool compact: false
 
+    text: chip.title
+    Accessible.name: chip.title
+    Accessible.description: chip.tooltip
+
     leftPadding: compact ? 8 : 10
     rightPadding: leftPadding
     topPadding: compact ? 4 : 5
@@ -46,5 +50,10 @@ AbstractButton {
         color: control.chip.fillColor
         border.width: 1
         border.color: control.chip.borderColor
+
+        TaviFocusRing {
+            shown: control.visualFocus
+            cornerRadius: parent.radius
+        }
     }
 }

@@ -6,32 +6,80 @@ import TaviKit
 
 // The in-app feedback sheet: kind chips, contact and details, screenshots from
 // the clipboard or from disk, and Send; after an accepted upload, the receipt.
-// Everything it shows and does comes from its TaviFeedbackSheetState.
+// Everything it shows and does comes from its TaviFeedbackSheetState. The sheet is never laid
+// out smaller than its minimum size: in a smaller host it scrolls.
 Item {
     id: sheet
 
     required property TaviFeedbackSheetState sheetState
     readonly property feedbackSheetTexts texts: sheetState.texts
+    // For the host's window.
+    readonly property int minimumWidth: sheetState.minimumWidth
+    readonly property int minimumHeight: sheetState.minimumHeight
 
     implicitWidth: 640
     implicitHeight: 720
     LayoutMirroring.enabled: sheetState.rightToLeft
     LayoutMirroring.childrenInherit: true
 
-    // The bordered, accent-filled call to action of the sheet.
+    // The bordered, accent-filled call to action of the sheet; its label takes the colour that
+    // reads on the fill (dark on the light accents).
     component AccentButton: Button {
         id: accentButton
         property color accent: sheet.sheetState.accentColor
+        readonly property color fill: enabled ? accent : Qt.darker(accent, 1.6)
+        readonly property color labelColor: TaviDesign.readableTextColor(fill)
+        Accessible.name: text
         leftPadding: 14
         rightPadding: 14
         topPadding: 7
         bottomPadding: 7
         font.pixelSize: 13
         font.weight: Font.DemiBold
+        contentItem: Text {
+            objectName: accentButton.objectName + "Label"
+            text: accentButton.text
+            color: accentButton.labelColor
+            font: accentButton.font
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+        }
         background: Rectangle {
+            objectName: "accentButtonBackground"
             radius: 7
-            color: accentButton.enabled ? accentButton.accent : Qt.darker(accentButton.accent, 1.6)
+            color: accentButton.fill
             opacity: accentButton.down ? 0.85 : 1
+
+            TaviFocusRing {
+                shown: accentButton.visualFocus
+                cornerRadius: parent.radius
+            }
+        }
+    }
+
+    // A button that shows only a symbol; `text` names it for screen readers and its tooltip.
+    component SymbolButton: AbstractButton {
+        id: symbolButton
+        property string symbol
+        property color tint
+        property real symbolSize: 12
+        Accessible.name: text
+        hoverEnabled: true
+        ToolTip.visible: hovered
+        ToolTip.text: text
+        ToolTip.delay: 600
+        implicitWidth: symbolSize + 2
+        implicitHeight: symbolSize + 2
+        contentItem: TaviSymbol {
+            symbol: symbolButton.symbol
+            color: symbolButton.tint
+            size: symbolButton.symbolSize
+        }
+        background: Item {
+            TaviFocusRing {
+                shown: symbolButton.visualFocus
+                cornerRadius: parent.width / 2
+            }
         }
     }
 
@@ -66,18 +114,26 @@ Item {
         function onFileChooserRequested() { fileDialog.open() }
     }
 
-    ScrollView {
+    TaviScrollArea {
         id: scroller
+        objectName: "feedbackScroll"
         anchors.fill: parent
-        contentWidth: availableWidth
-        ScrollBar.vertical.policy: ScrollBar.AsNeeded
+        contentWidth: Math.max(width, sheet.minimumWidth)
+        contentHeight: Math.max(height, sheet.minimumHeight, page.implicitHeight + 40)
+        // Right to left, a sheet wider than its host shows its right edge, where it starts.
+        function showStart() {
+            if (sheet.sheetState.rightToLeft)
+                contentX = Math.max(0, contentWidth - width)
+        }
+        onWidthChanged: showStart()
+        onContentWidthChanged: showStart()
 
         ColumnLayout {
+            id: page
             x: 20
-            width: scroller.availableWidth - 40
+            y: 20
+            width: scroller.contentWidth - 40
             spacing: 16
-
-            Item { Layout.preferredHeight: 4 }
 
             // Header
             RowLayout {
@@ -115,18 +171,15 @@ Item {
                     }
                 }
 
-                AbstractButton {
+                SymbolButton {
                     objectName: "feedbackCloseButton"
                     Layout.alignment: Qt.AlignTop
                     visible: sheet.sheetState.hasClose
-                    implicitWidth: 20
-                    implicitHeight: 20
+                    text: sheet.texts.closeLabel
+                    symbol: "xmark.circle.fill"
+                    tint: TaviDesign.textSecondary
+                    symbolSize: 18
                     onClicked: sheet.sheetState.close()
-                    contentItem: TaviSymbol {
-                        symbol: "xmark.circle.fill"
-                        color: TaviDesign.textSecondary
-                        size: 18
-                    }
                 }
             }
 
@@ -161,6 +214,8 @@ Item {
                                     id: kindChip
                                     required property feedbackKindChip modelData
                                     objectName: "feedbackKind_" + modelData.kind
+                                    text: modelData.title
+                                    Accessible.name: text
                                     Layout.fillWidth: true
                                     Layout.preferredWidth: 1
                                     leftPadding: 10
@@ -191,6 +246,11 @@ Item {
                                         color: kindChip.modelData.fillColor
                                         border.width: 1
                                         border.color: kindChip.modelData.borderColor
+
+                                        TaviFocusRing {
+                                            shown: kindChip.visualFocus
+                                            cornerRadius: parent.radius
+                                        }
                                     }
                                 }
                             }
@@ -218,6 +278,7 @@ Item {
                                 FieldLabel { text: sheet.texts.emailLabel }
                                 TaviGlassInputField {
                                     objectName: "feedbackEmail"
+                                    label: sheet.texts.emailLabel
                                     Layout.fillWidth: true
                                     placeholderText: sheet.texts.emailPlaceholder
                                     text: sheet.sheetState.email
@@ -232,6 +293,7 @@ Item {
                                 FieldLabel { text: sheet.texts.nameLabel }
                                 TaviGlassInputField {
                                     objectName: "feedbackName"
+                                    label: sheet.texts.nameLabel
                                     Layout.fillWidth: true
                                     placeholderText: sheet.texts.namePlaceholder
                                     text: sheet.sheetState.senderName
@@ -246,6 +308,7 @@ Item {
                             FieldLabel { text: sheet.texts.subjectLabel }
                             TaviGlassInputField {
                                 objectName: "feedbackSubject"
+                                label: sheet.texts.subjectLabel
                                 Layout.fillWidth: true
                                 placeholderText: sheet.texts.subjectPlaceholder
                                 text: sheet.sheetState.subject
@@ -258,20 +321,44 @@ Item {
                             spacing: 4
                             FieldLabel { text: sheet.texts.detailsLabel }
                             TextArea {
+                                id: details
                                 objectName: "feedbackDetails"
+                                Accessible.name: sheet.texts.detailsLabel
                                 Layout.fillWidth: true
                                 Layout.minimumHeight: 105
                                 padding: 6
                                 wrapMode: TextEdit.Wrap
                                 color: TaviDesign.textPrimary
+                                selectionColor: TaviDesign.borderStrong
+                                selectedTextColor: TaviDesign.textPrimary
                                 font.pixelSize: 13
                                 text: sheet.sheetState.message
                                 onTextChanged: if (text !== sheet.sheetState.message) sheet.sheetState.message = text
+                                // Tab and Shift+Tab move on as in every other field; Ctrl+Tab
+                                // writes a tab.
+                                Keys.onPressed: event => {
+                                    if (event.key === Qt.Key_Tab && (event.modifiers & Qt.ControlModifier)) {
+                                        details.remove(details.selectionStart, details.selectionEnd)
+                                        details.insert(details.cursorPosition, "\t")
+                                        event.accepted = true
+                                    } else if (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab) {
+                                        const forward = event.key === Qt.Key_Tab && !(event.modifiers & Qt.ShiftModifier)
+                                        const next = details.nextItemInFocusChain(forward)
+                                        if (next)
+                                            next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+                                        event.accepted = true
+                                    }
+                                }
                                 background: Rectangle {
                                     radius: 8
                                     color: TaviDesign.surface1
                                     border.width: 1
                                     border.color: TaviDesign.borderSubtle
+
+                                    TaviFocusRing {
+                                        shown: details.activeFocus
+                                        cornerRadius: parent.radius
+                                    }
                                 }
                             }
                         }
@@ -329,15 +416,12 @@ Item {
                             wrapMode: Text.Wrap
                         }
 
-                        Flickable {
+                        TaviScrollRow {
                             objectName: "feedbackScreenshotStrip"
                             visible: sheet.sheetState.tiles.length > 0
                             Layout.fillWidth: true
                             implicitHeight: tilesRow.implicitHeight
                             contentWidth: tilesRow.implicitWidth
-                            flickableDirection: Flickable.HorizontalFlick
-                            boundsBehavior: Flickable.StopAtBounds
-                            clip: true
 
                             Row {
                                 id: tilesRow
@@ -388,16 +472,12 @@ Item {
                                                     font.pixelSize: 10
                                                     font.family: "monospace"
                                                 }
-                                                AbstractButton {
+                                                SymbolButton {
                                                     objectName: "feedbackRemove" + tile.index
-                                                    implicitWidth: 14
-                                                    implicitHeight: 14
+                                                    text: sheet.texts.removeScreenshotLabel + " " + (tile.index + 1)
+                                                    symbol: "xmark.circle.fill"
+                                                    tint: TaviDesign.danger
                                                     onClicked: sheet.sheetState.removeScreenshot(tile.modelData.id)
-                                                    contentItem: TaviSymbol {
-                                                        symbol: "xmark.circle.fill"
-                                                        color: TaviDesign.danger
-                                                        size: 12
-                                                    }
                                                 }
                                             }
                                         }
@@ -464,23 +544,23 @@ Item {
                         id: sendButton
                         objectName: "feedbackSend"
                         enabled: !sheet.sheetState.isSubmitting
+                        text: sheet.sheetState.isSubmitting ? sheet.texts.sendingLabel : sheet.texts.sendLabel
                         onClicked: sheet.sheetState.submitFeedback()
 
                         contentItem: Row {
                             spacing: 6
-                            BusyIndicator {
+                            TaviBusyIndicator {
                                 objectName: "feedbackSendProgress"
-                                visible: sheet.sheetState.isSubmitting
-                                running: visible
-                                width: 14
-                                height: 14
                                 anchors.verticalCenter: parent.verticalCenter
+                                visible: sheet.sheetState.isSubmitting
+                                color: sendButton.labelColor
+                                size: 14
                             }
                             Text {
                                 objectName: "feedbackSendLabel"
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: sheet.sheetState.isSubmitting ? sheet.texts.sendingLabel : sheet.texts.sendLabel
-                                color: "white"
+                                text: sendButton.text
+                                color: sendButton.labelColor
                                 font: sendButton.font
                             }
                         }
@@ -565,18 +645,13 @@ Item {
                             objectName: "feedbackDone"
                             visible: sheet.sheetState.hasClose
                             text: sheet.texts.doneLabel
-                            contentItem: Text {
-                                text: sheet.texts.doneLabel
-                                color: "white"
-                                font.pixelSize: 13
-                            }
+                            font.weight: Font.Normal
                             onClicked: sheet.sheetState.close()
                         }
                     }
                 }
             }
 
-            Item { Layout.preferredHeight: 4 }
         }
     }
 }

@@ -1,0 +1,146 @@
+#include "DesignViewsChecks.h"
+
+#include "TaviKit/Design/TaviColor.h"
+#include "TaviKit/Design/TaviGlassTokens.h"
+
+#include <QAccessible>
+#include <QQuickWindow>
+#include <QTest>
+
+namespace DesignViewsChecks {
+
+namespace {
+
+QString nameOf(QQuickItem *item)
+{
+    if (!QAccessible::isActive())
+        QAccessible::setActive(true);
+    if (QAccessibleInterface *face = QAccessible::queryAccessibleInterface(item)) {
+        const QString name = face->text(QAccessible::Name);
+        if (!name.isEmpty())
+            return name;
+    }
+    return item->objectName().isEmpty() ? QString::fromLatin1(item->metaObject()->className()) : item->objectName();
+}
+
+QRectF sceneBox(const QQuickItem *item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+// The focus ring nearest to `control` in its item tree (its own, not one of a control inside it).
+const QQuickItem *nearestRing(const QQuickItem *control)
+{
+    QList<const QQuickItem *> level{control};
+    while (!level.isEmpty()) {
+        QList<const QQuickItem *> next;
+        for (const QQuickItem *item : std::as_const(level)) {
+            for (const QQuickItem *child : item->childItems()) {
+                if (child->objectName() == QLatin1String("focusRing"))
+                    return child;
+                next.append(child);
+            }
+        }
+        level = next;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QQuickItem *tab(QuillonQmlScene &scene, bool backwards)
+{
+    QTest::keyClick(&scene.window(), backwards ? Qt::Key_Backtab : Qt::Key_Tab,
+                    backwards ? Qt::ShiftModifier : Qt::NoModifier);
+    scene.settle();
+    return scene.window().activeFocusItem();
+}
+
+void focusStart(QuillonQmlScene &scene)
+{
+    // A control that has the focus (from a click, say) would keep it on a first Tab of its own.
+    QQuickItem *root = scene.window().contentItem();
+    if (QQuickItem *focused = scene.window().activeFocusItem(); focused && focused != root)
+        focused->setFocus(false);
+    root->forceActiveFocus();
+}
+
+TabRound tabRound(QuillonQmlScene &scene, From from, int limit)
+{
+    if (from == From::start)
+        focusStart(scene);
+    TabRound round;
+    for (int i = 0; i < limit; ++i) {
+        QQuickItem *item = tab(scene);
+        if (!item || round.stops.contains(item))
+            break;
+        round.stops.append(item);
+        round.names.append(nameOf(item));
+        const QString problem = focusRingProblem(item);
+        if (!problem.isEmpty())
+            round.withoutRing.append(round.names.last() + QStringLiteral(": ") + problem);
+    }
+    return round;
+}
+
+QString focusRingProblem(const QQuickItem *control)
+{
+    if (!control)
+        return QStringLiteral("no control");
+    const QQuickItem *ring = nearestRing(control);
+    if (!ring)
+        return QStringLiteral("has no focus ring");
+    if (!ring->isVisible() || ring->opacity() <= 0)
+        return QStringLiteral("its focus ring is hidden");
+    const auto *band = ring->findChild<QQuickItem *>(QStringLiteral("focusRingBand"));
+    const QObject *border = band ? band->property("border").value<QObject *>() : nullptr;
+    if (!border || border->property("color").value<QColor>() != TaviGlassTokens::focusRing())
+        return QStringLiteral("its ring is not drawn in the focus colour");
+    if (!sceneBox(ring).contains(sceneBox(control)))
+        return QStringLiteral("its ring does not go round it");
+    return {};
+}
+
+QStringList cutPlaceholders(QuillonQmlScene &scene)
+{
+    scene.settle();
+    QStringList cut;
+    for (const QQuickItem *placeholder : scene.rootObject()->findChildren<QQuickItem *>(QStringLiteral("fieldPlaceholder"))) {
+        if (placeholder->isVisible()
+            && (placeholder->property("truncated").toBool()
+                || placeholder->property("contentWidth").toReal() > placeholder->width() + 0.5))
+            cut << placeholder->property("text").toString();
+    }
+    return cut;
+}
+
+QQuickItem *named(QuillonQmlScene &scene, const QString &name)
+{
+    for (QAccessible::Role role : {QAccessible::Button, QAccessible::EditableText, QAccessible::CheckBox,
+                                   QAccessible::RadioButton, QAccessible::PageTab, QAccessible::ComboBox}) {
+        if (QQuickItem *item = scene.findAccessible(role, name))
+            return item;
+    }
+    return nullptr;
+}
+
+bool standsOut(const QImage &image, const QQuickItem *item, const QColor &ground, double contrast)
+{
+    const QRect box = sceneBox(item).toAlignedRect().intersected(image.rect());
+    const QColor opaqueGround = ground.alphaF() < 1 ? TaviColor::composited(ground, Qt::black) : ground;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            if (TaviColor::contrastRatio(image.pixelColor(x, y), opaqueGround) >= contrast)
+                return true;
+    return false;
+}
+
+bool within(const QQuickItem *inner, const QQuickItem *outer, qreal slack)
+{
+    const QRectF room = sceneBox(outer).adjusted(-slack, -slack, slack, slack);
+    const QRectF box = sceneBox(inner);
+    // An empty box (a row with nothing in it) is where it stands.
+    return box.isEmpty() ? room.contains(box.topLeft()) : room.contains(box);
+}
+
+} // namespace DesignViewsChecks

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "QuillonQmlScene.h"
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QQuickItem>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+
+// What a test of the kit's views checks beyond one view's own texts: the keyboard (every Tab
+// stop shows the kit's focus ring) and whether something drawn shows at all.
+namespace DesignViewsChecks {
+
+// The Tab stops of a scene's window, pressed through once from where the focus stands.
+struct TabRound
+{
+    QList<QQuickItem *> stops;
+    QStringList names;         // each stop's accessible name (its objectName when it has none)
+    QStringList withoutRing;   // the stops that showed no focus ring while they had the focus
+};
+
+// Takes the keyboard focus back to the window's root, so that the next Tab goes to the first stop.
+void focusStart(QuillonQmlScene &scene);
+
+// Presses Tab (Shift+Tab when `backwards`) in the scene's window and returns the item that has the
+// keyboard focus then.
+QQuickItem *tab(QuillonQmlScene &scene, bool backwards = false);
+
+// Where a round of Tabs starts: at the window's first stop, or where the focus stands (inside an
+// open popup, whose stops are its own).
+enum class From { start, focus };
+
+// Tabs until the focus comes round to a stop seen before (at most `limit` presses), checking at
+// each stop that the control shows the kit's focus ring.
+TabRound tabRound(QuillonQmlScene &scene, From from = From::start, int limit = 150);
+
+// Why `control` shows no focus ring now (empty when it shows one): the kit's ring
+// (objectName "focusRing") inside it must be shown, drawn in the focus token, and go round it.
+QString focusRingProblem(const QQuickItem *control);
+
+// The placeholders of the kit's text fields (objectName "fieldPlaceholder") shown now that do not
+// fit their field whole: cut, or running past it.
+QStringList cutPlaceholders(QuillonQmlScene &scene);
+
+// The first shown control named `name` for screen readers, whatever its role.
+QQuickItem *named(QuillonQmlScene &scene, const QString &name);
+
+// Whether some pixel of `image` inside `item`'s box stands out from `ground` by at least
+// `contrast` (WCAG ratio): the item is drawn in a colour one can see there.
+bool standsOut(const QImage &image, const QQuickItem *item, const QColor &ground, double contrast = 3.0);
+
+// Whether `inner`'s box lies within `outer`'s (both mapped to the scene), give or take `slack`.
+bool within(const QQuickItem *inner, const QQuickItem *outer, qreal slack = 0.5);
+
+} // namespace DesignViewsChecks
