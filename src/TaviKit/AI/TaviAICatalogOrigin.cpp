@@ -3,12 +3,12 @@
 #include <QHashFunctions>
 
 namespace {
-constexpr const char *kRaw[] = {"remote", "localCache", "bundled"};
+constexpr const char *kOriginNames[] = {"remote", "localCache", "bundled"};
 }
 
 QString TaviAICatalogOrigin::rawValue() const
 {
-    return QString::fromLatin1(kRaw[m_value]);
+    return QString::fromLatin1(kOriginNames[m_value]);
 }
 
 std::optional<TaviAICatalogOrigin> TaviAICatalogOrigin::fromRaw(const QString &raw)

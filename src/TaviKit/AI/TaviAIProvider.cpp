@@ -6,14 +6,14 @@
 #include <QHashFunctions>
 
 namespace {
-constexpr const char *kRaw[] = {"ollamaLocal", "openAI", "brimsteadCredits"};
+constexpr const char *kProviderNames[] = {"ollamaLocal", "openAI", "brimsteadCredits"};
 // OpenAI's public API.
 constexpr char kOpenAIEndpoint[] = "https://api.openai.com/v1/chat/completions";
 } // namespace
 
 QString TaviAIProvider::rawValue() const
 {
-    return QString::fromLatin1(kRaw[m_value]);
+    return QString::fromLatin1(kProviderNames[m_value]);
 }
 
 std::optional<TaviAIProvider> TaviAIProvider::fromRaw(const QString &raw)

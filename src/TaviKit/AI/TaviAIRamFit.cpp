@@ -3,12 +3,12 @@
 #include <QHashFunctions>
 
 namespace {
-constexpr const char *kRaw[] = {"comfortable", "tight", "exceeds", "cloud"};
+constexpr const char *kRamFitNames[] = {"comfortable", "tight", "exceeds", "cloud"};
 }
 
 QString TaviAIRamFit::rawValue() const
 {
-    return QString::fromLatin1(kRaw[m_value]);
+    return QString::fromLatin1(kRamFitNames[m_value]);
 }
 
 std::optional<TaviAIRamFit> TaviAIRamFit::fromRaw(const QString &raw)

@@ -1,18 +1,18 @@
 #include "TaviKit/Suite/TaviSuiteCommandExecutionStyle.h"
 
 namespace {
-constexpr const char *kRaw[] = {"headlessFeature", "overlayOrMiniUI", "openUI"};
+constexpr const char *kStyleNames[] = {"headlessFeature", "overlayOrMiniUI", "openUI"};
 }
 
 QString taviSuiteCommandExecutionStyleToRaw(TaviSuiteCommandExecutionStyle style)
 {
-    return QString::fromLatin1(kRaw[static_cast<int>(style)]);
+    return QString::fromLatin1(kStyleNames[static_cast<int>(style)]);
 }
 
 std::optional<TaviSuiteCommandExecutionStyle> taviSuiteCommandExecutionStyleFromRaw(const QString &raw)
 {
     for (int i = 0; i < 3; ++i)
-        if (raw == QLatin1String(kRaw[i]))
+        if (raw == QLatin1String(kStyleNames[i]))
             return static_cast<TaviSuiteCommandExecutionStyle>(i);
     return std::nullopt;
 }
