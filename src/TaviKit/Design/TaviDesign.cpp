@@ -1,9 +1,11 @@
 #include "TaviKit/Design/TaviDesign.h"
 
 #include "TaviKit/Design/Emblems/TaviAppIdentity.h"
+#include "TaviKit/Design/TaviCodeSpanMarkup.h"
 #include "TaviKit/Design/TaviEmblemImageProvider.h"
 #include "TaviKit/Design/TaviGlassTokens.h"
 #include "TaviKit/Design/TaviProductPalette.h"
+#include "TaviKit/Localization/TaviCodeSpans.h"
 
 #include <QLoggingCategory>
 #include <QQmlEngine>
@@ -93,6 +95,22 @@ QUrl TaviDesign::brandMarkSource(const QString &style, const QString &app, qreal
 QUrl TaviDesign::symbolSource(const QString &symbol, const QColor &color, qreal size) const
 {
     return TaviEmblemImageProvider::symbolUrl(symbol, color, size);
+}
+
+bool TaviDesign::hasCodeSpans(const QString &text) const
+{
+    return TaviCodeSpans::contains(text);
+}
+
+QString TaviDesign::codeSpanPlainText(const QString &text) const
+{
+    return TaviCodeSpans::plain(text);
+}
+
+QString TaviDesign::codeSpanRichText(const QString &text, const QFont &font, const QString &codeFamily, qreal width,
+                                     int maximumLineCount) const
+{
+    return TaviCodeSpanMarkup::elidedRichText(text, font, codeFamily, width, maximumLineCount);
 }
 
 QWindow *TaviDesign::hostWindow(QQuickItem *item) const

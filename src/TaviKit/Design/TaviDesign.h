@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QObject>
 #include <QStringList>
 #include <QUrl>
@@ -72,6 +73,14 @@ public:
     Q_INVOKABLE QUrl brandMarkSource(const QString &style, const QString &app, qreal size) const;
     // Image of a symbol icon ("checkmark.circle.fill") tinted with `color`.
     Q_INVOKABLE QUrl symbolSource(const QString &symbol, const QColor &color, qreal size) const;
+    // A text that may hold code spans (TaviCodeSpans), as TaviCodeSpanText draws it: whether it
+    // holds any, the text without their backticks (what a screen reader reads), and its rich
+    // text with the spans in `codeFamily`, cut to `maximumLineCount` lines of `width` with an
+    // ellipsis (TaviCodeSpanMarkup; no cut with a width or a limit of 0).
+    Q_INVOKABLE bool hasCodeSpans(const QString &text) const;
+    Q_INVOKABLE QString codeSpanPlainText(const QString &text) const;
+    Q_INVOKABLE QString codeSpanRichText(const QString &text, const QFont &font, const QString &codeFamily, qreal width,
+                                         int maximumLineCount) const;
     // The window on screen that shows `item`: its own window, or, for a scene drawn into a
     // widget (QQuickWidget), the widget's top-level window. A sheet or dialog takes it as its
     // transient parent; the widget's offscreen scene window is never shown, and a window

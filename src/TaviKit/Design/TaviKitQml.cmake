@@ -25,6 +25,7 @@ endfunction()
 set(_tavikit_qml_files
   TaviAppEmblem.qml
   TaviBrandMark.qml
+  TaviCodeSpanText.qml
   TaviFeedbackButton.qml
   TaviFeedbackSheet.qml
   TaviGlassButton.qml
