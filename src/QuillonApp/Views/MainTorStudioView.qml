@@ -236,10 +236,10 @@ Item {
                     source: TaviDesign.symbolSource(backend.bannerSymbol, TaviDesign.danger, 16)
                 }
 
-                Text {
+                TaviCodeSpanText {
                     objectName: "bannerMessage"
                     Layout.fillWidth: true
-                    text: root.viewModel.killSwitchAlertBanner
+                    source: root.viewModel.killSwitchAlertBanner
                     color: "white"
                     font.pixelSize: 13
                     font.weight: Font.DemiBold
@@ -260,8 +260,55 @@ Item {
             }
         }
 
-        // The settings file could not be read and the defaults are in use: shown for as long
-        // as that lasts, so it has no close button.
+        // An exit switch tor did not take: says which exit is still in use, until dismissed.
+        Rectangle {
+            objectName: "exitSwitchFailureBanner"
+            visible: root.viewModel.exitSwitchFailure !== ""
+            Layout.fillWidth: true
+            implicitHeight: exitFailureRow.implicitHeight + 18
+            color: Qt.rgba(TaviDesign.warning.r, TaviDesign.warning.g, TaviDesign.warning.b, 0.2)
+
+            RowLayout {
+                id: exitFailureRow
+                anchors.fill: parent
+                anchors.leftMargin: 20
+                anchors.rightMargin: 20
+                spacing: 10
+
+                Image {
+                    Layout.preferredWidth: 16
+                    Layout.preferredHeight: 16
+                    cache: false
+                    source: TaviDesign.symbolSource("exclamationmark.triangle.fill", TaviDesign.warning, 16)
+                }
+
+                TaviCodeSpanText {
+                    objectName: "exitSwitchFailureMessage"
+                    Layout.fillWidth: true
+                    source: root.viewModel.exitSwitchFailure
+                    color: "white"
+                    font.pixelSize: 13
+                    font.weight: Font.DemiBold
+                    wrapMode: Text.Wrap
+                }
+
+                AbstractButton {
+                    objectName: "exitSwitchFailureCloseButton"
+                    Accessible.name: backend.header.bannerCloseTitle
+                    implicitWidth: 18
+                    implicitHeight: 18
+                    contentItem: Image {
+                        cache: false
+                        source: TaviDesign.symbolSource(backend.bannerCloseSymbol, TaviDesign.textSecondary, 16)
+                    }
+                    onClicked: root.viewModel.exitSwitchFailure = ""
+                }
+            }
+        }
+
+        // The settings file could not be read (the defaults are in use) or written (the last
+        // changes hold for this run only): shown for as long as that lasts, so it has no close
+        // button.
         Rectangle {
             objectName: "settingsWarningBanner"
             visible: root.viewModel.settingsFileWarning !== ""
@@ -283,10 +330,10 @@ Item {
                     source: TaviDesign.symbolSource("exclamationmark.triangle.fill", TaviDesign.warning, 16)
                 }
 
-                Text {
+                TaviCodeSpanText {
                     objectName: "settingsWarningMessage"
                     Layout.fillWidth: true
-                    text: root.viewModel.settingsFileWarning
+                    source: root.viewModel.settingsFileWarning
                     color: "white"
                     font.pixelSize: 13
                     font.weight: Font.DemiBold
