@@ -426,6 +426,8 @@ void TorStudioViewModel::reloadSettingsFromDisk()
 {
     setSettings(m_settingsStore.load());
     setUnreadableSettingsFile(m_settingsStore.unreadableFile());
+    // The settings are the file's again: no change of this run is left unsaved.
+    setSettingsSaveFailure(nullptr);
 }
 
 void TorStudioViewModel::setLanguage(TaviLanguage language)

@@ -507,24 +507,30 @@ private Q_SLOTS:
 
     // A save that fails (a full disk) leaves a lasting warning with the reason until a later
     // save succeeds, whichever setting it was; the change holds for this run meanwhile and the
-    // later save writes it too.
+    // later save writes it too. A reload from the file (the command-line tool changed it) ends
+    // it as well: nothing of this run is left unsaved then.
     void failedSaveWarnsUntilASaveSucceeds_data()
     {
         QTest::addColumn<QString>("action");
         QTest::addColumn<bool>("turkish");
         QTest::addColumn<QString>("warning");
+        QTest::addColumn<bool>("reload");
         QTest::newRow("exit country") << "exit country" << false
-                                      << "Quillon could not save its settings (Could not write ";
+                                      << "Quillon could not save its settings (Could not write " << false;
         QTest::newRow("exit country, tr") << "exit country" << true
-                                          << QStringLiteral("Quillon ayarlarını kaydedemedi (Could not write ");
+                                          << QStringLiteral("Quillon ayarlarını kaydedemedi (Could not write ") << false;
         QTest::newRow("HTTP bridge, no toast of its own") << "HTTP bridge" << false
-                                                          << "Quillon could not save its settings (Could not write ";
+                                                          << "Quillon could not save its settings (Could not write "
+                                                          << false;
+        QTest::newRow("ended by a reload") << "exit country" << false
+                                           << "Quillon could not save its settings (Could not write " << true;
     }
     void failedSaveWarnsUntilASaveSucceeds()
     {
         QFETCH(QString, action);
         QFETCH(bool, turkish);
         QFETCH(QString, warning);
+        QFETCH(bool, reload);
         StudioViewModelFixture f;
         TorStudioViewModel &vm = ready(f, withExit("AUTO"));
         vm.setLanguage(turkish ? TaviLanguage::tr : TaviLanguage::en);
@@ -541,7 +547,10 @@ private Q_SLOTS:
         QCOMPARE(vm.settingsFileWarningText(), shown);
         QCOMPARE(f.settingsStore.load(), withExit("AUTO"));
 
-        vm.setKillSwitchAlertEnabled(false);
+        if (reload)
+            vm.reloadSettingsFromDisk();
+        else
+            vm.setKillSwitchAlertEnabled(false);
         QVERIFY(!vm.settingsFileWarning());
         QCOMPARE(f.settingsStore.load(), vm.settings());
         vm.setLanguage(TaviLanguage::en);
