@@ -4,6 +4,8 @@
 #include "../CircuitViewsTestData.h"
 #include "../../ViewModels/StudioConnectionSteps.h"
 
+#include "QuillonCore/Services/TorFolderError.h"
+
 #include <QFont>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -232,33 +234,47 @@ private Q_SLOTS:
 
     // A long error headline wraps over at most three lines, then ends in an ellipsis with the
     // whole text as its tooltip; the SOCKS, HTTP Bridge and Exit IP badges stay whole in the card
-    // at 980 points, in both languages.
+    // at 980 points, in both languages. The sub-line points at tor's console only when tor ran
+    // (not for a product folder that cannot be written).
     void longErrorHeadlineKeepsTheBadges_data()
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("elided");
+        QTest::addColumn<bool>("torStarted");
         const QString bind = QStringLiteral(
             "Tor stopped unexpectedly (exit code 1): Could not bind to 127.0.0.1:9150: Address already in use");
         const QString shortOne = QStringLiteral("Tor daemon exited unexpectedly (code 1).");
-        QTest::newRow("short, en") << "en" << shortOne << false;
-        QTest::newRow("short, tr") << "tr" << shortOne << false;
-        QTest::newRow("bind, en") << "en" << bind << true;
-        QTest::newRow("bind, tr") << "tr" << bind << true;
+        const TorFolderError readOnly = TorFolderError::notWritable(
+            QStringLiteral("/home/ada/.local/share/Brimstead/Quillon"), QStringLiteral("Read-only file system"));
+        QTest::newRow("short, en") << "en" << shortOne << false << true;
+        QTest::newRow("short, tr") << "tr" << shortOne << false << true;
+        QTest::newRow("bind, en") << "en" << bind << true << true;
+        QTest::newRow("bind, tr") << "tr" << bind << true << true;
+        QTest::newRow("read-only folder, en") << "en" << readOnly.description(TaviLanguage::en) << true << false;
+        QTest::newRow("read-only folder, tr") << "tr" << readOnly.description(TaviLanguage::tr) << true << false;
     }
     void longErrorHeadlineKeepsTheBadges()
     {
         QFETCH(QString, language);
         QFETCH(QString, message);
         QFETCH(bool, elided);
+        QFETCH(bool, torStarted);
         vm().setLanguage(*TaviLanguage::fromRaw(language));
+        StudioViewModelProbe::setTorStartedForConnection(vm(), torStarted);
         StudioViewModelProbe::setConnectionState(vm(), TorConnectionState::makeError(message));
         StudioViewModelProbe::setLeakCheckResult(
             vm(), TorLeakCheckResult(true, QStringLiteral("185.220.101.7"), QStringLiteral("DE"), false,
                                      QDateTime::fromSecsSinceEpoch(1'700'000'000), QString()));
         auto scene = open(kCircuitMap, QSize(980, 900));
         QVERIFY(scene->ready());
-        QVERIFY(scene->saveScreenshot(QStringLiteral("map-error-headline-%1-%2").arg(elided ? "bind" : "short", language)).size());
+        QVERIFY(scene->saveScreenshot(QStringLiteral("map-error-headline-%1-%2")
+                                          .arg(QString::fromLatin1(QTest::currentDataTag()).section(',', 0, 0).replace(' ', '-'),
+                                               language))
+                    .size());
+        QCOMPARE(textOf(*scene, "heroSubtitle").contains(language == QLatin1String("tr") ? QStringLiteral("konsol")
+                                                                                        : QStringLiteral("console")),
+                 torStarted);
         QQuickItem *title = scene->find("heroTitle");
         QCOMPARE(textOf(*scene, "heroTitle"), vm().connectionState().statusTitle(vm().language()));
         const qreal line = title->property("font").value<QFont>().pixelSize() * 1.5;
