@@ -92,7 +92,11 @@ bool StudioViewHarness::show(std::unique_ptr<QuillonQmlScene> scene)
 QString StudioViewHarness::text(const QString &objectName) const
 {
     QObject *item = m_scene ? m_scene->find<QObject>(objectName) : nullptr;
-    return item ? item->property("text").toString() : QStringLiteral("<missing %1>").arg(objectName);
+    if (!item)
+        return QStringLiteral("<missing %1>").arg(objectName);
+    // A label that may hold code spans (TaviCodeSpanText) draws `text` from its `source`.
+    const QVariant source = item->property("source");
+    return source.isValid() ? source.toString() : item->property("text").toString();
 }
 
 void StudioViewHarness::nameTheApplication()

@@ -49,7 +49,8 @@ public:
     static std::unique_ptr<QuillonQmlScene> tabScene(TorStudioViewModel &viewModel, const QString &viewType,
                                                      QSize size = QuillonQmlScene::defaultSize);
 
-    // The `text` of the named object in the open scene, or "<missing name>".
+    // The `text` of the named object in the open scene (a code-span label's `source`: the text
+    // as written), or "<missing name>".
     QString text(const QString &objectName) const;
 
     // The application's name and desktop file, so the brand mark shows Quillon's emblem.

@@ -13,6 +13,11 @@ public:
     {
         vm.setConnectionState(state);
     }
+    // Whether tor ran for the latest connect (an error's sub-line points at its console then).
+    static void setTorStartedForConnection(TorStudioViewModel &vm, bool started)
+    {
+        vm.m_torStartedForConnection = started;
+    }
     static void setConnectedSince(TorStudioViewModel &vm, const std::optional<QDateTime> &since)
     {
         vm.setConnectedSince(since);

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // The tray item's context menu for a state: connection toggle, new identity, the exit-country
 // submenu with the first ten catalogue rows, Open Studio and Quit. Enabled states are fixed
 // when the menu is built.
@@ -16,8 +18,8 @@ struct MenuBarContextMenu
     struct Country
     {
         QString code;  // what choosing it hands to the exit-country action
-        QString title; // "🇳🇱 Netherlands (NL)"
-        bool checked = false;
+        QString title; // "🇳🇱 Netherlands (NL)", with "…" after it while a switch to it is on its way
+        bool checked = false; // the exit tor applies (the saved one while no switch is on its way)
     };
 
     static constexpr int countryCount = 10;
@@ -31,6 +33,8 @@ struct MenuBarContextMenu
     QString openStudioTitle;
     QString quitTitle;
 
-    static MenuBarContextMenu build(const TorConnectionState &state, const QString &exitCountryCode,
-                                    TaviLanguage language);
+    // `exitCountryCode`: the exit shown as chosen (none while not known); `pendingCode`: the
+    // one a switch on its way leads to.
+    static MenuBarContextMenu build(const TorConnectionState &state, const std::optional<QString> &exitCountryCode,
+                                    TaviLanguage language, const std::optional<QString> &pendingCode = std::nullopt);
 };

@@ -1,12 +1,15 @@
 #include "QuillonApp/Controllers/MenuBarStatusItem.h"
 
+#include "TaviKit/Localization/TaviCodeSpans.h"
+
 QColor MenuBarStatusItem::idleTint()
 {
     return QColor(158, 164, 172);
 }
 
 MenuBarStatusItem MenuBarStatusItem::build(const TorConnectionState &state,
-                                           const std::optional<QString> &compactLabel, TaviLanguage language)
+                                           const std::optional<QString> &compactLabel, TaviLanguage language,
+                                           const QString &exitSwitchText)
 {
     MenuBarStatusItem item;
     item.symbol = QStringLiteral("shield.lefthalf.filled");
@@ -32,9 +35,12 @@ MenuBarStatusItem MenuBarStatusItem::build(const TorConnectionState &state,
         break;
     }
     item.label = compactLabel.value_or(QString());
-    const QString status = state.statusTitle(language);
+    // A tooltip is one font: code spans lose their backticks and keep their words.
+    const QString status = TaviCodeSpans::plain(state.statusTitle(language));
     item.tooltip = QStringLiteral("Quillon — ") + status;
     if (!item.label.isEmpty() && !status.contains(item.label))
         item.tooltip += QStringLiteral(" · ") + item.label;
+    if (!exitSwitchText.isEmpty())
+        item.tooltip += QStringLiteral(" · ") + exitSwitchText;
     return item;
 }

@@ -27,6 +27,8 @@ struct MenuBarStatusItem
 
     friend bool operator==(const MenuBarStatusItem &, const MenuBarStatusItem &) = default;
 
+    // `exitSwitchText`: an exit switch on its way ("Switching the exit to …"), which the tooltip
+    // names as well.
     static MenuBarStatusItem build(const TorConnectionState &state, const std::optional<QString> &compactLabel,
-                                   TaviLanguage language);
+                                   TaviLanguage language, const QString &exitSwitchText = QString());
 };

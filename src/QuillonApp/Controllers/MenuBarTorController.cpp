@@ -76,6 +76,10 @@ MenuBarTorController::MenuBarTorController(TorStudioViewModel &viewModel, QQmlEn
     });
     m_connections << connect(&m_viewModel, &TorStudioViewModel::settingsChanged, this,
                              &MenuBarTorController::refreshContextMenu);
+    m_connections << connect(&m_viewModel, &TorStudioViewModel::exitSwitchChanged, this, [this] {
+        renderStatusItem();
+        refreshContextMenu();
+    });
     m_connections << connect(&m_viewModel, &TorStudioViewModel::languageChanged, this, [this] {
         renderStatusItem();
         refreshContextMenu();
@@ -144,8 +148,10 @@ void MenuBarTorController::renderStatusItem()
 {
     if (m_tornDown)
         return;
+    const std::optional<StudioExitSwitch> exitSwitch = m_viewModel.exitSwitch();
     m_status = MenuBarStatusItem::build(m_viewModel.connectionState(), m_viewModel.menuBarCompactLabel(),
-                                        m_viewModel.language());
+                                        m_viewModel.language(),
+                                        exitSwitch ? exitSwitch->pendingText(m_viewModel.language()) : QString());
     if (m_drawn == m_status || !m_statusItem)
         return;
     if (!m_drawn || m_drawn->symbol != m_status.symbol || m_drawn->tint != m_status.tint)
@@ -185,9 +191,10 @@ void MenuBarTorController::refreshContextMenu()
 {
     if (m_tornDown)
         return;
-    const MenuBarContextMenu menu = MenuBarContextMenu::build(m_viewModel.connectionState(),
-                                                              m_viewModel.settings().exitCountryCode,
-                                                              m_viewModel.language());
+    const std::optional<StudioExitSwitch> exitSwitch = m_viewModel.exitSwitch();
+    const MenuBarContextMenu menu = MenuBarContextMenu::build(
+        m_viewModel.connectionState(), StudioExitSwitch::chosenCode(m_viewModel.settings(), exitSwitch),
+        m_viewModel.language(), exitSwitch ? std::optional<QString>(exitSwitch->pendingCode) : std::nullopt);
     m_toggleAction->setText(taviMenuLabel(menu.toggleTitle));
     m_newIdentityAction->setText(taviMenuLabel(menu.newIdentityTitle));
     m_newIdentityAction->setEnabled(menu.newIdentityEnabled);

@@ -4,6 +4,8 @@
 #include "QuillonCore/Models/TorExitCountry.h"
 #include "TaviKit/Localization/TaviText.h"
 
+#include <QHash>
+
 namespace {
 
 CircuitTopologyCard::RelayCard relayCard(TorRelayRole role, const std::optional<TorRelayHop> &hop,
@@ -24,8 +26,14 @@ CircuitTopologyCard::RelayCard relayCard(TorRelayRole role, const std::optional<
         card.name = taviText(QStringLiteral("Awaiting circuit"), QStringLiteral("Devre bekleniyor"), in.language);
         card.fingerprintLine = QString(QChar(0x2014));
     }
-    if (role == TorRelayRole::exit)
-        card.chosenExitFlag = TorExitCountry::find(in.settings.exitCountryCode).flag;
+    if (role == TorRelayRole::exit) {
+        if (in.exitSwitch) {
+            card.chosenExitFlag = TorExitCountry::find(in.exitSwitch->pendingCode).flag;
+            card.chosenExitPendingText = in.exitSwitch->pendingText(in.language);
+        } else {
+            card.chosenExitFlag = TorExitCountry::find(in.settings.exitCountryCode).flag;
+        }
+    }
     return card;
 }
 
@@ -75,9 +83,36 @@ CircuitTopologyCard CircuitTopologyCard::build(const Inputs &in)
                                      QStringLiteral("Aktif Devreler — incelemek için seçin"), lang);
         for (const TorCircuit &circuit : built.mid(0, maximumChips)) {
             const std::optional<TorRelayHop> exit = circuit.exitHop();
-            card.chips.append(Chip{circuit.id, QLatin1Char('#') + circuit.id, exit ? exit->nickname : circuit.purpose,
+            card.chips.append(Chip{circuit.id, QLatin1Char('#') + circuit.id,
+                                   exit ? exit->nickname : purposeLabel(circuit.purpose, lang),
                                    drawn && drawn->id == circuit.id});
         }
     }
     return card;
+}
+
+QString CircuitTopologyCard::purposeLabel(const QString &purpose, TaviLanguage language)
+{
+    // The purposes of tor's control protocol (CIRC events), upper case as tor writes them.
+    static const QHash<QString, QString> turkish{
+        {QStringLiteral("GENERAL"), QStringLiteral("GENEL")},
+        {QStringLiteral("HS_CLIENT_INTRO"), QStringLiteral("ONION İSTEMCİ TANITIM")},
+        {QStringLiteral("HS_CLIENT_REND"), QStringLiteral("ONION İSTEMCİ BULUŞMA")},
+        {QStringLiteral("HS_CLIENT_HSDIR"), QStringLiteral("ONION İSTEMCİ DİZİN")},
+        {QStringLiteral("HS_SERVICE_INTRO"), QStringLiteral("ONION SERVİS TANITIM")},
+        {QStringLiteral("HS_SERVICE_REND"), QStringLiteral("ONION SERVİS BULUŞMA")},
+        {QStringLiteral("HS_SERVICE_HSDIR"), QStringLiteral("ONION SERVİS DİZİN")},
+        {QStringLiteral("HS_VANGUARDS"), QStringLiteral("ONION ÖNCÜ")},
+        {QStringLiteral("TESTING"), QStringLiteral("TEST")},
+        {QStringLiteral("CONTROLLER"), QStringLiteral("DENETLEYİCİ")},
+        {QStringLiteral("MEASURE_TIMEOUT"), QStringLiteral("ZAMAN AŞIMI ÖLÇÜMÜ")},
+        {QStringLiteral("PATH_BIAS_TESTING"), QStringLiteral("YOL SAPMASI TESTİ")},
+        {QStringLiteral("CIRCUIT_PADDING"), QStringLiteral("DEVRE DOLGUSU")},
+        {QStringLiteral("CONFLUX_LINKED"), QStringLiteral("CONFLUX BAĞLI")},
+        {QStringLiteral("CONFLUX_UNLINKED"), QStringLiteral("CONFLUX BAĞLANMAMIŞ")},
+    };
+    const auto found = turkish.constFind(purpose);
+    if (found == turkish.constEnd())
+        return purpose;
+    return taviText(purpose, *found, language);
 }

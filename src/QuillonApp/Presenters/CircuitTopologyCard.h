@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuillonApp/Presenters/StudioExitSwitch.h"
 #include "QuillonApp/Presenters/StudioHopCountry.h"
 #include "QuillonApp/Presenters/StudioPorts.h"
 #include "QuillonCore/Models/TorCircuit.h"
@@ -44,6 +45,7 @@ struct CircuitRelayCard
     Q_PROPERTY(QString hopCountryCode MEMBER hopCountryCode)
     Q_PROPERTY(QString hopCountryFlag MEMBER hopCountryFlag)
     Q_PROPERTY(QString chosenExitFlag MEMBER chosenExitFlag)
+    Q_PROPERTY(QString chosenExitPendingText MEMBER chosenExitPendingText)
 
 public:
     TorRelayRole role;  // the slot's role, not the hop's own
@@ -55,8 +57,11 @@ public:
     bool showsHopCountry = false;
     QString hopCountryCode;
     QString hopCountryFlag;
-    // The exit slot only: the flag of the exit country chosen in the settings, lit or not.
+    // The exit slot only: the flag of the exit country chosen in the settings, lit or not. While
+    // tor has not confirmed that choice, the flag of the country being switched to, and the
+    // switch's text (empty otherwise): the slot shows it as pending.
     QString chosenExitFlag;
+    QString chosenExitPendingText;
 
     bool operator==(const CircuitRelayCard &) const = default;
 };
@@ -73,7 +78,7 @@ struct CircuitChip
 public:
     QString circuitID; // what a click stores as the selected circuit
     QString idText;    // "#" + id
-    QString label;     // the exit relay's nickname, else the circuit's purpose
+    QString label;     // the exit relay's nickname, else the circuit's purpose (in the language)
     bool selected = false;
 
     bool operator==(const CircuitChip &) const = default;
@@ -108,6 +113,8 @@ public:
         QList<TorCircuit> circuits;
         std::optional<QString> selectedCircuitID;
         StudioHopCountry::Map hopCountries; // fingerprint → country code
+        // An exit country chosen that tor has not confirmed yet.
+        std::optional<StudioExitSwitch> exitSwitch;
         TaviLanguage language = TaviLanguage::en;
     };
 
@@ -143,4 +150,7 @@ public:
     bool operator==(const CircuitTopologyCard &) const = default;
 
     static CircuitTopologyCard build(const Inputs &inputs);
+    // A circuit purpose as tor names it ("GENERAL") in `language`: tor's word in English, a
+    // Turkish one for the purposes tor documents; an unknown purpose as reported.
+    static QString purposeLabel(const QString &purpose, TaviLanguage language);
 };

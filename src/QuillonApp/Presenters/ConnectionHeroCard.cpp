@@ -57,7 +57,14 @@ QString subtitleFor(const ConnectionHeroCard::Inputs &in)
         return taviText(QStringLiteral("Negotiating brand new Guard → Middle → Exit circuits..."),
                         QStringLiteral("Yeni Giriş → Orta → Çıkış devreleri kuruluyor..."), lang);
     case TorConnectionState::error:
-        // The title already says what went wrong ("Error: …"): the sub-line says what to do.
+        // The title already says what went wrong ("Error: …"): the sub-line says what to do, and
+        // points at tor's output only when tor ran.
+        if (!in.torStarted)
+            return taviText(QStringLiteral("Tor was not started. Press Connect to try again once the problem above is "
+                                           "solved."),
+                            QStringLiteral("Tor başlatılmadı. Yukarıdaki sorun giderildiğinde yeniden denemek için "
+                                           "Bağlan'a basın."),
+                            lang);
         return taviText(QStringLiteral("Press Connect to try again. Tor's own output is in the console on the "
                                        "Bridges & Logs tab."),
                         QStringLiteral("Yeniden denemek için Bağlan'a basın. Tor'un kendi çıktısı Köprüler & Loglar "
@@ -78,7 +85,8 @@ QList<ConnectionHeroCard::Badge> badgesFor(const ConnectionHeroCard::Inputs &in,
     const bool exitVerified = in.leakCheckResult && in.leakCheckResult->isUsingTor();
     return {
         badge(QStringLiteral("SOCKS5h"), StudioPorts::colonPort(ports.socksPort), in.state.isConnected()),
-        badge(QStringLiteral("HTTP Bridge"), bridgeValue, in.isHTTPBridgeRunning),
+        badge(taviText(QStringLiteral("HTTP Bridge"), QStringLiteral("HTTP Köprüsü"), in.language), bridgeValue,
+              in.isHTTPBridgeRunning),
         badge(taviText(QStringLiteral("Exit IP"), QStringLiteral("Çıkış IP"), in.language),
               in.leakCheckResult ? in.leakCheckResult->exitIP() : QStringLiteral("—"), exitVerified),
     };
@@ -185,8 +193,14 @@ ConnectionHeroCard ConnectionHeroCard::build(const Inputs &in)
     card.orbTone = orbToneFor(in.state.kind());
     card.orbSymbol = in.state.isConnected() ? QStringLiteral("shield.lefthalf.filled") : QStringLiteral("network.slash");
     card.title = in.state.statusTitle(in.language);
-    const TorExitCountry country = TorExitCountry::find(in.settings.exitCountryCode);
-    card.pillText = country.flag + QLatin1Char(' ') + country.displayName(in.language);
+    // A choice counts as made only once tor has it: until then the pill names the switch.
+    if (in.exitSwitch) {
+        card.pillText = in.exitSwitch->pendingText(in.language);
+        card.pillPending = true;
+    } else {
+        const TorExitCountry country = TorExitCountry::find(in.settings.exitCountryCode);
+        card.pillText = country.flag + QLatin1Char(' ') + country.displayName(in.language);
+    }
     card.subtitle = subtitleFor(in);
 
     if (in.state.isBootstrapping()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuillonApp/Presenters/StudioExitSwitch.h"
 #include "QuillonApp/Presenters/StudioPorts.h"
 #include "QuillonApp/Presenters/StudioTone.h"
 #include "QuillonCore/Models/TorConnectionState.h"
@@ -41,6 +42,7 @@ struct ConnectionHeroCard
     Q_PROPERTY(QString orbSymbol MEMBER orbSymbol)
     Q_PROPERTY(QString title MEMBER title)
     Q_PROPERTY(QString pillText MEMBER pillText)
+    Q_PROPERTY(bool pillPending MEMBER pillPending)
     Q_PROPERTY(QString subtitle MEMBER subtitle)
     Q_PROPERTY(bool showsProgress MEMBER showsProgress)
     Q_PROPERTY(double progressValue MEMBER progressValue)
@@ -74,6 +76,10 @@ public:
         std::optional<TorLeakCheckResult> leakCheckResult;
         // Homebrew was found: the missing-tor sub-line points at the banner's install button.
         bool homebrewFound = false;
+        // An exit country chosen that tor has not confirmed yet.
+        std::optional<StudioExitSwitch> exitSwitch;
+        // Tor ran for the latest connect: an error's sub-line points at its output in the console.
+        bool torStarted = true;
         TaviLanguage language = TaviLanguage::en;
     };
 
@@ -86,7 +92,8 @@ public:
     StudioTone orbTone = StudioTone::neutral;
     QString orbSymbol;
     QString title;
-    QString pillText; // flag, a blank, the chosen exit country's name
+    QString pillText; // flag, a blank, the chosen exit country's name; the switch while pending
+    bool pillPending = false; // an exit switch is on its way
 
     QString subtitle;
 

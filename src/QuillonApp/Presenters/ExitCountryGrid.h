@@ -1,11 +1,14 @@
 #pragma once
 
+#include "QuillonApp/Presenters/StudioExitSwitch.h"
 #include "QuillonCore/Models/TorSettings.h"
 #include "TaviKit/Localization/TaviLanguage.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
+
+#include <optional>
 
 // One tile of the exit-country grid.
 struct ExitCountryTile
@@ -15,14 +18,17 @@ struct ExitCountryTile
     Q_PROPERTY(QString flag MEMBER flag)
     Q_PROPERTY(QString name MEMBER name)
     Q_PROPERTY(bool selected MEMBER selected)
+    Q_PROPERTY(bool pending MEMBER pending)
     Q_PROPERTY(QString checkSymbol MEMBER checkSymbol)
 
 public:
     QString code; // what a click hands to the exit-country action
     QString flag;
     QString name; // in the language
-    bool selected = false;
-    QString checkSymbol; // "checkmark.circle.fill" when selected, else empty
+    bool selected = false; // the exit tor applies (the saved one while no switch is on its way)
+    bool pending = false;  // chosen, not yet confirmed by tor
+    // "checkmark.circle.fill" when selected, "arrow.triangle.2.circlepath" when pending, else empty
+    QString checkSymbol;
 
     bool operator==(const ExitCountryTile &) const = default;
 };
@@ -39,6 +45,7 @@ struct ExitCountryGrid
     Q_PROPERTY(QString strictTitle MEMBER strictTitle)
     Q_PROPERTY(bool strictOn MEMBER strictOn)
     Q_PROPERTY(QString note MEMBER note)
+    Q_PROPERTY(QString pendingText MEMBER pendingText)
     Q_PROPERTY(QList<ExitCountryTile> tiles MEMBER tiles)
 
 public:
@@ -52,11 +59,13 @@ public:
     QString strictTitle;
     bool strictOn = false;
     QString note;
-    QList<Tile> tiles; // the whole catalogue, in its order
+    QString pendingText; // the exit switch on its way, empty while none is
+    QList<Tile> tiles;   // the whole catalogue, in its order
 
     bool operator==(const ExitCountryGrid &) const = default;
 
-    static ExitCountryGrid build(const TorSettings &settings, TaviLanguage language);
+    static ExitCountryGrid build(const TorSettings &settings, TaviLanguage language,
+                                 const std::optional<StudioExitSwitch> &exitSwitch = std::nullopt);
     // Columns of the grid at `width`.
     static int columns(double width);
 };

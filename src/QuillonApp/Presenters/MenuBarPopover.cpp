@@ -33,8 +33,17 @@ MenuBarPopover MenuBarPopover::build(const Inputs &in)
     popover.title = QStringLiteral("Quillon");
     popover.statusLine = in.state.statusTitle(lang);
     popover.statusTone = connected ? StudioTone::success : StudioTone::neutral;
-    const TorExitCountry exit = TorExitCountry::find(in.settings.exitCountryCode);
+    // A choice counts as made only once tor has it: until then the badge names it as pending.
+    const QString badgeCode = in.exitSwitch ? in.exitSwitch->pendingCode : in.settings.exitCountryCode;
+    const TorExitCountry exit = TorExitCountry::find(badgeCode);
     popover.exitBadge = exit.flag + QLatin1Char(' ') + exit.code;
+    if (in.exitSwitch) {
+        popover.exitBadge += QChar(0x2026);
+        popover.exitBadgePending = true;
+        popover.exitPendingText = in.exitSwitch->pendingText(lang);
+    }
+    popover.exitFailure = in.exitSwitchFailure.value_or(QString());
+    popover.exitFailureCloseTitle = taviText(QStringLiteral("Dismiss"), QStringLiteral("Kapat"), lang);
 
     if (in.state.isBootstrapping()) {
         popover.showsBootstrap = true;
@@ -64,9 +73,11 @@ MenuBarPopover MenuBarPopover::build(const Inputs &in)
     };
 
     popover.quickExitHeading = taviText(QStringLiteral("Quick Exit Country"), QStringLiteral("Hızlı Çıkış Ülkesi"), lang);
+    const std::optional<QString> chosen = StudioExitSwitch::chosenCode(in.settings, in.exitSwitch);
     for (const TorExitCountry &country : TorExitCountry::catalog().mid(0, quickTileCount)) {
-        popover.quickTiles.append(QuickTile{country.code, country.flag + QLatin1Char(' ') + country.code,
-                                            in.settings.exitCountryCode == country.code});
+        const bool pending = in.exitSwitch && in.exitSwitch->pendingCode == country.code;
+        const QString text = country.flag + QLatin1Char(' ') + country.code + (pending ? QString(QChar(0x2026)) : QString());
+        popover.quickTiles.append(QuickTile{country.code, text, chosen == country.code, pending});
     }
 
     popover.openStudioTitle = taviText(QStringLiteral("Open Studio"), QStringLiteral("Stüdyoyu Aç"), lang);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuillonApp/Presenters/StudioExitSwitch.h"
 #include "QuillonApp/Presenters/StudioPorts.h"
 #include "QuillonApp/Presenters/StudioTone.h"
 #include "QuillonCore/Models/TorConnectionState.h"
@@ -33,11 +34,13 @@ struct PopoverQuickTile
     Q_PROPERTY(QString code MEMBER code)
     Q_PROPERTY(QString text MEMBER text)
     Q_PROPERTY(bool selected MEMBER selected)
+    Q_PROPERTY(bool pending MEMBER pending)
 
 public:
     QString code; // what a click hands to the exit-country action
-    QString text; // flag, a blank, code
-    bool selected = false;
+    QString text; // flag, a blank, code ("…" after it while pending)
+    bool selected = false; // the exit tor applies (the saved one while no switch is on its way)
+    bool pending = false;  // chosen, not yet confirmed by tor
 
     bool operator==(const PopoverQuickTile &) const = default;
 };
@@ -52,6 +55,10 @@ struct MenuBarPopover
     Q_PROPERTY(QString statusLine MEMBER statusLine)
     Q_PROPERTY(StudioTones::Tone statusTone MEMBER statusTone)
     Q_PROPERTY(QString exitBadge MEMBER exitBadge)
+    Q_PROPERTY(bool exitBadgePending MEMBER exitBadgePending)
+    Q_PROPERTY(QString exitPendingText MEMBER exitPendingText)
+    Q_PROPERTY(QString exitFailure MEMBER exitFailure)
+    Q_PROPERTY(QString exitFailureCloseTitle MEMBER exitFailureCloseTitle)
     Q_PROPERTY(bool showsBootstrap MEMBER showsBootstrap)
     Q_PROPERTY(double bootstrapValue MEMBER bootstrapValue)
     Q_PROPERTY(QString bootstrapSummary MEMBER bootstrapSummary)
@@ -76,6 +83,10 @@ public:
         double downloadBytesPerSec = 0;
         double uploadBytesPerSec = 0;
         bool isHTTPBridgeRunning = false;
+        // An exit country chosen that tor has not confirmed yet, and the message of a switch tor
+        // did not take.
+        std::optional<StudioExitSwitch> exitSwitch;
+        std::optional<QString> exitSwitchFailure;
         TaviLanguage language = TaviLanguage::en;
     };
 
@@ -93,7 +104,11 @@ public:
     QString title; // "Quillon"
     QString statusLine;
     StudioTone statusTone = StudioTone::neutral; // success when connected
-    QString exitBadge;                           // flag, a blank, code
+    QString exitBadge;                           // flag, a blank, code ("…" after it while pending)
+    bool exitBadgePending = false;               // an exit switch is on its way
+    QString exitPendingText;                     // that switch, empty while none is
+    QString exitFailure;                         // a switch tor did not take, empty while none
+    QString exitFailureCloseTitle;               // what its close button is named
 
     bool showsBootstrap = false;
     double bootstrapValue = 0; // 0...100

@@ -19,7 +19,8 @@ PreferencesCard PreferencesCard::build(const Inputs &in)
                   QStringLiteral("Görev Çubuğu Girişini Gizle (Yalnızca Tepsi Modu)"), lang),
          in.settings.hideDockIcon},
         {Switch::startInMenuBarOnly, switchId(Switch::startInMenuBarOnly),
-         taviText(QStringLiteral("Start Minimized to Menu Bar"), QStringLiteral("Menü Çubuğunda Gizli Başlat"), lang),
+         // The tray (the panel's status area) stands in for the Mac's menu bar.
+         taviText(QStringLiteral("Start Minimized to the Tray"), QStringLiteral("Sistem Tepsisinde Gizli Başlat"), lang),
          in.settings.startInMenuBarOnly},
     };
     card.shortcutChips = {

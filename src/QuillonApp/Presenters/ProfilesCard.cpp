@@ -12,10 +12,12 @@ ProfilesCard ProfilesCard::build(const Inputs &in)
     const QList<TorAppProfile> profiles = TorProfileGenerator::generateProfiles(in.settings);
     card.rows.reserve(profiles.size());
     for (const TorAppProfile &profile : profiles) {
+        // What is shown is what is copied: a settings recipe in the language, a command as it is.
+        const QString snippet = profile.localizedSnippet(in.language);
         card.rows.append({profile.id, profile.name, profile.symbolName,
                           QStringLiteral("· ") + profile.category(in.language), profile.summary(in.language),
-                          profile.snippet,
-                          StudioClipboardRequest{profile.snippet, profile.name + QStringLiteral(" profile"),
+                          snippet,
+                          StudioClipboardRequest{snippet, profile.name + QStringLiteral(" profile"),
                                                  profile.name + QStringLiteral(" profili")}});
     }
     card.copyButton = StudioClipboardRequest::copyButtonText(in.language);

@@ -129,6 +129,7 @@ void TorStudioViewModel::setConnectionState(const TorConnectionState &state)
         return;
     Q_EMIT connectionStateChanged();
     Q_EMIT menuBarCompactLabelChanged();
+    Q_EMIT exitSwitchChanged();
     refreshSystemProxyPending();
 }
 
@@ -294,18 +295,42 @@ void TorStudioViewModel::setUnreadableSettingsFile(const std::optional<QString> 
         Q_EMIT settingsFileWarningChanged();
 }
 
+void TorStudioViewModel::setSettingsSaveFailure(const std::exception_ptr &failure)
+{
+    if (!m_settingsSaveFailure && !failure)
+        return;
+    m_settingsSaveFailure = failure;
+    Q_EMIT settingsFileWarningChanged();
+}
+
 std::optional<QString> TorStudioViewModel::settingsFileWarning() const
 {
-    if (!m_unreadableSettingsFile)
+    QStringList warnings;
+    if (m_unreadableSettingsFile) {
+        const QString path = *m_unreadableSettingsFile;
+        const QString kept = path + QStringLiteral(".bak");
+        warnings << t(QStringLiteral("Quillon could not read its settings file %1 and is using the default settings. "
+                                     "The file is kept, and copied to %2 before the settings are next saved.")
+                          .arg(path, kept),
+                      QStringLiteral("Quillon ayar dosyası %1 okunamadı; varsayılan ayarlar kullanılıyor. Dosya "
+                                     "korunuyor ve ayarlar bir sonraki kayıtta önce %2 olarak kopyalanıyor.")
+                          .arg(path, kept));
+    }
+    if (m_settingsSaveFailure) {
+        // Nothing retries on its own: the next change that can be written saves them all.
+        const QString reason = errorDescription(m_settingsSaveFailure);
+        warnings << t(QStringLiteral("Quillon could not save its settings (%1). Your latest changes hold only until "
+                                     "Quillon quits; they are saved with the next change once the folder can be "
+                                     "written again.")
+                          .arg(reason),
+                      QStringLiteral("Quillon ayarlarını kaydedemedi (%1). Son değişiklikleriniz yalnızca Quillon "
+                                     "kapanana dek geçerli; klasör yeniden yazılabilir olduğunda bir sonraki "
+                                     "değişiklikle kaydedilir.")
+                          .arg(reason));
+    }
+    if (warnings.isEmpty())
         return std::nullopt;
-    const QString path = *m_unreadableSettingsFile;
-    const QString kept = path + QStringLiteral(".bak");
-    return t(QStringLiteral("Quillon could not read its settings file %1 and is using the default settings. The file "
-                            "is kept, and copied to %2 before the settings are next saved.")
-                 .arg(path, kept),
-             QStringLiteral("Quillon ayar dosyası %1 okunamadı; varsayılan ayarlar kullanılıyor. Dosya korunuyor ve "
-                            "ayarlar bir sonraki kayıtta önce %2 olarak kopyalanıyor.")
-                 .arg(path, kept));
+    return warnings.join(QLatin1Char(' '));
 }
 
 StudioPorts TorStudioViewModel::shownPorts() const
@@ -341,7 +366,11 @@ std::optional<QString> TorStudioViewModel::menuBarCompactLabel() const
     case TorConnectionState::bootstrapping:
         return QString::number(m_connectionState.progress()) + QLatin1Char('%');
     case TorConnectionState::connected: {
-        const TorExitCountry country = currentExitCountry();
+        // The exit tor applies: while a switch is on its way, the one it had ("…" while unknown).
+        const std::optional<QString> shown = shownExitCountryCode();
+        if (!shown)
+            return QStringLiteral("\u2026");
+        const TorExitCountry country = TorExitCountry::find(*shown);
         const double total = m_trafficSnapshot.downloadBytesPerSec() + m_trafficSnapshot.uploadBytesPerSec();
         // Below 1000 B/s (or no number at all) the code says more than a rate would.
         if (!(total >= 1000))
@@ -398,6 +427,8 @@ void TorStudioViewModel::reloadSettingsFromDisk()
 {
     setSettings(m_settingsStore.load());
     setUnreadableSettingsFile(m_settingsStore.unreadableFile());
+    // The settings are the file's again: no change of this run is left unsaved.
+    setSettingsSaveFailure(nullptr);
 }
 
 void TorStudioViewModel::setLanguage(TaviLanguage language)
@@ -411,8 +442,10 @@ void TorStudioViewModel::followKitLanguage(TaviLanguage language)
     if (!changeValue(m_language, language))
         return;
     Q_EMIT languageChanged();
-    if (m_unreadableSettingsFile)
+    if (m_unreadableSettingsFile || m_settingsSaveFailure)
         Q_EMIT settingsFileWarningChanged();
+    if (m_failedExitSwitch)
+        Q_EMIT exitSwitchFailureChanged();
 }
 
 QString TorStudioViewModel::t(const QString &en, const QString &tr) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuillonApp/Presenters/StudioExitSwitch.h"
 #include "QuillonApp/Presenters/StudioHopCountry.h"
 #include "QuillonApp/Presenters/StudioPorts.h"
 #include "QuillonApp/ViewModels/StudioCancellation.h"
@@ -53,18 +54,19 @@ class TaviAppLogger;
 //   circuitsChanged; currentExitCountry and appProfiles with settingsChanged; featuredCircuit
 //   with featuredCircuitChanged (sent with circuitsChanged and selectedCircuitIDChanged);
 //   menuBarCompactLabel with menuBarCompactLabelChanged (sent with connectionStateChanged,
-//   trafficSnapshotChanged and settingsChanged); isActive and isConnected with
+//   trafficSnapshotChanged, settingsChanged and exitSwitchChanged); exitSwitch with
+//   exitSwitchChanged (also sent with connectionStateChanged); isActive and isConnected with
 //   connectionStateChanged. A slot connected to a signal reads the new value from the getter.
 //
 //   Each property reads the typed getter (connectionState(), circuits(), leakCheckResult(),
 //   ...), except the few QML binds to itself, which it reads as texts: selectedTab (a tab's raw
-//   value), language (its code), killSwitchAlertBanner, toastMessage and settingsFileWarning
-//   (an empty text is none). Views that need rows, texts, tones or rules get them from their
+//   value), language (its code), killSwitchAlertBanner, exitSwitchFailure, toastMessage and
+//   settingsFileWarning (an empty text is none). Views that need rows, texts, tones or rules get them from their
 //   backends (src/QuillonApp/Views), which build them with the presenters
 //   (src/QuillonApp/Presenters) from the typed getters.
 //
-//   Writable: selectedTab, killSwitchAlertBanner and language (writing it is setLanguage()) from
-//   QML; selectedCircuitID from C++.
+//   Writable: selectedTab, killSwitchAlertBanner, exitSwitchFailure (only emptied: dismissed) and
+//   language (writing it is setLanguage()) from QML; selectedCircuitID from C++.
 //
 // Actions
 //   Return at once and never throw: a problem becomes a toast or the error state. Work that
@@ -129,9 +131,14 @@ class TorStudioViewModel : public QObject
                    killSwitchAlertBannerChanged)
     Q_PROPERTY(QString toastMessage READ toastMessageText NOTIFY toastMessageChanged)
     Q_PROPERTY(bool toastIsError READ toastIsError NOTIFY toastIsErrorChanged)
-    // A lasting warning about a settings file that could not be read (the defaults are in use);
-    // empty when there is none. In the view model's language.
+    // A lasting warning about a settings file that could not be read (the defaults are in use)
+    // or written (the last changes hold for this run only); empty when there is none. In the
+    // view model's language.
     Q_PROPERTY(QString settingsFileWarning READ settingsFileWarningText NOTIFY settingsFileWarningChanged)
+    // The lasting message of an exit switch tor did not take; empty when there is none.
+    // Writing an empty text dismisses it. In the view model's language.
+    Q_PROPERTY(QString exitSwitchFailure READ exitSwitchFailureText WRITE setExitSwitchFailureText NOTIFY
+                   exitSwitchFailureChanged)
 
     // The rest of the published state, as the typed values C++ reads.
     Q_PROPERTY(TorSettings settings READ settings NOTIFY settingsChanged)
@@ -166,6 +173,8 @@ class TorStudioViewModel : public QObject
     // The ports captured at connect (none while none is known) and the relays' countries.
     Q_PROPERTY(std::optional<StudioPorts> appliedPorts READ appliedPorts NOTIFY appliedPortsChanged)
     Q_PROPERTY(StudioHopCountry::Map hopCountries READ hopCountries NOTIFY hopCountriesChanged)
+    // An exit country chosen that tor has not confirmed yet.
+    Q_PROPERTY(std::optional<StudioExitSwitch> exitSwitch READ exitSwitch NOTIFY exitSwitchChanged)
 
     // Derived.
     Q_PROPERTY(QList<TorCircuit> builtCircuits READ builtCircuits NOTIFY circuitsChanged)
@@ -224,6 +233,10 @@ public:
     std::optional<QString> toastMessage() const { return m_toastMessage; }
     bool toastIsError() const { return m_toastIsError; }
 
+    // Whether tor was started for the latest connect (false before any, and when that connect
+    // ended before tor ran: a folder that cannot be written, bad ports); changes with
+    // connectionStateChanged.
+    bool torStartedForConnection() const { return m_torStartedForConnection; }
     // The ports tor and the bridge were started with: set by connect, none while no connection
     // is active.
     const std::optional<StudioPorts> &appliedPorts() const { return m_appliedPorts; }
@@ -231,8 +244,17 @@ public:
     StudioPorts shownPorts() const;
     // Relay fingerprint (as reported) → country code, as the control port answered.
     const StudioHopCountry::Map &hopCountries() const { return m_hopCountries; }
-    // The warning about an unreadable settings file; stays until a load reads the file again.
+    // The warning about an unreadable settings file (stays until a load reads the file again)
+    // and about settings that could not be saved (stays until a save succeeds).
     std::optional<QString> settingsFileWarning() const;
+    // While a connection is active: the exit country chosen (saved) that tor has not confirmed
+    // yet, from the choice until tor accepts it or the switch fails, with the exit tor applies
+    // meanwhile. None otherwise, also for a choice tor already applies.
+    std::optional<StudioExitSwitch> exitSwitch() const;
+    // A switch tor did not take: the exit it keeps, the one asked for and why. Stays until it is
+    // dismissed or another exit country is chosen.
+    std::optional<QString> exitSwitchFailure() const;
+    void dismissExitSwitchFailure();
 
     // MARK: Derived values (computed on every read)
 
@@ -344,6 +366,9 @@ public:
     void setKillSwitchAlertBannerText(const QString &banner);
     QString toastMessageText() const { return m_toastMessage.value_or(QString()); }
     QString settingsFileWarningText() const { return settingsFileWarning().value_or(QString()); }
+    QString exitSwitchFailureText() const { return exitSwitchFailure().value_or(QString()); }
+    // Only an empty text is taken (the message dismissed); any other is ignored.
+    void setExitSwitchFailureText(const QString &text);
 
 Q_SIGNALS:
     void selectedTabChanged();
@@ -380,6 +405,9 @@ Q_SIGNALS:
     void hopCountriesChanged();
     // Also sent when the language changes (the text follows it).
     void settingsFileWarningChanged();
+    void exitSwitchChanged();
+    // Also sent when the language changes.
+    void exitSwitchFailureChanged();
 
 private:
     // Test access (tests/support).
@@ -448,6 +476,7 @@ private:
     void setAppliedPorts(const std::optional<StudioPorts> &ports);
     void setHopCountries(const StudioHopCountry::Map &countries);
     void setUnreadableSettingsFile(const std::optional<QString> &path);
+    void setSettingsSaveFailure(const std::exception_ptr &failure);
 
     TorStudioTab m_selectedTab = TorStudioTab::circuitMap;
     TaviLanguage m_language;
@@ -481,6 +510,8 @@ private:
     StudioHopCountry::Map m_hopCountries;
     // The settings file that the last load could not read.
     std::optional<QString> m_unreadableSettingsFile;
+    // Why the last save failed; none once a save succeeded.
+    std::exception_ptr m_settingsSaveFailure;
 
     // MARK: Environment, language, toasts, errors, quit (TorStudioViewModel.cpp)
 
@@ -562,6 +593,8 @@ private:
     // The daemon's last output line (reset at every start): what a shell said when it could not
     // run tor at all.
     std::optional<QString> m_lastDaemonLine;
+    // Set by startDaemon(), cleared by connect().
+    bool m_torStartedForConnection = false;
 
     // MARK: System proxy (TorStudioViewModelSystemProxy.cpp)
 
@@ -653,26 +686,59 @@ private:
     // daemon now when its control connection is attached (else the lifecycle sends it right after
     // the attach).
     void applyExitChoiceIfAttached();
-    // SETCONF of `choice`. Accepted: it is the daemon's choice (true). Refused: the daemon's
-    // choice (else `previous`) back in the settings and the error toast (false; also false once
-    // stale). Unanswered: the daemon's choice is unknown from then on. `quiet`: no put-back, no
-    // toast.
+    // SETCONF of `choice`. Accepted: it is the daemon's choice (true), no longer pending.
+    // Refused: failExitSwitch() (false; also false once stale). Unanswered: the daemon's choice is
+    // unknown from then on, then failExitSwitch(). `quiet`: a failure is only logged.
     QCoro::Task<bool> sendExitChoice(StudioTask task, ExitChoice choice, std::optional<ExitChoice> previous,
                                      bool quiet = false);
+    // Switch `switchNumber` to `choice` failed for `failure`. When no newer switch is on its way
+    // and the exit tor keeps is known (the daemon's choice, else `previous`), it goes back into
+    // the settings and the lasting message names it; otherwise the choice stays saved and
+    // pending (the polling loop sends it again). The error toast in any case.
+    void failExitSwitch(quint64 switchNumber, const ExitChoice &choice, const std::optional<ExitChoice> &previous,
+                        const std::exception_ptr &failure);
     void showExitSwitchFailure(const std::exception_ptr &error);
     void logExitSwitch(const ExitChoice &choice);
     // After a failed switch: the settings show again what the daemon applies, or `previous` when
-    // that is unknown (when no newer switch is on its way).
-    void putBackExitChoice(quint64 switchNumber, const std::optional<ExitChoice> &previous);
+    // that is unknown (when no newer switch is on its way); the choice put back, if any.
+    std::optional<ExitChoice> putBackExitChoice(quint64 switchNumber, const std::optional<ExitChoice> &previous);
+    // The settings' choice was just made while a connection is active: pending until tor
+    // confirms it, unless tor is known to apply it already.
+    void markExitChoicePending();
+    // The exit country shown as chosen: while a switch is pending the one tor applies (none
+    // while that is unknown), otherwise the saved one.
+    std::optional<QString> shownExitCountryCode() const;
     // Publishes the settings and saves them; a failed save is an error toast with its reason
     // (the value stays in effect for this run). true when saved.
     bool storeSettings(const TorSettings &settings);
+    // Saves the settings as they are: a failure stays as the lasting warning until a save
+    // succeeds. true when saved.
+    bool saveSettings();
 
     // The exit the running daemon applies: set at connect, replaced by every accepted SETCONF;
     // none while unknown (no connection, after a re-attach or an unanswered SETCONF).
     std::optional<ExitChoice> m_daemonExitChoice;
     // Exit switches started; a failed one puts the daemon's choice back only when it is the latest.
     StudioLatestCall m_exitSwitches;
+    // The choice on its way to tor, with the one tor applied when it was made (none while
+    // unknown); it counts only for the connection generation it was made in.
+    struct PendingExitSwitch
+    {
+        ExitChoice choice;
+        std::optional<ExitChoice> current;
+        quint64 generation = 0;
+    };
+    std::optional<PendingExitSwitch> m_pendingExitSwitch;
+    void setPendingExitSwitch(const std::optional<PendingExitSwitch> &pending);
+    // The last switch tor did not take, until dismissed or another exit country is chosen.
+    struct FailedExitSwitch
+    {
+        QString wantedCode;
+        QString keptCode;
+        std::exception_ptr reason;
+    };
+    std::optional<FailedExitSwitch> m_failedExitSwitch;
+    void setFailedExitSwitch(const std::optional<FailedExitSwitch> &failed);
 
     // MARK: Telemetry, live tile, session counters (TorStudioViewModelTelemetry.cpp)
 

@@ -79,6 +79,7 @@ void TorStudioViewModel::connect()
     m_lifecycleCancellation.cancel();
     m_pollingCancellation.cancel();
     advanceConnectionGeneration();
+    m_torStartedForConnection = false;
 
     try {
         TorConfigGenerator::validatePorts(m_settings);

@@ -36,6 +36,7 @@ StudioDaemonSupervisor::RuntimePaths TorStudioViewModel::startDaemon(const TorSe
     m_lastDaemonLine.reset();
     const StudioDaemonSupervisor::RuntimePaths paths = m_daemonSupervisor.start(settings);
     m_daemonLaunch = m_daemonSupervisor.currentLaunch();
+    m_torStartedForConnection = true;
     return paths;
 }
 

@@ -52,9 +52,12 @@ void TorStudioViewModel::selectExitCountry(const QString &code)
         return;
     }
     const ExitChoice previous = wantedExitChoice();
+    // A new choice: the message about an earlier one that failed has had its say.
+    setFailedExitSwitch(std::nullopt);
     TorSettings next = m_settings;
     next.exitCountryCode = normalized;
     const bool saved = storeSettings(next);
+    markExitChoicePending();
 
     // Not live yet: the lifecycle sends it once attached, or right away when it is.
     if (!m_connectionState.isConnected()) {
@@ -74,6 +77,69 @@ void TorStudioViewModel::selectExitCountry(const QString &code)
     runExitCountrySwitch(connectionTask(), choice, saved, previous);
 }
 
+void TorStudioViewModel::markExitChoicePending()
+{
+    const ExitChoice wanted = wantedExitChoice();
+    if (!isActive() || (m_daemonExitChoice && wanted.sameAs(*m_daemonExitChoice))) {
+        setPendingExitSwitch(std::nullopt);
+        return;
+    }
+    setPendingExitSwitch(PendingExitSwitch{wanted, m_daemonExitChoice, m_connectionGeneration});
+}
+
+std::optional<StudioExitSwitch> TorStudioViewModel::exitSwitch() const
+{
+    if (!m_pendingExitSwitch || m_pendingExitSwitch->generation != m_connectionGeneration || !isActive())
+        return std::nullopt;
+    StudioExitSwitch pending;
+    pending.pendingCode = m_pendingExitSwitch->choice.code;
+    if (m_pendingExitSwitch->current)
+        pending.currentCode = m_pendingExitSwitch->current->code;
+    return pending;
+}
+
+std::optional<QString> TorStudioViewModel::shownExitCountryCode() const
+{
+    return StudioExitSwitch::chosenCode(m_settings, exitSwitch());
+}
+
+void TorStudioViewModel::setPendingExitSwitch(const std::optional<PendingExitSwitch> &pending)
+{
+    const std::optional<StudioExitSwitch> before = exitSwitch();
+    m_pendingExitSwitch = pending;
+    if (exitSwitch() == before)
+        return;
+    Q_EMIT exitSwitchChanged();
+    Q_EMIT menuBarCompactLabelChanged();
+}
+
+std::optional<QString> TorStudioViewModel::exitSwitchFailure() const
+{
+    if (!m_failedExitSwitch)
+        return std::nullopt;
+    return StudioExitSwitch::failureText(m_failedExitSwitch->wantedCode, m_failedExitSwitch->keptCode,
+                                         errorDescription(m_failedExitSwitch->reason), m_language);
+}
+
+void TorStudioViewModel::dismissExitSwitchFailure()
+{
+    setFailedExitSwitch(std::nullopt);
+}
+
+void TorStudioViewModel::setExitSwitchFailureText(const QString &text)
+{
+    if (text.isEmpty())
+        dismissExitSwitchFailure();
+}
+
+void TorStudioViewModel::setFailedExitSwitch(const std::optional<FailedExitSwitch> &failed)
+{
+    if (!m_failedExitSwitch && !failed)
+        return;
+    m_failedExitSwitch = failed;
+    Q_EMIT exitSwitchFailureChanged();
+}
+
 QCoro::Task<> TorStudioViewModel::runExitCountrySwitch(StudioTask task, ExitChoice choice, bool announce,
                                                        ExitChoice previous)
 {
@@ -82,8 +148,8 @@ QCoro::Task<> TorStudioViewModel::runExitCountrySwitch(StudioTask task, ExitChoi
     if (waited && !co_await awaitControlAttached(task)) {
         if (task.stale())
             co_return;
-        putBackExitChoice(m_exitSwitches.start(), previous);
-        showExitSwitchFailure(std::make_exception_ptr(TorControlClientError::notConnected()));
+        failExitSwitch(m_exitSwitches.start(), choice, previous,
+                       std::make_exception_ptr(TorControlClientError::notConnected()));
         co_return;
     }
     if (task.stale())
@@ -156,12 +222,23 @@ QCoro::Task<bool> TorStudioViewModel::sendExitChoice(StudioTask task, ExitChoice
                             QStringLiteral("circuit"));
             co_return false;
         }
-        putBackExitChoice(number, previous);
-        showExitSwitchFailure(failure);
+        failExitSwitch(number, choice, previous, failure);
         co_return false;
     }
     m_daemonExitChoice = choice;
+    if (m_pendingExitSwitch && m_pendingExitSwitch->choice.sameAs(choice))
+        setPendingExitSwitch(std::nullopt);
     co_return true;
+}
+
+void TorStudioViewModel::failExitSwitch(quint64 switchNumber, const ExitChoice &choice,
+                                        const std::optional<ExitChoice> &previous, const std::exception_ptr &failure)
+{
+    if (const std::optional<ExitChoice> kept = putBackExitChoice(switchNumber, previous)) {
+        setPendingExitSwitch(std::nullopt);
+        setFailedExitSwitch(FailedExitSwitch{choice.code, kept->code, failure});
+    }
+    showExitSwitchFailure(failure);
 }
 
 void TorStudioViewModel::showExitSwitchFailure(const std::exception_ptr &error)
@@ -178,17 +255,19 @@ void TorStudioViewModel::logExitSwitch(const ExitChoice &choice)
                      + (choice.strictNodes ? QStringLiteral("true") : QStringLiteral("false")) + QLatin1Char(')'));
 }
 
-void TorStudioViewModel::putBackExitChoice(quint64 switchNumber, const std::optional<ExitChoice> &previous)
+std::optional<TorStudioViewModel::ExitChoice> TorStudioViewModel::putBackExitChoice(
+    quint64 switchNumber, const std::optional<ExitChoice> &previous)
 {
     const std::optional<ExitChoice> back = m_daemonExitChoice ? m_daemonExitChoice : previous;
     if (!m_exitSwitches.isLatest(switchNumber) || !back)
-        return;
+        return std::nullopt;
     TorSettings restored = m_settings;
     restored.exitCountryCode = back->code;
     if (back->code != TorExitCountry::autoCode)
         restored.strictExitNodes = back->strictNodes;
     if (restored != m_settings)
         storeSettings(restored);
+    return back;
 }
 
 void TorStudioViewModel::setStrictExitNodes(bool strict)
@@ -199,6 +278,8 @@ void TorStudioViewModel::setStrictExitNodes(bool strict)
     const bool saved = storeSettings(next);
     if (m_settings.exitCountryCode == TorExitCountry::autoCode)
         return;
+    setFailedExitSwitch(std::nullopt);
+    markExitChoicePending();
     // Live (also while attaching again): the whole switch with the new strictness.
     if (m_connectionState.isConnected())
         runExitCountrySwitch(connectionTask(), wantedExitChoice(), saved, previous);
@@ -211,15 +292,24 @@ void TorStudioViewModel::setStrictExitNodes(bool strict)
 bool TorStudioViewModel::storeSettings(const TorSettings &settings)
 {
     setSettings(settings);
+    if (saveSettings())
+        return true;
+    const QString reason = errorDescription(m_settingsSaveFailure);
+    showToast(QStringLiteral("Settings could not be saved: ") + reason, QStringLiteral("Ayarlar kaydedilemedi: ") + reason,
+              true);
+    return false;
+}
+
+bool TorStudioViewModel::saveSettings()
+{
     try {
         m_settingsStore.save(m_settings);
-        return true;
     } catch (...) {
-        const QString reason = errorDescription(std::current_exception());
-        showToast(QStringLiteral("Settings could not be saved: ") + reason, QStringLiteral("Ayarlar kaydedilemedi: ") + reason,
-                  true);
+        setSettingsSaveFailure(std::current_exception());
         return false;
     }
+    setSettingsSaveFailure(nullptr);
+    return true;
 }
 
 void TorStudioViewModel::setAutoEnableSystemSOCKS(bool enabled)
@@ -311,11 +401,9 @@ void TorStudioViewModel::setHTTPBridgeEnabled(bool enabled)
     TorSettings updated = m_settings;
     updated.enableHTTPBridge = enabled;
     setSettings(updated);
-    try {
-        m_settingsStore.save(m_settings);
-    } catch (...) {
-        // A failed save is not reported; the setting holds for this run.
-    }
+    // A failed save has no toast of its own (the bridge's speaks), only the lasting warning; the
+    // setting holds for this run.
+    saveSettings();
     // Otherwise the setting takes effect at the next connect.
     if (!isConnected())
         return;

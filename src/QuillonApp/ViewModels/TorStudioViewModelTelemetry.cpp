@@ -184,8 +184,10 @@ void TorStudioViewModel::publishLiveTile()
     if (m_isShutDown)
         return;
 
-    const TorExitCountry country = TorExitCountry::find(m_settings.exitCountryCode);
-    const QString flagAndCode = country.flag + QLatin1Char(' ') + country.code;
+    // The exit tor applies: while a switch is on its way, the one it had ("…" while unknown).
+    const std::optional<QString> exitCode = shownExitCountryCode();
+    const TorExitCountry country = TorExitCountry::find(exitCode.value_or(QString()));
+    const QString flagAndCode = exitCode ? country.flag + QLatin1Char(' ') + country.code : QStringLiteral("\u2026");
     const QString shield = QStringLiteral("shield.lefthalf.filled");
 
     std::optional<TaviLiveActivityTile> tile;

@@ -5,8 +5,9 @@ import TaviKit
 import QuillonViews
 
 // The Studio window's content: the header with the brand, the version badge, the four tabs
-// and the two main buttons; a hairline; the kill-switch banner while one is pending; the
-// selected tab's view; and the current toast floating at the bottom. Everything it shows comes
+// and the two main buttons; a hairline; the banners while they have something to say (the kill
+// switch, an exit switch tor did not take, a settings file that could not be read or written);
+// the selected tab's view; and the current toast floating at the bottom. Everything it shows comes
 // from the view model (texts and rules through MainStudioViewBackend); every control calls a
 // view-model action or writes one of its view-writable properties.
 Item {
@@ -214,85 +215,40 @@ Item {
             color: TaviDesign.borderSubtle
         }
 
-        Rectangle {
+        StudioBanner {
             objectName: "killSwitchBanner"
-            visible: root.viewModel.killSwitchAlertBanner !== ""
             Layout.fillWidth: true
-            implicitHeight: bannerRow.implicitHeight + 18
-            color: Qt.rgba(TaviDesign.danger.r, TaviDesign.danger.g, TaviDesign.danger.b, 0.24)
-
-            RowLayout {
-                id: bannerRow
-                anchors.fill: parent
-                anchors.leftMargin: 20
-                anchors.rightMargin: 20
-                spacing: 10
-
-                Image {
-                    objectName: "bannerSymbol"
-                    Layout.preferredWidth: 16
-                    Layout.preferredHeight: 16
-                    cache: false
-                    source: TaviDesign.symbolSource(backend.bannerSymbol, TaviDesign.danger, 16)
-                }
-
-                Text {
-                    objectName: "bannerMessage"
-                    Layout.fillWidth: true
-                    text: root.viewModel.killSwitchAlertBanner
-                    color: "white"
-                    font.pixelSize: 13
-                    font.weight: Font.DemiBold
-                    wrapMode: Text.Wrap
-                }
-
-                AbstractButton {
-                    objectName: "bannerCloseButton"
-                    Accessible.name: backend.header.bannerCloseTitle
-                    implicitWidth: 18
-                    implicitHeight: 18
-                    contentItem: Image {
-                        cache: false
-                        source: TaviDesign.symbolSource(backend.bannerCloseSymbol, TaviDesign.textSecondary, 16)
-                    }
-                    onClicked: root.viewModel.killSwitchAlertBanner = ""
-                }
-            }
+            message: root.viewModel.killSwitchAlertBanner
+            symbol: backend.bannerSymbol
+            tint: TaviDesign.danger
+            tintOpacity: 0.24
+            messageName: "bannerMessage"
+            closeName: "bannerCloseButton"
+            closeTitle: backend.header.bannerCloseTitle
+            closeSymbol: backend.bannerCloseSymbol
+            onCloseRequested: root.viewModel.killSwitchAlertBanner = ""
         }
 
-        // The settings file could not be read and the defaults are in use: shown for as long
-        // as that lasts, so it has no close button.
-        Rectangle {
-            objectName: "settingsWarningBanner"
-            visible: root.viewModel.settingsFileWarning !== ""
+        // An exit switch tor did not take: says which exit is still in use, until dismissed.
+        StudioBanner {
+            objectName: "exitSwitchFailureBanner"
             Layout.fillWidth: true
-            implicitHeight: settingsWarningRow.implicitHeight + 18
-            color: Qt.rgba(TaviDesign.warning.r, TaviDesign.warning.g, TaviDesign.warning.b, 0.2)
+            message: root.viewModel.exitSwitchFailure
+            messageName: "exitSwitchFailureMessage"
+            closeName: "exitSwitchFailureCloseButton"
+            closeTitle: backend.header.bannerCloseTitle
+            closeSymbol: backend.bannerCloseSymbol
+            onCloseRequested: root.viewModel.exitSwitchFailure = ""
+        }
 
-            RowLayout {
-                id: settingsWarningRow
-                anchors.fill: parent
-                anchors.leftMargin: 20
-                anchors.rightMargin: 20
-                spacing: 10
-
-                Image {
-                    Layout.preferredWidth: 16
-                    Layout.preferredHeight: 16
-                    cache: false
-                    source: TaviDesign.symbolSource("exclamationmark.triangle.fill", TaviDesign.warning, 16)
-                }
-
-                Text {
-                    objectName: "settingsWarningMessage"
-                    Layout.fillWidth: true
-                    text: root.viewModel.settingsFileWarning
-                    color: "white"
-                    font.pixelSize: 13
-                    font.weight: Font.DemiBold
-                    wrapMode: Text.Wrap
-                }
-            }
+        // The settings file could not be read (the defaults are in use) or written (the last
+        // changes hold for this run only): shown for as long as that lasts, so it has no close
+        // button.
+        StudioBanner {
+            objectName: "settingsWarningBanner"
+            Layout.fillWidth: true
+            message: root.viewModel.settingsFileWarning
+            messageName: "settingsWarningMessage"
         }
 
         // The selected tab's view, made anew whenever another tab is selected.

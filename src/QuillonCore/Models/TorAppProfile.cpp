@@ -11,3 +11,8 @@ QString TorAppProfile::summary(TaviLanguage language) const
 {
     return taviText(summaryEN, summaryTR, language);
 }
+
+QString TorAppProfile::localizedSnippet(TaviLanguage language) const
+{
+    return taviText(snippet, snippetTR, language);
+}

@@ -16,9 +16,13 @@ struct TorAppProfile
     QString summaryTR;
     QString snippet;
     bool usesHTTPBridge = false;
+    // The snippet for Turkish when it holds words for people (a settings recipe); empty for a
+    // command, which reads the same in every language.
+    QString snippetTR;
 
     QString category(TaviLanguage language) const;
     QString summary(TaviLanguage language) const;
+    QString localizedSnippet(TaviLanguage language) const;
 
     bool operator==(const TorAppProfile &other) const = default;
 };

@@ -7,6 +7,7 @@
 #include "QuillonCore/Platform/TorChildProcess.h"
 #include "QuillonCore/Engine/TorConfigGenerator.h"
 #include "QuillonCore/Services/TorDaemonError.h"
+#include "QuillonCore/Services/TorFolderError.h"
 #include "QuillonCore/Services/TorProductDirectory.h"
 
 #include <QCoreApplication>
@@ -214,12 +215,10 @@ TorDaemonSupervisor::RuntimePaths TorDaemonSupervisor::start(const TorSettings &
 
     const RuntimePaths paths = runtimePaths();
     // The product's folder is its owner's alone (the settings hold private bridge lines).
-    if (const std::optional<QString> error = TaviAtomicFile::makePrivateFolder(m_baseDirectory))
-        throw std::runtime_error(
-            QStringLiteral("Could not create the folder %1: %2").arg(m_baseDirectory, *error).toStdString());
+    TorProductDirectory::makePrivate(m_baseDirectory);
     for (const QString &folder : {paths.runtimeDirectory, paths.dataDirectory}) {
         if (!QDir().mkpath(folder))
-            throw std::runtime_error(QStringLiteral("Could not create the folder %1").arg(folder).toStdString());
+            throw TorFolderError::notCreated(folder, QString());
     }
     QFile::setPermissions(paths.dataDirectory, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QFile::remove(paths.cookieAuthFile);

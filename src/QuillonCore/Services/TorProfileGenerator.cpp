@@ -17,19 +17,19 @@ QList<TorAppProfile> generateProfiles(const TorSettings &settings)
          QStringLiteral("CLI / Verification"), QStringLiteral("Komut Satırı / Doğrulama"),
          QStringLiteral("Resolves DNS remotely via Tor (--socks5-hostname) and checks your Tor exit IP."),
          QStringLiteral("DNS çözümlemesini Tor içinden yapar (--socks5-hostname) ve çıkış IP'sini doğrular."),
-         QStringLiteral("curl --socks5-hostname 127.0.0.1:") + s + QStringLiteral(" ") + checkURL, false},
+         QStringLiteral("curl --socks5-hostname 127.0.0.1:") + s + QStringLiteral(" ") + checkURL, false, QString()},
         {QStringLiteral("git"), QStringLiteral("git"), QStringLiteral("arrow.triangle.branch"),
          QStringLiteral("Developer CLI"), QStringLiteral("Geliştirici CLI"),
          QStringLiteral("Routes HTTPS git clone/fetch through Tor with remote DNS (socks5h)."),
          QStringLiteral("HTTPS git clone/fetch trafiğini uzak DNS (socks5h) ile Tor üzerinden geçirir."),
          QStringLiteral("git -c http.proxy=socks5h://127.0.0.1:") + s + QStringLiteral(" -c https.proxy=socks5h://127.0.0.1:")
              + s + QStringLiteral(" clone https://example.com/repo.git"),
-         false},
+         false, QString()},
         {QStringLiteral("ssh"), QStringLiteral("SSH"), QStringLiteral("lock.shield.fill"), QStringLiteral("Remote Shell"),
          QStringLiteral("Uzak Terminal"),
          QStringLiteral("Tunnels SSH sessions (including .onion hosts) over Tor SOCKS5 via OpenBSD nc."),
          QStringLiteral("SSH oturumlarını (.onion dahil) OpenBSD nc üzerinden Tor SOCKS5 tüneline bağlar."),
-         QStringLiteral("ssh -o ProxyCommand=\"nc -X 5 -x 127.0.0.1:") + s + QStringLiteral(" %h %p\" user@host"), false},
+         QStringLiteral("ssh -o ProxyCommand=\"nc -X 5 -x 127.0.0.1:") + s + QStringLiteral(" %h %p\" user@host"), false, QString()},
         // A fresh profile folder: a browser that is already running would
         // otherwise take the window over and ignore the proxy flags.
         {QStringLiteral("chromium"), QStringLiteral("Chrome / Brave"), QStringLiteral("globe"),
@@ -38,7 +38,7 @@ QList<TorAppProfile> generateProfiles(const TorSettings &settings)
          QStringLiteral("Yerel DNS'i engelleyerek izole bir Chrome/Brave penceresini Tor SOCKS5 ile açar."),
          QStringLiteral("google-chrome --user-data-dir=\"$(mktemp -d)\" --proxy-server=\"socks5://127.0.0.1:") + s
              + QStringLiteral("\" --host-resolver-rules=\"MAP * ~NOTFOUND , EXCLUDE 127.0.0.1\""),
-         false},
+         false, QString()},
         {QStringLiteral("shell-env"), QStringLiteral("Shell Env (HTTP Bridge)"),
          QStringLiteral("arrow.left.arrow.right.circle.fill"), QStringLiteral("HTTP-to-SOCKS5 Bridge"),
          QStringLiteral("HTTP → SOCKS5 Köprüsü"),
@@ -46,18 +46,22 @@ QList<TorAppProfile> generateProfiles(const TorSettings &settings)
          QStringLiteral("SOCKS5 desteklemeyen araçlar için standart HTTP/HTTPS vekil değişkenlerini tanımlar."),
          QStringLiteral("export http_proxy=\"http://127.0.0.1:") + h + QStringLiteral("\"\nexport https_proxy=\"http://127.0.0.1:")
              + h + QStringLiteral("\"\nexport ALL_PROXY=\"socks5h://127.0.0.1:") + s + QStringLiteral("\""),
-         true},
+         true, QString()},
         {QStringLiteral("brannock"), QStringLiteral("Brannock"), QStringLiteral("arrow.down.circle.fill"), companion,
          companionTR,
          QStringLiteral("Configure Brannock Proxy Settings with SOCKS5 + Remote Hostname Lookup enabled."),
          QStringLiteral("Brannock Vekil Ayarlarında SOCKS5 + Uzak Hostname Çözümleme seçeneğini aktif edin."),
          QStringLiteral("Type: SOCKS5\nHost: 127.0.0.1\nPort: ") + s + QStringLiteral("\nRemote DNS (Hostname Proxy): Enabled"),
-         false},
+         false,
+         QStringLiteral("Tür: SOCKS5\nSunucu: 127.0.0.1\nPort: ") + s
+             + QStringLiteral("\nUzak DNS (Hostname Vekili): Etkin")},
         {QStringLiteral("felspar"), QStringLiteral("Felspar"), QStringLiteral("paperplane.fill"), companion, companionTR,
          QStringLiteral("Route API requests in Felspar through Quillon's local HTTP-to-SOCKS5 Bridge."),
          QStringLiteral("Felspar API isteklerini Quillon'un yerel HTTP → SOCKS5 köprüsü üzerinden yönlendirin."),
          QStringLiteral("HTTP/HTTPS Proxy: http://127.0.0.1:") + h + QStringLiteral("\nSOCKS5h Alternative: socks5h://127.0.0.1:") + s,
-         true},
+         true,
+         QStringLiteral("HTTP/HTTPS Vekili: http://127.0.0.1:") + h
+             + QStringLiteral("\nSOCKS5h Alternatifi: socks5h://127.0.0.1:") + s},
     };
 }
 

@@ -62,9 +62,7 @@ TorSettings TorSettingsStore::load() const
 
 void TorSettingsStore::save(const TorSettings &settings) const
 {
-    const QString folder = QFileInfo(m_settingsPath).absolutePath();
-    if (const std::optional<QString> error = TaviAtomicFile::makePrivateFolder(folder))
-        throw std::runtime_error(QStringLiteral("Could not create the folder %1: %2").arg(folder, *error).toStdString());
+    TorProductDirectory::makePrivate(QFileInfo(m_settingsPath).absolutePath());
 
     // Keep a hand-edited file that no longer decodes instead of losing it.
     QFile existing(m_settingsPath);

@@ -1,11 +1,13 @@
 #include "TaviKit/Design/TaviDesign.h"
 
 #include "TaviKit/Design/Emblems/TaviAppIdentity.h"
+#include "TaviKit/Design/TaviCodeSpanMarkup.h"
 #include "TaviKit/Design/TaviColor.h"
 #include "TaviKit/Design/TaviEmblemImageProvider.h"
 #include "TaviKit/Design/TaviGlassTokens.h"
 #include "TaviKit/Design/TaviProductPalette.h"
 #include "TaviKit/Design/TaviTextFit.h"
+#include "TaviKit/Localization/TaviCodeSpans.h"
 
 #include <QLoggingCategory>
 #include <QQmlEngine>
@@ -107,6 +109,22 @@ QColor TaviDesign::readableTextColor(const QColor &fill) const
 QString TaviDesign::elideAtWord(const QString &text, const QFont &font, qreal width) const
 {
     return TaviTextFit::elideAtWord(text, font, width);
+}
+
+bool TaviDesign::hasCodeSpans(const QString &text) const
+{
+    return TaviCodeSpans::contains(text);
+}
+
+QString TaviDesign::codeSpanPlainText(const QString &text) const
+{
+    return TaviCodeSpans::plain(text);
+}
+
+QString TaviDesign::codeSpanRichText(const QString &text, const QFont &font, const QString &codeFamily, qreal width,
+                                     int maximumLineCount) const
+{
+    return TaviCodeSpanMarkup::elidedRichText(text, font, codeFamily, width, maximumLineCount);
 }
 
 QWindow *TaviDesign::hostWindow(QQuickItem *item) const

@@ -81,6 +81,14 @@ public:
     Q_INVOKABLE QColor readableTextColor(const QColor &fill) const;
     // `text` cut after its last whole word that fits in `width` with "…" (TaviTextFit::elideAtWord).
     Q_INVOKABLE QString elideAtWord(const QString &text, const QFont &font, qreal width) const;
+    // A text that may hold code spans (TaviCodeSpans), as TaviCodeSpanText draws it: whether it
+    // holds any, the text without their backticks (what a screen reader reads), and its rich
+    // text with the spans in `codeFamily`, cut to `maximumLineCount` lines of `width` with an
+    // ellipsis (TaviCodeSpanMarkup; no cut with a width or a limit of 0).
+    Q_INVOKABLE bool hasCodeSpans(const QString &text) const;
+    Q_INVOKABLE QString codeSpanPlainText(const QString &text) const;
+    Q_INVOKABLE QString codeSpanRichText(const QString &text, const QFont &font, const QString &codeFamily, qreal width,
+                                         int maximumLineCount) const;
 
     // The window on screen that shows `item`: its own window, or, for a scene drawn into a
     // widget (QQuickWidget), the widget's top-level window. A sheet or dialog takes it as its

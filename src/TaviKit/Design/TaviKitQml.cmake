@@ -28,6 +28,7 @@ tavikit_qml_folder(Qml
   TaviAppEmblem.qml
   TaviBrandMark.qml
   TaviBusyIndicator.qml
+  TaviCodeSpanText.qml
   TaviEdgeFades.qml
   TaviFocusRing.qml
   TaviGlassButton.qml

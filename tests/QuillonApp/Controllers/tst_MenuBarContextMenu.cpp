@@ -78,6 +78,21 @@ private Q_SLOTS:
         const MenuBarContextMenu tr = MenuBarContextMenu::build(TorConnectionState(), "AUTO", TaviLanguage::tr);
         QCOMPARE(tr.countries.at(0).title, TorExitCountry::find("AUTO").flag + " Otomatik (En Hızlı) (AUTO)");
     }
+
+    // While a switch is on its way the exit tor applies keeps the check (none while that is not
+    // known) and the country being switched to ends in an ellipsis.
+    void contextMenuWhileAnExitSwitchIsOnItsWay()
+    {
+        MenuBarContextMenu menu = MenuBarContextMenu::build(TorConnectionState::makeConnected(), QStringLiteral("DE"),
+                                                            TaviLanguage::en, QStringLiteral("NL"));
+        QVERIFY(menu.countries.at(1).checked);
+        QVERIFY(!menu.countries.at(2).checked);
+        QCOMPARE(menu.countries.at(2).title, TorExitCountry::find("NL").flag + " Netherlands (NL)…");
+        menu = MenuBarContextMenu::build(TorConnectionState::makeConnected(), std::nullopt, TaviLanguage::en,
+                                         QStringLiteral("NL"));
+        for (const MenuBarContextMenu::Country &country : menu.countries)
+            QVERIFY(!country.checked);
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_MenuBarContextMenu)

@@ -76,6 +76,21 @@ private Q_SLOTS:
         QCOMPARE(item.label, label);
         QCOMPARE(item.tooltip, tooltip);
     }
+
+    // A tooltip draws one font: an error's code spans lose their backticks, not their words; an
+    // exit switch on its way is named after the label.
+    void tooltipTexts()
+    {
+        const TorConnectionState missing = TorConnectionState::makeError(
+            QStringLiteral("Tor executable was not found. Install it with `sudo apt-get install tor`."));
+        QCOMPARE(MenuBarStatusItem::build(missing, std::nullopt, TaviLanguage::en).tooltip,
+                 QStringLiteral("Quillon — Error: Tor executable was not found. Install it with sudo apt-get install tor."));
+        const QString de = TorExitCountry::find("DE").flag + " DE";
+        QCOMPARE(MenuBarStatusItem::build(TorConnectionState::makeConnected(), de, TaviLanguage::en,
+                                          QStringLiteral("Switching the exit to 🇳🇱 Netherlands…"))
+                     .tooltip,
+                 "Quillon — Protected via Tor · " + de + " · Switching the exit to 🇳🇱 Netherlands…");
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_MenuBarStatusItem)

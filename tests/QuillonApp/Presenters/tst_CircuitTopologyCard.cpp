@@ -97,6 +97,13 @@ private slots:
                                  circuit("2", "BUILT", "gG2 mM2 eE2", QStringLiteral("CONFLUX_LINKED"))}
             << "1" << "2 built circuits" << "#1 HS_CLIENT_INTRO*|#2 E2"
             << QStringList{firstRelays[0], firstRelays[1], QStringLiteral("Exit:Awaiting circuit:—")} << "110" << true;
+        QTest::newRow("no exit tr: the purpose in Turkish")
+            << "connected" << true
+            << QList<TorCircuit>{circuit("1", "BUILT", "gG1 mM1"), circuit("2", "BUILT", "gG2 mM2", QStringLiteral("NEW_KIND"))}
+            << "" << "2 aktif devre" << "#1 GENEL*|#2 NEW_KIND"
+            << QStringList{QStringLiteral("Giriş (Guard):G1:$G1X0000000…:🇩🇪DE"),
+                           QStringLiteral("Orta (Relay):M1:$M1X0000000…:🏳️??"), QStringLiteral("Çıkış (Exit):Devre bekleniyor:—")}
+            << "110" << true;
         QTest::newRow("reconnecting keeps the drawn circuit")
             << "reconnecting" << false << ten.mid(0, 2) << "" << "2 built circuits" << "#1 E1*|#2 E2" << firstRelays
             << "011" << false;
@@ -160,6 +167,21 @@ private slots:
         QCOMPARE(card.exitCard.chosenExitFlag, QStringLiteral("🏳️"));
         QCOMPARE(card.chipsCaption, QStringLiteral("Aktif Devreler — incelemek için seçin"));
         QCOMPARE(card.rotateTitle, QStringLiteral("Devreyi Yenile (NEWNYM)"));
+    }
+
+    // The exit slot shows a choice tor has not confirmed yet as pending: its flag, and the switch.
+    void exitSlotWhileAnExitSwitchIsOnItsWay()
+    {
+        CircuitTopologyCard::Inputs in;
+        in.state = state(QStringLiteral("connected"));
+        in.settings.exitCountryCode = QStringLiteral("NL");
+        in.exitSwitch = StudioExitSwitch{QStringLiteral("NL"), QStringLiteral("DE")};
+        CircuitTopologyCard card = CircuitTopologyCard::build(in);
+        QCOMPARE(card.exitCard.chosenExitFlag, QStringLiteral("🇳🇱"));
+        QCOMPARE(card.exitCard.chosenExitPendingText, QStringLiteral("Switching the exit to 🇳🇱 Netherlands…"));
+        QVERIFY(card.guardCard.chosenExitPendingText.isEmpty());
+        in.exitSwitch.reset();
+        QVERIFY(CircuitTopologyCard::build(in).exitCard.chosenExitPendingText.isEmpty());
     }
 };
 

@@ -70,7 +70,7 @@ private slots:
         QTest::newRow("stopped tr, applied ports ignored")
             << "stopped" << true << false << false << "" << 0 << true << "neutral network.slash"
             << "127.0.0.1:9150 üzerinde izole Tor motorunu başlatmaya hazır." << ""
-            << "SOCKS5h=:9150 off|HTTP Bridge=Kapalı off|Çıkış IP=— off"
+            << "SOCKS5h=:9150 off|HTTP Köprüsü=Kapalı off|Çıkış IP=— off"
             << "exclamationmark.triangle.fill muted neutral Bağlanınca Chrome, Firefox ve sistem trafiğini otomatik "
                "Tor'a yönlendir"
             << "toggle on";
@@ -100,7 +100,7 @@ private slots:
         QTest::newRow("connected tr, routed, named service, not a Tor exit")
             << "connected" << true << false << true << "enp3s0" << 2 << false << "success shield.lefthalf.filled"
             << "Şifreli 3 düğümlü onion devreleri aktif · ↓ 1.5 KB/s  ↑ 320 B/s · Genel kısayol Ctrl+Alt+O" << ""
-            << "SOCKS5h=:9150 on|HTTP Bridge=Kapalı off|Çıkış IP=185.220.101.7 off"
+            << "SOCKS5h=:9150 on|HTTP Köprüsü=Kapalı off|Çıkış IP=185.220.101.7 off"
             << "checkmark.shield.fill success success Chrome, Firefox ve sistem trafiği Tor'dan geçiyor (enp3s0 · "
                "SOCKS5 :9150)"
             << "button Sistem Proxy'yi Kapat →off";
@@ -125,7 +125,7 @@ private slots:
         QTest::newRow("stopped tr, proxy still switched")
             << "stopped" << true << false << true << "GNOME Proxy" << 0 << false << "neutral network.slash"
             << "127.0.0.1:9150 üzerinde izole Tor motorunu başlatmaya hazır." << ""
-            << "SOCKS5h=:9150 off|HTTP Bridge=Kapalı off|Çıkış IP=— off"
+            << "SOCKS5h=:9150 off|HTTP Köprüsü=Kapalı off|Çıkış IP=— off"
             << "exclamationmark.triangle.fill danger danger GNOME vekili hâlâ çalışmayan Tor'u gösteriyor: geri yüklenene "
                "dek onu izleyen uygulamalar çevrimdışı (GNOME Proxy · SOCKS5 :9150)"
             << "toggle on";
@@ -235,6 +235,62 @@ private slots:
         QVERIFY(!card.routeButtonEnabled);
         in.systemProxyPending.reset();
         QVERIFY(ConnectionHeroCard::build(in).routeButtonEnabled);
+    }
+
+    // The error's sub-line says what to do next: tor's own output is named only when tor ran
+    // (a folder that cannot be written stops the connect before tor starts).
+    void heroErrorNextStep_data()
+    {
+        QTest::addColumn<bool>("torStarted");
+        QTest::addColumn<bool>("turkish");
+        QTest::addColumn<QString>("subtitle");
+        QTest::newRow("tor ran") << true << false
+                                 << "Press Connect to try again. Tor's own output is in the console on the Bridges & "
+                                    "Logs tab.";
+        QTest::newRow("tor ran, tr") << true << true
+                                     << "Yeniden denemek için Bağlan'a basın. Tor'un kendi çıktısı Köprüler & Loglar "
+                                        "sekmesindeki konsolda.";
+        QTest::newRow("tor never started")
+            << false << false << "Tor was not started. Press Connect to try again once the problem above is solved.";
+        QTest::newRow("tor never started, tr")
+            << false << true << "Tor başlatılmadı. Yukarıdaki sorun giderildiğinde yeniden denemek için Bağlan'a basın.";
+    }
+
+    void heroErrorNextStep()
+    {
+        QFETCH(bool, torStarted);
+        QFETCH(bool, turkish);
+        ConnectionHeroCard::Inputs in;
+        in.state = TorConnectionState::makeError(QStringLiteral("The folder /data/Quillon cannot be written"));
+        in.torStarted = torStarted;
+        in.language = language(turkish);
+        QTEST(ConnectionHeroCard::build(in).subtitle, "subtitle");
+    }
+
+    // A choice counts as made only once tor has it: until then the pill names the switch.
+    void heroPillWhileAnExitSwitchIsOnItsWay_data()
+    {
+        QTest::addColumn<bool>("turkish");
+        QTest::addColumn<QString>("pill");
+        QTest::newRow("en") << false << "Switching the exit to 🇳🇱 Netherlands…";
+        QTest::newRow("tr") << true << "Çıkış ülkesi değiştiriliyor: 🇳🇱 Hollanda…";
+    }
+
+    void heroPillWhileAnExitSwitchIsOnItsWay()
+    {
+        QFETCH(bool, turkish);
+        ConnectionHeroCard::Inputs in;
+        in.state = TorConnectionState::makeConnected();
+        in.settings.exitCountryCode = QStringLiteral("NL");
+        in.exitSwitch = StudioExitSwitch{QStringLiteral("NL"), QStringLiteral("AUTO")};
+        in.language = language(turkish);
+        ConnectionHeroCard card = ConnectionHeroCard::build(in);
+        QTEST(card.pillText, "pill");
+        QVERIFY(card.pillPending);
+        in.exitSwitch.reset();
+        card = ConnectionHeroCard::build(in);
+        QCOMPARE(card.pillText, turkish ? QStringLiteral("🇳🇱 Hollanda") : QStringLiteral("🇳🇱 Netherlands"));
+        QVERIFY(!card.pillPending);
     }
 
     void heroProgressAndPill()

@@ -51,6 +51,43 @@ private slots:
         QVERIFY(grid.note.contains(QStringLiteral("(`SETCONF ExitNodes={XX}` + `NEWNYM`)")));
     }
 
+    // A choice tor has not confirmed yet: its tile is pending (the switching symbol, no check),
+    // the tile of the exit tor applies keeps the check (none while that is not known), and the
+    // card names the switch.
+    void exitGridWhileAnExitSwitchIsOnItsWay_data()
+    {
+        QTest::addColumn<QString>("current"); // empty: not known
+        QTest::addColumn<bool>("turkish");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("from DE") << "DE" << false << "Switching the exit to 🇳🇱 Netherlands…";
+        QTest::newRow("from DE, tr") << "DE" << true << "Çıkış ülkesi değiştiriliyor: 🇳🇱 Hollanda…";
+        QTest::newRow("from an exit not known") << "" << false << "Switching the exit to 🇳🇱 Netherlands…";
+    }
+
+    void exitGridWhileAnExitSwitchIsOnItsWay()
+    {
+        QFETCH(QString, current);
+        QFETCH(bool, turkish);
+        TorSettings settings;
+        settings.exitCountryCode = QStringLiteral("NL"); // saved at once
+        StudioExitSwitch exitSwitch{QStringLiteral("NL"), std::nullopt};
+        if (!current.isEmpty())
+            exitSwitch.currentCode = current;
+        const ExitCountryGrid grid = ExitCountryGrid::build(settings, language(turkish), exitSwitch);
+        QTEST(grid.pendingText, "text");
+        QStringList marked;
+        for (const ExitCountryGrid::Tile &tile : grid.tiles) {
+            if (tile.selected || tile.pending)
+                marked << tile.code + (tile.selected ? QStringLiteral(" selected ") : QStringLiteral(" pending "))
+                        + tile.checkSymbol;
+        }
+        QStringList expected{QStringLiteral("NL pending arrow.triangle.2.circlepath")};
+        if (!current.isEmpty())
+            expected.prepend(current + QStringLiteral(" selected checkmark.circle.fill"));
+        QCOMPARE(marked, expected);
+        QVERIFY(ExitCountryGrid::build(settings, language(turkish)).pendingText.isEmpty());
+    }
+
     void exitGridSwitchFollowsSettings()
     {
         // The switch shows the saved value only: a change the action refused leaves the settings

@@ -141,6 +141,49 @@ private slots:
         }
         QCOMPARE(MenuBarPopover::quickTileColumns(), 4);
     }
+
+    // A choice tor has not confirmed yet: the badge names it with an ellipsis, its tile is
+    // pending, the tile of the exit tor applies stays lit, and a line names the switch; a switch
+    // tor did not take stays as a message with its close button.
+    void exitSwitch_data()
+    {
+        QTest::addColumn<bool>("turkish");
+        QTest::addColumn<QString>("pending");
+        QTest::addColumn<QString>("close");
+        QTest::newRow("en") << false << "Switching the exit to 🇳🇱 Netherlands…" << "Dismiss";
+        QTest::newRow("tr") << true << "Çıkış ülkesi değiştiriliyor: 🇳🇱 Hollanda…" << "Kapat";
+    }
+
+    void exitSwitch()
+    {
+        QFETCH(bool, turkish);
+        MenuBarPopover::Inputs in;
+        in.state = state(QStringLiteral("connected"));
+        in.language = language(turkish);
+        in.settings.exitCountryCode = QStringLiteral("NL");
+        in.exitSwitch = StudioExitSwitch{QStringLiteral("NL"), QStringLiteral("AUTO")};
+        MenuBarPopover p = MenuBarPopover::build(in);
+        QCOMPARE(p.exitBadge, QStringLiteral("🇳🇱 NL…"));
+        QVERIFY(p.exitBadgePending);
+        QTEST(p.exitPendingText, "pending");
+        QStringList tiles;
+        for (const MenuBarPopover::QuickTile &tile : p.quickTiles) {
+            if (tile.selected || tile.pending)
+                tiles << tile.text + (tile.selected ? QStringLiteral(" selected") : QStringLiteral(" pending"));
+        }
+        QCOMPARE(tiles, (QStringList{QStringLiteral("🌐 AUTO selected"), QStringLiteral("🇳🇱 NL… pending")}));
+        QVERIFY(p.exitFailure.isEmpty());
+
+        in.exitSwitch.reset();
+        in.settings.exitCountryCode = QStringLiteral("AUTO");
+        in.exitSwitchFailure = QStringLiteral("The exit is still 🌐 Automatic (Fastest): …");
+        p = MenuBarPopover::build(in);
+        QCOMPARE(p.exitBadge, QStringLiteral("🌐 AUTO"));
+        QVERIFY(!p.exitBadgePending);
+        QVERIFY(p.exitPendingText.isEmpty());
+        QCOMPARE(p.exitFailure, *in.exitSwitchFailure);
+        QTEST(p.exitFailureCloseTitle, "close");
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_MenuBarPopover)

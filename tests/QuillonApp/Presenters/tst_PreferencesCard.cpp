@@ -14,11 +14,11 @@ private slots:
         QTest::addColumn<QStringList>("switchTitles");
         QTest::addColumn<QStringList>("chipLabels");
         QTest::newRow("English") << TaviLanguage(TaviLanguage::en)
-                                 << QStringList{"Hide Taskbar Entry (Tray-Only Mode)", "Start Minimized to Menu Bar"}
+                                 << QStringList{"Hide Taskbar Entry (Tray-Only Mode)", "Start Minimized to the Tray"}
                                  << QStringList{"Global Toggle Tor", "New Identity", "URL Automation"};
         QTest::newRow("Turkish") << TaviLanguage(TaviLanguage::tr)
                                  << QStringList{QStringLiteral("Görev Çubuğu Girişini Gizle (Yalnızca Tepsi Modu)"),
-                                                QStringLiteral("Menü Çubuğunda Gizli Başlat")}
+                                                QStringLiteral("Sistem Tepsisinde Gizli Başlat")}
                                  << QStringList{QStringLiteral("Genel Tor Aç/Kapat"), "Yeni Kimlik", "URL Otomasyonu"};
     }
 

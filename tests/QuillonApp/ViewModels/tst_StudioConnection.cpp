@@ -196,6 +196,11 @@ private Q_SLOTS:
         QVERIFY(!vm.appliedPorts());
         QVERIFY(f.controlPort.calls.isEmpty());
         QCOMPARE(tileTone(f), std::optional<TaviLiveActivityTile::Tone>(TaviLiveActivityTile::Tone::danger));
+        // Tor never ran: the hero card does not send the user to its output.
+        QVERIFY(!vm.torStartedForConnection());
+        f.supervisor.startError = nullptr;
+        vm.connect();
+        QVERIFY(vm.torStartedForConnection());
     }
 
     // MARK: Attach

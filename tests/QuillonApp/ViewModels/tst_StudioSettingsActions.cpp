@@ -2,6 +2,7 @@
 // applied once attached, put back after a failed switch), strict exit nodes, ports, bridges, the
 // plain switches, a save that fails, and the clipboard; over recording fakes on virtual time, the
 // real settings store, and the real control client against a scripted control port.
+#include "QuillonFullDisk.h"
 #include "StudioConnectionSteps.h"
 #include "StudioViewModelFixture.h"
 #include "StudioViewModelProbe.h"
@@ -307,8 +308,11 @@ private Q_SLOTS:
         vm.selectExitCountry("nl");
         QCOMPARE(vm.toastMessage(), std::optional<QString>(setToast("NL")));
         QCOMPARE(f.settingsStore.load().exitCountryCode, "NL");
+        // Before the attach tor still has the torrc's exit: the choice is on its way until then.
+        QCOMPARE(vm.exitSwitch().has_value(), when == "before attach");
         if (when == "before attach")
             f.advance(0.3);
+        QVERIFY(!vm.exitSwitch());
         QCOMPARE(exitRelatedCalls(f), calls);
         if (when != "stopped")
             QCOMPARE(f.logLines().filter("circuit: Live-switched"),
@@ -348,6 +352,89 @@ private Q_SLOTS:
         QCOMPARE(vm.settings().exitCountryCode, "NL");
         vm.disconnect();
         QTRY_COMPARE_WITH_TIMEOUT(port.closedConnections(), 1, 60000);
+    }
+
+    // A choice counts as made only once tor has it. From the choice until tor answers, however
+    // long it stalls, the switch is pending: saved, while the views (and the tray's label) show
+    // the exit tor applies. Tor takes it: no longer pending. Tor refuses it or never answers: the
+    // exit tor keeps is back in the settings and the file, and a message that stays until
+    // dismissed or a new choice says so.
+    void exitChoicePendingUntilTorAnswers_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("turkish");
+        QTest::addColumn<QString>("exitAfter");
+        QTest::addColumn<QString>("failure"); // the lasting message; empty: none
+        const QString refused = TorControlClientError::commandFailed(552, "Unrecognized option").description(TaviLanguage::en);
+        const QString timedOut = TorControlClientError::timeout().description(TaviLanguage::en);
+        QTest::newRow("accepted") << "accepted" << false << "NL" << "";
+        QTest::newRow("refused") << "refused" << false << "DE"
+                                 << "The exit is still 🇩🇪 Germany: the switch to 🇳🇱 Netherlands failed. " + refused;
+        QTest::newRow("refused, tr") << "refused" << true << "DE"
+                                     << QStringLiteral("Çıkış ülkesi hâlâ 🇩🇪 Almanya: 🇳🇱 Hollanda seçimine geçilemedi. ")
+                                            + refused;
+        QTest::newRow("never answered") << "unanswered" << false << "DE"
+                                        << "The exit is still 🇩🇪 Germany: the switch to 🇳🇱 Netherlands failed. " + timedOut;
+    }
+    void exitChoicePendingUntilTorAnswers()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, turkish);
+        QFETCH(QString, exitAfter);
+        QFETCH(QString, failure);
+        StudioViewModelFixture f;
+        TorStudioViewModel &vm = ready(f, withExit("DE"));
+        QVERIFY(connectFully(f));
+        vm.setLanguage(turkish ? TaviLanguage::tr : TaviLanguage::en);
+        std::shared_ptr<StudioFakeGate> stall;
+        if (answer == "accepted")
+            stall = f.controlPort.exitCountries.pushHeld(StudioFakeDone{});
+        else if (answer == "refused")
+            stall = f.controlPort.exitCountries.pushHeldError(TorControlClientError::commandFailed(552, "Unrecognized option"));
+        else
+            stall = f.controlPort.exitCountries.pushHeldError(TorControlClientError::timeout());
+
+        vm.selectExitCountry("nl");
+        f.advance(7);
+        QCOMPARE(vm.exitSwitch(), std::optional<StudioExitSwitch>(StudioExitSwitch{"NL", QStringLiteral("DE")}));
+        QCOMPARE(vm.settings().exitCountryCode, "NL");
+        QCOMPARE(vm.menuBarCompactLabel(), std::optional<QString>(TorExitCountry::find("DE").flag + " DE"));
+        QVERIFY(!vm.exitSwitchFailure());
+
+        stall->open();
+        f.advance(10); // every toast has gone by now
+        QVERIFY(!vm.exitSwitch());
+        QCOMPARE(vm.settings().exitCountryCode, exitAfter);
+        QCOMPARE(f.settingsStore.load().exitCountryCode, exitAfter);
+        QCOMPARE(vm.menuBarCompactLabel(),
+                 std::optional<QString>(TorExitCountry::find(exitAfter).flag + " " + exitAfter));
+        QCOMPARE(vm.exitSwitchFailureText(), failure);
+        if (!failure.isEmpty()) {
+            vm.setExitSwitchFailureText("anything else"); // only emptying dismisses
+            QCOMPARE(vm.exitSwitchFailureText(), failure);
+            vm.setExitSwitchFailureText(QString());
+            QVERIFY(!vm.exitSwitchFailure());
+        }
+        vm.setLanguage(TaviLanguage::en);
+    }
+
+    // The lasting message follows the language, and a new choice ends it.
+    void exitSwitchFailureEndsWithANewChoice()
+    {
+        StudioViewModelFixture f;
+        TorStudioViewModel &vm = ready(f, withExit("DE"));
+        QVERIFY(connectFully(f));
+        f.controlPort.exitCountries.pushError(TorControlClientError::commandFailed(552, "Unrecognized option"));
+        vm.selectExitCountry("NL");
+        QVERIFY(vm.exitSwitchFailureText().startsWith("The exit is still 🇩🇪 Germany"));
+        QSignalSpy failures(&vm, &TorStudioViewModel::exitSwitchFailureChanged);
+        vm.setLanguage(TaviLanguage::tr);
+        QCOMPARE(failures.count(), 1);
+        QVERIFY(vm.exitSwitchFailureText().startsWith(QStringLiteral("Çıkış ülkesi hâlâ 🇩🇪 Almanya")));
+        vm.setLanguage(TaviLanguage::en);
+        vm.selectExitCountry("CH");
+        QVERIFY(!vm.exitSwitchFailure());
+        QCOMPARE(vm.settings().exitCountryCode, "CH");
     }
 
     // Tor refuses the choice made while starting: its own code back beside the error.
@@ -416,6 +503,57 @@ private Q_SLOTS:
                  qPrintable(vm.toastMessage().value_or(QString())));
         QVERIFY(vm.toastIsError());
         QCOMPARE(vm.settings(), expected);
+    }
+
+    // A save that fails (a full disk) leaves a lasting warning with the reason until a later
+    // save succeeds, whichever setting it was; the change holds for this run meanwhile and the
+    // later save writes it too. A reload from the file (the command-line tool changed it) ends
+    // it as well: nothing of this run is left unsaved then.
+    void failedSaveWarnsUntilASaveSucceeds_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("turkish");
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<bool>("reload");
+        QTest::newRow("exit country") << "exit country" << false
+                                      << "Quillon could not save its settings (Could not write " << false;
+        QTest::newRow("exit country, tr") << "exit country" << true
+                                          << QStringLiteral("Quillon ayarlarını kaydedemedi (Could not write ") << false;
+        QTest::newRow("HTTP bridge, no toast of its own") << "HTTP bridge" << false
+                                                          << "Quillon could not save its settings (Could not write "
+                                                          << false;
+        QTest::newRow("ended by a reload") << "exit country" << false
+                                           << "Quillon could not save its settings (Could not write " << true;
+    }
+    void failedSaveWarnsUntilASaveSucceeds()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, turkish);
+        QFETCH(QString, warning);
+        QFETCH(bool, reload);
+        StudioViewModelFixture f;
+        TorStudioViewModel &vm = ready(f, withExit("AUTO"));
+        vm.setLanguage(turkish ? TaviLanguage::tr : TaviLanguage::en);
+        {
+            QuillonFullDisk full;
+            if (action == "exit country")
+                vm.selectExitCountry("NL");
+            else
+                vm.setHTTPBridgeEnabled(false);
+        }
+        const QString shown = vm.settingsFileWarningText();
+        QVERIFY2(shown.startsWith(warning), qPrintable(shown));
+        f.advance(10); // the toast has gone; the warning stays
+        QCOMPARE(vm.settingsFileWarningText(), shown);
+        QCOMPARE(f.settingsStore.load(), withExit("AUTO"));
+
+        if (reload)
+            vm.reloadSettingsFromDisk();
+        else
+            vm.setKillSwitchAlertEnabled(false);
+        QVERIFY(!vm.settingsFileWarning());
+        QCOMPARE(f.settingsStore.load(), vm.settings());
+        vm.setLanguage(TaviLanguage::en);
     }
 
     void failingSaveInTurkish()

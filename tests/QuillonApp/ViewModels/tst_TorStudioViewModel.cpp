@@ -472,9 +472,9 @@ private Q_SLOTS:
         StudioViewModelProbe::setCircuits(vm, {circuit("1", "BUILT", 3)});
         vm.setSelectedCircuitID(QString("1"));
         QCOMPARE(log.emitted(),
-                 QStringList({"connectionStateChanged", "menuBarCompactLabelChanged", "trafficSnapshotChanged",
-                              "menuBarCompactLabelChanged", "circuitsChanged", "featuredCircuitChanged",
-                              "selectedCircuitIDChanged", "featuredCircuitChanged"}));
+                 QStringList({"connectionStateChanged", "menuBarCompactLabelChanged", "exitSwitchChanged",
+                              "trafficSnapshotChanged", "menuBarCompactLabelChanged", "circuitsChanged",
+                              "featuredCircuitChanged", "selectedCircuitIDChanged", "featuredCircuitChanged"}));
         QCOMPARE(vm.appProfiles().size(), 7);
         QCOMPARE(vm.property("appProfiles").value<QList<TorAppProfile>>().size(), 7);
     }
@@ -649,7 +649,8 @@ private Q_SLOTS:
             if (property.isWritable())
                 writable << property.name();
         }
-        QCOMPARE(writable, QStringList({"selectedTab", "language", "killSwitchAlertBanner", "selectedCircuitID"}));
+        QCOMPARE(writable, QStringList({"selectedTab", "language", "killSwitchAlertBanner", "exitSwitchFailure",
+                                        "selectedCircuitID"}));
         QCOMPARE(vm.property("leakCheckResult").value<std::optional<TorLeakCheckResult>>()->exitIP(), QString("203.0.113.7"));
         const QVariant traffic = vm.property("trafficSnapshot");
         QCOMPARE(traffic.metaType(), QMetaType::fromType<TorTrafficSnapshot>());

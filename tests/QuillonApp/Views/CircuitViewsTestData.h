@@ -38,10 +38,14 @@ inline TorTrafficSnapshot traffic(double down, double up, quint64 read = 0, quin
     return TorTrafficSnapshot(read, written, down, up, QDateTime::fromSecsSinceEpoch(1'700'000'000));
 }
 
+// The text of the named item: a code-span label's `source` (the text as written), else `text`.
 inline QString textOf(QuillonQmlScene &scene, const QString &objectName)
 {
     QQuickItem *item = scene.find(objectName);
-    return item ? item->property("text").toString() : QStringLiteral("<missing %1>").arg(objectName);
+    if (!item)
+        return QStringLiteral("<missing %1>").arg(objectName);
+    const QVariant source = item->property("source");
+    return source.isValid() ? source.toString() : item->property("text").toString();
 }
 
 } // namespace CircuitViewsTestData

@@ -2,11 +2,14 @@
 // view at each selection, the main buttons by state, the kill-switch banner, the warning about
 // an unreadable settings file, the toast, the Turkish texts; screenshots in English and Turkish
 // (build/test/screenshots).
+#include "QuillonFullDisk.h"
 #include "StudioViewHarness.h"
 #include "StudioViewModelProbe.h"
+#include "../ViewModels/StudioConnectionSteps.h"
 
 #include "QuillonApp/Controllers/TorStudioWindowController.h"
 #include "QuillonApp/Views/MainStudioHeader.h"
+#include "QuillonCore/Engine/TorControlClientError.h"
 #include "QuillonCore/Models/TorExitCountry.h"
 
 #include <QDir>
@@ -195,6 +198,47 @@ private Q_SLOTS:
         m_view.fixture().saveSettings(TorSettings());
         vm().reloadSettingsFromDisk();
         QVERIFY(!banner->isVisible());
+    }
+
+    // An exit switch tor did not take stays under the header, after the toast has gone, until
+    // its close button dismisses it; a failed save stays until a save succeeds. Both languages.
+    void exitSwitchFailureAndFailedSaveStay_data() { StudioViewHarness::addLanguageRows(); }
+    void exitSwitchFailureAndFailedSaveStay()
+    {
+        QFETCH(QString, language);
+        const bool turkish = language == QLatin1String("tr");
+        StudioViewModelFixture &f = m_view.renewFixture();
+        TorSettings settings;
+        settings.exitCountryCode = QStringLiteral("DE");
+        settings.autoEnableSystemSOCKSProxy = false;
+        StudioConnectionSteps::ready(f, settings).setLanguage(*TaviLanguage::fromRaw(language));
+        QVERIFY(StudioConnectionSteps::connectFully(f));
+        QVERIFY(m_view.openStudio(QSize(980, 760)));
+        f.controlPort.exitCountries.pushError(TorControlClientError::commandFailed(552, "Unrecognized option"));
+        {
+            QuillonFullDisk full;
+            vm().selectExitCountry("NL");
+        }
+        f.advance(10); // the toasts have gone
+        QTRY_VERIFY_WITH_TIMEOUT(!scene().find("toastLayer")->isVisible(), 60000);
+        QVERIFY(scene().settle());
+        QQuickItem *failure = scene().find("exitSwitchFailureBanner");
+        QVERIFY(failure->isVisible());
+        QCOMPARE(m_view.text("exitSwitchFailureMessage"), vm().exitSwitchFailureText());
+        QVERIFY(m_view.text("exitSwitchFailureMessage")
+                    .startsWith(turkish ? QStringLiteral("Çıkış ülkesi hâlâ 🇩🇪 Almanya") : QStringLiteral("The exit is still 🇩🇪 Germany")));
+        QQuickItem *warning = scene().find("settingsWarningBanner");
+        QVERIFY(warning->isVisible());
+        QVERIFY(m_view.text("settingsWarningMessage")
+                    .startsWith(turkish ? QStringLiteral("Quillon ayarlarını kaydedemedi") : QStringLiteral("Quillon could not save its settings")));
+        QVERIFY(scene().saveScreenshot("exit-failure-and-save-warning-" + language).size());
+
+        QVERIFY(scene().click(scene().findAccessible(QAccessible::Button, turkish ? QStringLiteral("Kapat") : QStringLiteral("Dismiss")),
+                              "dismiss"));
+        QVERIFY(!vm().exitSwitchFailure());
+        QVERIFY(!failure->isVisible());
+        vm().setKillSwitchAlertEnabled(false); // a save that succeeds
+        QVERIFY(!warning->isVisible());
     }
 
     void toastComesAndGoes()

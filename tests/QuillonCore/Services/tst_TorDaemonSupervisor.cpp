@@ -1,4 +1,5 @@
 #include "QuillonFullDisk.h"
+#include "QuillonCore/Services/TorFolderError.h"
 #include "QuillonTestEnvironment.h"
 #include "TaviKit/Utilities/TaviAppLogger.h"
 #include "QuillonCore/Engine/TorConfigGenerator.h"
@@ -460,6 +461,25 @@ private Q_SLOTS:
         QCOMPARE(error, "Could not write " + s.runtimePaths().torrcFile + ": File too large");
         QVERIFY(!s.isRunning());
         QVERIFY(!QFile::exists(s.runtimePaths().torrcFile));
+    }
+
+    // A product folder that is there but cannot be written (here /proc/self, whose mode nobody
+    // may change) stops the start with exactly that, in the interface language; tor never runs.
+    void unwritableProductFolderLaunchesNothing()
+    {
+        TorDaemonSupervisor s(QStringLiteral("/proc/self"));
+        s.setExtraSearchDirectories({m_wrappers + "/real"});
+        std::optional<TorFolderError> error;
+        try {
+            s.start(settingsOnFreePorts());
+        } catch (const TorFolderError &e) {
+            error = e;
+        }
+        QVERIFY(error);
+        QCOMPARE(error->kind(), TorFolderError::Kind::notWritable);
+        QVERIFY(error->description(TaviLanguage::en).startsWith("The folder /proc/self cannot be written ("));
+        QVERIFY(error->description(TaviLanguage::tr).startsWith(QStringLiteral("/proc/self klasörüne yazılamıyor (")));
+        QVERIFY(!s.isRunning());
     }
 
     // Whatever the umask: the product folder 0700, the torrc (it may hold bridge lines) 0600.

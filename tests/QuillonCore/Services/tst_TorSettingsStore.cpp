@@ -1,4 +1,5 @@
 #include "QuillonFullDisk.h"
+#include "QuillonCore/Services/TorFolderError.h"
 #include "QuillonTestEnvironment.h"
 #include "QuillonCore/Services/TorSettingsStore.h"
 
@@ -215,12 +216,46 @@ private Q_SLOTS:
         QCOMPARE(QDir(env.root()).entryList(QDir::Files | QDir::Hidden), QStringList{"settings.json"});
     }
 
+    // A folder that is not there and cannot be made is named so; one that is there but cannot be
+    // written (here /proc/self, whose mode nobody may change) is named as that, never as one
+    // that "could not be created".
+    void saveFailsWhenTheFolderCannotBeMade_data()
+    {
+        QTest::addColumn<QString>("folder"); // below the test's root unless absolute
+        QTest::addColumn<TorFolderError::Kind>("kind");
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("turkish");
+        QTest::newRow("not there, cannot be made")
+            << "blocker/sub" << TorFolderError::Kind::notCreated << "Could not create the folder %1 (%2)."
+            << "%1 klasörü oluşturulamadı (%2).";
+        QTest::newRow("there, cannot be written")
+            << "/proc/self" << TorFolderError::Kind::notWritable
+            << "The folder %1 cannot be written (%2). Make it writable for your user, then try again."
+            << "%1 klasörüne yazılamıyor (%2). Klasörü kullanıcınız için yazılabilir yapıp yeniden deneyin.";
+    }
     void saveFailsWhenTheFolderCannotBeMade()
     {
+        QFETCH(QString, folder);
+        QFETCH(TorFolderError::Kind, kind);
         QuillonTestEnvironment env;
         write(env.root() + "/blocker", "x");
-        TorSettingsStore store(env.root() + "/blocker/sub");
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, store.save(TorSettings()));
+        const QString path = folder.startsWith('/') ? folder : env.root() + "/" + folder;
+        TorSettingsStore store(path);
+        std::optional<TorFolderError> error;
+        try {
+            store.save(TorSettings());
+        } catch (const TorFolderError &e) {
+            error = e;
+        }
+        QVERIFY(error);
+        QCOMPARE(error->kind(), kind);
+        QCOMPARE(error->payload().path, path);
+        const QString reason = error->payload().reason;
+        QVERIFY(!reason.isEmpty());
+        QFETCH(QString, english);
+        QFETCH(QString, turkish);
+        QCOMPARE(error->description(TaviLanguage::en), english.arg(path, reason));
+        QCOMPARE(error->description(TaviLanguage::tr), turkish.arg(path, reason));
     }
 };
 

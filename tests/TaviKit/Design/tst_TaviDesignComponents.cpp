@@ -277,6 +277,67 @@ private Q_SLOTS:
         QVERIFY2(scene.ready(), qPrintable(scene.error()));
         QVERIFY(!scene.saveScreenshot("components-contact-sheet").isEmpty());
     }
+
+    // A text with code spans: each span drawn in the monospaced font without its backticks,
+    // everything else exactly as written (nothing read as markup); a text without any stays
+    // plain text.
+    void codeSpanText_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<bool>("rich");
+        QTest::addColumn<QStringList>("drawn"); // what the drawn text holds
+        QTest::newRow("no span") << "Exit <b>Country</b>  Selector" << false
+                                 << QStringList{"Exit <b>Country</b>  Selector"};
+        QTest::newRow("span") << "Strict Exit Nodes (`StrictNodes 1`)" << true
+                              << QStringList{"Strict Exit Nodes (", "font-family:'monospace'\">StrictNodes 1</span>)"};
+        QTest::newRow("markup and spaces kept")
+            << "Run `a && b`,  <i>then</i>" << true
+            << QStringList{"white-space:pre-wrap", ">a &amp;&amp; b</span>,  &lt;i&gt;then&lt;/i&gt;"};
+    }
+    void codeSpanText()
+    {
+        QFETCH(QString, source);
+        QFETCH(bool, rich);
+        QFETCH(QStringList, drawn);
+        SCENE(scene, "TaviCodeSpanText { objectName: \"label\" }");
+        QQuickItem *label = scene.find("label");
+        label->setProperty("source", source);
+        QVERIFY(scene.settle());
+        const QString text = label->property("text").toString();
+        QCOMPARE(label->property("textFormat").toInt(), rich ? 1 : 0); // Text.RichText : Text.PlainText
+        QVERIFY(!rich || !text.contains(QLatin1Char('`')));
+        for (const QString &piece : drawn)
+            QVERIFY2(text.contains(piece), qPrintable(text));
+        QVERIFY(!label->property("elided").toBool());
+    }
+
+    // Rich text is not elided by the text item: the kit cuts it to the lines it may take and
+    // ends it with an ellipsis, as plain text is cut.
+    void codeSpanTextElides_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::newRow("plain") << "Tor stopped unexpectedly (exit code 1): Could not bind to 127.0.0.1:9150: Address "
+                                  "already in use. Is Tor already running?";
+        QTest::newRow("code spans") << "Tor executable was not found. Install it with `sudo apt-get install tor` or with "
+                                       "Homebrew (`brew install tor`), then press Connect again.";
+    }
+    void codeSpanTextElides()
+    {
+        QFETCH(QString, source);
+        SCENE(scene, "Column { TaviCodeSpanText { objectName: \"label\"; width: 160; wrapMode: Text.Wrap;"
+                     " maximumLineCount: 2; elide: Text.ElideRight; font.pixelSize: 13 } }");
+        QQuickItem *label = scene.find("label");
+        label->setProperty("source", source);
+        QVERIFY(scene.settle());
+        QVERIFY(label->property("elided").toBool());
+        // Two lines of 13-pixel text, however the text is drawn.
+        QVERIFY2(label->height() < 13 * 3, qPrintable(QString::number(label->height())));
+        const QString text = label->property("text").toString();
+        if (label->property("hasCodeSpans").toBool()) {
+            QVERIFY2(text.endsWith(QStringLiteral("\u2026</span>")), qPrintable(text));
+            QVERIFY(!text.contains(QLatin1Char('`')));
+        }
+    }
 };
 
 QTEST_MAIN(TestTaviDesignComponents)

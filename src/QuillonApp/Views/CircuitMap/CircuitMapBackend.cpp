@@ -16,14 +16,14 @@ void CircuitMapBackend::attach(TorStudioViewModel &vm)
            [this] { rebuildBanner(); });
     follow(vm, {&VM::connectionStateChanged, &VM::settingsChanged, &VM::appliedPortsChanged,
                 &VM::trafficSnapshotChanged, &VM::isHTTPBridgeRunningChanged, &VM::isSystemSOCKSActiveChanged,
-                &VM::systemProxyPendingChanged,
+                &VM::systemProxyPendingChanged, &VM::exitSwitchChanged,
                 &VM::activeNetworkServiceNameChanged, &VM::leakCheckResultChanged, &VM::homebrewBinaryPathChanged,
                 &VM::languageChanged},
            [this] { rebuildHero(); });
     follow(vm, {&VM::connectionStateChanged, &VM::settingsChanged, &VM::appliedPortsChanged, &VM::circuitsChanged,
-                &VM::selectedCircuitIDChanged, &VM::hopCountriesChanged, &VM::languageChanged},
+                &VM::selectedCircuitIDChanged, &VM::hopCountriesChanged, &VM::exitSwitchChanged, &VM::languageChanged},
            [this] { rebuildTopology(); });
-    follow(vm, {&VM::settingsChanged, &VM::languageChanged}, [this] { rebuildExitGrid(); });
+    follow(vm, {&VM::settingsChanged, &VM::exitSwitchChanged, &VM::languageChanged}, [this] { rebuildExitGrid(); });
 }
 
 void CircuitMapBackend::rebuildAll()
@@ -97,6 +97,8 @@ void CircuitMapBackend::rebuildHero()
         in.activeNetworkServiceName = vm->activeNetworkServiceName();
         in.leakCheckResult = vm->leakCheckResult();
         in.homebrewFound = vm->homebrewBinaryPath().has_value() && !vm->homebrewBinaryPath()->isEmpty();
+        in.exitSwitch = vm->exitSwitch();
+        in.torStarted = vm->torStartedForConnection();
     }
     if (store(m_hero, ConnectionHeroCard::build(in)))
         Q_EMIT heroChanged();
@@ -112,6 +114,7 @@ void CircuitMapBackend::rebuildTopology()
         in.circuits = vm->circuits();
         in.selectedCircuitID = vm->selectedCircuitID();
         in.hopCountries = vm->hopCountries();
+        in.exitSwitch = vm->exitSwitch();
         in.language = vm->language();
     }
     if (store(m_topology, CircuitTopologyCard::build(in)))
@@ -122,7 +125,8 @@ void CircuitMapBackend::rebuildExitGrid()
 {
     const TorStudioViewModel *vm = viewModel();
     const ExitCountryGrid grid =
-        ExitCountryGrid::build(vm ? vm->settings() : TorSettings(), vm ? vm->language() : TaviLanguage(TaviLanguage::en));
+        ExitCountryGrid::build(vm ? vm->settings() : TorSettings(), vm ? vm->language() : TaviLanguage(TaviLanguage::en),
+                               vm ? vm->exitSwitch() : std::nullopt);
     if (store(m_exitGrid, grid))
         Q_EMIT exitGridChanged();
 }

@@ -40,22 +40,20 @@ TaviGlassCard {
                 Layout.fillWidth: true
                 spacing: 3
 
-                Text {
+                TaviCodeSpanText {
                     objectName: "bannerTitle"
                     Layout.fillWidth: true
-                    text: card.banner.title
-                    textFormat: Text.PlainText
+                    source: card.banner.title
                     color: TaviDesign.textPrimary
                     font.pixelSize: 15
                     font.bold: true
                     wrapMode: Text.Wrap
                 }
 
-                Text {
+                TaviCodeSpanText {
                     objectName: "bannerHint"
                     Layout.fillWidth: true
-                    text: card.banner.hint
-                    textFormat: Text.PlainText
+                    source: card.banner.hint
                     color: TaviDesign.textSecondary
                     font.pixelSize: 12
                     wrapMode: Text.Wrap

@@ -39,31 +39,56 @@ TaviGlassCard {
 
             Item { Layout.fillWidth: true }
 
-            Text {
+            TaviCodeSpanText {
                 objectName: "strictExitTitle"
-                text: card.grid.strictTitle
-                textFormat: Text.PlainText
+                source: card.grid.strictTitle
                 color: TaviDesign.textSecondary
                 font.pixelSize: CircuitViewsStyle.caption
             }
 
             CircuitViewsSwitch {
                 objectName: "strictExitSwitch"
-                Accessible.name: card.grid.strictTitle
+                Accessible.name: TaviDesign.codeSpanPlainText(card.grid.strictTitle)
                 accent: card.accent
                 value: card.grid.strictOn
                 onRequested: on => card.viewModel.setStrictExitNodes(on)
             }
         }
 
-        Text {
+        TaviCodeSpanText {
             objectName: "exitCardNote"
             Layout.fillWidth: true
-            text: card.grid.note
-            textFormat: Text.PlainText
+            source: card.grid.note
             color: TaviDesign.textSecondary
             font.pixelSize: CircuitViewsStyle.caption
             wrapMode: Text.Wrap
+        }
+
+        // A choice tor has not confirmed yet.
+        RowLayout {
+            objectName: "exitPendingRow"
+            Layout.fillWidth: true
+            visible: card.grid.pendingText !== ""
+            spacing: 6
+
+            Image {
+                Layout.preferredWidth: 12
+                Layout.preferredHeight: 12
+                sourceSize: Qt.size(12, 12)
+                cache: false
+                source: TaviDesign.symbolSource("arrow.triangle.2.circlepath", card.accent, 12)
+            }
+
+            Text {
+                objectName: "exitPendingText"
+                Layout.fillWidth: true
+                text: card.grid.pendingText
+                textFormat: Text.PlainText
+                color: card.accent
+                font.pixelSize: CircuitViewsStyle.caption
+                font.weight: Font.DemiBold
+                wrapMode: Text.Wrap
+            }
         }
 
         Grid {
@@ -91,6 +116,7 @@ TaviGlassCard {
                     required property int index
                     readonly property var tileData: card.grid.tiles[index]
                     readonly property bool selected: tileData.selected
+                    readonly property bool pending: tileData.pending
                     objectName: "exitTile_" + tileData.code
                     Accessible.name: tileData.name + " (" + tileData.code + ")"
                     Accessible.checkable: true
@@ -147,16 +173,21 @@ TaviGlassCard {
                             Layout.preferredHeight: 14
                             sourceSize: Qt.size(14, 14)
                             cache: false
-                            source: visible ? TaviDesign.symbolSource(tile.tileData.checkSymbol, TaviDesign.success, 14) : ""
+                            source: tile.tileData.checkSymbol !== ""
+                                    ? TaviDesign.symbolSource(tile.tileData.checkSymbol,
+                                                              tile.pending ? card.accent : TaviDesign.success, 14)
+                                    : ""
                         }
                     }
 
+                    // Pending (chosen, not yet confirmed by tor): the outline without the fill.
                     background: Rectangle {
                         radius: 9
                         color: tile.selected ? CircuitViewsStyle.alpha(card.accent, 0.24)
                                              : (tile.hovered ? TaviDesign.surface2 : TaviDesign.surface1)
                         border.width: 1
-                        border.color: tile.selected ? CircuitViewsStyle.alpha(card.accent, 0.75) : TaviDesign.borderSubtle
+                        border.color: tile.selected || tile.pending ? CircuitViewsStyle.alpha(card.accent, 0.75)
+                                                                    : TaviDesign.borderSubtle
                     }
 
                     onClicked: card.viewModel.selectExitCountry(tileData.code)

@@ -61,33 +61,54 @@ TaviGlassCard {
                     spacing: 8
                     Layout.fillWidth: true
 
-                    Text {
+                    // A long title (an error that quotes tor) wraps over at most three lines and
+                    // then ends in an ellipsis, the whole of it in the tooltip; it never pushes
+                    // the badges out of the card.
+                    TaviCodeSpanText {
+                        id: heroTitle
                         objectName: "heroTitle"
-                        text: card.hero.title
-                        textFormat: Text.PlainText
+                        Layout.fillWidth: true
+                        Layout.maximumWidth: Math.ceil(heroTitleMetrics.advanceWidth) + 1
+                        source: card.hero.title
                         color: TaviDesign.textPrimary
                         font.pixelSize: 18
                         font.bold: true
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 3
+                        elide: Text.ElideRight
+
+                        TextMetrics {
+                            id: heroTitleMetrics
+                            font: heroTitle.font
+                            text: TaviDesign.codeSpanPlainText(card.hero.title)
+                        }
+                        HoverHandler { id: heroTitleHover }
+                        ToolTip.visible: heroTitle.elided && heroTitleHover.hovered
+                        ToolTip.delay: 400
+                        ToolTip.text: heroTitleMetrics.text
                     }
 
+                    // The exit country; while tor has not confirmed a new choice, the switch.
                     CircuitViewsCapsule {
                         objectName: "heroExitPill"
+                        Layout.alignment: Qt.AlignTop
+                        Layout.topMargin: 3
                         text: card.hero.pillText
                         font.pixelSize: CircuitViewsStyle.caption
                         font.weight: Font.DemiBold
+                        font.italic: card.hero.pillPending
                         horizontalPadding: 9
-                        fill: CircuitViewsStyle.alpha(card.accent, 0.24)
+                        fill: CircuitViewsStyle.alpha(card.accent, card.hero.pillPending ? 0.1 : 0.24)
                         outline: CircuitViewsStyle.alpha(card.accent, 0.55)
                     }
 
                     Item { Layout.fillWidth: true }
                 }
 
-                Text {
+                TaviCodeSpanText {
                     objectName: "heroSubtitle"
                     Layout.fillWidth: true
-                    text: card.hero.subtitle
-                    textFormat: Text.PlainText
+                    source: card.hero.subtitle
                     color: TaviDesign.textSecondary
                     font.pixelSize: 12
                     wrapMode: Text.Wrap

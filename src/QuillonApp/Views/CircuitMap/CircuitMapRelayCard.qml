@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import TaviKit
 import QuillonViews
@@ -6,12 +7,13 @@ import QuillonViews
 // One relay of the drawn circuit (guard, middle or exit): the role in the slot's badge colour,
 // the relay's nickname, its short fingerprint and the country it stands in; "Awaiting circuit"
 // and a dash while the slot holds no hop. The exit slot also shows the flag of the exit
-// country chosen in the settings.
+// country chosen in the settings; while tor has not confirmed that choice, faded behind the
+// switching symbol, with the switch's text as its tooltip.
 Rectangle {
     id: card
 
     // {roleLabel, lit, name, fingerprintLine, showsHopCountry, hopCountryCode, hopCountryFlag,
-    // chosenExitFlag}
+    // chosenExitFlag, chosenExitPendingText}
     required property var relay
     required property int slot
     required property color badgeColor
@@ -52,12 +54,39 @@ Rectangle {
                 elide: Text.ElideRight
             }
 
-            Text {
-                objectName: "chosenExitFlag"
+            Row {
+                id: chosenExit
+                objectName: "chosenExit"
+                readonly property bool pending: card.relay.chosenExitPendingText !== ""
                 visible: card.relay.chosenExitFlag !== ""
-                text: card.relay.chosenExitFlag
-                textFormat: Text.PlainText
-                font.pixelSize: CircuitViewsStyle.caption
+                spacing: 3
+                Accessible.role: Accessible.StaticText
+                Accessible.name: pending ? card.relay.chosenExitPendingText : chosenExitFlag.text
+
+                Image {
+                    objectName: "chosenExitPendingSymbol_" + card.slot
+                    visible: chosenExit.pending
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 11
+                    height: 11
+                    sourceSize: Qt.size(11, 11)
+                    cache: false
+                    source: TaviDesign.symbolSource("arrow.triangle.2.circlepath", TaviDesign.textSecondary, 11)
+                }
+
+                Text {
+                    id: chosenExitFlag
+                    objectName: "chosenExitFlag"
+                    text: card.relay.chosenExitFlag
+                    textFormat: Text.PlainText
+                    font.pixelSize: CircuitViewsStyle.caption
+                    opacity: chosenExit.pending ? 0.5 : 1
+                }
+
+                HoverHandler { id: chosenExitHover }
+                ToolTip.visible: chosenExit.pending && chosenExitHover.hovered
+                ToolTip.delay: 400
+                ToolTip.text: card.relay.chosenExitPendingText
             }
         }
 

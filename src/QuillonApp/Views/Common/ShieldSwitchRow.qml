@@ -23,21 +23,21 @@ RowLayout {
         Layout.fillWidth: true
         spacing: 3
 
-        Text {
+        TaviCodeSpanText {
             objectName: shieldRow.row.id + "Title"
             Layout.fillWidth: true
-            text: shieldRow.row.title
+            source: shieldRow.row.title
             color: TaviDesign.textPrimary
             font.pixelSize: shieldRow.titleSize
             font.weight: shieldRow.titleWeight
             wrapMode: Text.WordWrap
         }
 
-        Text {
+        TaviCodeSpanText {
             objectName: shieldRow.row.id + "Subtitle"
             Layout.fillWidth: true
             visible: (shieldRow.row.subtitle || "") !== ""
-            text: shieldRow.row.subtitle || ""
+            source: shieldRow.row.subtitle || ""
             color: TaviDesign.textSecondary
             font.pixelSize: 11
             wrapMode: Text.WordWrap

@@ -25,12 +25,13 @@ Row {
         source: label.symbol !== "" ? TaviDesign.symbolSource(label.symbol, label.color, label.symbolSize) : ""
     }
 
-    Text {
+    // Code spans of the title (a card that names a command) in the monospaced font.
+    TaviCodeSpanText {
         id: title
         objectName: "labelText"
         anchors.verticalCenter: parent.verticalCenter
         visible: label.text !== ""
-        text: label.text
+        source: label.text
         color: label.color
         maximumLineCount: 1
     }

@@ -64,11 +64,10 @@ Item {
                     font.bold: true
                 }
 
-                Text {
+                TaviCodeSpanText {
                     objectName: "popoverStatus"
                     Layout.fillWidth: true
-                    text: root.popover.statusLine
-                    textFormat: Text.PlainText
+                    source: root.popover.statusLine
                     color: StudioTonePalette.color(root.popover.statusTone, root.accent)
                     font.pixelSize: CircuitViewsStyle.caption2
                     font.weight: Font.DemiBold
@@ -76,13 +75,67 @@ Item {
                 }
             }
 
+            // The exit country; while tor has not confirmed a new choice, that one, pending.
             CircuitViewsCapsule {
                 objectName: "popoverExitBadge"
                 text: root.popover.exitBadge
-                fill: CircuitViewsStyle.alpha(root.accent, 0.28)
+                fill: CircuitViewsStyle.alpha(root.accent, root.popover.exitBadgePending ? 0.1 : 0.28)
+                outline: root.popover.exitBadgePending ? CircuitViewsStyle.alpha(root.accent, 0.55) : "transparent"
                 font.pixelSize: CircuitViewsStyle.caption
                 font.bold: true
                 font.family: CircuitViewsStyle.monospace
+            }
+        }
+
+        Text {
+            objectName: "popoverExitPending"
+            Layout.fillWidth: true
+            visible: root.popover.exitPendingText !== ""
+            text: root.popover.exitPendingText
+            textFormat: Text.PlainText
+            color: root.accent
+            font.pixelSize: CircuitViewsStyle.caption
+            font.weight: Font.DemiBold
+            wrapMode: Text.Wrap
+        }
+
+        // An exit switch tor did not take, until dismissed (here or in the Studio).
+        Rectangle {
+            objectName: "popoverExitFailure"
+            Layout.fillWidth: true
+            visible: root.popover.exitFailure !== ""
+            implicitHeight: exitFailureRow.implicitHeight + 12
+            radius: 7
+            color: CircuitViewsStyle.alpha(TaviDesign.warning, 0.2)
+
+            RowLayout {
+                id: exitFailureRow
+                anchors.fill: parent
+                anchors.leftMargin: 8
+                anchors.rightMargin: 6
+                spacing: 6
+
+                TaviCodeSpanText {
+                    objectName: "popoverExitFailureText"
+                    Layout.fillWidth: true
+                    source: root.popover.exitFailure
+                    color: "white"
+                    font.pixelSize: CircuitViewsStyle.caption
+                    wrapMode: Text.Wrap
+                }
+
+                AbstractButton {
+                    objectName: "popoverExitFailureClose"
+                    Layout.alignment: Qt.AlignTop
+                    Accessible.name: root.popover.exitFailureCloseTitle
+                    implicitWidth: 16
+                    implicitHeight: 16
+                    contentItem: Image {
+                        cache: false
+                        source: TaviDesign.symbolSource("xmark.circle.fill", TaviDesign.textSecondary, 14)
+                    }
+                    onClicked: root.viewModel.exitSwitchFailure = ""
+                }
             }
         }
 
@@ -241,6 +294,7 @@ Item {
                         required property int index
                         readonly property var tileData: root.popover.quickTiles[index]
                         readonly property bool selected: tileData.selected
+                        readonly property bool pending: tileData.pending
                         objectName: "popoverTile_" + tileData.code
                         Accessible.name: tileData.code
                         Accessible.checkable: true
@@ -265,8 +319,9 @@ Item {
                             color: quickTile.selected ? CircuitViewsStyle.alpha(root.accent, 0.32)
                                                       : (quickTile.hovered ? TaviDesign.surface2 : TaviDesign.surface1)
                             border.width: 1
-                            border.color: quickTile.selected ? CircuitViewsStyle.alpha(root.accent, 0.75)
-                                                             : TaviDesign.borderSubtle
+                            // Pending (chosen, not yet confirmed by tor): the outline without the fill.
+                            border.color: quickTile.selected || quickTile.pending
+                                          ? CircuitViewsStyle.alpha(root.accent, 0.75) : TaviDesign.borderSubtle
                         }
 
                         onClicked: root.viewModel.selectExitCountry(tileData.code)

@@ -12,7 +12,8 @@ void PopoverViewBackend::attach(TorStudioViewModel &vm)
 {
     using VM = TorStudioViewModel;
     follow(vm, {&VM::connectionStateChanged, &VM::settingsChanged, &VM::appliedPortsChanged,
-                &VM::trafficSnapshotChanged, &VM::isHTTPBridgeRunningChanged, &VM::languageChanged},
+                &VM::trafficSnapshotChanged, &VM::isHTTPBridgeRunningChanged, &VM::exitSwitchChanged,
+                &VM::exitSwitchFailureChanged, &VM::languageChanged},
            [this] { rebuildAll(); });
 }
 
@@ -41,6 +42,10 @@ void PopoverViewBackend::rebuildAll()
 {
     MenuBarPopover::Inputs in;
     readConnectionSummary(in);
+    if (const TorStudioViewModel *vm = viewModel()) {
+        in.exitSwitch = vm->exitSwitch();
+        in.exitSwitchFailure = vm->exitSwitchFailure();
+    }
     if (store(m_popover, MenuBarPopover::build(in)))
         Q_EMIT popoverChanged();
 }

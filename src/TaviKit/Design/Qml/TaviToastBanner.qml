@@ -51,10 +51,11 @@ Item {
             source: TaviDesign.symbolSource(symbol, tint, 15)
         }
 
-        Text {
+        // The message as written: code spans in the monospaced font, nothing read as markup.
+        TaviCodeSpanText {
             objectName: "toastMessage"
             anchors.verticalCenter: parent.verticalCenter
-            text: toast.message
+            source: toast.message
             color: "white"
             font.pixelSize: 12
             font.weight: Font.Medium

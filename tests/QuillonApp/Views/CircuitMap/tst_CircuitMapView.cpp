@@ -4,6 +4,9 @@
 #include "../CircuitViewsTestData.h"
 #include "../../ViewModels/StudioConnectionSteps.h"
 
+#include "QuillonCore/Services/TorFolderError.h"
+
+#include <QFont>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(QuillonViewsPlugin)
@@ -11,6 +14,17 @@ Q_IMPORT_QML_PLUGIN(QuillonViewsPlugin)
 class tst_CircuitMapView : public CircuitViewsTest
 {
     Q_OBJECT
+
+    // The text of the tooltip shown now (the one the engine keeps for every ToolTip.text), empty
+    // while none is.
+    static QString shownToolTip(QuillonQmlScene &scene)
+    {
+        for (QObject *object : scene.engine().findChildren<QObject *>()) {
+            if (object->inherits("QQuickToolTip") && object->property("visible").toBool())
+                return object->property("text").toString();
+        }
+        return QString();
+    }
 
 private Q_SLOTS:
     void everyStateLoads() { loadsInEveryState(kCircuitMap); }
@@ -178,6 +192,116 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!scene->shown("missingTorBanner"), 60000);
     }
 
+
+    // A choice counts as made only once tor has it: while tor has not answered, the hero's pill,
+    // the exit slot and the exit card show it as on its way, and the exit tor applies keeps the
+    // check; once tor has it, it is the choice everywhere.
+    void exitChoiceShownAsPendingUntilTorHasIt_data() { StudioViewHarness::addLanguageRows(); }
+    void exitChoiceShownAsPendingUntilTorHasIt()
+    {
+        QFETCH(QString, language);
+        const bool turkish = language == QLatin1String("tr");
+        StudioViewModelFixture &connected = m_view.renewFixture();
+        StudioConnectionSteps::ready(connected).setLanguage(*TaviLanguage::fromRaw(language));
+        QVERIFY(StudioConnectionSteps::connectFully(connected));
+        const auto stall = connected.controlPort.exitCountries.pushHeld(StudioFakeDone{});
+        auto scene = open(kCircuitMap);
+        QVERIFY(scene->ready());
+        QVERIFY(scene->click("exitTile_NL"));
+        connected.advance(7);
+        QVERIFY(scene->settle());
+        const QString pending = turkish ? QStringLiteral("Çıkış ülkesi değiştiriliyor: 🇳🇱 Hollanda…")
+                                        : QStringLiteral("Switching the exit to 🇳🇱 Netherlands…");
+        QCOMPARE(scene->find("heroExitPill")->property("text").toString(), pending);
+        QCOMPARE(textOf(*scene, "exitPendingText"), pending);
+        QVERIFY(scene->shown("exitPendingRow"));
+        QVERIFY(scene->shown("chosenExitPendingSymbol_2"));
+        QVERIFY(scene->find("exitTile_NL")->property("pending").toBool());
+        QVERIFY(!scene->find("exitTile_NL")->property("selected").toBool());
+        QVERIFY(scene->find("exitTile_AUTO")->property("selected").toBool());
+        QVERIFY(scene->saveScreenshot("map-exit-pending-" + language).size());
+
+        stall->open();
+        connected.processEvents();
+        QVERIFY(scene->settle());
+        QCOMPARE(scene->find("heroExitPill")->property("text").toString(),
+                 turkish ? QStringLiteral("🇳🇱 Hollanda") : QStringLiteral("🇳🇱 Netherlands"));
+        QVERIFY(!scene->shown("exitPendingRow"));
+        QVERIFY(!scene->shown("chosenExitPendingSymbol_2"));
+        QVERIFY(scene->find("exitTile_NL")->property("selected").toBool());
+        QVERIFY(!scene->find("exitTile_NL")->property("pending").toBool());
+    }
+
+    // A long error headline wraps over at most three lines, then ends in an ellipsis with the
+    // whole text as its tooltip; the SOCKS, HTTP Bridge and Exit IP badges stay whole in the card
+    // at 980 points, in both languages. The sub-line points at tor's console only when tor ran
+    // (not for a product folder that cannot be written).
+    void longErrorHeadlineKeepsTheBadges_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("elided");
+        QTest::addColumn<bool>("torStarted");
+        const QString bind = QStringLiteral(
+            "Tor stopped unexpectedly (exit code 1): Could not bind to 127.0.0.1:9150: Address already in use");
+        const QString shortOne = QStringLiteral("Tor daemon exited unexpectedly (code 1).");
+        const TorFolderError readOnly = TorFolderError::notWritable(
+            QStringLiteral("/home/ada/.local/share/Brimstead/Quillon"), QStringLiteral("Read-only file system"));
+        QTest::newRow("short, en") << "en" << shortOne << false << true;
+        QTest::newRow("short, tr") << "tr" << shortOne << false << true;
+        QTest::newRow("bind, en") << "en" << bind << true << true;
+        QTest::newRow("bind, tr") << "tr" << bind << true << true;
+        QTest::newRow("read-only folder, en") << "en" << readOnly.description(TaviLanguage::en) << true << false;
+        QTest::newRow("read-only folder, tr") << "tr" << readOnly.description(TaviLanguage::tr) << true << false;
+    }
+    void longErrorHeadlineKeepsTheBadges()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, message);
+        QFETCH(bool, elided);
+        QFETCH(bool, torStarted);
+        vm().setLanguage(*TaviLanguage::fromRaw(language));
+        StudioViewModelProbe::setTorStartedForConnection(vm(), torStarted);
+        StudioViewModelProbe::setConnectionState(vm(), TorConnectionState::makeError(message));
+        StudioViewModelProbe::setLeakCheckResult(
+            vm(), TorLeakCheckResult(true, QStringLiteral("185.220.101.7"), QStringLiteral("DE"), false,
+                                     QDateTime::fromSecsSinceEpoch(1'700'000'000), QString()));
+        auto scene = open(kCircuitMap, QSize(980, 900));
+        QVERIFY(scene->ready());
+        QVERIFY(scene->saveScreenshot(QStringLiteral("map-error-headline-%1-%2")
+                                          .arg(QString::fromLatin1(QTest::currentDataTag()).section(',', 0, 0).replace(' ', '-'),
+                                               language))
+                    .size());
+        QCOMPARE(textOf(*scene, "heroSubtitle").contains(language == QLatin1String("tr") ? QStringLiteral("konsol")
+                                                                                        : QStringLiteral("console")),
+                 torStarted);
+        QQuickItem *title = scene->find("heroTitle");
+        QCOMPARE(textOf(*scene, "heroTitle"), vm().connectionState().statusTitle(vm().language()));
+        const qreal line = title->property("font").value<QFont>().pixelSize() * 1.5;
+        QVERIFY2(title->height() <= 3 * line, qPrintable(QString::number(title->height())));
+        QCOMPARE(title->property("elided").toBool(), elided);
+        if (elided) {
+            // Hovered, an elided headline shows the whole of it as its tooltip.
+            QTest::mouseMove(&scene->window(), QPoint(2, 2));
+            QTest::mouseMove(&scene->window(), title->mapToScene(QPointF(20, 10)).toPoint());
+            QTRY_COMPARE_WITH_TIMEOUT(shownToolTip(*scene), vm().connectionState().statusTitle(vm().language()), 20000);
+        }
+        QQuickItem *card = scene->find("connectionHeroCard");
+        const qreal cardRight = card->mapToScene(QPointF(card->width(), 0)).x();
+        QVERIFY(cardRight <= 980);
+        const qreal titleRight = title->mapToScene(QPointF(title->width(), 0)).x();
+        for (int i = 0; i < 3; ++i) {
+            QQuickItem *badge = scene->find("heroBadge_" + QString::number(i));
+            QVERIFY(badge->isVisible());
+            const QPointF left = badge->mapToScene(QPointF(0, 0));
+            QVERIFY2(left.x() > titleRight && left.x() + badge->width() <= cardRight,
+                     qPrintable(QStringLiteral("badge %1 at %2..%3, card ends at %4")
+                                    .arg(i)
+                                    .arg(left.x())
+                                    .arg(left.x() + badge->width())
+                                    .arg(cardRight)));
+        }
+    }
 
     void screenshots_data() { StudioViewHarness::addLanguageRows(); }
     void screenshots()

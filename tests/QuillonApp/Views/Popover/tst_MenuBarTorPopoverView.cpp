@@ -2,8 +2,10 @@
 // warning; its buttons reach the view model and the tray's hooks; screenshots in English and
 // Turkish (build/test/screenshots/tst_MenuBarTorPopoverView).
 #include "../CircuitViewsTestData.h"
+#include "../../ViewModels/StudioConnectionSteps.h"
 
 #include "QuillonApp/Controllers/MenuBarTorController.h"
+#include "QuillonCore/Engine/TorControlClientError.h"
 
 #include <QQmlEngine>
 #include <QQuickView>
@@ -72,6 +74,46 @@ private Q_SLOTS:
         tray.tearDown();
     }
 
+
+    // A tile chosen in the popover while tor stalls: the badge and the tile show it as on its
+    // way; tor refuses it: a message says which exit is still in use until it is dismissed.
+    void exitChoicePendingThenRefused_data() { StudioViewHarness::addLanguageRows(); }
+    void exitChoicePendingThenRefused()
+    {
+        QFETCH(QString, language);
+        const bool turkish = language == QLatin1String("tr");
+        StudioViewModelFixture &connected = m_view.renewFixture();
+        StudioConnectionSteps::ready(connected).setLanguage(*TaviLanguage::fromRaw(language));
+        QVERIFY(StudioConnectionSteps::connectFully(connected));
+        const auto stall =
+            connected.controlPort.exitCountries.pushHeldError(TorControlClientError::commandFailed(552, "Unrecognized option"));
+        auto scene = open(kPopover);
+        QVERIFY(scene->ready());
+        QVERIFY(fitPopover(*scene));
+        QVERIFY(scene->click("popoverTile_NL"));
+        connected.advance(7);
+        QVERIFY(fitPopover(*scene));
+        QCOMPARE(textOf(*scene, "popoverExitBadge"), QStringLiteral("🇳🇱 NL…"));
+        QCOMPARE(textOf(*scene, "popoverExitPending"), turkish ? QStringLiteral("Çıkış ülkesi değiştiriliyor: 🇳🇱 Hollanda…")
+                                                               : QStringLiteral("Switching the exit to 🇳🇱 Netherlands…"));
+        QVERIFY(scene->find("popoverTile_NL")->property("pending").toBool());
+        QVERIFY(scene->find("popoverTile_AUTO")->property("selected").toBool());
+        QVERIFY(scene->saveScreenshot("popover-exit-pending-" + language).size());
+
+        stall->open();
+        connected.advance(10); // the toast has gone
+        QVERIFY(fitPopover(*scene));
+        QVERIFY(!scene->shown("popoverExitPending"));
+        QCOMPARE(textOf(*scene, "popoverExitBadge"), QStringLiteral("🌐 AUTO"));
+        QVERIFY(scene->shown("popoverExitFailure"));
+        QCOMPARE(textOf(*scene, "popoverExitFailureText"), vm().exitSwitchFailureText());
+        QVERIFY(scene->saveScreenshot("popover-exit-refused-" + language).size());
+        QCOMPARE(scene->unnamedControls(), QStringList());
+        QVERIFY(scene->click("popoverExitFailureClose"));
+        QVERIFY(!vm().exitSwitchFailure());
+        QVERIFY(fitPopover(*scene));
+        QVERIFY(!scene->shown("popoverExitFailure"));
+    }
 
     void screenshots_data() { StudioViewHarness::addLanguageRows(); }
     void screenshots()
