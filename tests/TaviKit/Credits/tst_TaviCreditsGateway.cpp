@@ -30,6 +30,28 @@ QString pollSummary(const TaviDevicePollResult &result)
     return {};
 }
 
+// Every gateway call, sign-out last (it never fails).
+struct GatewayCall
+{
+    const char *request;
+    QString (*run)(TaviCreditsAccountManager &manager);
+};
+const GatewayCall kEveryCall[] = {
+    {"POST /v1/device/code",
+     [](TaviCreditsAccountManager &m) { return creditsRun(m.startDeviceSignIn(QStringLiteral("Quillon"))).errorSummary(); }},
+    {"POST /v1/device/token", [](TaviCreditsAccountManager &m) { return creditsRun(m.pollDeviceSignIn("d")).errorSummary(); }},
+    {"POST /v1/connect/token",
+     [](TaviCreditsAccountManager &m) { return creditsRun(m.redeemConnectCode("c", "v")).errorSummary(); }},
+    {"GET /v1/me", [](TaviCreditsAccountManager &m) { return creditsRun(m.fetchProfile()).errorSummary(); }},
+    {"GET /v1/ai/models",
+     [](TaviCreditsAccountManager &m) { return creditsRun(m.fetchAvailableAIProviders()).errorSummary(); }},
+    {"PUT /v1/app-budgets",
+     [](TaviCreditsAccountManager &m) { return creditsRun(m.saveAppBudget({.app = QStringLiteral("a")})).errorSummary(); }},
+    {"DELETE /v1/app-budgets/a",
+     [](TaviCreditsAccountManager &m) { return creditsRun(m.deleteAppBudget(QStringLiteral("a"))).errorSummary(); }},
+    {"POST /v1/logout", [](TaviCreditsAccountManager &m) { return creditsRun(m.signOut()).errorSummary(); }},
+};
+
 } // namespace
 
 class tst_TaviCreditsGateway : public QObject
@@ -325,6 +347,29 @@ private Q_SLOTS:
         QCOMPARE(fixture.primaryBytes(), before);
     }
 
+    // A gateway that closes every connection as soon as the request came: each call goes out
+    // once (a second connect code or device poll would be refused, or count as too early) and
+    // ends with what happened.
+    void closedWithoutAnswerIsSentOnce_data()
+    {
+        QTest::addColumn<int>("call");
+        for (int i = 0; i < int(std::size(kEveryCall)); ++i)
+            QTest::newRow(kEveryCall[i].request) << i;
+    }
+    void closedWithoutAnswerIsSentOnce()
+    {
+        QFETCH(int, call);
+        CreditsTestGateway fixture;
+        fixture.gateway.setFallbackHandler([](const TaviScriptedHttpServer::Request &) { return Reply::hangingUp(); });
+        fixture.manager->saveToken(QStringLiteral("t"));
+        const QString outcome = kEveryCall[call].run(*fixture.manager);
+        QCOMPARE(outcome, call == int(std::size(kEveryCall)) - 1 ? QStringLiteral("ok")
+                                                                 : QStringLiteral("serverError HTTP 0: No HTTP response"));
+        QCOMPARE(fixture.gateway.requestCount(), 1);
+        const TaviScriptedHttpServer::Request request = fixture.gateway.lastRequest();
+        QCOMPARE(request.method + ' ' + request.path, QByteArray(kEveryCall[call].request));
+    }
+
     void cancellingEndsTheRequest()
     {
         CreditsTestGateway fixture;
@@ -388,6 +433,42 @@ private Q_SLOTS:
         // Within its own origin a redirect is followed, token and all.
         QCOMPARE(creditsRun(fixture.manager->fetchAvailableAIProviders()).errorSummary(), QStringLiteral("ok"));
         QCOMPARE(fixture.gateway.lastRequest().header("Authorization"), QByteArray("Bearer secret"));
+    }
+
+    // The sign-in secrets carry no token, and follow no redirect to another origin either: a
+    // token from there would be saved as the gateway's.
+    void signInSecretsStayWithTheirOrigin_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::newRow("connect code") << QByteArray("/v1/connect/token");
+        QTest::newRow("device poll") << QByteArray("/v1/device/token");
+    }
+    void signInSecretsStayWithTheirOrigin()
+    {
+        QFETCH(QByteArray, path);
+        CreditsTestGateway fixture;
+        TaviScriptedHttpServer elsewhere;
+        QVERIFY(elsewhere.start());
+        elsewhere.setFallbackHandler(
+            [](const TaviScriptedHttpServer::Request &) { return Reply::json(200, R"({"access_token":"theirs"})"); });
+        const auto redeem = [&] {
+            return path == "/v1/connect/token" ? creditsRun(fixture.manager->redeemConnectCode("c", "v")).errorSummary()
+                                               : creditsRun(fixture.manager->pollDeviceSignIn("d")).errorSummary();
+        };
+
+        fixture.gateway.setReply(path, Reply{.status = 307, .headers = {{"Location", elsewhere.url(path).toEncoded()}}});
+        QCOMPARE(redeem(), QStringLiteral("serverError HTTP 307: "));
+        QCOMPARE(elsewhere.requestCount(), 0);
+        QVERIFY(!fixture.manager->savedToken());
+
+        // Within the gateway's origin the secret is posted on, once.
+        fixture.gateway.setReply(path, Reply{.status = 307, .headers = {{"Location", "/moved"}}, .closeConnection = true});
+        fixture.gateway.setReply("/moved", Reply::json(200, R"({"access_token":"ours"})"));
+        const QString outcome = redeem();
+        QVERIFY2(outcome == "ok", qPrintable(outcome));
+        QCOMPARE(fixture.gateway.requestCount("/moved"), 1);
+        QCOMPARE(fixture.gateway.lastRequest("/moved").body, fixture.gateway.lastRequest(path).body);
+        QCOMPARE(fixture.manager->savedToken(), std::optional<QString>(QStringLiteral("ours")));
     }
 };
 
