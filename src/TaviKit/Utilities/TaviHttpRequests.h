@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TaviKit/Utilities/TaviCancellation.h"
+#include "TaviKit/Utilities/TaviLaterDeleter.h"
 
 #include <QByteArray>
 #include <QNetworkAccessManager>
@@ -51,19 +52,11 @@ QByteArray headerValue(const QString &text);
 QNetworkReply *send(QNetworkAccessManager &session, const QNetworkRequest &request, const QByteArray &verb,
                     const QByteArray &body = {});
 
-struct LaterDeleter
-{
-    void operator()(QObject *object) const
-    {
-        if (object)
-            object->deleteLater();
-    }
-};
 // A reply owned by the code that sent it; deleted from the event loop (a coroutine resumed from
 // the reply's own signal must not delete it there).
-using ReplyPointer = std::unique_ptr<QNetworkReply, LaterDeleter>;
+using ReplyPointer = std::unique_ptr<QNetworkReply, TaviLaterDeleter>;
 // A manager owned by the code that made it, deleted from the event loop, its replies with it.
-using SessionPointer = std::unique_ptr<QNetworkAccessManager, LaterDeleter>;
+using SessionPointer = std::unique_ptr<QNetworkAccessManager, TaviLaterDeleter>;
 
 // `given` when there is one; else a new manager, kept in `owned`.
 QNetworkAccessManager &sessionOr(QNetworkAccessManager *given, SessionPointer &owned);
