@@ -5,7 +5,9 @@
 
 #include <QCoreApplication>
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QUrlQuery>
 #include <QTest>
 
 #include <limits>
@@ -302,6 +304,37 @@ private Q_SLOTS:
         QVERIFY(!fixture.gateway.lastRequest().hasHeader("Content-Type"));
         creditsRun(fixture.manager->deleteAppBudget(QStringLiteral("ä?#%")));
         QCOMPARE(fixture.gateway.lastRequest().target, QByteArray("/v1/app-budgets/%C3%A4%3F%23%25"));
+    }
+
+    // The calling app names itself with the name and version it set on its application object;
+    // the kit's own version stands in only for a program that set none.
+    void appHeaderNamesTheCallingApp_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("header");
+        QTest::newRow("its own version") << "3.4.5" << "Lanternfish/3.4.5 Linux";
+        QTest::newRow("none set") << "" << "Lanternfish/" QUILLON_VERSION_STRING " Linux";
+    }
+    void appHeaderNamesTheCallingApp()
+    {
+        QFETCH(QString, version);
+        QFETCH(QString, header);
+        QCoreApplication::setApplicationName(QStringLiteral("Lanternfish"));
+        QCoreApplication::setApplicationVersion(version);
+        const auto restore = qScopeGuard([] {
+            QCoreApplication::setApplicationName(QStringLiteral("Quillon"));
+            QCoreApplication::setApplicationVersion(QString());
+        });
+        QCOMPARE(TaviCreditsAccountManager::currentAppHeader(), header);
+
+        CreditsTestGateway fixture;
+        fixture.gateway.setReply("GET", "/v1/me", Reply::json(200, kProfile));
+        QCOMPARE(creditsRun(fixture.manager->fetchProfile(QStringLiteral("t"))).errorSummary(), QStringLiteral("ok"));
+        QCOMPARE(fixture.gateway.lastRequest().header("X-Lumbrel-App"), header.toUtf8());
+        const std::optional<QUrl> page =
+            TaviCreditsEndpoints::connectURL(TaviCreditsAccountManager::defaultPortalURL(), 4242, "c", "s");
+        QVERIFY(page);
+        QCOMPARE(QUrlQuery(*page).queryItemValue(QStringLiteral("client"), QUrl::FullyDecoded), header);
     }
 
     void unusableGatewayURL()
