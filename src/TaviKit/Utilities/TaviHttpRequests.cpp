@@ -55,8 +55,12 @@ private:
 QNetworkReply *send(QNetworkAccessManager &session, const QNetworkRequest &request, const QByteArray &verb,
                     const QByteArray &body)
 {
+    // HTTP/1.1, where every request Qt would send again goes through the body's rewind (its
+    // HTTP/2 layer rewinds a body before the answer's head has reached this thread).
+    QNetworkRequest once(request);
+    once.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     auto *device = new RequestBody(body);
-    QNetworkReply *reply = session.sendCustomRequest(request, verb, device);
+    QNetworkReply *reply = session.sendCustomRequest(once, verb, device);
     device->setParent(reply);
     // The answer's head reaches this thread before Qt, on its own thread, asks to rewind the body
     // for a redirect (both travel through this thread's event queue, in order).

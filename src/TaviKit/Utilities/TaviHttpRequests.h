@@ -48,7 +48,8 @@ QByteArray headerValue(const QString &text);
 // start once more; here the body refuses that, so such a reply ends instead, as a connection
 // closed before any answer (see errorOf()). Only a 307 or 308 redirect that the request's policy
 // follows sends the body once more, once per redirect. So that every request has a body to
-// refuse with, one without carries an empty body ("Content-Length: 0").
+// refuse with, one without carries an empty body ("Content-Length: 0"). Requests go over HTTP/1.1,
+// where each of Qt's own resends passes through that rewind.
 QNetworkReply *send(QNetworkAccessManager &session, const QNetworkRequest &request, const QByteArray &verb,
                     const QByteArray &body = {});
 
