@@ -250,6 +250,10 @@ private:
             closeByServer();
             return;
         }
+        if (reply.hangUp) {
+            closeByServer();
+            return;
+        }
         if (reply.silent)
             return;
         if (reply.held) {
@@ -461,6 +465,13 @@ Reply TaviScriptedHttpServer::Reply::silence()
 {
     Reply reply;
     reply.silent = true;
+    return reply;
+}
+
+Reply TaviScriptedHttpServer::Reply::hangingUp()
+{
+    Reply reply;
+    reply.hangUp = true;
     return reply;
 }
 

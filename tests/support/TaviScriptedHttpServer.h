@@ -19,8 +19,8 @@ class TaviScriptedHttpConnection;
 // (gateways, model servers, sign-in). It records every request exactly as it arrived and answers
 // per path (and optionally per method) from a scripted reply or a handler. A reply can come whole,
 // cut at chosen body offsets, dripped in small pieces with pauses or step by step on the test's
-// word, chunked, broken off mid-body, held until released, never (silence), or as bytes that are
-// not HTTP at all. Keep-alive connections, pipelined requests and request bodies sent with
+// word, chunked, broken off mid-body, held until released, never (silence), not at all (the
+// connection closed at once), or as bytes that are not HTTP at all. Keep-alive connections, pipelined requests and request bodies sent with
 // Content-Length or chunked are handled. It reports when a client closed its connection.
 //
 //   TaviScriptedHttpServer server;
@@ -80,6 +80,8 @@ public:
         bool silent = false;
         // Not empty: write these bytes in place of an HTTP answer, then close.
         QByteArray garbage{};
+        // Close the connection at once, without a byte of an answer.
+        bool hangUp = false;
 
         // This reply with one more header.
         Reply withHeader(const QByteArray &name, const QByteArray &value) const;
@@ -88,6 +90,8 @@ public:
         static Reply text(int status, const QByteArray &body, const QByteArray &contentType = "text/plain");
         static Reply silence();
         static Reply notHttp(const QByteArray &bytes = "SSH-2.0-OpenSSH_9.2\r\n\x01\x02\xff\xfe not http\r\n\r\n");
+        // A connection closed as soon as the request came, with no answer at all.
+        static Reply hangingUp();
         // The body of a Server-Sent Events stream: each event its own piece, one `pause` apart.
         static Reply eventStream(const QList<QByteArray> &events, std::chrono::milliseconds pause = {});
     };

@@ -51,7 +51,7 @@ TaviAIChatStream::TaviAIChatStream(Setup setup, QObject *parent) : QObject(paren
             stream->cancel();
     });
     QNetworkAccessManager *session = m_setup.session ? m_setup.session : new QNetworkAccessManager(this);
-    m_reply = session->post(m_setup.request, m_setup.body);
+    m_reply = TaviHttpRequests::send(*session, m_setup.request, "POST", m_setup.body);
     connect(m_reply, &QNetworkReply::readyRead, this, &TaviAIChatStream::onReadyRead);
     connect(m_reply, &QNetworkReply::finished, this, &TaviAIChatStream::onFinished);
 }
@@ -228,7 +228,7 @@ bool TaviAIChatStream::handleOllamaLine(const QString &line)
         return true;
     if (carriesError(*object) && !object->contains(QLatin1String("message"))
         && !object->contains(QLatin1String("response"))) {
-        end(std::make_exception_ptr(TaviAIClient::parseHTTPError(m_status, line.toUtf8())));
+        end(std::make_exception_ptr(TaviAIClient::parseStreamError(line.toUtf8())));
         return false;
     }
     if (const std::optional<QString> piece = TaviAIChatAnswers::ollamaStreamDelta(*object); piece && !piece->isEmpty())
@@ -261,7 +261,7 @@ bool TaviAIChatStream::handleEventLine(const QString &line)
     if (!chunk)
         return true;
     if (carriesError(*chunk) && !chunk->contains(QLatin1String("choices"))) {
-        end(std::make_exception_ptr(TaviAIClient::parseHTTPError(m_status, payload.toUtf8())));
+        end(std::make_exception_ptr(TaviAIClient::parseStreamError(payload.toUtf8())));
         return false;
     }
     if (m_setup.provider == TaviAIProvider::brimsteadCredits) {

@@ -39,8 +39,8 @@ class QNetworkReply;
 // Ends with an error:
 //   a status outside 2xx: TaviAIClient::parseHTTPError of at most 8192 bytes of its body;
 //   an answer that is not HTTP: TaviAIClientError::emptyResponse;
-//   a chunk (or Ollama line) that carries an "error" and no answer: the error parseHTTPError
-//     makes of it with the response's status;
+//   a chunk (or Ollama line) that carries an "error" and no answer: the providerError
+//     TaviAIClient::parseStreamError makes of it;
 //   refused, reset or broken off mid-body (also a body shorter than its Content-Length), or no
 //     byte for the idle time-out: TaviURLError. Qt's HTTP layer may take a chunked body that a
 //     close cuts off for a complete one, depending on how the last bytes and the close arrive;

@@ -111,6 +111,46 @@ QCoro::AsyncGenerator<QString> piecesOf(std::unique_ptr<TaviAIChatStream> handed
     }
 }
 
+// What an error answer says: its code ("error" as a text, else the "error" object's "code" or
+// "type", else "code"), message ("message", else the "error" object's), app, and the raw text.
+struct ErrorBody
+{
+    std::optional<QString> code{};
+    std::optional<QString> message{};
+    std::optional<QString> app{};
+    QString rawText{};
+
+    // The message when it is not empty, else the code, else the raw text; cut to 300 characters.
+    QString text() const
+    {
+        const QString chosen = message && !message->isEmpty() ? *message : code && !code->isEmpty() ? *code : rawText;
+        return TaviGraphemes::left(chosen, kErrorMessageLength);
+    }
+};
+
+ErrorBody readErrorBody(const QByteArray &data)
+{
+    ErrorBody body;
+    body.rawText = TaviHttpRequests::utf8Text(data).trimmed();
+    const QJsonDocument document = QJsonDocument::fromJson(data);
+    if (!document.isObject())
+        return body;
+    const QJsonObject json = document.object();
+    const QJsonValue errorValue = json.value(QLatin1String("error"));
+    const QJsonObject error = errorValue.toObject(); // empty unless an object
+    const auto first = [](std::initializer_list<QJsonValue> values) -> std::optional<QString> {
+        for (const QJsonValue &value : values)
+            if (value.isString())
+                return value.toString();
+        return std::nullopt;
+    };
+    body.code = first({errorValue, error.value(QLatin1String("code")), error.value(QLatin1String("type")),
+                       json.value(QLatin1String("code"))});
+    body.message = first({json.value(QLatin1String("message")), error.value(QLatin1String("message"))});
+    body.app = first({json.value(QLatin1String("app")), error.value(QLatin1String("app"))});
+    return body;
+}
+
 void applyToStore(TaviCreditsAccountStoreInterface *store, const TaviAILiveBalance &balance)
 {
     if (store) {
@@ -168,13 +208,9 @@ QCoro::Task<QString> TaviAIClient::complete(Completion completion) const
     if (completion.cancellation.isCancelled())
         throw TaviURLError::cancelled();
 
-    std::unique_ptr<QNetworkAccessManager> own;
-    QNetworkAccessManager *session = options.session;
-    if (!session) {
-        own = std::make_unique<QNetworkAccessManager>();
-        session = own.get();
-    }
-    const TaviHttpRequests::ReplyPointer reply(session->post(chat.request, chat.body));
+    TaviHttpRequests::SessionPointer own;
+    QNetworkAccessManager &session = TaviHttpRequests::sessionOr(options.session, own);
+    const TaviHttpRequests::ReplyPointer reply(TaviHttpRequests::send(session, chat.request, "POST", chat.body));
     co_await TaviHttpRequests::waitForReply(reply.get(), completion.cancellation);
 
     const std::optional<int> status = TaviHttpRequests::finishedStatus(*reply);
@@ -228,34 +264,19 @@ QCoro::AsyncGenerator<QString> TaviAIClient::completeStreaming(Completion comple
 
 TaviAIClientError TaviAIClient::parseHTTPError(int statusCode, const QByteArray &data)
 {
-    const QString rawText = TaviHttpRequests::utf8Text(data).trimmed();
-    std::optional<QString> code;
-    std::optional<QString> message;
-    std::optional<QString> app;
-    const QJsonDocument document = QJsonDocument::fromJson(data);
-    if (document.isObject()) {
-        const QJsonObject json = document.object();
-        const QJsonValue errorValue = json.value(QLatin1String("error"));
-        const QJsonObject error = errorValue.toObject(); // empty unless an object
-        const auto first = [](std::initializer_list<QJsonValue> values) -> std::optional<QString> {
-            for (const QJsonValue &value : values)
-                if (value.isString())
-                    return value.toString();
-            return std::nullopt;
-        };
-        code = first({errorValue, error.value(QLatin1String("code")), error.value(QLatin1String("type")),
-                      json.value(QLatin1String("code"))});
-        message = first({json.value(QLatin1String("message")), error.value(QLatin1String("message"))});
-        app = first({json.value(QLatin1String("app")), error.value(QLatin1String("app"))});
-    }
+    const ErrorBody error = readErrorBody(data);
     if (statusCode == 402) {
         const QString marker = QStringLiteral("app_budget_exceeded");
-        if ((code && code->toLower() == marker) || rawText.toLower().contains(marker))
-            return TaviAIClientError::appBudgetExceeded(app, message);
-        return TaviAIClientError::insufficientCredits(message);
+        if ((error.code && error.code->toLower() == marker) || error.rawText.toLower().contains(marker))
+            return TaviAIClientError::appBudgetExceeded(error.app, error.message);
+        return TaviAIClientError::insufficientCredits(error.message);
     }
-    const QString text = message && !message->isEmpty() ? *message : code && !code->isEmpty() ? *code : rawText;
-    return TaviAIClientError::httpError(statusCode, TaviGraphemes::left(text, kErrorMessageLength));
+    return TaviAIClientError::httpError(statusCode, error.text());
+}
+
+TaviAIClientError TaviAIClient::parseStreamError(const QByteArray &chunk)
+{
+    return TaviAIClientError::providerError(readErrorBody(chunk).text());
 }
 
 TaviAILiveBalance TaviAIClient::extractBillingBalance(const std::optional<Headers> &http,

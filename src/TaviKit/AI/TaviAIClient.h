@@ -111,6 +111,10 @@ public:
     // insufficientCredits with the message. Any other status: httpError with the message, else
     // the code, else the trimmed body, cut to 300 characters.
     static TaviAIClientError parseHTTPError(int statusCode, const QByteArray &data);
+    // The error a chunk (or an Ollama line) of a streamed answer carries in place of text:
+    // providerError with its message, else its code, else the trimmed chunk, cut to 300
+    // characters, as parseHTTPError reads them.
+    static TaviAIClientError parseStreamError(const QByteArray &chunk);
     // The live balance of a gateway answer: the object's "brimstead_billing" ("available_usd",
     // else "available_micros" / 1e6; "credits_available"), then the headers
     // "X-Lumbrel-Available-Usd" and "X-Lumbrel-Credits-Available" (any letter case) for what is

@@ -44,6 +44,10 @@ QString TaviAIClientError::describe(Kind kind, const Payload &payload, TaviLangu
                + detailSuffix(payload.detail);
     case Kind::httpError:
         return QStringLiteral("HTTP ") + QString::number(payload.statusCode) + QStringLiteral(": ") + payload.message;
+    case Kind::providerError:
+        return taviText(QStringLiteral("The provider reported an error: "), QStringLiteral("Sağlayıcı bir hata bildirdi: "),
+                        language)
+               + payload.message;
     case Kind::invalidEndpoint:
         return taviText(QStringLiteral("Invalid AI endpoint URL."), QStringLiteral("Geçersiz AI uç noktası adresi."),
                         language);

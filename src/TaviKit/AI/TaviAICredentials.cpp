@@ -14,24 +14,12 @@
 
 namespace {
 
-int portOf(const QUrl &url)
-{
-    const QString scheme = url.scheme().toLower();
-    return url.port(scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("http") ? 80 : -1);
-}
-
-bool sameOrigin(const QUrl &a, const QUrl &b)
-{
-    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
-           && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && portOf(a) == portOf(b);
-}
-
 // Logs, once per host and port for the whole process, that a credential goes there in the clear.
 void noteCredentialInTheClear(const QUrl &endpoint)
 {
     static std::mutex mutex;
     static QSet<QString> noted;
-    const QString origin = endpoint.host() + QLatin1Char(':') + QString::number(portOf(endpoint));
+    const QString origin = endpoint.host() + QLatin1Char(':') + QString::number(TaviHttpRequests::portOf(endpoint));
     {
         const std::lock_guard lock(mutex);
         if (noted.contains(origin))
@@ -58,7 +46,7 @@ QUrl endpoint(const QString &endpointURL)
 bool isGatewayOrigin(const QUrl &url, const TaviCreditsAccountManager &manager)
 {
     const QUrl gateway(manager.gatewayURL(), QUrl::StrictMode);
-    return gateway.isValid() && !gateway.host().isEmpty() && sameOrigin(url, gateway);
+    return gateway.isValid() && !gateway.host().isEmpty() && TaviHttpRequests::isSameOrigin(url, gateway);
 }
 
 bool isPlainHttpToOtherHost(const QUrl &url)

@@ -6,6 +6,7 @@
 #include "TaviKit/Platform/TaviUserDefaults.h"
 #include "TaviKit/Resources/TaviResourceBundle.h"
 #include "TaviKit/Utilities/TaviAppLogger.h"
+#include "TaviKit/Utilities/TaviHttpRequests.h"
 #include "TaviKit/Utilities/TaviISO8601.h"
 #include "TaviKit/Utilities/TaviJsonObjectReader.h"
 #include "TaviKit/Utilities/TaviServerURL.h"
@@ -18,6 +19,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QNetworkRequest>
+#include <QSet>
 #include <QUrl>
 #include <QUuid>
 
@@ -33,9 +35,11 @@ struct TaviAIModelRegistryState
     std::optional<QString> remoteURLOverride;
     QNetworkAccessManager *session = nullptr;
     ResourceLookup bundledCatalog;
-    std::chrono::milliseconds fetchTimeout;
-    std::chrono::milliseconds discoveryTimeout;
+    TaviAIHttpExchange::Limits fetchLimits{};
+    TaviAIHttpExchange::Limits discoveryLimits{};
     TaviAppLogger *logger = nullptr;
+    // The refused catalogue URLs already logged.
+    QSet<QString> refusalsNoted;
 
     std::optional<TaviAIModelCatalogDocument> inMemoryDocument;
     std::optional<TaviAIModelSyncMeta> inMemoryMeta;
@@ -107,6 +111,54 @@ bool persistMeta(const TaviAIModelRegistryState &state, const TaviAIModelSyncMet
     return bytes && persistAtomic(state.cacheDirectory, *bytes, state.metaFile());
 }
 
+struct ResolvedCatalogURL
+{
+    QString url;
+    // The value from outside the program that was set aside, where it came from, and why.
+    std::optional<QString> refused{};
+    QString source{};
+    QString reason{};
+};
+
+ResolvedCatalogURL resolveCatalogURL(const std::optional<QString> &override)
+{
+    if (override && !override->trimmed().isEmpty())
+        return {override->trimmed()};
+    const std::pair<QString, QString> outside[] = {
+        {QStringLiteral("the environment variable ") + TaviAIModelRegistry::catalogURLEnvironmentVariable(),
+         qEnvironmentVariable(TaviAIModelRegistry::catalogURLEnvironmentVariable().toLatin1().constData())},
+        {QStringLiteral("the user default ") + TaviAIModelRegistry::catalogURLDefaultsKey(),
+         TaviUserDefaults::string(TaviAIModelRegistry::catalogURLDefaultsKey())},
+    };
+    for (const auto &[source, value] : outside) {
+        const QString candidate = value.trimmed();
+        if (candidate.isEmpty())
+            continue;
+        // https anywhere, plain http only to this machine.
+        const QUrl url(candidate, QUrl::StrictMode);
+        if (TaviServerURL::isSafe(url))
+            return {candidate};
+        const QString reason = TaviHttpRequests::isHttpURL(url)
+                                   ? QStringLiteral("plain http is taken only to this machine")
+                                   : QStringLiteral("it is not an http or https URL with a host");
+        return {TaviAIModelRegistry::defaultCatalogURL(), candidate, source, reason};
+    }
+    return {TaviAIModelRegistry::defaultCatalogURL()};
+}
+
+// The catalogue URL in use; a refused one is logged once per registry.
+QString catalogURLOf(TaviAIModelRegistryState &state)
+{
+    const ResolvedCatalogURL resolved = resolveCatalogURL(state.remoteURLOverride);
+    if (resolved.refused && !state.refusalsNoted.contains(*resolved.refused)) {
+        state.refusalsNoted.insert(*resolved.refused);
+        loggerOf(state).warn(QStringLiteral("Refused the AI model catalogue URL \"%1\" from %2 (%3); using %4")
+                                 .arg(*resolved.refused, resolved.source, resolved.reason, resolved.url),
+                             kLogCategory);
+    }
+    return resolved.url;
+}
+
 TaviAIModelRegistry::CurrentCatalog loadCurrentOf(TaviAIModelRegistryState &state)
 {
     if (state.inMemoryDocument && state.inMemoryMeta)
@@ -119,7 +171,7 @@ TaviAIModelRegistry::CurrentCatalog loadCurrentOf(TaviAIModelRegistryState &stat
         } catch (const TaviAIDecodingError &) {
         }
     }
-    const QString sourceUrl = TaviAIModelRegistry::resolvedCatalogURL(state.remoteURLOverride);
+    const QString sourceUrl = catalogURLOf(state);
     std::optional<TaviAIModelCatalogDocument> cached;
     if (const auto bytes = TaviSuiteFileIO::readAll(state.modelsFile()))
         cached = decodeDocument(*bytes);
@@ -231,7 +283,7 @@ QCoro::Task<QList<TaviAIDiscoveredLocalModel>> discoverOn(std::shared_ptr<TaviAI
         co_return found;
     const QNetworkRequest request(*url);
     const TaviAIHttpExchange::Response response =
-        co_await TaviAIHttpExchange::get(state->session, request, state->discoveryTimeout);
+        co_await TaviAIHttpExchange::get(state->session, request, state->discoveryLimits);
     const auto entries = listedObjects(response, server.listKey);
     if (!entries)
         co_return found;
@@ -275,8 +327,8 @@ TaviAIModelRegistry::TaviAIModelRegistry(Options options) : m_state(std::make_sh
     m_state->remoteURLOverride = options.remoteURLOverride;
     m_state->session = options.session;
     m_state->bundledCatalog = std::move(options.bundledCatalog);
-    m_state->fetchTimeout = options.fetchTimeout;
-    m_state->discoveryTimeout = options.discoveryTimeout;
+    m_state->fetchLimits = {options.fetchTimeout, options.fetchDeadline, maxCatalogBytes};
+    m_state->discoveryLimits = {options.discoveryTimeout, options.discoveryDeadline, maxLocalModelListBytes};
     m_state->logger = options.logger;
 }
 
@@ -296,20 +348,7 @@ QString TaviAIModelRegistry::catalogURLEnvironmentVariable() { return QStringLit
 
 QString TaviAIModelRegistry::resolvedCatalogURL(const std::optional<QString> &override)
 {
-    if (override && !override->trimmed().isEmpty())
-        return override->trimmed();
-    const QString outside[] = {
-        qEnvironmentVariable(catalogURLEnvironmentVariable().toLatin1().constData()),
-        TaviUserDefaults::string(catalogURLDefaultsKey()),
-    };
-    for (const QString &value : outside) {
-        const QString candidate = value.trimmed();
-        if (candidate.isEmpty())
-            continue;
-        // https anywhere, plain http only to this machine.
-        return TaviServerURL::isSafe(QUrl(candidate, QUrl::StrictMode)) ? candidate : defaultCatalogURL();
-    }
-    return defaultCatalogURL();
+    return resolveCatalogURL(override).url;
 }
 
 QString TaviAIModelRegistry::defaultBundledCatalogPath()
@@ -352,7 +391,7 @@ QCoro::Task<TaviAIModelRegistry::SyncResult> TaviAIModelRegistry::syncIfNeeded(b
     const std::shared_ptr<TaviAIModelRegistryState> state = m_state;
     const CurrentCatalog current = loadCurrentOf(*state);
     const SyncResult unchanged{current.document, current.meta, false};
-    const QString urlText = resolvedCatalogURL(state->remoteURLOverride);
+    const QString urlText = catalogURLOf(*state);
 
     if (!force && isFresh(current))
         co_return unchanged;
@@ -368,7 +407,7 @@ QCoro::Task<TaviAIModelRegistry::SyncResult> TaviAIModelRegistry::syncIfNeeded(b
     const QString checkTime = nowStamp();
 
     const TaviAIHttpExchange::Response response =
-        co_await TaviAIHttpExchange::get(state->session, request, state->fetchTimeout);
+        co_await TaviAIHttpExchange::get(state->session, request, state->fetchLimits);
 
     if (!response.isHttp)
         co_return unchanged;

@@ -31,7 +31,8 @@ struct TaviAIModelRegistryState;
 // The catalogue URL: the creator's override, else the environment variable
 // BRIMSTEAD_AI_MODELS_URL, else the user default "com.brimstead.aiModelsURL", else the maker's
 // site. A value from the environment or the user defaults counts only when it is https, or plain
-// http to this machine; otherwise the maker's site is used.
+// http to this machine; otherwise the maker's site is used, and the registry logs a warning
+// naming the refused URL and why (once per registry and URL).
 //
 // Use it from one thread. Its operations never fail and report nothing; a sync or a discovery
 // gives the thread up only while it waits for the network, so other operations may run in that
@@ -52,9 +53,12 @@ public:
         QNetworkAccessManager *session = nullptr;
         // Unset: the resource "ai-models-default.json" of the kit's resource bundle.
         ResourceLookup bundledCatalog{};
-        // Bounds of a whole exchange: the catalogue fetch, and each local server's answer.
+        // How long the catalogue fetch, and each local server's answer, may go without a byte;
+        // a slow answer that keeps coming is taken, up to the exchange's deadline.
         std::chrono::milliseconds fetchTimeout{8000};
         std::chrono::milliseconds discoveryTimeout{1400};
+        std::chrono::milliseconds fetchDeadline{std::chrono::minutes(2)};
+        std::chrono::milliseconds discoveryDeadline{std::chrono::seconds(15)};
         // Where a catalogue older than the one it replaced is noted. Null: the application's
         // shared logger.
         TaviAppLogger *logger = nullptr;
@@ -85,6 +89,9 @@ public:
     static QString catalogURLEnvironmentVariable(); // "BRIMSTEAD_AI_MODELS_URL"
     static constexpr qint64 fallbackTTLSeconds = 21600;
     static constexpr qint64 minimumCheckIntervalSeconds = 300;
+    // The largest answers taken: a catalogue, and a local server's model list.
+    static constexpr qint64 maxCatalogBytes = 8 * 1024 * 1024;
+    static constexpr qint64 maxLocalModelListBytes = 4 * 1024 * 1024;
 
     // The catalogue URL in use (trimmed of white space), read anew on every call.
     static QString resolvedCatalogURL(const std::optional<QString> &override);

@@ -2,11 +2,14 @@
 
 #include "TaviKit/Agent/TaviLoopbackListeners.h"
 #include "TaviKit/Localization/TaviGraphemes.h"
+#include "TaviKit/Platform/TaviOwnFile.h"
+#include "TaviKit/Utilities/TaviAppLogger.h"
+#include "TaviKit/Utilities/TaviHttpRequests.h"
+#include "TaviKit/Utilities/TaviThreadPoolTask.h"
 
 #include <QCoreApplication>
 #include <QCoroNetworkReply>
 #include <QDir>
-#include <QFile>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -14,26 +17,19 @@
 #include <QNetworkRequest>
 #include <QStringDecoder>
 #include <QThread>
+#include <QThreadPool>
 
 #include <unistd.h>
 
 #include <climits>
 #include <exception>
+#include <functional>
 
 namespace {
 
 constexpr qsizetype minimumTokenLength = 16;
+constexpr qint64 maxTokenFileBytes = 4096;
 const char aiClient[] = "sorrelin";
-
-struct LaterDelete {
-    void operator()(QObject *object) const
-    {
-        if (object)
-            object->deleteLater();
-    }
-};
-
-using ReplyHolder = std::unique_ptr<QNetworkReply, LaterDelete>;
 
 int timeoutMilliseconds(double seconds)
 {
@@ -49,6 +45,14 @@ bool isTransportError(QNetworkReply::NetworkError error)
 {
     const int code = int(error);
     return (code >= 1 && code <= 99) || error == QNetworkReply::ProtocolFailure;
+}
+
+void noteRefusedTokenFile(const QString &path, const QString &refusal)
+{
+    const QString app = QCoreApplication::applicationName();
+    TaviAppLogger::shared(app.isEmpty() ? QStringLiteral("TaviKit") : app)
+        .warn(QStringLiteral("The agent browser's token file ") + path + QStringLiteral(" was not read: it ") + refusal,
+              QStringLiteral("agent"));
 }
 
 QString localDirectory(const QUrl &url)
@@ -67,7 +71,7 @@ struct TaviAgentBrowserBridge::Core {
     int port = defaultPort;
     QUrl baseDirectoryURL;
     // Deleted later: the last request holding the core may end inside one of its replies' signals.
-    std::unique_ptr<QNetworkAccessManager, LaterDelete> session;
+    TaviHttpRequests::SessionPointer session;
 
     QString tokenFilePath() const
     {
@@ -77,17 +81,21 @@ struct TaviAgentBrowserBridge::Core {
         return directory == QStringLiteral("/") ? QStringLiteral("/token") : directory + QStringLiteral("/token");
     }
 
-    std::optional<QString> readToken() const
+    std::optional<QString> readToken() const { return readTokenAt(tokenFilePath()); }
+
+    // The token file is Wendmark's, in a folder of this user's: it counts only when nobody else
+    // can have written it, and nothing at its place (a link, a FIFO, a device, a huge file) can
+    // hold up or fill the process that reads it.
+    static std::optional<QString> readTokenAt(const QString &path)
     {
-        const QString path = tokenFilePath();
         if (path.isEmpty())
             return std::nullopt;
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        const TaviOwnFile::Contents file = TaviOwnFile::read(path, maxTokenFileBytes);
+        if (file.refusal)
+            noteRefusedTokenFile(path, *file.refusal);
+        if (!file.ok())
             return std::nullopt;
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            return std::nullopt;
+        const QByteArray &bytes = file.bytes;
         QStringDecoder decoder(QStringDecoder::Utf8);
         const QString token = QString(decoder(bytes)).trimmed();
         if (decoder.hasError() || TaviGraphemes::count(token) < minimumTokenLength)
@@ -195,7 +203,7 @@ QCoro::Task<TaviAgentBrowserBridge::Health> TaviAgentBrowserBridge::checkHealth(
         co_return Health{};
     QNetworkRequest request(*url);
     request.setTransferTimeout(1500);
-    ReplyHolder reply(core->session->get(request));
+    const TaviHttpRequests::ReplyPointer reply(TaviHttpRequests::send(*core->session, request, "GET"));
     co_await reply.get();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -225,7 +233,13 @@ QCoro::Task<QJsonObject> TaviAgentBrowserBridge::call(QString path, QString meth
 QCoro::Task<QJsonObject> TaviAgentBrowserBridge::send(std::shared_ptr<Core> core, QString path, QString method,
                                                       std::optional<QJsonObject> body, double timeoutSeconds)
 {
-    const std::optional<QString> token = core->readToken();
+    // Read off this thread: whatever waits in the file system, the thread goes on. (The work is
+    // named: GCC 12 mishandles temporaries inside a co_await expression.)
+    std::function<std::optional<QString>()> readToken = [path = core->tokenFilePath()] {
+        return Core::readTokenAt(path);
+    };
+    const std::optional<QString> token =
+        co_await taviRunOnThreadPool<std::optional<QString>>(QThreadPool::globalInstance(), std::move(readToken));
     if (!token)
         throw TaviAgentBrowserBridgeError::tokenNotFound();
     if (!path.startsWith(QLatin1Char('/')))
@@ -243,12 +257,12 @@ QCoro::Task<QJsonObject> TaviAgentBrowserBridge::send(std::shared_ptr<Core> core
     QByteArray data;
     if (body && method != QStringLiteral("GET"))
         data = QJsonDocument(*body).toJson(QJsonDocument::Compact);
-    ReplyHolder reply(core->session->sendCustomRequest(request, method.toUtf8(), data));
+    const TaviHttpRequests::ReplyPointer reply(TaviHttpRequests::send(*core->session, request, method.toUtf8(), data));
     co_await reply.get();
 
-    const QNetworkReply::NetworkError error = reply->error();
+    const QNetworkReply::NetworkError error = TaviHttpRequests::errorOf(*reply);
     if (isTransportError(error))
-        throw TaviAgentBrowserBridgeError::transport(int(error), reply->errorString());
+        throw TaviAgentBrowserBridgeError::transport(int(error), TaviHttpRequests::errorTextOf(*reply));
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!statusAttribute.isValid())
         throw TaviAgentBrowserBridgeError::noHttpResponse();

@@ -18,9 +18,10 @@ class QNetworkAccessManager;
 // in a throw-away profile and returns its text, and asks Wendmark to show a link.
 //
 // Authentication is the token in Wendmark's token file (`tokenFileURL()`), read afresh for every
-// request. The token goes only to a listener of this process's own user: before each
-// authenticated request the bridge checks who listens on the API port for 127.0.0.1 and refuses
-// (403) when another user does. It never follows a redirect and never uses a proxy.
+// request, on a thread of the global pool. The token goes only to a listener of this process's own
+// user: before each authenticated request the bridge checks who listens on the API port for
+// 127.0.0.1 and refuses (403) when another user does. It never follows a redirect and never uses
+// a proxy. Every request goes out once (TaviHttpRequests::send).
 //
 // Operations are coroutines on the thread the bridge lives in (for `shared()`, the application's
 // main thread); several may be in flight at once. Errors are TaviAgentBrowserBridgeError:
@@ -56,7 +57,9 @@ public:
     QUrl tokenFileURL() const;
 
     // The token file as UTF-8, trimmed at both ends, when it has at least 16 characters and no
-    // control characters; else nothing.
+    // control characters; else nothing. Only a regular file of this user that group and others
+    // cannot write, of at most 4 KiB, opened without following a link and without waiting
+    // (TaviOwnFile), counts; another is named in the log with the reason.
     std::optional<QString> readToken() const;
 
     // GET /api/health without authorisation, 1.5 s. Running only for status 200 with a JSON

@@ -165,12 +165,11 @@ QCoro::Task<QString> TaviAgentChatEngine::runAgentLoop(Turn turn) const
     }
     const int stepLimit = std::clamp(turn.maxSteps, 1, kMaxSteps);
 
-    std::unique_ptr<QNetworkAccessManager> own;
+    TaviHttpRequests::SessionPointer own;
     QNetworkAccessManager *session = options.session;
     if (!session) {
-        own = std::make_unique<QNetworkAccessManager>();
-        own->setCookieJar(nullptr);
-        session = own.get();
+        session = &TaviHttpRequests::sessionOr(nullptr, own);
+        session->setCookieJar(nullptr);
     }
 
     for (int finished = 0;;) {
@@ -278,7 +277,7 @@ QCoro::Task<TaviAgentChatEngine::SingleTurnResult> TaviAgentChatEngine::sendSing
     }
 
     const TaviHttpRequests::ReplyPointer reply(
-        request.session->post(http, QJsonDocument(body).toJson(QJsonDocument::Compact)));
+        TaviHttpRequests::send(*request.session, http, "POST", QJsonDocument(body).toJson(QJsonDocument::Compact)));
     co_await TaviHttpRequests::waitForReply(reply.get(), request.cancellation);
     const std::optional<int> status = TaviHttpRequests::finishedStatus(*reply);
     if (!status)

@@ -2,6 +2,7 @@
 
 #include "TaviKit/Localization/TaviText.h"
 #include "TaviKit/Utilities/TaviCurrentAppName.h"
+#include "TaviKit/Utilities/TaviHttpRequests.h"
 #include "TaviKit/Utilities/TaviJsonObjectReader.h"
 #include "TaviKit/Utilities/TaviServerURL.h"
 
@@ -239,14 +240,13 @@ QCoro::Task<TaviFeedbackReceipt> submit(Form form, QNetworkAccessManager *sessio
     request.setRawHeader("Accept", "application/json");
     request.setRawHeader("User-Agent", "Brimstead/" + cleanHeaderText(appName, false).toUtf8() + " TaviKit");
 
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(session->post(request, body),
-                                                                    [](QNetworkReply *r) { r->deleteLater(); });
+    const TaviHttpRequests::ReplyPointer reply(TaviHttpRequests::send(*session, request, "POST", body));
     co_await reply.get();
 
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!statusAttribute.isValid()) {
         if (reply->error() != QNetworkReply::NoError)
-            throw TaviFeedbackError::networkFailure(reply->errorString());
+            throw TaviFeedbackError::networkFailure(TaviHttpRequests::errorTextOf(*reply));
         throw TaviFeedbackError::networkFailure(QStringLiteral("Invalid HTTP response"));
     }
     const int status = statusAttribute.toInt();

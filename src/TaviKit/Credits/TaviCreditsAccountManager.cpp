@@ -252,6 +252,17 @@ QByteArray TaviCreditsAccountManager::budgetBody(const QString &app, const Budge
     return *writer.finish();
 }
 
+QByteArray TaviCreditsAccountManager::verbOf(Method method)
+{
+    switch (method) {
+    case Method::get: return "GET";
+    case Method::post: return "POST";
+    case Method::put: return "PUT";
+    case Method::deleteResource: return "DELETE";
+    }
+    return {};
+}
+
 QCoro::Task<TaviCreditsAccountManager::Answer> TaviCreditsAccountManager::send(Call call)
 {
     const QUrl url = QUrl::fromEncoded(gatewayURL().toUtf8() + call.path, QUrl::StrictMode);
@@ -261,11 +272,9 @@ QCoro::Task<TaviCreditsAccountManager::Answer> TaviCreditsAccountManager::send(C
         throw TaviURLError::cancelled();
 
     QNetworkRequest request(url);
-    // A token never follows a redirect to another origin.
-    TaviHttpRequests::prepare(request,
-                              call.token ? TaviHttpRequests::Redirects::sameOrigin
-                                         : TaviHttpRequests::Redirects::noLessSafe,
-                              call.timeout);
+    // Neither a token nor a sign-in secret (a connect code and its verifier, a device code)
+    // follows a redirect to another origin.
+    TaviHttpRequests::prepare(request, TaviHttpRequests::Redirects::sameOrigin, call.timeout);
     if (call.body)
         request.setHeader(QNetworkRequest::ContentTypeHeader, kJsonContentType);
     if (call.token) {
@@ -273,28 +282,13 @@ QCoro::Task<TaviCreditsAccountManager::Answer> TaviCreditsAccountManager::send(C
         request.setRawHeader("X-Lumbrel-App", headerValue(currentAppHeader()));
     }
 
-    QNetworkAccessManager *network = session();
-    QNetworkReply *sent = nullptr;
-    switch (call.method) {
-    case Method::get:
-        sent = network->get(request);
-        break;
-    case Method::post:
-        sent = call.body ? network->post(request, *call.body) : network->sendCustomRequest(request, "POST");
-        break;
-    case Method::put:
-        sent = network->put(request, call.body.value_or(QByteArray()));
-        break;
-    case Method::deleteResource:
-        sent = network->deleteResource(request);
-        break;
-    }
-    const TaviHttpRequests::ReplyPointer reply(sent);
+    const TaviHttpRequests::ReplyPointer reply(
+        TaviHttpRequests::send(*session(), request, verbOf(call.method), call.body.value_or(QByteArray())));
     co_await TaviHttpRequests::waitForReply(reply.get(), call.cancellation);
     const std::optional<int> status = TaviHttpRequests::finishedStatus(*reply);
     if (!status)
         throw TaviCreditsError::serverError(0, QStringLiteral("No HTTP response"));
-    co_return Answer{*status, reply->readAll()};
+    co_return Answer{*status, reply->readAll(), TaviHttpRequests::isSameOrigin(reply->url(), url)};
 }
 
 QCoro::Task<QByteArray> TaviCreditsAccountManager::sendAuthorised(Call call)
@@ -331,7 +325,7 @@ QCoro::Task<TaviDevicePollResult> TaviCreditsAccountManager::pollDeviceSignIn(QS
                     .timeout = m_options.timeouts.signIn, .cancellation = cancellation};
     const Answer answer = co_await send(call);
     const QJsonObject object = objectOrEmpty(answer.body);
-    if (isSuccess(answer.status)) {
+    if (isSuccess(answer.status) && answer.fromGateway) {
         if (const std::optional<QString> token = accessToken(object)) {
             saveToken(*token);
             co_return TaviDevicePollResult::approved(*token);
@@ -358,8 +352,9 @@ QCoro::Task<QString> TaviCreditsAccountManager::redeemConnectCode(QString code, 
     const Call call{.method = Method::post, .path = "/v1/connect/token", .body = *writer.finish(),
                     .timeout = m_options.timeouts.signIn, .cancellation = cancellation};
     const Answer answer = co_await send(call);
-    const std::optional<QString> token = isSuccess(answer.status) ? accessToken(objectOrEmpty(answer.body))
-                                                                  : std::nullopt;
+    const std::optional<QString> token = isSuccess(answer.status) && answer.fromGateway
+                                             ? accessToken(objectOrEmpty(answer.body))
+                                             : std::nullopt;
     if (!token)
         throw TaviCreditsError::serverError(answer.status, TaviHttpRequests::utf8Text(answer.body));
     saveToken(*token);

@@ -37,9 +37,10 @@ class QNetworkAccessManager;
 // blank (a blank BRIMSTEAD_ACCOUNT_DIR ends the search), with no legacy file; else
 // $XDG_DATA_HOME/Brimstead with the legacy folder $XDG_DATA_HOME/com.tindermoss.tindermoss.
 //
-// Calls. Each gateway call is one request and one answer, never retried, sent through the
-// manager's session with no cache; a request carrying a token follows redirects to its own
-// origin only. They fail with:
+// Calls. Each gateway call is one request and one answer, sent once (TaviHttpRequests::send)
+// through the manager's session with no cache; it follows redirects within the gateway's origin
+// only, so neither a token nor a sign-in secret reaches another host, and a token is saved only
+// from an answer that came from the gateway's origin. They fail with:
 //   TaviCreditsError: notSignedIn (no token), invalidGatewayURL, unauthorized (401 on a call
 //     with a token), serverError(status, body) for any other status outside 2xx, and
 //     serverError(0, "No HTTP response") when the peer answered with no HTTP at all;
@@ -204,6 +205,7 @@ private:
     struct Answer {
         int status = 0;
         QByteArray body;
+        bool fromGateway = false; // the answer came from the gateway's origin (after redirects)
     };
 
     // The request's answer, whatever its status; throws invalidGatewayURL, "No HTTP response" and
@@ -215,6 +217,7 @@ private:
     QString tokenFor(const std::optional<QString> &tokenOverride) const;
     QNetworkAccessManager *session();
     QStringList accountFiles() const;
+    static QByteArray verbOf(Method method);
 
     Options m_options;
     QString m_primaryFile;

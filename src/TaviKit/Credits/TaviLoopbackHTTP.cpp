@@ -121,46 +121,35 @@ QHash<QString, QString> queryParameters(const QString &target)
 // code; nothing when the wait goes on; throws when the browser refused the sign-in.
 std::optional<TaviLoopbackCallbackHit> decide(int fd, const QByteArray &request, const Wait &wait, const Pages &pages)
 {
-    const std::optional<QString> target = requestTarget(request);
-    if (!target) {
+    const Callback callback = readCallback(request, wait.expectedState);
+    switch (callback.kind) {
+    case Callback::Kind::dropped:
         closeConnection(fd);
         return std::nullopt;
-    }
-    const QUrl url(QStringLiteral("http://127.0.0.1") + *target, QUrl::StrictMode);
-    if (!url.isValid()) {
+    case Callback::Kind::invalid:
         answer(fd, pages.invalidTitle, kRed, pages.invalidMessage);
         return std::nullopt;
-    }
-    const QString path = url.path(QUrl::FullyDecoded);
-    if (path == QLatin1String("/favicon.ico") || path == QLatin1String("/robots.txt")) {
+    case Callback::Kind::noContent:
         writeRawResponse(fd, noContentResponse());
         closeConnection(fd);
         return std::nullopt;
-    }
-
-    const QHash<QString, QString> parameters = queryParameters(*target);
-    const QString state = parameters.value(QStringLiteral("state")).trimmed();
-    if (state.isEmpty() || !sameSecret(state, wait.expectedState)) {
-        if (!state.isEmpty())
-            qCWarning(lcLoopback) << "a sign-in callback came with another state; it was refused and the wait goes on";
+    case Callback::Kind::otherState:
+        qCWarning(lcLoopback) << "a sign-in callback came with another state; it was refused and the wait goes on";
         answer(fd, pages.mismatchTitle, kRed, pages.mismatchMessage);
         return std::nullopt;
-    }
-
-    const QString error = parameters.value(QStringLiteral("error"));
-    if (!error.isEmpty()) {
-        const auto description = parameters.constFind(QStringLiteral("error_description"));
-        const QString detail = description != parameters.cend() ? *description : error;
-        answer(fd, pages.declinedTitle, kRed, detail);
-        throw TaviCreditsError::signInFailed(detail);
-    }
-
-    const QString code = parameters.value(QStringLiteral("code")).trimmed();
-    if (code.isEmpty()) {
+    case Callback::Kind::noState:
+        answer(fd, pages.mismatchTitle, kRed, pages.mismatchMessage);
+        return std::nullopt;
+    case Callback::Kind::declined:
+        answer(fd, pages.declinedTitle, kRed, callback.text);
+        throw TaviCreditsError::signInFailed(callback.text);
+    case Callback::Kind::missingCode:
         answer(fd, pages.missingCodeTitle, kAmber, pages.missingCodeMessage);
         return std::nullopt;
+    case Callback::Kind::code:
+        break;
     }
-    return TaviLoopbackCallbackHit{.code = code, .clientFD = fd};
+    return TaviLoopbackCallbackHit{.code = callback.text, .clientFD = fd};
 }
 
 // A connection still sending its request line.
@@ -186,9 +175,11 @@ struct Connections
     }
 };
 
+// Only the request line is read as text: what follows it (headers a local web page may have
+// planted, such as cookies for 127.0.0.1) may be anything.
 bool lineEnded(const QByteArray &bytes)
 {
-    return bytes.contains("\r\n") && QUtf8StringView(bytes).isValidUtf8();
+    return bytes.contains("\r\n");
 }
 
 // Reads what the connection has sent so far; true when its request is complete.
@@ -275,15 +266,45 @@ Listener bindEphemeralLoopback()
 
 std::optional<QString> requestTarget(const QByteArray &request)
 {
-    if (request.isEmpty() || !QUtf8StringView(request).isValidUtf8())
+    const qsizetype lineEnd = request.indexOf("\r\n");
+    const QByteArray bytes = lineEnd < 0 ? request : request.left(lineEnd);
+    if (bytes.isEmpty() || !QUtf8StringView(bytes).isValidUtf8())
         return std::nullopt;
-    const QString text = QString::fromUtf8(request);
-    const qsizetype lineEnd = text.indexOf(QStringLiteral("\r\n"));
-    const QString line = lineEnd < 0 ? text : text.left(lineEnd);
+    const QString line = QString::fromUtf8(bytes);
     const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (words.size() < 2)
         return std::nullopt;
     return words.at(1);
+}
+
+Callback readCallback(const QByteArray &request, const QString &expectedState)
+{
+    const std::optional<QString> target = requestTarget(request);
+    if (!target)
+        return {Callback::Kind::dropped};
+    const QUrl url(QStringLiteral("http://127.0.0.1") + *target, QUrl::StrictMode);
+    if (!url.isValid())
+        return {Callback::Kind::invalid};
+    const QString path = url.path(QUrl::FullyDecoded);
+    if (path == QLatin1String("/favicon.ico") || path == QLatin1String("/robots.txt"))
+        return {Callback::Kind::noContent};
+
+    const QHash<QString, QString> parameters = queryParameters(*target);
+    const QString state = parameters.value(QStringLiteral("state")).trimmed();
+    if (!state.isEmpty() && !sameSecret(state, expectedState))
+        return {Callback::Kind::otherState};
+    // A refusal grants nothing, so it is taken without a state too.
+    const QString error = parameters.value(QStringLiteral("error"));
+    if (!error.isEmpty()) {
+        const auto description = parameters.constFind(QStringLiteral("error_description"));
+        return {Callback::Kind::declined, description != parameters.cend() ? *description : error};
+    }
+    if (state.isEmpty())
+        return {Callback::Kind::noState};
+    const QString code = parameters.value(QStringLiteral("code")).trimmed();
+    if (code.isEmpty())
+        return {Callback::Kind::missingCode};
+    return {Callback::Kind::code, code};
 }
 
 QString escapeHTML(const QString &text)

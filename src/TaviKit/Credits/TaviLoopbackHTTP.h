@@ -23,24 +23,25 @@
 // request line (each read without blocking), and the deadline and the cancel flag are looked at
 // on every wake-up, so no silent, slow or flooding local client holds up the browser's redirect,
 // the deadline or a cancellation:
-//   - a connection's request line ends at CR LF (with everything read so far valid UTF-8), at
-//     8192 bytes, at the end of its stream, at a failed read, or 5 seconds after it was accepted;
-//     what was read is then taken as the request;
+//   - a connection's request line ends at CR LF, at 8192 bytes, at the end of its stream, at a
+//     failed read, or 5 seconds after it was accepted; what was read is then taken as the
+//     request, of which only the request line is read as text (what follows may be anything);
 //   - at most 16 connections wait for their request line; beyond that the oldest is closed.
-// A request is then decided in this order:
+// A request is then decided in this order (readCallback):
 //   1. no request line, or no target on it: closed without an answer;
 //   2. a target that is no URL: the "Invalid request" page;
 //   3. /favicon.ico and /robots.txt: 204 No Content;
-//   4. "state" missing, blank or not the expected one (compared in constant time after
-//      trimming, letter case counting): the "Connection verification failed" page; a state that
-//      is present but wrong is logged. The wait goes on: only the browser that was sent to the
-//      portal knows the state, so no other local page or program can end or steer the sign-in;
-//   5. a non-empty "error": the "Connection declined" page with "error_description" (when
-//      given, even empty) or else "error" as its message, and the wait fails with
-//      signInFailed(that detail);
-//   6. no code (missing or blank after trimming): the "Missing authorization code" page; the
+//   4. a "state" that is not the expected one (compared in constant time after trimming, letter
+//      case counting): the "Connection verification failed" page, and it is logged. The wait
+//      goes on: only the browser that was sent to the portal knows the state, so no other local
+//      page or program can steer the sign-in or end it with a callback of another sign-in;
+//   5. a non-empty "error", with the expected state or none: the "Connection declined" page with
+//      "error_description" (when given, even empty) or else "error" as its message, and the wait
+//      fails with signInFailed(that detail). A refusal grants nothing, so it needs no state;
+//   6. "state" missing or blank: the "Connection verification failed" page; the wait goes on;
+//   7. no code (missing or blank after trimming): the "Missing authorization code" page; the
 //      wait goes on;
-//   7. otherwise the hit: the trimmed code and the open connection.
+//   8. otherwise the hit: the trimmed code and the open connection.
 // Query items count only when written with "="; names and values are percent-decoded ("+" stays
 // "+"); a repeated name keeps its last value. Every answer the listener writes itself closes its
 // connection, and no connection but the hit outlives the wait.
@@ -63,9 +64,27 @@ struct Listener
 Listener bindEphemeralLoopback();
 
 // The request target of an HTTP request line: the second space-separated word of the first line
-// (runs of spaces count as one). Nothing when the bytes are empty or not UTF-8, or the line has
-// fewer than two words.
+// (runs of spaces count as one). Nothing when that line is empty or not UTF-8, or has fewer than
+// two words; the bytes after it are not looked at.
 std::optional<QString> requestTarget(const QByteArray &request);
+
+// What a request read whole asks of the wait, decided as the namespace comment says.
+struct Callback
+{
+    enum class Kind {
+        dropped,     // no request line, or no target on it
+        invalid,     // the target is no URL
+        noContent,   // /favicon.ico or /robots.txt
+        otherState,  // a state, not the expected one
+        declined,    // a refusal: `text` is its detail
+        noState,     // no state (or a blank one)
+        missingCode, // no code (or a blank one)
+        code,        // the hit: `text` is the trimmed code, never empty
+    };
+    Kind kind = Kind::dropped;
+    QString text{};
+};
+Callback readCallback(const QByteArray &request, const QString &expectedState);
 
 // "&", "<", ">" and '"' as HTML entities, in that order; apostrophes stay.
 QString escapeHTML(const QString &text);

@@ -17,9 +17,16 @@ TaviBundle TaviBundle::main()
         directory = QCoreApplication::applicationDirPath();
     if (directory.isEmpty())
         directory = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    // The running program's version when it set one on its application object (another program
+    // built on the kit names itself, not this build); else this build's version and number.
     QVariantMap info;
-    info.insert(QStringLiteral("CFBundleShortVersionString"), QStringLiteral(QUILLON_VERSION_STRING));
-    info.insert(QStringLiteral("CFBundleVersion"), QStringLiteral(QUILLON_BUILD_NUMBER));
+    const QString ownVersion = QCoreApplication::applicationVersion().trimmed();
+    if (ownVersion.isEmpty()) {
+        info.insert(QStringLiteral("CFBundleShortVersionString"), QStringLiteral(QUILLON_VERSION_STRING));
+        info.insert(QStringLiteral("CFBundleVersion"), QStringLiteral(QUILLON_BUILD_NUMBER));
+    } else {
+        info.insert(QStringLiteral("CFBundleShortVersionString"), ownVersion);
+    }
     return TaviBundle(directory, QStringLiteral(":/Resources"), info);
 }
 

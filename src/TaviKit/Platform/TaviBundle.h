@@ -8,7 +8,9 @@
 // application bundle. The main bundle's resources are compiled into the
 // program as Qt resources under ":/Resources" (a program adds files there with
 // qt_add_resources(... PREFIX "/Resources")); its information dictionary
-// carries the version and build number of this build.
+// carries the version the program set on its application object
+// (QCoreApplication::setApplicationVersion) and no build number, or, when it set
+// none, the version and build number of this build.
 class TaviBundle
 {
 public:

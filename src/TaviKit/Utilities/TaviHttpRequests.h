@@ -1,8 +1,10 @@
 #pragma once
 
 #include "TaviKit/Utilities/TaviCancellation.h"
+#include "TaviKit/Utilities/TaviLaterDeleter.h"
 
 #include <QByteArray>
+#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QString>
@@ -14,9 +16,9 @@
 #include <memory>
 #include <optional>
 
-// What the kit's HTTP clients share: which URLs they post to, how a request is set up, header
-// values that cannot break the header block, waiting for a reply, how the ending of a finished
-// reply is told, and bodies read as text.
+// What the kit's HTTP clients share: which URLs they post to, how a request is set up and sent,
+// header values that cannot break the header block, waiting for a reply, how the ending of a
+// finished reply is told, and bodies read as text.
 namespace TaviHttpRequests {
 
 enum class Redirects {
@@ -26,6 +28,10 @@ enum class Redirects {
 
 // A valid http or https URL with a host.
 bool isHttpURL(const QUrl &url);
+// The URL's port, else its scheme's (443 for https, 80 for http, else -1).
+int portOf(const QUrl &url);
+// The same scheme, host and port.
+bool isSameOrigin(const QUrl &a, const QUrl &b);
 
 // The request always goes to the server and its answer is never stored; redirects follow
 // `redirects`; with `idleTimeout` the transfer gives up once no byte moved for that long.
@@ -35,16 +41,35 @@ void prepare(QNetworkRequest &request, Redirects redirects,
 // `text` as a header value, without the control characters that could end the header early.
 QByteArray headerValue(const QString &text);
 
-struct ReplyDeleter
-{
-    void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
-};
-// A reply owned by the code that sent it; deleted from the event loop.
-using ReplyPointer = std::unique_ptr<QNetworkReply, ReplyDeleter>;
+// Sends `request` with `verb` and `body` exactly once, and returns the reply (the caller's).
+//
+// Qt's HTTP layer sends a request again by itself, up to three times, when its connection closes
+// before any answer, a POST as much as a GET. To send it again it must read the body from the
+// start once more; here the body refuses that, so such a reply ends instead, as a connection
+// closed before any answer (see errorOf()). Only a 307 or 308 redirect that the request's policy
+// follows sends the body once more, once per redirect. So that every request has a body to
+// refuse with, one without carries an empty body ("Content-Length: 0"). Requests go over HTTP/1.1,
+// where each of Qt's own resends passes through that rewind.
+QNetworkReply *send(QNetworkAccessManager &session, const QNetworkRequest &request, const QByteArray &verb,
+                    const QByteArray &body = {});
+
+// A reply owned by the code that sent it; deleted from the event loop (a coroutine resumed from
+// the reply's own signal must not delete it there).
+using ReplyPointer = std::unique_ptr<QNetworkReply, TaviLaterDeleter>;
+// A manager owned by the code that made it, deleted from the event loop, its replies with it.
+using SessionPointer = std::unique_ptr<QNetworkAccessManager, TaviLaterDeleter>;
+
+// `given` when there is one; else a new manager, kept in `owned`.
+QNetworkAccessManager &sessionOr(QNetworkAccessManager *given, SessionPointer &owned);
 
 // Waits until `reply` has finished. Cancelling `cancellation` meanwhile aborts the reply (the
 // server sees the connection close) and throws TaviURLError::cancelled.
 QCoro::Task<> waitForReply(QNetworkReply *reply, TaviCancellation cancellation);
+
+// The reply's error, with a request that was not sent again (see send()) told as what ended it:
+// RemoteHostClosedError, "Connection closed".
+QNetworkReply::NetworkError errorOf(const QNetworkReply &reply);
+QString errorTextOf(const QNetworkReply &reply);
 
 // How a finished reply ended: its HTTP status (any status, redirects that were not followed
 // included), or nothing when the peer answered with bytes that are not HTTP, or closed before

@@ -127,6 +127,8 @@ QString aiErrorSummary(const std::exception_ptr &error)
             return QStringLiteral("insufficientCredits ") + text(e.detail());
         case TaviAIClientErrorKind::httpError:
             return QStringLiteral("httpError ") + QString::number(e.statusCode()) + QLatin1Char(' ') + e.message();
+        case TaviAIClientErrorKind::providerError:
+            return QStringLiteral("providerError ") + e.message();
         case TaviAIClientErrorKind::invalidEndpoint:
             return QStringLiteral("invalidEndpoint");
         case TaviAIClientErrorKind::missingAPIKey:

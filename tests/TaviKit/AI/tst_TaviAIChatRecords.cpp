@@ -172,6 +172,9 @@ private Q_SLOTS:
         QTest::newRow("HTTP 500, empty") << TaviAIClientError::httpError(500, QString()) << "HTTP 500: " << "HTTP 500: ";
         QTest::newRow("HTTP message kept whole") << TaviAIClientError::httpError(429, QStringLiteral(" slow ")) << "HTTP 429:  slow "
                                                  << "HTTP 429:  slow ";
+        QTest::newRow("error inside a streamed answer") << TaviAIClientError::providerError(QStringLiteral("rate_limited"))
+                                                        << "The provider reported an error: rate_limited"
+                                                        << "Sağlayıcı bir hata bildirdi: rate_limited";
         QTest::newRow("invalid endpoint") << TaviAIClientError::invalidEndpoint() << "Invalid AI endpoint URL."
                                           << "Geçersiz AI uç noktası adresi.";
         QTest::newRow("missing key") << TaviAIClientError::missingAPIKey()

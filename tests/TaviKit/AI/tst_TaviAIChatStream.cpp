@@ -137,7 +137,7 @@ private Q_SLOTS:
                                                         << QStringList{"y"} << "ok";
         QTest::newRow("an error line ends with it")
             << QByteArray(ollamaLine("part") + R"({"error":"model 'm-1' not found"})" "\n" + ollamaLine("never"))
-            << QStringList{"part"} << "httpError 200 model 'm-1' not found";
+            << QStringList{"part"} << "providerError model 'm-1' not found";
     }
     void ollamaLines()
     {
@@ -171,7 +171,7 @@ private Q_SLOTS:
         QTest::newRow("nothing to bill") << events({delta("a"), "[DONE]"}) << QByteArray() << QByteArray() << "ok" << "";
         QTest::newRow("an error chunk bills nothing")
             << events({delta("a"), R"({"error":{"message":"upstream failed","code":"bad_gateway"}})", "[DONE]"})
-            << QByteArray("4") << QByteArray() << "httpError 200 upstream failed" << "";
+            << QByteArray("4") << QByteArray() << "providerError upstream failed" << "";
     }
     void gatewayBalance()
     {
@@ -217,10 +217,11 @@ private Q_SLOTS:
             << Reply{.body = body, .splitAt = {body.indexOf("data: ", 1)}, .stepByStep = true} << QStringList{"one"}
             << "url timedOut";
         QTest::newRow("mid-stream error string") << stream(events({delta("one"), R"({"error":"rate_limited"})"}))
-                                                 << QStringList{"one"} << "httpError 200 rate_limited";
+                                                 << QStringList{"one"} << "providerError rate_limited";
         QTest::newRow("500 with JSON") << Reply::json(500, R"({"error":{"message":"down"}})") << QStringList()
                                        << "httpError 500 down";
         QTest::newRow("not HTTP") << Reply::notHttp() << QStringList() << "emptyResponse";
+        QTest::newRow("closed without an answer") << Reply::hangingUp() << QStringList() << "emptyResponse";
         QTest::newRow("silent") << Reply::silence() << QStringList() << "url timedOut";
         QTest::newRow("a line over 1 MiB")
             << stream(events({delta("one")}) + "data: " + QByteArray(1024 * 1024 + 10, 'x') + "\n\n")
@@ -243,6 +244,7 @@ private Q_SLOTS:
         QCOMPARE(outcome.ending, ending);
         QCOMPARE(outcome.pieces, pieces);
         QVERIFY(fixture.billed.isEmpty());
+        QCOMPARE(fixture.credits.gateway.requestCount(), 1);
     }
 
     void refusedServer()

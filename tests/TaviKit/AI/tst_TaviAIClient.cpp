@@ -358,6 +358,7 @@ private Q_SLOTS:
         QTest::newRow("refused") << "refused" << "url cannotConnectToHost";
         QTest::newRow("silent") << "silent" << "url timedOut";
         QTest::newRow("not HTTP") << "garbage" << "emptyResponse";
+        QTest::newRow("closed without an answer") << "hang-up" << "emptyResponse";
         QTest::newRow("closed mid-body") << "broken" << "url networkConnectionLost";
     }
     void brokenServers()
@@ -370,6 +371,8 @@ private Q_SLOTS:
             reply = Reply::silence();
         else if (server == QLatin1String("garbage"))
             reply = Reply::notHttp();
+        else if (server == QLatin1String("hang-up"))
+            reply = Reply::hangingUp();
         else if (server == QLatin1String("broken"))
             reply.closeAfterBodyBytes = 10;
         fixture.endpoint.setReply("/api/chat", reply);
@@ -380,6 +383,8 @@ private Q_SLOTS:
         const TaviAIClient::Timeouts timeouts =
             server == QLatin1String("silent") ? TaviAIClient::Timeouts{.plain = 400ms} : TaviAIClient::Timeouts{};
         QCOMPARE(run(fixture.client(false, timeouts), completion(config)), outcome);
+        // Sent once, whatever happened to it.
+        QCOMPARE(fixture.endpoint.requestCount(), server == QLatin1String("refused") ? 0 : 1);
     }
 
     void cancellingEndsTheRequest()

@@ -1,17 +1,28 @@
 // Local model discovery against two loopback model servers on ephemeral ports, one speaking
-// Ollama's model list and one LM Studio's.
+// Ollama's model list and one LM Studio's, and against a local process that floods its port.
 #include "AICatalogTestData.h"
 #include "QuillonTestEnvironment.h"
 #include "TaviScriptedHttpServer.h"
 #include "TaviKit/AI/TaviAIModelRegistry.h"
 #include "TaviKit/Utilities/TaviWaitFor.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
 using namespace AICatalogTestData;
 using Reply = TaviScriptedHttpServer::Reply;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -65,6 +76,81 @@ struct Fixture
         return taviWaitFor(registry->discoverLocalModels(ollamaBase, lmStudioBase));
     }
     QList<TaviAIDiscoveredLocalModel> discover() { return discover(ollamaBase(), lmStudioBase()); }
+};
+
+// The peak resident memory of this process so far (VmHWM), in bytes.
+qint64 peakResidentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+    return 0;
+}
+
+// A process on 127.0.0.1 that answers each request with a model list that never ends, sent on
+// a thread of its own as fast as the client takes it, until the client closes the connection.
+class FloodingServer
+{
+public:
+    FloodingServer()
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
+            || ::listen(m_listener, 4) != 0 || ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~FloodingServer()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_listener >= 0)
+            ::close(m_listener);
+    }
+    quint16 port() const { return m_port; }
+    // What the clients' connections took.
+    qint64 bytesTaken() const { return m_taken; }
+
+private:
+    void serve()
+    {
+        const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 1000000000000\r\n\r\n"
+                                "{\"models\":[";
+        const QByteArray filler(64 * 1024, ' ');
+        while (!m_stop) {
+            pollfd waiting{.fd = m_listener, .events = POLLIN, .revents = 0};
+            if (::poll(&waiting, 1, 100) <= 0)
+                continue;
+            const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client < 0)
+                continue;
+            char request[4096];
+            (void)::recv(client, request, sizeof request, 0);
+            bool open = ::send(client, head.constData(), size_t(head.size()), MSG_NOSIGNAL) > 0;
+            while (open && !m_stop) {
+                const ssize_t sent = ::send(client, filler.constData(), size_t(filler.size()), MSG_NOSIGNAL);
+                open = sent > 0;
+                if (open)
+                    m_taken += sent;
+            }
+            ::close(client);
+        }
+    }
+
+    int m_listener = -1;
+    quint16 m_port = 0;
+    std::atomic<bool> m_stop = false;
+    std::atomic<qint64> m_taken = 0;
+    std::thread m_thread;
 };
 
 QStringList idsOf(const QList<TaviAIDiscoveredLocalModel> &models)
@@ -191,6 +277,9 @@ private Q_SLOTS:
         QTest::newRow("500 with a good body")
             << Reply::json(500, "{\"models\":[{\"name\":\"a\"}],\"data\":[{\"id\":\"a\"}]}");
         QTest::newRow("not HTTP") << Reply::notHttp();
+        QTest::newRow("closed without an answer") << Reply::hangingUp();
+        QTest::newRow("larger than 4 MiB")
+            << Reply::json(200, "{\"models\":[],\"data\":[]" + QByteArray(4 * 1024 * 1024, ' ') + "}");
     }
     void unexpectedAnswersGiveNothing()
     {
@@ -200,8 +289,65 @@ private Q_SLOTS:
         f.ollama.setReply("/api/tags", reply);
         f.lmStudio.setReply("/v1/models", reply);
         QCOMPARE(f.discover(), QList<TaviAIDiscoveredLocalModel>());
-        QVERIFY(f.ollama.requestCount("/api/tags") > 0);
-        QVERIFY(f.lmStudio.requestCount("/v1/models") > 0);
+        // Each asked once, whatever happened to the request.
+        QCOMPARE(f.ollama.requestCount("/api/tags"), 1);
+        QCOMPARE(f.lmStudio.requestCount("/v1/models"), 1);
+    }
+
+    // The 1.4 s bound counts the time without a byte: a list that keeps coming is taken.
+    void slowButSteadyAnswersAreTaken()
+    {
+        Fixture f;
+        QVERIFY(f.start());
+        Reply dripped = Reply::json(200, ollamaTags({QJsonObject{{"name", "llama3.2"}}}));
+        dripped.dripSize = dripped.body.size() / 5 + 1;
+        dripped.pause = 600ms;
+        f.ollama.setReply("/api/tags", dripped);
+        f.lmStudio.setReply("/v1/models", Reply::json(200, lmStudioModels({QJsonObject{{"id", "phi-4"}}})));
+        QElapsedTimer elapsed;
+        elapsed.start();
+        QCOMPARE(idsOf(f.discover()), (QStringList{"ollama/llama3.2", "lmstudio/phi-4"}));
+        QVERIFY(elapsed.elapsed() > 1400);
+    }
+
+    // A local process on a model server's port that sends without end: the answer is dropped at
+    // its size limit, the kit takes little more than that, and the other server is still asked.
+    void floodingServerIsCutOff()
+    {
+        Fixture f;
+        QVERIFY(f.start());
+        FloodingServer flood;
+        QVERIFY(flood.port() != 0);
+        f.lmStudio.setReply("/v1/models", Reply::json(200, lmStudioModels({QJsonObject{{"id", "phi-4"}}})));
+        const qint64 peakBefore = peakResidentBytes();
+        QElapsedTimer elapsed;
+        elapsed.start();
+        QCOMPARE(idsOf(f.discover(QStringLiteral("http://127.0.0.1:%1").arg(flood.port()), f.lmStudioBase())),
+                 QStringList{"lmstudio/phi-4"});
+        // Bounds far above a normal run (a few MiB in a few milliseconds), to catch the flood.
+        QVERIFY2(elapsed.elapsed() < 30000, qPrintable(QString::number(elapsed.elapsed())));
+        QVERIFY2(flood.bytesTaken() < 64 * 1024 * 1024, qPrintable(QString::number(flood.bytesTaken())));
+        QVERIFY2(peakResidentBytes() - peakBefore < 256 * 1024 * 1024,
+                 qPrintable(QString::number(peakResidentBytes() - peakBefore)));
+    }
+
+    // A server that trickles its list without end holds the discovery only until the deadline.
+    void tricklingServerEndsAtTheDeadline()
+    {
+        Fixture f;
+        QVERIFY(f.start());
+        f.registry = std::make_unique<TaviAIModelRegistry>(TaviAIModelRegistry::Options{
+            .cacheDirectory = f.cache.path(), .bundledCatalog = [] { return QString(); }, .discoveryDeadline = 2s});
+        Reply trickle = Reply::json(200, "{\"models\":[" + QByteArray(200, ' ') + "]}");
+        trickle.dripSize = 1;
+        trickle.pause = 100ms;
+        f.ollama.setReply("/api/tags", trickle);
+        f.lmStudio.setReply("/v1/models", Reply::json(200, lmStudioModels({QJsonObject{{"id", "phi-4"}}})));
+        QElapsedTimer elapsed;
+        elapsed.start();
+        QCOMPARE(idsOf(f.discover()), QStringList{"lmstudio/phi-4"});
+        // Well before the trickle (20 s) would have ended.
+        QVERIFY2(elapsed.elapsed() < 15000, qPrintable(QString::number(elapsed.elapsed())));
     }
 
     void silentOllamaStillListsLMStudio()

@@ -11,6 +11,7 @@
 #include "TaviKit/Utilities/TaviWaitFor.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -234,7 +235,10 @@ private Q_SLOTS:
             << Reply::json(200, bytes(document({with(model("openai/v9"), "aliases", QJsonValue::Undefined)}, "v9")))
             << false;
         QTest::newRow("not HTTP") << Reply::notHttp() << false;
+        QTest::newRow("closed without an answer") << Reply::hangingUp() << false;
         QTest::newRow("body broken off") << Reply{.body = catalogue("v9"), .closeAfterBodyBytes = 40} << false;
+        QTest::newRow("larger than 8 MiB")
+            << Reply::json(200, catalogue("v9").replace("{", "{" + QByteArray(8 * 1024 * 1024, ' '))) << false;
         QTest::newRow("silent") << Reply::silence() << false;
         QTest::newRow("refused") << Reply{} << true;
     }
@@ -266,14 +270,34 @@ private Q_SLOTS:
         QCOMPARE(readFile(f.modelsFile()), cached);
         QCOMPARE(readFile(f.metaPath()), meta);
         QVERIFY(leftovers(f.directory).isEmpty());
-        // (Qt asks again by itself when a connection closes before any answer.)
+        // Asked once, whatever happened to the request.
         const int asked = f.server.requestCount(kPath);
-        QCOMPARE(asked > 0, !refused);
+        QCOMPARE(asked, refused ? 0 : 1);
         // Nothing was stamped, so the next call asks again at once.
         if (!refused) {
             sync(registry, false);
-            QVERIFY(f.server.requestCount(kPath) > asked);
+            QCOMPARE(f.server.requestCount(kPath), 2);
         }
+    }
+
+    // The 8 s bound counts the time without a byte: a catalogue that keeps coming over a slow
+    // link is taken, not dropped and fetched again at every refresh.
+    void slowButSteadyCatalogueIsTaken()
+    {
+        Fixture f;
+        QVERIFY(f.server.start());
+        Reply dripped = Reply::json(200, catalogue("v2"));
+        dripped.dripSize = dripped.body.size() / 10 + 1;
+        dripped.pause = 1000ms;
+        f.server.setReply(kPath, dripped);
+        TaviAIModelRegistry registry(f.options());
+        QElapsedTimer elapsed;
+        elapsed.start();
+        const auto result = sync(registry, false);
+        QVERIFY(elapsed.elapsed() > 9000);
+        QVERIFY(result.updated);
+        QCOMPARE(result.document.catalogVersion, QStringLiteral("v2"));
+        QCOMPARE(f.server.requestCount(kPath), 1);
     }
 
     void etagKeptOrEmptied()
@@ -428,6 +452,33 @@ private Q_SLOTS:
         const std::optional<QString> given = override.isNull() ? std::nullopt : std::optional(override);
         QCOMPARE(TaviAIModelRegistry::resolvedCatalogURL(given), resolved);
         qunsetenv(variable.constData());
+    }
+
+    // A catalogue URL from outside the program that is refused is named in the log, once.
+    void refusedCatalogueURLIsLogged()
+    {
+        Fixture f;
+        QTemporaryDir logs;
+        TaviAppLogger logger("AI catalogue test", logs.path(), 1 << 20, 1, {});
+        const QByteArray variable = TaviAIModelRegistry::catalogURLEnvironmentVariable().toLatin1();
+        qputenv(variable.constData(), "http://catalogue.example/m.json");
+        TaviAIModelRegistry::Options options = f.options();
+        options.remoteURLOverride.reset();
+        options.logger = &logger;
+        // A catalogue checked a moment ago: the sync stops at the freshness gate, nothing is sent.
+        f.cache(catalogue("v1"), metaFile(stampSecondsAgo(10)));
+        TaviAIModelRegistry registry(options);
+        registry.loadCurrent();
+        QVERIFY(!sync(registry, false).updated);
+        qunsetenv(variable.constData());
+        const QList<TaviLogEntry> entries = logger.recentEntries(10);
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries.first().level, TaviLogLevel::warn);
+        QCOMPARE(entries.first().message,
+                 QStringLiteral("Refused the AI model catalogue URL \"http://catalogue.example/m.json\" from the "
+                                "environment variable BRIMSTEAD_AI_MODELS_URL (plain http is taken only to this "
+                                "machine); using ")
+                     + TaviAIModelRegistry::defaultCatalogURL());
     }
 
     void olderCatalogueIsTakenAndNoted()

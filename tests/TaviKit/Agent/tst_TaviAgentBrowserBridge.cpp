@@ -22,6 +22,7 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -211,6 +212,46 @@ private Q_SLOTS:
         QCOMPARE(bridge().readToken(), token);
     }
 
+    // Only a file nobody else can have written, that neither blocks nor floods the reader.
+    void unsafeTokenFilesAreRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("link to a good token") << "link";
+        QTest::newRow("link to /dev/zero") << "device";
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("larger than 4 KiB") << "large";
+        QTest::newRow("writable by the group") << "group";
+    }
+    void unsafeTokenFilesAreRefused()
+    {
+        QFETCH(QString, kind);
+        const QString path = m_home->filePath(QStringLiteral("token"));
+        QFile::remove(path);
+        if (kind == "link" || kind == "device") {
+            const QString target = kind == "device" ? QStringLiteral("/dev/zero") : m_home->filePath("real-token");
+            if (kind == "link") {
+                QFile real(target);
+                QVERIFY(real.open(QIODevice::WriteOnly));
+                real.write(goodToken);
+                real.close();
+                QVERIFY(real.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+            }
+            QVERIFY(QFile::link(target, path));
+        } else if (kind == "fifo") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == "large") {
+            writeToken(goodToken + QByteArray(4096, ' '));
+        } else {
+            writeToken(goodToken);
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::WriteGroup));
+        }
+        QCOMPARE(bridge().readToken(), std::optional<QString>());
+        const auto error = failureOf(bridge().call(QStringLiteral("/api/agent/open"), QStringLiteral("POST"), std::nullopt, 5));
+        QVERIFY(error);
+        QCOMPARE(error->code(), 401);
+        QCOMPARE(server().requestCount(), 0);
+    }
+
     void tokenIsReadAfreshForEveryCall()
     {
         server().setReply("/api/x", Reply::json(200, "{}"));
@@ -370,6 +411,8 @@ private Q_SLOTS:
                                                       << int(QNetworkReply::OperationCanceledError);
         QTest::newRow("body broken off") << false << Reply{.body = "{\"a\":1}", .closeAfterBodyBytes = 3}
                                          << int(QNetworkReply::RemoteHostClosedError);
+        QTest::newRow("closed without an answer") << false << Reply::hangingUp()
+                                                  << int(QNetworkReply::RemoteHostClosedError);
     }
 
     void transportErrorsPassUnchanged()
@@ -385,6 +428,8 @@ private Q_SLOTS:
         QCOMPARE(error->domain(), QStringLiteral("QNetworkReply"));
         QCOMPARE(error->code(), networkError);
         QVERIFY(!error->description().isEmpty());
+        // Sent once, whatever happened to it.
+        QCOMPARE(server().requestCount(), refused ? 0 : 1);
     }
 
     void notHttp()
@@ -392,9 +437,11 @@ private Q_SLOTS:
         server().setReply("/api/agent/open", Reply::notHttp());
         const auto error = failureOf(bridge().call(QStringLiteral("/api/agent/open"), QStringLiteral("POST"), QJsonObject(), 5));
         QVERIFY(error);
-        // Qt takes bytes that are no HTTP answer for a connection closed early (and tries again).
+        // Qt takes bytes that are no HTTP answer for a connection closed early; the request is not
+        // sent again.
         QCOMPARE(error->domain(), QStringLiteral("QNetworkReply"));
         QCOMPARE(error->code(), int(QNetworkReply::RemoteHostClosedError));
+        QCOMPARE(server().requestCount(), 1);
     }
 
     // MARK: - Listener of another user

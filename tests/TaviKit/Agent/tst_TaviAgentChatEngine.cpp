@@ -665,6 +665,16 @@ private Q_SLOTS:
         QTRY_COMPARE(fixture.endpoint.openConnections(), 0);
     }
 
+    void closedWithoutAnswerIsSentOnce()
+    {
+        AIChatFixture fixture;
+        fixture.endpoint.setReply("/api/chat", Reply::hangingUp());
+        Caller caller;
+        QCOMPARE(run(engineOf(fixture), caller.turn(fixture.config(TaviAIProvider::ollamaLocal))),
+                 QStringLiteral("emptyResponse"));
+        QCOMPARE(fixture.endpoint.requestCount(), 1);
+    }
+
     void summaries_data()
     {
         QTest::addColumn<TaviAgentToolCall>("call");

@@ -42,6 +42,7 @@ public:
     }
 
     QString baseURL() const { return QStringLiteral("http://127.0.0.1:%1/").arg(m_server.serverPort()); }
+    // Status 0: the connection is closed without an answer.
     void answer(int status, const QByteArray &body)
     {
         m_status = status;
@@ -70,6 +71,10 @@ private:
             return;
         request.body = buffer.mid(headerEnd + 4, length);
         m_requests << request;
+        if (m_status == 0) {
+            socket->disconnectFromHost();
+            return;
+        }
         socket->write("HTTP/1.1 " + QByteArray::number(m_status) + " Answer\r\nContent-Type: application/json\r\n"
                       + "Content-Length: " + QByteArray::number(m_body.size()) + "\r\nConnection: close\r\n\r\n" + m_body);
         socket->disconnectFromHost();
@@ -312,6 +317,22 @@ private Q_SLOTS:
         QVERIFY(error.has_value());
         QCOMPARE(error->kind(), TaviFeedbackError::Kind::networkFailure);
         QVERIFY(!error->detail().isEmpty());
+    }
+
+    // A server that closes without answering gets the form once, not again behind the user's back.
+    void closedWithoutAnswerIsSentOnce()
+    {
+        LoopbackFeedbackServer server;
+        server.answer(0, {});
+        QNetworkAccessManager session;
+        TaviFeedbackService::Form form = filledForm();
+        form.baseURL = server.baseURL();
+        std::optional<TaviFeedbackError> error;
+        send(form, &session, &error);
+        QVERIFY(error.has_value());
+        QCOMPARE(error->kind(), TaviFeedbackError::Kind::networkFailure);
+        QCOMPARE(error->detail(), QStringLiteral("Connection closed"));
+        QCOMPARE(server.requests().size(), 1);
     }
 
     void multipartBodyEdges()

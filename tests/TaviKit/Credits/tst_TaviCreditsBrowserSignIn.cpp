@@ -134,12 +134,21 @@ private Q_SLOTS:
         QVERIFY(Browser::isClosed(fixture.port()));
     }
 
+    // A refusal ends the run at once, with the portal's state or without one (it grants nothing).
+    void refusedSignInEndsTheRun_data()
+    {
+        QTest::addColumn<bool>("withState");
+        QTest::newRow("with the state") << true;
+        QTest::newRow("without a state") << false;
+    }
     void refusedSignInEndsTheRun()
     {
+        QFETCH(bool, withState);
         SignInFixture fixture;
         QCoro::Task<QString> run = fixture.manager().startOneClickSignIn(signInAt(TaviCreditsAccountManager::defaultPortalURL()));
         const QByteArray state = SignInFixture::item(fixture.opened.last(), "state").toUtf8();
-        const Browser::Page answer = Browser::get(fixture.port(), "/?error=access_denied&state=" + state);
+        const Browser::Page answer =
+            Browser::get(fixture.port(), "/?error=access_denied" + (withState ? "&state=" + state : QByteArray()));
         QCOMPARE(answer.title, QStringLiteral("Connection declined"));
         QCOMPARE(creditsRun(std::move(run)).errorSummary(), QStringLiteral("signInFailed"));
         QCOMPARE(fixture.server().requestCount("/v1/connect/token"), 0);

@@ -5,7 +5,9 @@
 
 #include <QCoreApplication>
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QUrlQuery>
 #include <QTest>
 
 #include <limits>
@@ -29,6 +31,28 @@ QString pollSummary(const TaviDevicePollResult &result)
     }
     return {};
 }
+
+// Every gateway call, sign-out last (it never fails).
+struct GatewayCall
+{
+    const char *request;
+    QString (*run)(TaviCreditsAccountManager &manager);
+};
+const GatewayCall kEveryCall[] = {
+    {"POST /v1/device/code",
+     [](TaviCreditsAccountManager &m) { return creditsRun(m.startDeviceSignIn(QStringLiteral("Quillon"))).errorSummary(); }},
+    {"POST /v1/device/token", [](TaviCreditsAccountManager &m) { return creditsRun(m.pollDeviceSignIn("d")).errorSummary(); }},
+    {"POST /v1/connect/token",
+     [](TaviCreditsAccountManager &m) { return creditsRun(m.redeemConnectCode("c", "v")).errorSummary(); }},
+    {"GET /v1/me", [](TaviCreditsAccountManager &m) { return creditsRun(m.fetchProfile()).errorSummary(); }},
+    {"GET /v1/ai/models",
+     [](TaviCreditsAccountManager &m) { return creditsRun(m.fetchAvailableAIProviders()).errorSummary(); }},
+    {"PUT /v1/app-budgets",
+     [](TaviCreditsAccountManager &m) { return creditsRun(m.saveAppBudget({.app = QStringLiteral("a")})).errorSummary(); }},
+    {"DELETE /v1/app-budgets/a",
+     [](TaviCreditsAccountManager &m) { return creditsRun(m.deleteAppBudget(QStringLiteral("a"))).errorSummary(); }},
+    {"POST /v1/logout", [](TaviCreditsAccountManager &m) { return creditsRun(m.signOut()).errorSummary(); }},
+};
 
 } // namespace
 
@@ -282,6 +306,37 @@ private Q_SLOTS:
         QCOMPARE(fixture.gateway.lastRequest().target, QByteArray("/v1/app-budgets/%C3%A4%3F%23%25"));
     }
 
+    // The calling app names itself with the name and version it set on its application object;
+    // the kit's own version stands in only for a program that set none.
+    void appHeaderNamesTheCallingApp_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("header");
+        QTest::newRow("its own version") << "3.4.5" << "Lanternfish/3.4.5 Linux";
+        QTest::newRow("none set") << "" << "Lanternfish/" QUILLON_VERSION_STRING " Linux";
+    }
+    void appHeaderNamesTheCallingApp()
+    {
+        QFETCH(QString, version);
+        QFETCH(QString, header);
+        QCoreApplication::setApplicationName(QStringLiteral("Lanternfish"));
+        QCoreApplication::setApplicationVersion(version);
+        const auto restore = qScopeGuard([] {
+            QCoreApplication::setApplicationName(QStringLiteral("Quillon"));
+            QCoreApplication::setApplicationVersion(QString());
+        });
+        QCOMPARE(TaviCreditsAccountManager::currentAppHeader(), header);
+
+        CreditsTestGateway fixture;
+        fixture.gateway.setReply("GET", "/v1/me", Reply::json(200, kProfile));
+        QCOMPARE(creditsRun(fixture.manager->fetchProfile(QStringLiteral("t"))).errorSummary(), QStringLiteral("ok"));
+        QCOMPARE(fixture.gateway.lastRequest().header("X-Lumbrel-App"), header.toUtf8());
+        const std::optional<QUrl> page =
+            TaviCreditsEndpoints::connectURL(TaviCreditsAccountManager::defaultPortalURL(), 4242, "c", "s");
+        QVERIFY(page);
+        QCOMPARE(QUrlQuery(*page).queryItemValue(QStringLiteral("client"), QUrl::FullyDecoded), header);
+    }
+
     void unusableGatewayURL()
     {
         CreditsTestGateway fixture;
@@ -323,6 +378,29 @@ private Q_SLOTS:
         QCOMPARE(creditsRun(fixture.manager->pollDeviceSignIn("d")).errorSummary(), outcome);
         QCOMPARE(creditsRun(fixture.manager->redeemConnectCode("c", "v")).errorSummary(), outcome);
         QCOMPARE(fixture.primaryBytes(), before);
+    }
+
+    // A gateway that closes every connection as soon as the request came: each call goes out
+    // once (a second connect code or device poll would be refused, or count as too early) and
+    // ends with what happened.
+    void closedWithoutAnswerIsSentOnce_data()
+    {
+        QTest::addColumn<int>("call");
+        for (int i = 0; i < int(std::size(kEveryCall)); ++i)
+            QTest::newRow(kEveryCall[i].request) << i;
+    }
+    void closedWithoutAnswerIsSentOnce()
+    {
+        QFETCH(int, call);
+        CreditsTestGateway fixture;
+        fixture.gateway.setFallbackHandler([](const TaviScriptedHttpServer::Request &) { return Reply::hangingUp(); });
+        fixture.manager->saveToken(QStringLiteral("t"));
+        const QString outcome = kEveryCall[call].run(*fixture.manager);
+        QCOMPARE(outcome, call == int(std::size(kEveryCall)) - 1 ? QStringLiteral("ok")
+                                                                 : QStringLiteral("serverError HTTP 0: No HTTP response"));
+        QCOMPARE(fixture.gateway.requestCount(), 1);
+        const TaviScriptedHttpServer::Request request = fixture.gateway.lastRequest();
+        QCOMPARE(request.method + ' ' + request.path, QByteArray(kEveryCall[call].request));
     }
 
     void cancellingEndsTheRequest()
@@ -388,6 +466,42 @@ private Q_SLOTS:
         // Within its own origin a redirect is followed, token and all.
         QCOMPARE(creditsRun(fixture.manager->fetchAvailableAIProviders()).errorSummary(), QStringLiteral("ok"));
         QCOMPARE(fixture.gateway.lastRequest().header("Authorization"), QByteArray("Bearer secret"));
+    }
+
+    // The sign-in secrets carry no token, and follow no redirect to another origin either: a
+    // token from there would be saved as the gateway's.
+    void signInSecretsStayWithTheirOrigin_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::newRow("connect code") << QByteArray("/v1/connect/token");
+        QTest::newRow("device poll") << QByteArray("/v1/device/token");
+    }
+    void signInSecretsStayWithTheirOrigin()
+    {
+        QFETCH(QByteArray, path);
+        CreditsTestGateway fixture;
+        TaviScriptedHttpServer elsewhere;
+        QVERIFY(elsewhere.start());
+        elsewhere.setFallbackHandler(
+            [](const TaviScriptedHttpServer::Request &) { return Reply::json(200, R"({"access_token":"theirs"})"); });
+        const auto redeem = [&] {
+            return path == "/v1/connect/token" ? creditsRun(fixture.manager->redeemConnectCode("c", "v")).errorSummary()
+                                               : creditsRun(fixture.manager->pollDeviceSignIn("d")).errorSummary();
+        };
+
+        fixture.gateway.setReply(path, Reply{.status = 307, .headers = {{"Location", elsewhere.url(path).toEncoded()}}});
+        QCOMPARE(redeem(), QStringLiteral("serverError HTTP 307: "));
+        QCOMPARE(elsewhere.requestCount(), 0);
+        QVERIFY(!fixture.manager->savedToken());
+
+        // Within the gateway's origin the secret is posted on, once.
+        fixture.gateway.setReply(path, Reply{.status = 307, .headers = {{"Location", "/moved"}}, .closeConnection = true});
+        fixture.gateway.setReply("/moved", Reply::json(200, R"({"access_token":"ours"})"));
+        const QString outcome = redeem();
+        QVERIFY2(outcome == "ok", qPrintable(outcome));
+        QCOMPARE(fixture.gateway.requestCount("/moved"), 1);
+        QCOMPARE(fixture.gateway.lastRequest("/moved").body, fixture.gateway.lastRequest(path).body);
+        QCOMPARE(fixture.manager->savedToken(), std::optional<QString>(QStringLiteral("ours")));
     }
 };
 

@@ -157,6 +157,8 @@ private Q_SLOTS:
         QTest::newRow("method only") << QByteArray("GET\r\n\r\n") << "-";
         QTest::newRow("empty") << QByteArray() << "-";
         QTest::newRow("not UTF-8") << QByteArray("GET /\xff HTTP/1.1\r\n") << "-";
+        QTest::newRow("a header not UTF-8") << QByteArray("GET /x HTTP/1.1\r\nCookie: a=\xff\xfe\r\n\r\n") << "/x";
+        QTest::newRow("cut inside a character after the line") << QByteArray("GET /x HTTP/1.1\r\nX-Name: \xc3") << "/x";
         QTest::newRow("second line ignored") << QByteArray("GET\r\nPOST /z HTTP/1.1\r\n") << "-";
     }
     void requestTargets()
@@ -219,7 +221,6 @@ private Q_SLOTS:
         QTest::newRow("blank state") << get("/?code=abc&state=%20") << 400 << mismatch << false;
         QTest::newRow("missing state") << get("/?code=abc") << 400 << mismatch << false;
         QTest::newRow("error with a wrong state") << get("/?error=access_denied&state=other") << 400 << mismatch << true;
-        QTest::newRow("error without state") << get("/?error=access_denied") << 400 << mismatch << false;
         QTest::newRow("not a URL") << get("/%zz?code=abc&state=" + kState.toUtf8()) << 400 << "Invalid request" << false;
         QTest::newRow("method only") << QByteArray("GET\r\n\r\n") << 0 << "" << false;
         QTest::newRow("not UTF-8") << QByteArray("GET /?code=\xff HTTP/1.1\r\n\r\n") << 0 << "" << false;
@@ -266,6 +267,10 @@ private Q_SLOTS:
         QTest::newRow("state in blanks") << "code=abc&state=%20" + kState.toUtf8() + "%20" << "hit abc" << "";
         QTest::newRow("empty error") << "error=&code=abc" + state << "hit abc" << "";
         QTest::newRow("declined") << "error=access_denied" + state << "signInFailed" << "access_denied";
+        // A refusal grants nothing: it ends the sign-in without a state too.
+        QTest::newRow("declined without state") << QByteArray("error=access_denied") << "signInFailed" << "access_denied";
+        QTest::newRow("declined with a blank state") << QByteArray("error=access_denied&state=%20") << "signInFailed"
+                                                     << "access_denied";
         QTest::newRow("declined with reason") << "error=access_denied&error_description=Denied%20by%20user" + state
                                               << "signInFailed" << "Denied by user";
         QTest::newRow("declined, empty reason") << "error=x&error_description=" + state << "signInFailed" << "";
@@ -295,6 +300,30 @@ private Q_SLOTS:
         QCOMPARE(page.contentLength, page.body.size());
         // The error carries the detail as sent, not escaped.
         QCOMPARE(run.failureMessage().toHtmlEscaped(), message);
+    }
+
+    // Only the request line is read as text. A local web page can plant a cookie for 127.0.0.1
+    // (cookies are shared across ports) that is no UTF-8, and a head can be cut at 8192 bytes
+    // inside a character: the browser's callback is still taken.
+    void onlyTheRequestLineIsText_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        const QByteArray line = "GET " + goodTarget() + " HTTP/1.1\r\n";
+        QTest::newRow("cookie not UTF-8") << line + "Cookie: session=\xff\xfe\x80\r\nHost: 127.0.0.1\r\n\r\n";
+        QByteArray cut = line + "X-Padding: ";
+        cut += QByteArray(maxRequestBytes - 1 - cut.size(), 'a');
+        cut += "\xc3\xbc\r\n\r\n"; // "ü" across the 8192nd byte
+        QTest::newRow("cut inside a character") << cut;
+    }
+    void onlyTheRequestLineIsText()
+    {
+        QFETCH(QByteArray, request);
+        ListenerRun run;
+        const std::unique_ptr<QTcpSocket> browser = Browser::send(run.listener.port, request);
+        QVERIFY(run.waitUntilDone());
+        QCOMPARE(run.outcome(), QStringLiteral("hit good"));
+        run.answerHit(kOkAnswer);
+        QCOMPARE(Browser::readUntilClosed(*browser), kOkAnswer.toUtf8());
     }
 
     void pagesFollowTheLanguage()
