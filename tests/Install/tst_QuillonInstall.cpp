@@ -281,6 +281,16 @@ private Q_SLOTS:
             for (const QString &name : names)
                 qputenv(name.toLocal8Bit(), saved.value(name).toLocal8Bit());
         }
+        // The backup this test's guard wrote is set aside until Quillon runs: a launch moves a
+        // backup whose writer is a running program other than Quillon out of the way.
+        const QString marker = session.productDirectory() + QStringLiteral("/") + SystemSOCKSProxyGuard::markerFileName;
+        QByteArray backup;
+        {
+            QFile file(marker);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            backup = file.readAll();
+        }
+        QVERIFY(QFile::remove(marker));
         const Run switched = run(QStringLiteral("gsettings"), {"get", "org.gnome.system.proxy", "mode"}, environment);
         QCOMPARE(switched.output.trimmed(), QStringLiteral("'manual'"));
 
@@ -298,18 +308,17 @@ private Q_SLOTS:
                 return tor != 0;
             },
             kEndLimitMs));
-        // The guard's marker is there, its writer (this test) alive: the launch left it. Handed
-        // over to Quillon, as if Quillon had switched the proxy itself, its quit restores it.
-        const QString marker = session.productDirectory() + QStringLiteral("/") + SystemSOCKSProxyGuard::markerFileName;
-        QVERIFY(QFileInfo::exists(marker));
+        // The backup goes back as Quillon's own, as if Quillon had switched the proxy itself:
+        // its quit restores it.
+        QVERIFY(!QFileInfo::exists(marker));
         {
             QFile file(marker);
-            QVERIFY(file.open(QIODevice::ReadWrite));
-            QJsonObject owned = QJsonDocument::fromJson(file.readAll()).object();
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+            QJsonObject owned = QJsonDocument::fromJson(backup).object();
             owned.insert(QStringLiteral("ownerPID"), quillon.processId());
             owned.insert(QStringLiteral("ownerStartTime"), TorProcessStartTime::of(quillon.processId()).value_or(0));
-            QVERIFY(file.resize(0));
-            file.write(QJsonDocument(owned).toJson());
+            QVERIFY(file.write(QJsonDocument(owned).toJson()) > 0);
         }
 
         // A limit for a hung quit, not for a slow one: the wait ends when Quillon does.
@@ -318,7 +327,7 @@ private Q_SLOTS:
         QCOMPARE(quillon.exitStatus(), QProcess::NormalExit);
         QCOMPARE(quillon.exitCode(), 0);
         QVERIFY(!isRunning(tor));
-        QVERIFY(!QFileInfo::exists(session.productDirectory() + QStringLiteral("/") + SystemSOCKSProxyGuard::markerFileName));
+        QVERIFY(!QFileInfo::exists(marker));
         const Run after = run(QStringLiteral("gsettings"), {"list-recursively", "org.gnome.system.proxy"}, environment);
         QCOMPARE(after.output, before.output);
         QFile::remove(torFolder + QStringLiteral("/tor"));
