@@ -377,14 +377,28 @@ private Q_SLOTS:
                 return 0;
             }
         };
+        // Says why when it fails: a run on a loaded machine must leave more than "returned 0".
         const auto connectedQuillon = [&](QProcess &quillon) -> qint64 {
-            if (!startQuillon(quillon, environment))
+            if (!startQuillon(quillon, environment)) {
+                qWarning("Quillon did not start or take its bus name");
                 return 0;
+            }
             const Run connect = run(m_prefix + QStringLiteral("/bin/Quillon"), {QStringLiteral("quillon://connect")}, environment);
-            if (connect.exitCode != 0)
+            if (connect.exitCode != 0) {
+                qWarning("connect link ended with %d: %s", connect.exitCode, qPrintable(connect.output));
                 return 0;
+            }
             qint64 tor = 0;
-            return QTest::qWaitFor([&] { return (tor = ownedTorOf(quillon)) != 0; }, 90000) ? tor : 0;
+            if (QTest::qWaitFor([&] { return (tor = ownedTorOf(quillon)) != 0; }, 90000))
+                return tor;
+            QStringList children;
+            for (qint64 child : childrenOf(quillon.processId()))
+                children << QStringLiteral("%1 %2").arg(child).arg(executableOf(child));
+            QFile log(session.productDirectory() + QStringLiteral("/logs/quillon.log"));
+            log.open(QIODevice::ReadOnly);
+            qWarning("no tor owned by Quillon; its children: %s; Quillon's log ends: %s", qPrintable(children.join(u", ")),
+                     log.readAll().right(2000).constData());
+            return 0;
         };
 
         QProcess first;
