@@ -29,39 +29,9 @@ MenuBarTorController::MenuBarTorController(TorStudioViewModel &viewModel, QQmlEn
                                            QObject *parent)
     : QObject(parent)
     , m_viewModel(viewModel)
+    , m_engine(engine)
     , m_hooks(std::move(hooks))
 {
-    // The popover, made once and reused for every opening.
-    m_popover = new QQuickView(&engine, nullptr);
-    m_popover->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    m_popover->setColor(Qt::transparent);
-    m_popover->setResizeMode(QQuickView::SizeViewToRootObject);
-    m_popover->setInitialProperties({{QStringLiteral("viewModel"), QVariant::fromValue(&m_viewModel)},
-                                     {QStringLiteral("accent"), TaviProductPalette(TaviProductPalette::deepCobalt).accentColor()}});
-    m_popover->setSource(QUrl(popoverUrl));
-    if (QQuickItem *root = m_popover->rootObject()) {
-        connect(root, SIGNAL(openStudioRequested()), this, SLOT(menuOpenStudio()));
-        connect(root, SIGNAL(quitRequested()), this, SLOT(menuQuitApp()));
-    }
-    // The content grows or shrinks while shown (the bootstrap progress comes and goes): placed
-    // again, so it stays whole on the screen.
-    const auto replace = [this] {
-        if (isPopoverShown() && m_popover->size() != popoverSize())
-            placePopover();
-    };
-    if (QQuickItem *root = m_popover->rootObject()) {
-        connect(root, &QQuickItem::implicitHeightChanged, this, replace);
-        connect(root, &QQuickItem::implicitWidthChanged, this, replace);
-    }
-    connect(m_popover, &QWindow::activeChanged, this, [this] {
-        if (m_popover->isActive()) {
-            m_popoverWasActive = true;
-        } else if (m_popoverWasActive && m_popover->isVisible()) {
-            closePopover();
-            m_closedByDeactivation.start();
-        }
-    });
-
     m_statusItem = new QSystemTrayIcon(this);
     buildContextMenu();
     m_statusItem->setContextMenu(m_menu);
@@ -93,15 +63,47 @@ MenuBarTorController::~MenuBarTorController()
     tearDown();
     delete m_menu;
     // The popover's items first, then one frame so the scene graph lets go of their textures.
-    if (QQuickItem *root = m_popover->rootObject()) {
+    if (QQuickItem *root = m_popover ? m_popover->rootObject() : nullptr) {
         delete root;
         m_popover->grabWindow();
     }
     delete m_popover;
 }
 
-QQuickWindow *MenuBarTorController::popover() const
+QQuickWindow *MenuBarTorController::popover()
 {
+    if (m_popover || m_tornDown)
+        return m_popover;
+    // Made at its first opening (most sessions never open it) and reused for every later one.
+    m_popover = new QQuickView(&m_engine, nullptr);
+    m_popover->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    m_popover->setColor(Qt::transparent);
+    m_popover->setResizeMode(QQuickView::SizeViewToRootObject);
+    m_popover->setInitialProperties({{QStringLiteral("viewModel"), QVariant::fromValue(&m_viewModel)},
+                                     {QStringLiteral("accent"), TaviProductPalette(TaviProductPalette::deepCobalt).accentColor()}});
+    m_popover->setSource(QUrl(popoverUrl));
+    if (QQuickItem *root = m_popover->rootObject()) {
+        connect(root, SIGNAL(openStudioRequested()), this, SLOT(menuOpenStudio()));
+        connect(root, SIGNAL(quitRequested()), this, SLOT(menuQuitApp()));
+    }
+    // The content grows or shrinks while shown (the bootstrap progress comes and goes): placed
+    // again, so it stays whole on the screen.
+    const auto replace = [this] {
+        if (isPopoverShown() && m_popover->size() != popoverSize())
+            placePopover();
+    };
+    if (QQuickItem *root = m_popover->rootObject()) {
+        connect(root, &QQuickItem::implicitHeightChanged, this, replace);
+        connect(root, &QQuickItem::implicitWidthChanged, this, replace);
+    }
+    connect(m_popover, &QWindow::activeChanged, this, [this] {
+        if (m_popover->isActive()) {
+            m_popoverWasActive = true;
+        } else if (m_popoverWasActive && m_popover->isVisible()) {
+            closePopover();
+            m_closedByDeactivation.start();
+        }
+    });
     return m_popover;
 }
 
@@ -281,7 +283,7 @@ void MenuBarTorController::togglePopover()
 
 void MenuBarTorController::showPopover()
 {
-    if (m_tornDown || !m_popover || isPopoverShown())
+    if (m_tornDown || isPopoverShown() || !popover())
         return;
     placePopover();
     m_popoverWasActive = false;

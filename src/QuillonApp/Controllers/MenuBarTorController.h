@@ -55,7 +55,9 @@ public:
     QMenu *contextMenu() const { return m_menu; }
     // What the item shows now.
     const MenuBarStatusItem &status() const { return m_status; }
-    QQuickWindow *popover() const;
+    // The popover, made on the first call (null after tearDown() when it was never made).
+    QQuickWindow *popover();
+    bool hasPopover() const { return m_popover != nullptr; }
     bool isPopoverShown() const;
 
     // The tray's clicks: Trigger (left click) toggles the popover; Context (right click) closes
@@ -92,6 +94,7 @@ private:
     QIcon iconFor(const MenuBarStatusItem &status);
 
     TorStudioViewModel &m_viewModel;
+    QQmlEngine &m_engine;
     Hooks m_hooks;
     QList<QMetaObject::Connection> m_connections;
     QPointer<QSystemTrayIcon> m_statusItem;

@@ -6,6 +6,9 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRadialGradient>
+#include <QtMath>
+
+#include <algorithm>
 
 TaviGroundBackground::TaviGroundBackground(QQuickItem *parent) : QQuickPaintedItem(parent)
 {
@@ -21,6 +24,15 @@ void TaviGroundBackground::setProductPalette(const QString &palette)
     m_palette = palette;
     emit productPaletteChanged();
     update();
+}
+
+void TaviGroundBackground::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() == oldGeometry.size())
+        return;
+    setTextureSize(QSize(std::max(1, qCeil(newGeometry.width() / textureScale)),
+                         std::max(1, qCeil(newGeometry.height() / textureScale))));
 }
 
 void TaviGroundBackground::paint(QPainter *painter)

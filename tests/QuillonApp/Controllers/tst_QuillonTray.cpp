@@ -127,9 +127,12 @@ private Q_SLOTS:
         QVERIFY(item);
         MenuBarTorController *tray = launch.delegate->menuBarController();
         QVERIFY(!tray->isPopoverShown());
+        // Not built before its first opening.
+        QVERIFY(!tray->hasPopover());
 
         QVERIFY2(m_watcher.activate(*item, 600, 10), qPrintable(m_watcher.lastError()));
         QTRY_VERIFY_WITH_TIMEOUT(tray->isPopoverShown(), 60000);
+        QVERIFY(tray->hasPopover());
         QQuickWindow *popover = tray->popover();
         QVERIFY(QTest::qWaitForWindowExposed(popover, 60000));
         QCOMPARE(popover->flags() & (Qt::Tool | Qt::FramelessWindowHint), Qt::Tool | Qt::FramelessWindowHint);

@@ -2,15 +2,19 @@
 #include "QuillonQmlScene.h"
 #include "TaviKit/Design/TaviColor.h"
 #include "TaviKit/Design/TaviGlassTokens.h"
+#include "TaviKit/Design/TaviGroundBackground.h"
 #include "TaviKit/Design/TaviProductPalette.h"
 #include "TaviKit/Design/TaviTextFit.h"
 
 #include <QFontMetricsF>
 
 #include <QGuiApplication>
+#include <QPainter>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -162,6 +166,35 @@ private Q_SLOTS:
                               QSize(800, 600), keepSize);
         QVERIFY(scene.ready());
         const QImage shot = scene.grab().convertToFormat(QImage::Format_RGB32);
+        // Held in a small texture (an empty texture size would mean one of the item's size),
+        // whatever the window's size...
+        auto *ground = qobject_cast<TaviGroundBackground *>(scene.root());
+        QVERIFY(ground);
+        const auto small = [ground](QSize most) {
+            const QSize texture = ground->textureSize();
+            return !texture.isEmpty() && texture.width() <= most.width() && texture.height() <= most.height();
+        };
+        QVERIFY2(small(QSize(100, 75)),
+                 qPrintable(QStringLiteral("%1x%2").arg(ground->textureSize().width()).arg(ground->textureSize().height())));
+        ground->setSize(QSizeF(1600, 1000));
+        QVERIFY(small(QSize(200, 125)));
+        ground->setSize(QSizeF(800, 600));
+        QVERIFY(scene.settle());
+        // ...and on screen as the ground painted at full size, to a level of each colour.
+        QImage whole(800, 600, QImage::Format_RGB32);
+        {
+            QPainter painter(&whole);
+            ground->paint(&painter);
+        }
+        int worst = 0;
+        const QImage again = scene.grab().convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < whole.height(); y += 7) {
+            for (int x = 0; x < whole.width(); x += 7) {
+                const QRgb a = whole.pixel(x, y), b = again.pixel(x, y);
+                worst = std::max({worst, qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b)), qAbs(qBlue(a) - qBlue(b))});
+            }
+        }
+        QVERIFY2(worst <= 2, qPrintable(QStringLiteral("a colour differs by %1 levels").arg(worst)));
         const auto stops = TaviProductPalette(TaviProductPalette::deepCobalt).groundStops();
         const QColor corner = shot.pixelColor(shot.width() - 1, shot.height() - 1);
         QVERIFY(qAbs(corner.red() - stops.bottomRight.red()) <= 2 && qAbs(corner.blue() - stops.bottomRight.blue()) <= 2);
