@@ -229,15 +229,32 @@ int openTunnel(const Path &path, std::uint16_t originPort)
         ::close(fd);
         return -1;
     }
-    // Read the answer head byte by byte so no tunnel byte is taken with it.
+    // Read the answer head the way a buffered client does, in as few reads as
+    // the bytes arrive in, but take no tunnel byte with it: peek at what has
+    // arrived, then consume exactly up to the blank line. (A read per byte
+    // would charge this path dozens of system calls the direct path never
+    // makes.)
     std::string head;
-    char c;
-    while (head.size() < 4096 && (head.size() < 4 || head.compare(head.size() - 4, 4, "\r\n\r\n") != 0)) {
-        if (::recv(fd, &c, 1, 0) != 1) {
+    char peeked[4096];
+    for (;;) {
+        const ssize_t n = ::recv(fd, peeked, sizeof peeked, MSG_PEEK);
+        if (n <= 0 || head.size() + std::size_t(n) > 8192) {
             ::close(fd);
             return -1;
         }
-        head += c;
+        const std::size_t searchFrom = head.size() >= 3 ? head.size() - 3 : 0;
+        head.append(peeked, std::size_t(n));
+        const std::size_t end = head.find("\r\n\r\n", searchFrom);
+        // Everything peeked belongs to the head unless the blank line ends earlier.
+        const std::size_t take = end == std::string::npos ? std::size_t(n) : end + 4 - (head.size() - std::size_t(n));
+        if (end != std::string::npos)
+            head.resize(end + 4);
+        if (!readExactly(fd, peeked, take)) {
+            ::close(fd);
+            return -1;
+        }
+        if (end != std::string::npos)
+            break;
     }
     if (head.compare(0, 12, "HTTP/1.1 200") != 0 && head.compare(0, 12, "HTTP/1.0 200") != 0) {
         ::close(fd);
@@ -602,6 +619,7 @@ int main(int argc, char **argv)
 
     const Row &bridge = rows[0];
     const Row &privoxy = rows[1];
+    const Row &direct = rows[2];
 
     std::printf("\nHTTP-to-SOCKS5 bridge benchmark (loopback, danted as SOCKS5 server)\n\n");
     std::printf("Bulk, one CONNECT tunnel, %llu MiB, median of %d rounds (ratios: median of per-round ratios):\n",
@@ -614,13 +632,15 @@ int main(int argc, char **argv)
 
     std::printf("\nShort CONNECT exchanges (connect, tunnel, 5-byte request, 128-byte answer, close), %.0f s each:\n",
                 seconds);
-    std::printf("  %-16s %7s %10s %9s %9s %10s %10s %7s\n", "path", "clients", "per s", "p50 ms", "p99 ms",
-                "rate/Prx", "p99/Prx", "errors");
+    std::printf("  %-16s %7s %10s %9s %9s %10s %10s %10s %10s %7s\n", "path", "clients", "per s", "p50 ms",
+                "p99 ms", "rate/dir", "p99/dir", "rate/Prx", "p99/Prx", "errors");
     for (std::size_t c = 0; c < concurrency.size(); ++c) {
         for (const Row &row : rows) {
             const ShortResult &r = row.shorts[c];
-            std::printf("  %-16s %7d %10.0f %9.3f %9.3f %10s %10s %7ld\n", row.path.name, concurrency[c], r.perSecond,
-                        r.p50Ms, r.p99Ms, ratio(r.perSecond, privoxy.shorts[c].perSecond).c_str(),
+            std::printf("  %-16s %7d %10.0f %9.3f %9.3f %10s %10s %10s %10s %7ld\n", row.path.name, concurrency[c],
+                        r.perSecond, r.p50Ms, r.p99Ms, ratio(r.perSecond, direct.shorts[c].perSecond).c_str(),
+                        ratio(r.p99Ms, direct.shorts[c].p99Ms).c_str(),
+                        ratio(r.perSecond, privoxy.shorts[c].perSecond).c_str(),
                         ratio(r.p99Ms, privoxy.shorts[c].p99Ms).c_str(), r.errors);
         }
     }
@@ -632,23 +652,26 @@ int main(int argc, char **argv)
                     row.memory.peakKiB, row.memory.perTunnelKiB);
     }
 
-    std::printf("\nTargets: bulk >= 0.90x direct: %s; short rate >= Privoxy with p99 no worse at every concurrency: %s; "
-                "< 64 KiB per idle tunnel: %s\n",
-                [&] {
-                    std::vector<double> ratios;
-                    for (int round = 0; round < bulkRounds; ++round)
-                        ratios.push_back(bulkRuns[0][round] / std::max(1e-9, bulkRuns[2][round]));
-                    std::sort(ratios.begin(), ratios.end());
-                    return ratios[ratios.size() / 2] >= 0.9 ? "met" : "NOT met";
-                }(),
-                [&] {
-                    for (std::size_t c = 0; c < concurrency.size(); ++c) {
-                        if (bridge.shorts[c].perSecond < privoxy.shorts[c].perSecond
-                            || bridge.shorts[c].p99Ms > privoxy.shorts[c].p99Ms)
-                            return "NOT met";
-                    }
-                    return "met";
-                }(),
+    const auto shortGoal = [&](const Row &reference, double rateAtLeast, double p99AtMost) {
+        for (std::size_t c = 0; c < concurrency.size(); ++c) {
+            if (bridge.shorts[c].errors > 0 || bridge.shorts[c].perSecond < rateAtLeast * reference.shorts[c].perSecond
+                || bridge.shorts[c].p99Ms > p99AtMost * reference.shorts[c].p99Ms)
+                return "NOT met";
+        }
+        return "met";
+    };
+    std::printf("\nGoals:\n");
+    std::printf("  bulk >= 0.90x direct: %s\n", [&] {
+        std::vector<double> ratios;
+        for (int round = 0; round < bulkRounds; ++round)
+            ratios.push_back(bulkRuns[0][round] / std::max(1e-9, bulkRuns[2][round]));
+        std::sort(ratios.begin(), ratios.end());
+        return ratios[ratios.size() / 2] >= 0.9 ? "met" : "NOT met";
+    }());
+    std::printf("  short rate >= 0.90x direct and p99 <= 1.20x direct at every concurrency: %s\n",
+                shortGoal(direct, 0.9, 1.2));
+    std::printf("  short rate >= Privoxy with p99 no worse at every concurrency: %s\n", shortGoal(privoxy, 1.0, 1.0));
+    std::printf("  < 64 KiB per idle tunnel: %s\n",
                 bridge.memory.perTunnelKiB >= 0 && bridge.memory.perTunnelKiB < 64 ? "met" : "NOT met");
     return 0;
 }
