@@ -1,7 +1,7 @@
 // Whole-process benchmark of the HTTP-to-SOCKS5 bridge against Privoxy and a
 // direct SOCKS5 connection, all through one danted to a fast loopback origin.
 //
-//   bench_bridge [--bulk-mib N] [--bulk-rounds R] [--seconds S] [--idle N]
+//   bench_bridge [--bulk-mib N] [--bulk-rounds R] [--seconds S] [--short-rounds R] [--idle N]
 //
 // Everything runs on 127.0.0.1. The bridge runs in a child process (this
 // program started with --serve-bridge) so its memory can be read on its own.
@@ -502,12 +502,21 @@ int serveBridge(int argc, char **argv)
 
 // --- report ------------------------------------------------------------------
 
-std::string ratio(double value, double reference)
+double median(std::vector<double> values)
 {
-    if (value <= 0 || reference <= 0)
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// A ratio as printed; "-" where it could not be measured.
+std::string ratioText(double value)
+{
+    if (value <= 0)
         return "-";
     char text[32];
-    std::snprintf(text, sizeof text, "%.2fx", value / reference);
+    std::snprintf(text, sizeof text, "%.2fx", value);
     return text;
 }
 
@@ -524,6 +533,7 @@ int main(int argc, char **argv)
     double seconds = 3.0;
     int idleTunnels = 1000;
     int bulkRounds = 7;
+    int shortRounds = 3;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--bulk-mib") == 0)
             bulkBytes = std::stoull(argv[i + 1]) << 20;
@@ -533,6 +543,8 @@ int main(int argc, char **argv)
             idleTunnels = std::stoi(argv[i + 1]);
         else if (std::strcmp(argv[i], "--bulk-rounds") == 0)
             bulkRounds = std::max(1, std::stoi(argv[i + 1]));
+        else if (std::strcmp(argv[i], "--short-rounds") == 0)
+            shortRounds = std::max(1, std::stoi(argv[i + 1]));
     }
 
     QTemporaryDir dir;
@@ -550,7 +562,8 @@ int main(int argc, char **argv)
         Path path;
         MemoryResult memory;
         BulkResult bulk;
-        std::vector<ShortResult> shorts;
+        std::vector<ShortResult> shorts;                    // per concurrency: medians of the rounds
+        std::vector<std::vector<ShortResult>> shortRuns;    // per concurrency, per round
     };
     std::vector<Row> rows;
 
@@ -562,9 +575,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s did not start\n", bridgeProcess ? "privoxy" : "the bridge");
         return 1;
     }
-    rows.push_back({{PathKind::bridge, "Quillon bridge", bridgePort, bridgeProcess->pid()}, {}, {}, {}});
-    rows.push_back({{PathKind::privoxy, "Privoxy", privoxyPort, privoxyProcess->pid()}, {}, {}, {}});
-    rows.push_back({{PathKind::direct, "direct SOCKS5", dantedPort, 0}, {}, {}, {}});
+    rows.push_back({{PathKind::bridge, "Quillon bridge", bridgePort, bridgeProcess->pid()}, {}, {}, {}, {}});
+    rows.push_back({{PathKind::privoxy, "Privoxy", privoxyPort, privoxyProcess->pid()}, {}, {}, {}, {}});
+    rows.push_back({{PathKind::direct, "direct SOCKS5", dantedPort, 0}, {}, {}, {}, {}});
 
     // Memory first, while both proxies are fresh, so each one's peak is the
     // one it reached with the idle tunnels open.
@@ -588,11 +601,8 @@ int main(int argc, char **argv)
             bulkRuns[i].push_back(result.gigabytesPerSecond);
         }
     }
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        std::vector<double> sorted = bulkRuns[i];
-        std::sort(sorted.begin(), sorted.end());
-        rows[i].bulk.gigabytesPerSecond = sorted[sorted.size() / 2];
-    }
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i].bulk.gigabytesPerSecond = median(bulkRuns[i]);
     // Ratios are medians of the ratios within each round: the paths of one
     // round ran back to back, under the same load on the machine.
     auto bulkRatio = [&](std::size_t i, std::size_t reference) {
@@ -601,21 +611,50 @@ int main(int argc, char **argv)
             if (bulkRuns[reference][round] > 0)
                 ratios.push_back(bulkRuns[i][round] / bulkRuns[reference][round]);
         }
-        if (ratios.empty())
-            return std::string("-");
-        std::sort(ratios.begin(), ratios.end());
-        char text[32];
-        std::snprintf(text, sizeof text, "%.2fx", ratios[ratios.size() / 2]);
-        return std::string(text);
+        return ratioText(median(ratios));
     };
 
-    for (int clients : concurrency) {
-        for (Row &row : rows) {
-            std::fprintf(stderr, "%s: short exchanges, %d clients...\n", row.path.name, clients);
-            runShort(row.path, origin.port(), clients, 0.5);   // warm-up
-            row.shorts.push_back(runShort(row.path, origin.port(), clients, seconds));
+    // Short exchanges take turns in rounds too, for the same reason; each path
+    // warms up before every run.
+    for (Row &row : rows)
+        row.shortRuns.resize(concurrency.size());
+    for (std::size_t c = 0; c < concurrency.size(); ++c) {
+        for (int round = 0; round < shortRounds; ++round) {
+            for (Row &row : rows) {
+                std::fprintf(stderr, "%s: short exchanges, %d clients (round %d)...\n", row.path.name, concurrency[c],
+                             round + 1);
+                runShort(row.path, origin.port(), concurrency[c], 0.5);   // warm-up
+                row.shortRuns[c].push_back(runShort(row.path, origin.port(), concurrency[c], seconds));
+            }
         }
     }
+    for (Row &row : rows) {
+        for (const auto &runs : row.shortRuns) {
+            std::vector<double> rates, p50s, p99s;
+            ShortResult combined;
+            for (const ShortResult &run : runs) {
+                rates.push_back(run.perSecond);
+                p50s.push_back(run.p50Ms);
+                p99s.push_back(run.p99Ms);
+                combined.errors += run.errors;
+            }
+            combined.perSecond = median(rates);
+            combined.p50Ms = median(p50s);
+            combined.p99Ms = median(p99s);
+            row.shorts.push_back(combined);
+        }
+    }
+    // Median of the per-round ratios of a row to a reference row.
+    const auto shortRatio = [&](const Row &row, const Row &reference, std::size_t c, double ShortResult::*field) {
+        std::vector<double> ratios;
+        for (int round = 0; round < shortRounds; ++round) {
+            const double value = row.shortRuns[c][round].*field;
+            const double base = reference.shortRuns[c][round].*field;
+            if (value > 0 && base > 0)
+                ratios.push_back(value / base);
+        }
+        return ratios.empty() ? -1.0 : median(ratios);
+    };
 
     const Row &bridge = rows[0];
     const Row &privoxy = rows[1];
@@ -630,18 +669,20 @@ int main(int argc, char **argv)
                     bulkRatio(i, 2).c_str(), bulkRatio(i, 1).c_str(), rows[i].bulk.ok ? "" : "  (incomplete)");
     }
 
-    std::printf("\nShort CONNECT exchanges (connect, tunnel, 5-byte request, 128-byte answer, close), %.0f s each:\n",
-                seconds);
+    std::printf("\nShort CONNECT exchanges (connect, tunnel, 5-byte request, 128-byte answer, close), %.0f s each, "
+                "median of %d rounds (ratios: median of per-round ratios):\n",
+                seconds, shortRounds);
     std::printf("  %-16s %7s %10s %9s %9s %10s %10s %10s %10s %7s\n", "path", "clients", "per s", "p50 ms",
                 "p99 ms", "rate/dir", "p99/dir", "rate/Prx", "p99/Prx", "errors");
     for (std::size_t c = 0; c < concurrency.size(); ++c) {
         for (const Row &row : rows) {
             const ShortResult &r = row.shorts[c];
             std::printf("  %-16s %7d %10.0f %9.3f %9.3f %10s %10s %10s %10s %7ld\n", row.path.name, concurrency[c],
-                        r.perSecond, r.p50Ms, r.p99Ms, ratio(r.perSecond, direct.shorts[c].perSecond).c_str(),
-                        ratio(r.p99Ms, direct.shorts[c].p99Ms).c_str(),
-                        ratio(r.perSecond, privoxy.shorts[c].perSecond).c_str(),
-                        ratio(r.p99Ms, privoxy.shorts[c].p99Ms).c_str(), r.errors);
+                        r.perSecond, r.p50Ms, r.p99Ms,
+                        ratioText(shortRatio(row, direct, c, &ShortResult::perSecond)).c_str(),
+                        ratioText(shortRatio(row, direct, c, &ShortResult::p99Ms)).c_str(),
+                        ratioText(shortRatio(row, privoxy, c, &ShortResult::perSecond)).c_str(),
+                        ratioText(shortRatio(row, privoxy, c, &ShortResult::p99Ms)).c_str(), r.errors);
         }
     }
 
@@ -654,8 +695,9 @@ int main(int argc, char **argv)
 
     const auto shortGoal = [&](const Row &reference, double rateAtLeast, double p99AtMost) {
         for (std::size_t c = 0; c < concurrency.size(); ++c) {
-            if (bridge.shorts[c].errors > 0 || bridge.shorts[c].perSecond < rateAtLeast * reference.shorts[c].perSecond
-                || bridge.shorts[c].p99Ms > p99AtMost * reference.shorts[c].p99Ms)
+            const double rate = shortRatio(bridge, reference, c, &ShortResult::perSecond);
+            const double p99 = shortRatio(bridge, reference, c, &ShortResult::p99Ms);
+            if (bridge.shorts[c].errors > 0 || rate < rateAtLeast || p99 < 0 || p99 > p99AtMost)
                 return "NOT met";
         }
         return "met";
@@ -665,8 +707,7 @@ int main(int argc, char **argv)
         std::vector<double> ratios;
         for (int round = 0; round < bulkRounds; ++round)
             ratios.push_back(bulkRuns[0][round] / std::max(1e-9, bulkRuns[2][round]));
-        std::sort(ratios.begin(), ratios.end());
-        return ratios[ratios.size() / 2] >= 0.9 ? "met" : "NOT met";
+        return median(ratios) >= 0.9 ? "met" : "NOT met";
     }());
     std::printf("  short rate >= 0.90x direct and p99 <= 1.20x direct at every concurrency: %s\n",
                 shortGoal(direct, 0.9, 1.2));
