@@ -1,7 +1,8 @@
 // Whole-process benchmark of the HTTP-to-SOCKS5 bridge against Privoxy and a
 // direct SOCKS5 connection, all through one danted to a fast loopback origin.
 //
-//   bench_bridge [--bulk-mib N] [--bulk-rounds R] [--seconds S] [--short-rounds R] [--idle N]
+//   bench_bridge [--bulk-mib N] [--bulk-rounds R] [--seconds S] [--short-rounds R] [--clients 1,64,512]
+//                [--idle N]
 //
 // Everything runs on 127.0.0.1. The bridge runs in a child process (this
 // program started with --serve-bridge) so its memory can be read on its own.
@@ -11,6 +12,7 @@
 #include "Socks5DantedServer.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -297,8 +299,23 @@ struct ShortResult
     double perSecond = 0;
     double p50Ms = 0;
     double p99Ms = 0;
+    double cpuMicrosPerExchange = 0;   // the proxy process's own CPU time; 0 for the direct path
     long errors = 0;
 };
+
+// CPU time a process has used so far, over all of its threads, in nanoseconds
+// (the scheduler's own account, finer than the tick-based times in /proc/pid/stat).
+double cpuNanoseconds(qint64 pid)
+{
+    double total = 0;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile file(tasks.filePath(task + QStringLiteral("/schedstat")));
+        if (file.open(QIODevice::ReadOnly))
+            total += file.readAll().split(' ').value(0).toDouble();
+    }
+    return total;
+}
 
 // `clients` threads each run whole exchanges back to back for `seconds`:
 // connect, open the tunnel, send a short request, read the answer to its end.
@@ -309,6 +326,7 @@ ShortResult runShort(const Path &path, std::uint16_t originPort, int clients, do
     std::vector<double> latencies;
     std::atomic<long> errors{0};
     std::vector<std::thread> threads;
+    const double cpuBefore = path.pid ? cpuNanoseconds(path.pid) : 0;
     const auto begin = Clock::now();
     for (int i = 0; i < clients; ++i) {
         threads.emplace_back([&] {
@@ -343,11 +361,13 @@ ShortResult runShort(const Path &path, std::uint16_t originPort, int clients, do
     for (auto &thread : threads)
         thread.join();
     const double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
+    const double cpu = path.pid ? cpuNanoseconds(path.pid) - cpuBefore : 0;
 
     ShortResult result;
     result.errors = errors;
     if (latencies.empty())
         return result;
+    result.cpuMicrosPerExchange = cpu / 1000.0 / double(latencies.size() + std::size_t(result.errors));
     std::sort(latencies.begin(), latencies.end());
     result.perSecond = double(latencies.size()) / elapsed;
     result.p50Ms = latencies[latencies.size() / 2];
@@ -534,6 +554,7 @@ int main(int argc, char **argv)
     int idleTunnels = 1000;
     int bulkRounds = 7;
     int shortRounds = 3;
+    std::vector<int> concurrency;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--bulk-mib") == 0)
             bulkBytes = std::stoull(argv[i + 1]) << 20;
@@ -545,6 +566,10 @@ int main(int argc, char **argv)
             bulkRounds = std::max(1, std::stoi(argv[i + 1]));
         else if (std::strcmp(argv[i], "--short-rounds") == 0)
             shortRounds = std::max(1, std::stoi(argv[i + 1]));
+        else if (std::strcmp(argv[i], "--clients") == 0) {
+            for (const QByteArray &count : QByteArray(argv[i + 1]).split(','))
+                concurrency.push_back(std::max(1, count.toInt()));
+        }
     }
 
     QTemporaryDir dir;
@@ -556,7 +581,8 @@ int main(int argc, char **argv)
     }
     const std::uint16_t dantedPort = danted.port();
 
-    const std::vector<int> concurrency = {1, 64, 512};
+    if (concurrency.empty())
+        concurrency = {1, 64, 512};
     struct Row
     {
         Path path;
@@ -630,17 +656,19 @@ int main(int argc, char **argv)
     }
     for (Row &row : rows) {
         for (const auto &runs : row.shortRuns) {
-            std::vector<double> rates, p50s, p99s;
+            std::vector<double> rates, p50s, p99s, cpus;
             ShortResult combined;
             for (const ShortResult &run : runs) {
                 rates.push_back(run.perSecond);
                 p50s.push_back(run.p50Ms);
                 p99s.push_back(run.p99Ms);
+                cpus.push_back(run.cpuMicrosPerExchange);
                 combined.errors += run.errors;
             }
             combined.perSecond = median(rates);
             combined.p50Ms = median(p50s);
             combined.p99Ms = median(p99s);
+            combined.cpuMicrosPerExchange = median(cpus);
             row.shorts.push_back(combined);
         }
     }
@@ -672,17 +700,20 @@ int main(int argc, char **argv)
     std::printf("\nShort CONNECT exchanges (connect, tunnel, 5-byte request, 128-byte answer, close), %.0f s each, "
                 "median of %d rounds (ratios: median of per-round ratios):\n",
                 seconds, shortRounds);
-    std::printf("  %-16s %7s %10s %9s %9s %10s %10s %10s %10s %7s\n", "path", "clients", "per s", "p50 ms",
-                "p99 ms", "rate/dir", "p99/dir", "rate/Prx", "p99/Prx", "errors");
+    std::printf("  %-16s %7s %10s %9s %9s %10s %10s %10s %10s %9s %7s\n", "path", "clients", "per s", "p50 ms",
+                "p99 ms", "rate/dir", "p99/dir", "rate/Prx", "p99/Prx", "CPU us/x", "errors");
     for (std::size_t c = 0; c < concurrency.size(); ++c) {
         for (const Row &row : rows) {
             const ShortResult &r = row.shorts[c];
-            std::printf("  %-16s %7d %10.0f %9.3f %9.3f %10s %10s %10s %10s %7ld\n", row.path.name, concurrency[c],
+            char cpu[32] = "-";
+            if (row.path.pid != 0)
+                std::snprintf(cpu, sizeof cpu, "%.0f", r.cpuMicrosPerExchange);
+            std::printf("  %-16s %7d %10.0f %9.3f %9.3f %10s %10s %10s %10s %9s %7ld\n", row.path.name, concurrency[c],
                         r.perSecond, r.p50Ms, r.p99Ms,
                         ratioText(shortRatio(row, direct, c, &ShortResult::perSecond)).c_str(),
                         ratioText(shortRatio(row, direct, c, &ShortResult::p99Ms)).c_str(),
                         ratioText(shortRatio(row, privoxy, c, &ShortResult::perSecond)).c_str(),
-                        ratioText(shortRatio(row, privoxy, c, &ShortResult::p99Ms)).c_str(), r.errors);
+                        ratioText(shortRatio(row, privoxy, c, &ShortResult::p99Ms)).c_str(), cpu, r.errors);
         }
     }
 
