@@ -409,6 +409,39 @@ private slots:
         owner.wait();
     }
 
+    // Changes that come in quick succession while the owner's thread is
+    // free reach it merged, not one emission each; the last emission still
+    // carries the final values, and later changes are reported again.
+    void statisticsMergeQuickChanges()
+    {
+        HTTPToSOCKS5Bridge bridge;
+        StatsRecorder stats;
+        stats.attach(bridge);
+        const int port = startOnFreePort(bridge, freePort());
+        QVERIFY(port > 0);
+        const qsizetype before = stats.calls().size();
+
+        constexpr int clients = 20;
+        for (int i = 1; i <= clients; ++i) {
+            // qWaitFor looks again every few milliseconds, and handles the
+            // owner's events meanwhile.
+            const int fd = connectToLoopback(std::uint16_t(port));
+            QVERIFY(QTest::qWaitFor([&] { return bridge.totalHandledConnections() == i; }));
+            closeSocket(fd);
+            QVERIFY(QTest::qWaitFor([&] { return bridge.activeConnectionCount() == 0; }));
+        }
+        QTRY_COMPARE(stats.last(), std::tuple(true, 0, clients));
+        const qsizetype emissions = stats.calls().size() - before;
+        QVERIFY2(emissions * 2 <= 2 * clients,
+                 qPrintable(QStringLiteral("%1 emissions for %2 changes").arg(emissions).arg(2 * clients)));
+
+        const int fd = connectToLoopback(std::uint16_t(port));
+        QTRY_COMPARE(stats.last(), std::tuple(true, 1, clients + 1));
+        closeSocket(fd);
+        QTRY_COMPARE(stats.last(), std::tuple(true, 0, clients + 1));
+        QVERIFY(!stats.offThread());
+    }
+
     void headTimeLimit()
     {
         Socks5ScriptedPeer peer;
