@@ -187,7 +187,7 @@ public:
         asio::error_code ignored;
         m_client.set_option(tcp::no_delay(true), ignored);
         m_client.non_blocking(true, ignored);
-        armTimer(m_limits.headTimeout, Phase::readingHead);
+        armTimer(m_limits.headTimeout);
         readHead();
     }
 
@@ -210,17 +210,49 @@ private:
     enum class Phase { readingHead, upstream, tunnel, lingering, closed };
     enum Direction { clientToUpstream = 0, upstreamToClient = 1 };
 
-    void armTimer(std::chrono::milliseconds limit, Phase phase)
+    // One timer per relay, for the time limit of its current phase.
+    void armTimer(std::chrono::milliseconds limit)
     {
-        m_timer.expires_after(limit);
-        m_timer.async_wait([self = shared_from_this(), phase](const asio::error_code &error) {
-            if (error || self->m_phase != phase)
-                return;
-            if (phase == Phase::upstream)
-                self->answerAndClose(kAnswer502);
-            else
-                self->close();
+        m_deadline = Clock::now() + limit;
+        m_timer.expires_at(m_deadline);
+        waitTimer();
+    }
+
+    // The limit of the next phase. Moving the timer costs a system call
+    // while it is its thread's next one, so a limit that ends after the one
+    // the timer waits for is only noted: the timer then waits on for the
+    // rest when it goes off.
+    void extendTimer(std::chrono::milliseconds limit)
+    {
+        const Clock::time_point deadline = Clock::now() + limit;
+        if (deadline < m_timer.expiry()) {
+            armTimer(limit);
+            return;
+        }
+        m_deadline = deadline;
+    }
+
+    void waitTimer()
+    {
+        m_timer.async_wait([self = shared_from_this()](const asio::error_code &error) {
+            if (!error)
+                self->onTimeLimit();
         });
+    }
+
+    void onTimeLimit()
+    {
+        if (m_phase == Phase::tunnel || m_phase == Phase::closed)
+            return;
+        if (Clock::now() < m_deadline) {
+            m_timer.expires_at(m_deadline);
+            waitTimer();
+            return;
+        }
+        if (m_phase == Phase::upstream)
+            answerAndClose(kAnswer502);
+        else
+            close();
     }
 
     // --- request head ---------------------------------------------------
@@ -281,7 +313,7 @@ private:
         m_firstUpstreamBytes = m_isConnect ? trailing : parsed->rewrittenRequestHead() + parsed->trailingBody();
 
         m_phase = Phase::upstream;
-        armTimer(m_limits.upstreamTimeout, Phase::upstream);
+        extendTimer(m_limits.upstreamTimeout);
         connectUpstream();
     }
 
@@ -417,11 +449,18 @@ private:
     // Sends bytes ahead of a direction's relay, then starts relaying it.
     void sendThenPump(Direction d, const QByteArray &bytes)
     {
-        if (bytes.isEmpty()) {
+        asio::error_code error;
+        const std::size_t size = std::size_t(bytes.size());
+        const std::size_t written = size == 0 ? 0 : writeNow(destination(d), bytes.constData(), size, error);
+        if (error) {
+            close();
+            return;
+        }
+        if (written == size) {
             waitReadable(d);
             return;
         }
-        m_pending[d].assign(bytes.constData(), bytes.constData() + bytes.size());
+        m_pending[d].assign(bytes.constData() + written, bytes.constData() + size);
         flushPending(d);
     }
 
@@ -633,7 +672,7 @@ private:
         m_phase = Phase::lingering;
         asio::error_code ignored;
         m_client.shutdown(tcp::socket::shutdown_send, ignored);
-        armTimer(kLingerTime, Phase::lingering);
+        armTimer(kLingerTime);
         drainClient();
     }
 
@@ -669,6 +708,7 @@ private:
     tcp::socket m_client;
     tcp::socket m_upstream;
     asio::steady_timer m_timer;
+    Clock::time_point m_deadline;
     const int m_socksPort;
     const Limits m_limits;
 
@@ -723,13 +763,15 @@ void HTTPToSOCKS5Bridge::Runtime::shutdownWorkers()
 }
 
 // The listener lives on the first worker. The next client's relay stays on
-// that thread unless it already carries more than its share: handing a
-// client to another thread means waking that thread for every accept, which
-// at low load costs more than the rest of a short exchange's work there.
+// that thread unless it carries more than its share (a relay or two more
+// than the least busy worker: the previous client may still be lingering):
+// handing a client to another thread means waking that thread for every
+// accept, which at low load costs more than the rest of a short exchange's
+// work there.
 std::size_t HTTPToSOCKS5Bridge::Runtime::pickContextLocked() const
 {
     const auto least = std::min_element(contextLoad.begin(), contextLoad.end());
-    if (least == contextLoad.end() || contextLoad.front() <= *least + 1)
+    if (least == contextLoad.end() || contextLoad.front() <= *least + 2)
         return 0;
     return std::size_t(least - contextLoad.begin());
 }
@@ -800,7 +842,10 @@ void HTTPToSOCKS5Bridge::Runtime::onAccepted(std::shared_ptr<tcp::acceptor> list
         }
     }
     queueStats();
-    asio::post(session->executor(), [session] { session->start(); });
+    if (context == 0)
+        session->start();   // already on its thread
+    else
+        asio::post(session->executor(), [session] { session->start(); });
     if (acceptMore)
         accept(listener, listenerGeneration);
 }

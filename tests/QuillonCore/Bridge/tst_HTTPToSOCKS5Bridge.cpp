@@ -460,6 +460,25 @@ private slots:
         QCOMPARE(peer.connectRequests().size(), 0);
     }
 
+    // The head's time limit ends with the head: a SOCKS server slower than
+    // that limit still has the upstream limit to answer in.
+    void upstreamPhaseOutlastsHeadLimit()
+    {
+        BridgeLoopbackOrigin origin;
+        Socks5ScriptedPeer::Script script;
+        script.pieces = QList<int>(12, 1);   // method selection and reply a byte at a time, a moment apart
+        Socks5ScriptedPeer peer(script);
+        HTTPToSOCKS5Bridge bridge;
+        auto limits = bridge.limits();
+        limits.headTimeout = std::chrono::milliseconds(150);
+        bridge.setLimits(limits);
+        const int port = startOnFreePort(bridge, peer.port());
+        QVERIFY(port > 0);
+
+        const QByteArray early = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        QCOMPARE(exchange(port, connectHead(origin.port()) + early), established + origin.response());
+    }
+
     // Past the cap the bridge stops accepting; a waiting client is served as
     // soon as a slot frees up.
     void clientCap()
