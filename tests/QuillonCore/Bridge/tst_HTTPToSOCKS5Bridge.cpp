@@ -41,6 +41,14 @@ int startOnFreePort(HTTPToSOCKS5Bridge &bridge, int socksPort)
     return 0;
 }
 
+int startWithHeadLimit(HTTPToSOCKS5Bridge &bridge, int socksPort, std::chrono::milliseconds headTimeout)
+{
+    auto limits = bridge.limits();
+    limits.headTimeout = headTimeout;
+    bridge.setLimits(limits);
+    return startOnFreePort(bridge, socksPort);
+}
+
 QByteArray connectHead(std::uint16_t port)
 {
     return "CONNECT 127.0.0.1:" + QByteArray::number(port) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
@@ -446,10 +454,7 @@ private slots:
     {
         Socks5ScriptedPeer peer;
         HTTPToSOCKS5Bridge bridge;
-        auto limits = bridge.limits();
-        limits.headTimeout = std::chrono::milliseconds(200);
-        bridge.setLimits(limits);
-        const int port = startOnFreePort(bridge, peer.port());
+        const int port = startWithHeadLimit(bridge, peer.port(), std::chrono::milliseconds(200));
         QVERIFY(port > 0);
         const int fd = connectToLoopback(std::uint16_t(port));
         QVERIFY(sendAll(fd, "GET http://127.0.0.1/ HT"));
@@ -469,10 +474,7 @@ private slots:
         script.pieces = QList<int>(12, 1);   // method selection and reply a byte at a time, a moment apart
         Socks5ScriptedPeer peer(script);
         HTTPToSOCKS5Bridge bridge;
-        auto limits = bridge.limits();
-        limits.headTimeout = std::chrono::milliseconds(150);
-        bridge.setLimits(limits);
-        const int port = startOnFreePort(bridge, peer.port());
+        const int port = startWithHeadLimit(bridge, peer.port(), std::chrono::milliseconds(150));
         QVERIFY(port > 0);
 
         const QByteArray early = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
