@@ -1,7 +1,8 @@
 // Whole-process benchmark of the HTTP-to-SOCKS5 bridge against Privoxy and a
 // direct SOCKS5 connection, all through one danted to a fast loopback origin.
 //
-//   bench_bridge [--bulk-mib N] [--bulk-rounds R] [--seconds S] [--idle N]
+//   bench_bridge [--bulk-mib N] [--bulk-rounds R] [--seconds S] [--short-rounds R] [--clients 1,64,512]
+//                [--idle N]
 //
 // Everything runs on 127.0.0.1. The bridge runs in a child process (this
 // program started with --serve-bridge) so its memory can be read on its own.
@@ -11,6 +12,7 @@
 #include "Socks5DantedServer.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -229,15 +231,32 @@ int openTunnel(const Path &path, std::uint16_t originPort)
         ::close(fd);
         return -1;
     }
-    // Read the answer head byte by byte so no tunnel byte is taken with it.
+    // Read the answer head the way a buffered client does, in as few reads as
+    // the bytes arrive in, but take no tunnel byte with it: peek at what has
+    // arrived, then consume exactly up to the blank line. (A read per byte
+    // would charge this path dozens of system calls the direct path never
+    // makes.)
     std::string head;
-    char c;
-    while (head.size() < 4096 && (head.size() < 4 || head.compare(head.size() - 4, 4, "\r\n\r\n") != 0)) {
-        if (::recv(fd, &c, 1, 0) != 1) {
+    char peeked[4096];
+    for (;;) {
+        const ssize_t n = ::recv(fd, peeked, sizeof peeked, MSG_PEEK);
+        if (n <= 0 || head.size() + std::size_t(n) > 8192) {
             ::close(fd);
             return -1;
         }
-        head += c;
+        const std::size_t searchFrom = head.size() >= 3 ? head.size() - 3 : 0;
+        head.append(peeked, std::size_t(n));
+        const std::size_t end = head.find("\r\n\r\n", searchFrom);
+        // Everything peeked belongs to the head unless the blank line ends earlier.
+        const std::size_t take = end == std::string::npos ? std::size_t(n) : end + 4 - (head.size() - std::size_t(n));
+        if (end != std::string::npos)
+            head.resize(end + 4);
+        if (!readExactly(fd, peeked, take)) {
+            ::close(fd);
+            return -1;
+        }
+        if (end != std::string::npos)
+            break;
     }
     if (head.compare(0, 12, "HTTP/1.1 200") != 0 && head.compare(0, 12, "HTTP/1.0 200") != 0) {
         ::close(fd);
@@ -280,8 +299,23 @@ struct ShortResult
     double perSecond = 0;
     double p50Ms = 0;
     double p99Ms = 0;
+    double cpuMicrosPerExchange = 0;   // the proxy process's own CPU time; 0 for the direct path
     long errors = 0;
 };
+
+// CPU time a process has used so far, over all of its threads, in nanoseconds
+// (the scheduler's own account, finer than the tick-based times in /proc/pid/stat).
+double cpuNanoseconds(qint64 pid)
+{
+    double total = 0;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile file(tasks.filePath(task + QStringLiteral("/schedstat")));
+        if (file.open(QIODevice::ReadOnly))
+            total += file.readAll().split(' ').value(0).toDouble();
+    }
+    return total;
+}
 
 // `clients` threads each run whole exchanges back to back for `seconds`:
 // connect, open the tunnel, send a short request, read the answer to its end.
@@ -292,6 +326,7 @@ ShortResult runShort(const Path &path, std::uint16_t originPort, int clients, do
     std::vector<double> latencies;
     std::atomic<long> errors{0};
     std::vector<std::thread> threads;
+    const double cpuBefore = path.pid ? cpuNanoseconds(path.pid) : 0;
     const auto begin = Clock::now();
     for (int i = 0; i < clients; ++i) {
         threads.emplace_back([&] {
@@ -326,11 +361,13 @@ ShortResult runShort(const Path &path, std::uint16_t originPort, int clients, do
     for (auto &thread : threads)
         thread.join();
     const double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
+    const double cpu = path.pid ? cpuNanoseconds(path.pid) - cpuBefore : 0;
 
     ShortResult result;
     result.errors = errors;
     if (latencies.empty())
         return result;
+    result.cpuMicrosPerExchange = cpu / 1000.0 / double(latencies.size() + std::size_t(result.errors));
     std::sort(latencies.begin(), latencies.end());
     result.perSecond = double(latencies.size()) / elapsed;
     result.p50Ms = latencies[latencies.size() / 2];
@@ -485,12 +522,21 @@ int serveBridge(int argc, char **argv)
 
 // --- report ------------------------------------------------------------------
 
-std::string ratio(double value, double reference)
+double median(std::vector<double> values)
 {
-    if (value <= 0 || reference <= 0)
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// A ratio as printed; "-" where it could not be measured.
+std::string ratioText(double value)
+{
+    if (value <= 0)
         return "-";
     char text[32];
-    std::snprintf(text, sizeof text, "%.2fx", value / reference);
+    std::snprintf(text, sizeof text, "%.2fx", value);
     return text;
 }
 
@@ -507,6 +553,8 @@ int main(int argc, char **argv)
     double seconds = 3.0;
     int idleTunnels = 1000;
     int bulkRounds = 7;
+    int shortRounds = 3;
+    std::vector<int> concurrency;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--bulk-mib") == 0)
             bulkBytes = std::stoull(argv[i + 1]) << 20;
@@ -516,6 +564,12 @@ int main(int argc, char **argv)
             idleTunnels = std::stoi(argv[i + 1]);
         else if (std::strcmp(argv[i], "--bulk-rounds") == 0)
             bulkRounds = std::max(1, std::stoi(argv[i + 1]));
+        else if (std::strcmp(argv[i], "--short-rounds") == 0)
+            shortRounds = std::max(1, std::stoi(argv[i + 1]));
+        else if (std::strcmp(argv[i], "--clients") == 0) {
+            for (const QByteArray &count : QByteArray(argv[i + 1]).split(','))
+                concurrency.push_back(std::max(1, count.toInt()));
+        }
     }
 
     QTemporaryDir dir;
@@ -527,13 +581,15 @@ int main(int argc, char **argv)
     }
     const std::uint16_t dantedPort = danted.port();
 
-    const std::vector<int> concurrency = {1, 64, 512};
+    if (concurrency.empty())
+        concurrency = {1, 64, 512};
     struct Row
     {
         Path path;
         MemoryResult memory;
         BulkResult bulk;
-        std::vector<ShortResult> shorts;
+        std::vector<ShortResult> shorts;                    // per concurrency: medians of the rounds
+        std::vector<std::vector<ShortResult>> shortRuns;    // per concurrency, per round
     };
     std::vector<Row> rows;
 
@@ -545,9 +601,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s did not start\n", bridgeProcess ? "privoxy" : "the bridge");
         return 1;
     }
-    rows.push_back({{PathKind::bridge, "Quillon bridge", bridgePort, bridgeProcess->pid()}, {}, {}, {}});
-    rows.push_back({{PathKind::privoxy, "Privoxy", privoxyPort, privoxyProcess->pid()}, {}, {}, {}});
-    rows.push_back({{PathKind::direct, "direct SOCKS5", dantedPort, 0}, {}, {}, {}});
+    rows.push_back({{PathKind::bridge, "Quillon bridge", bridgePort, bridgeProcess->pid()}, {}, {}, {}, {}});
+    rows.push_back({{PathKind::privoxy, "Privoxy", privoxyPort, privoxyProcess->pid()}, {}, {}, {}, {}});
+    rows.push_back({{PathKind::direct, "direct SOCKS5", dantedPort, 0}, {}, {}, {}, {}});
 
     // Memory first, while both proxies are fresh, so each one's peak is the
     // one it reached with the idle tunnels open.
@@ -571,11 +627,8 @@ int main(int argc, char **argv)
             bulkRuns[i].push_back(result.gigabytesPerSecond);
         }
     }
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        std::vector<double> sorted = bulkRuns[i];
-        std::sort(sorted.begin(), sorted.end());
-        rows[i].bulk.gigabytesPerSecond = sorted[sorted.size() / 2];
-    }
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i].bulk.gigabytesPerSecond = median(bulkRuns[i]);
     // Ratios are medians of the ratios within each round: the paths of one
     // round ran back to back, under the same load on the machine.
     auto bulkRatio = [&](std::size_t i, std::size_t reference) {
@@ -584,24 +637,56 @@ int main(int argc, char **argv)
             if (bulkRuns[reference][round] > 0)
                 ratios.push_back(bulkRuns[i][round] / bulkRuns[reference][round]);
         }
-        if (ratios.empty())
-            return std::string("-");
-        std::sort(ratios.begin(), ratios.end());
-        char text[32];
-        std::snprintf(text, sizeof text, "%.2fx", ratios[ratios.size() / 2]);
-        return std::string(text);
+        return ratioText(median(ratios));
     };
 
-    for (int clients : concurrency) {
-        for (Row &row : rows) {
-            std::fprintf(stderr, "%s: short exchanges, %d clients...\n", row.path.name, clients);
-            runShort(row.path, origin.port(), clients, 0.5);   // warm-up
-            row.shorts.push_back(runShort(row.path, origin.port(), clients, seconds));
+    // Short exchanges take turns in rounds too, for the same reason; each path
+    // warms up before every run.
+    for (Row &row : rows)
+        row.shortRuns.resize(concurrency.size());
+    for (std::size_t c = 0; c < concurrency.size(); ++c) {
+        for (int round = 0; round < shortRounds; ++round) {
+            for (Row &row : rows) {
+                std::fprintf(stderr, "%s: short exchanges, %d clients (round %d)...\n", row.path.name, concurrency[c],
+                             round + 1);
+                runShort(row.path, origin.port(), concurrency[c], 0.5);   // warm-up
+                row.shortRuns[c].push_back(runShort(row.path, origin.port(), concurrency[c], seconds));
+            }
         }
     }
+    for (Row &row : rows) {
+        for (const auto &runs : row.shortRuns) {
+            std::vector<double> rates, p50s, p99s, cpus;
+            ShortResult combined;
+            for (const ShortResult &run : runs) {
+                rates.push_back(run.perSecond);
+                p50s.push_back(run.p50Ms);
+                p99s.push_back(run.p99Ms);
+                cpus.push_back(run.cpuMicrosPerExchange);
+                combined.errors += run.errors;
+            }
+            combined.perSecond = median(rates);
+            combined.p50Ms = median(p50s);
+            combined.p99Ms = median(p99s);
+            combined.cpuMicrosPerExchange = median(cpus);
+            row.shorts.push_back(combined);
+        }
+    }
+    // Median of the per-round ratios of a row to a reference row.
+    const auto shortRatio = [&](const Row &row, const Row &reference, std::size_t c, double ShortResult::*field) {
+        std::vector<double> ratios;
+        for (int round = 0; round < shortRounds; ++round) {
+            const double value = row.shortRuns[c][round].*field;
+            const double base = reference.shortRuns[c][round].*field;
+            if (value > 0 && base > 0)
+                ratios.push_back(value / base);
+        }
+        return ratios.empty() ? -1.0 : median(ratios);
+    };
 
     const Row &bridge = rows[0];
     const Row &privoxy = rows[1];
+    const Row &direct = rows[2];
 
     std::printf("\nHTTP-to-SOCKS5 bridge benchmark (loopback, danted as SOCKS5 server)\n\n");
     std::printf("Bulk, one CONNECT tunnel, %llu MiB, median of %d rounds (ratios: median of per-round ratios):\n",
@@ -612,16 +697,23 @@ int main(int argc, char **argv)
                     bulkRatio(i, 2).c_str(), bulkRatio(i, 1).c_str(), rows[i].bulk.ok ? "" : "  (incomplete)");
     }
 
-    std::printf("\nShort CONNECT exchanges (connect, tunnel, 5-byte request, 128-byte answer, close), %.0f s each:\n",
-                seconds);
-    std::printf("  %-16s %7s %10s %9s %9s %10s %10s %7s\n", "path", "clients", "per s", "p50 ms", "p99 ms",
-                "rate/Prx", "p99/Prx", "errors");
+    std::printf("\nShort CONNECT exchanges (connect, tunnel, 5-byte request, 128-byte answer, close), %.0f s each, "
+                "median of %d rounds (ratios: median of per-round ratios):\n",
+                seconds, shortRounds);
+    std::printf("  %-16s %7s %10s %9s %9s %10s %10s %10s %10s %9s %7s\n", "path", "clients", "per s", "p50 ms",
+                "p99 ms", "rate/dir", "p99/dir", "rate/Prx", "p99/Prx", "CPU us/x", "errors");
     for (std::size_t c = 0; c < concurrency.size(); ++c) {
         for (const Row &row : rows) {
             const ShortResult &r = row.shorts[c];
-            std::printf("  %-16s %7d %10.0f %9.3f %9.3f %10s %10s %7ld\n", row.path.name, concurrency[c], r.perSecond,
-                        r.p50Ms, r.p99Ms, ratio(r.perSecond, privoxy.shorts[c].perSecond).c_str(),
-                        ratio(r.p99Ms, privoxy.shorts[c].p99Ms).c_str(), r.errors);
+            char cpu[32] = "-";
+            if (row.path.pid != 0)
+                std::snprintf(cpu, sizeof cpu, "%.0f", r.cpuMicrosPerExchange);
+            std::printf("  %-16s %7d %10.0f %9.3f %9.3f %10s %10s %10s %10s %9s %7ld\n", row.path.name, concurrency[c],
+                        r.perSecond, r.p50Ms, r.p99Ms,
+                        ratioText(shortRatio(row, direct, c, &ShortResult::perSecond)).c_str(),
+                        ratioText(shortRatio(row, direct, c, &ShortResult::p99Ms)).c_str(),
+                        ratioText(shortRatio(row, privoxy, c, &ShortResult::perSecond)).c_str(),
+                        ratioText(shortRatio(row, privoxy, c, &ShortResult::p99Ms)).c_str(), cpu, r.errors);
         }
     }
 
@@ -632,23 +724,26 @@ int main(int argc, char **argv)
                     row.memory.peakKiB, row.memory.perTunnelKiB);
     }
 
-    std::printf("\nTargets: bulk >= 0.90x direct: %s; short rate >= Privoxy with p99 no worse at every concurrency: %s; "
-                "< 64 KiB per idle tunnel: %s\n",
-                [&] {
-                    std::vector<double> ratios;
-                    for (int round = 0; round < bulkRounds; ++round)
-                        ratios.push_back(bulkRuns[0][round] / std::max(1e-9, bulkRuns[2][round]));
-                    std::sort(ratios.begin(), ratios.end());
-                    return ratios[ratios.size() / 2] >= 0.9 ? "met" : "NOT met";
-                }(),
-                [&] {
-                    for (std::size_t c = 0; c < concurrency.size(); ++c) {
-                        if (bridge.shorts[c].perSecond < privoxy.shorts[c].perSecond
-                            || bridge.shorts[c].p99Ms > privoxy.shorts[c].p99Ms)
-                            return "NOT met";
-                    }
-                    return "met";
-                }(),
+    const auto shortGoal = [&](const Row &reference, double rateAtLeast, double p99AtMost) {
+        for (std::size_t c = 0; c < concurrency.size(); ++c) {
+            const double rate = shortRatio(bridge, reference, c, &ShortResult::perSecond);
+            const double p99 = shortRatio(bridge, reference, c, &ShortResult::p99Ms);
+            if (bridge.shorts[c].errors > 0 || rate < rateAtLeast || p99 < 0 || p99 > p99AtMost)
+                return "NOT met";
+        }
+        return "met";
+    };
+    std::printf("\nGoals:\n");
+    std::printf("  bulk >= 0.90x direct: %s\n", [&] {
+        std::vector<double> ratios;
+        for (int round = 0; round < bulkRounds; ++round)
+            ratios.push_back(bulkRuns[0][round] / std::max(1e-9, bulkRuns[2][round]));
+        return median(ratios) >= 0.9 ? "met" : "NOT met";
+    }());
+    std::printf("  short rate >= 0.90x direct and p99 <= 1.20x direct at every concurrency: %s\n",
+                shortGoal(direct, 0.9, 1.2));
+    std::printf("  short rate >= Privoxy with p99 no worse at every concurrency: %s\n", shortGoal(privoxy, 1.0, 1.0));
+    std::printf("  < 64 KiB per idle tunnel: %s\n",
                 bridge.memory.perTunnelKiB >= 0 && bridge.memory.perTunnelKiB < 64 ? "met" : "NOT met");
     return 0;
 }

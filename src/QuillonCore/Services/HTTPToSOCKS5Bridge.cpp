@@ -5,15 +5,18 @@
 #include "TaviKit/Utilities/TaviAppLogger.h"
 
 #include <QMetaObject>
+#include <QTimer>
 
 #include <asio.hpp>
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <latch>
 #include <mutex>
 #include <thread>
@@ -30,6 +33,8 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kHeadReadSize = 8192;
 constexpr qsizetype kMaxHeaderBytes = 32768;
 constexpr std::size_t kReplyReadSize = 512;
+// Version, reply code, reserved byte and address type come before any address.
+constexpr qsizetype kShortestConnectReply = 4;
 // Reads in the relay go through one scratch buffer per worker thread, so an
 // idle tunnel holds no buffer at all; only data the destination could not
 // take at once is copied aside until it drains.
@@ -38,6 +43,10 @@ constexpr std::size_t kPumpReadSize = 65536;
 constexpr int kPumpRoundsPerWake = 16;
 // After the last answer bytes went out, how long the client may take to close.
 constexpr std::chrono::milliseconds kLingerTime{2000};
+// After the statistics went out, further changes wait this long and then go
+// out together: a busy bridge wakes its owner's thread a few times a second,
+// not twice per client.
+constexpr std::chrono::milliseconds kStatsCoolDown{100};
 // Descriptors kept free for the rest of the process (control connection, files).
 constexpr int kReservedDescriptors = 64;
 // A direction that has carried this much moves its data with splice(2)
@@ -70,9 +79,9 @@ long long relayDescriptorBudget()
 }
 
 // Each client needs two descriptors (itself and its upstream).
-int descriptorBoundClientCap(int configured)
+int descriptorBoundClientCap(long long budget, int configured)
 {
-    return int(std::clamp<long long>(relayDescriptorBudget() / 2, 1, configured));
+    return int(std::clamp<long long>(budget / 2, 1, configured));
 }
 
 // Writes as much as the socket takes without blocking.
@@ -117,24 +126,34 @@ struct HTTPToSOCKS5Bridge::Runtime
     quint64 generation = 0;   // bumped by every stop; stale listener callbacks compare it
     bool acceptPaused = false;
     Limits limits;
+    std::vector<int> contextLoad;   // live relays per worker
 
     // Worker threads, each running one io_context; a relay lives on one of them.
     std::vector<std::unique_ptr<asio::io_context>> contexts;
     std::vector<asio::executor_work_guard<asio::io_context::executor_type>> guards;
     std::vector<std::thread> threads;
-    std::atomic<std::size_t> nextContext{0};
-    std::atomic<bool> statsQueued{false};
-    // Descriptors held by relays: two per client plus two per splice pipe.
+    // Descriptors held by relays: two per client plus two per splice pipe;
+    // and what they may hold, read from the process limit at start.
     std::atomic<long long> descriptorsInUse{0};
+    std::atomic<long long> descriptorBudget{1 << 20};
+
+    // Statistics from the relay threads: `statsDirty` marks a change not yet
+    // published; `statsPosted` is set while a flush is queued to the owner's
+    // thread or the cool-down runs there, so relays need not post again.
+    std::atomic<bool> statsDirty{false};
+    std::atomic<bool> statsPosted{false};
+    QTimer *statsCoolDown = nullptr;   // owned by the bridge object, on its thread
 
     void ensureWorkers();
     void shutdownWorkers();
-    asio::io_context &pickContext() { return *contexts[nextContext++ % contexts.size()]; }
+    std::size_t pickContextLocked() const;
 
     void accept(std::shared_ptr<tcp::acceptor> listener, quint64 generation);
-    void onAccepted(std::shared_ptr<tcp::acceptor> listener, quint64 generation, tcp::socket socket);
-    void finishSession(quint64 id);
+    void onAccepted(std::shared_ptr<tcp::acceptor> listener, quint64 generation, tcp::socket socket,
+                    std::size_t context);
+    void finishSession(quint64 id, std::size_t context);
     void queueStats();
+    void flushStats();
 };
 
 // One accepted client: reads its request head, opens the SOCKS5 connection
@@ -144,9 +163,9 @@ class BridgeRelaySession : public std::enable_shared_from_this<BridgeRelaySessio
 public:
     using Limits = HTTPToSOCKS5Bridge::Limits;
 
-    BridgeRelaySession(HTTPToSOCKS5Bridge::Runtime &runtime, quint64 id, tcp::socket client, int socksPort,
-                       const Limits &limits)
-        : m_runtime(runtime), m_id(id), m_client(std::move(client)),
+    BridgeRelaySession(HTTPToSOCKS5Bridge::Runtime &runtime, quint64 id, std::size_t context, tcp::socket client,
+                       int socksPort, const Limits &limits)
+        : m_runtime(runtime), m_id(id), m_context(context), m_client(std::move(client)),
           m_upstream(m_client.get_executor()), m_timer(m_client.get_executor()),
           m_socksPort(socksPort), m_limits(limits)
     {
@@ -163,9 +182,12 @@ public:
 
     void start()
     {
+        // Non-blocking from the start: Asio then never switches the mode
+        // again, and the relay reads and writes without waiting first.
         asio::error_code ignored;
         m_client.set_option(tcp::no_delay(true), ignored);
-        armTimer(m_limits.headTimeout, Phase::readingHead);
+        m_client.non_blocking(true, ignored);
+        armTimer(m_limits.headTimeout);
         readHead();
     }
 
@@ -181,24 +203,56 @@ public:
         m_pending[0] = {};
         m_pending[1] = {};
         closePipes();
-        m_runtime.finishSession(m_id);
+        m_runtime.finishSession(m_id, m_context);
     }
 
 private:
     enum class Phase { readingHead, upstream, tunnel, lingering, closed };
     enum Direction { clientToUpstream = 0, upstreamToClient = 1 };
 
-    void armTimer(std::chrono::milliseconds limit, Phase phase)
+    // One timer per relay, for the time limit of its current phase.
+    void armTimer(std::chrono::milliseconds limit)
     {
-        m_timer.expires_after(limit);
-        m_timer.async_wait([self = shared_from_this(), phase](const asio::error_code &error) {
-            if (error || self->m_phase != phase)
-                return;
-            if (phase == Phase::upstream)
-                self->answerAndClose(kAnswer502);
-            else
-                self->close();
+        m_deadline = Clock::now() + limit;
+        m_timer.expires_at(m_deadline);
+        waitTimer();
+    }
+
+    // The limit of the next phase. Moving the timer costs a system call
+    // while it is its thread's next one, so a limit that ends after the one
+    // the timer waits for is only noted: the timer then waits on for the
+    // rest when it goes off.
+    void extendTimer(std::chrono::milliseconds limit)
+    {
+        const Clock::time_point deadline = Clock::now() + limit;
+        if (deadline < m_timer.expiry()) {
+            armTimer(limit);
+            return;
+        }
+        m_deadline = deadline;
+    }
+
+    void waitTimer()
+    {
+        m_timer.async_wait([self = shared_from_this()](const asio::error_code &error) {
+            if (!error)
+                self->onTimeLimit();
         });
+    }
+
+    void onTimeLimit()
+    {
+        if (m_phase == Phase::tunnel || m_phase == Phase::closed)
+            return;
+        if (Clock::now() < m_deadline) {
+            m_timer.expires_at(m_deadline);
+            waitTimer();
+            return;
+        }
+        if (m_phase == Phase::upstream)
+            answerAndClose(kAnswer502);
+        else
+            close();
     }
 
     // --- request head ---------------------------------------------------
@@ -259,38 +313,65 @@ private:
         m_firstUpstreamBytes = m_isConnect ? trailing : parsed->rewrittenRequestHead() + parsed->trailingBody();
 
         m_phase = Phase::upstream;
-        armTimer(m_limits.upstreamTimeout, Phase::upstream);
-        const tcp::endpoint socks(asio::ip::address_v4::loopback(), static_cast<unsigned short>(m_socksPort));
-        m_upstream.async_connect(socks, [self = shared_from_this()](const asio::error_code &error) {
-            if (self->m_phase != Phase::upstream)
-                return;
-            if (error) {
-                self->answerAndClose(kAnswer502);
-                return;
-            }
-            self->sendSocksRequest();
-        });
+        extendTimer(m_limits.upstreamTimeout);
+        connectUpstream();
     }
 
     // --- SOCKS5 handshake -----------------------------------------------
 
+    void connectUpstream()
+    {
+        const tcp::endpoint socks(asio::ip::address_v4::loopback(), static_cast<unsigned short>(m_socksPort));
+        asio::error_code error;
+        m_upstream.open(socks.protocol(), error);
+        if (!error)
+            m_upstream.set_option(tcp::no_delay(true), error);
+        if (!error)
+            m_upstream.non_blocking(true, error);
+        if (error) {
+            answerAndClose(kAnswer502);
+            return;
+        }
+        if (::connect(m_upstream.native_handle(), socks.data(), socks.size()) != 0 && errno != EINPROGRESS
+            && errno != EINTR) {
+            answerAndClose(kAnswer502);
+            return;
+        }
+        sendSocksRequest();
+    }
+
     // The greeting and the CONNECT request go out together; a server that
     // selects anything but "no authentication" fails the handshake anyway.
+    // Over loopback the connection mostly stands by the time connect()
+    // returns, so the request is tried at once; until the connection is up
+    // (or has failed) the write would block, and only then do we wait.
     void sendSocksRequest()
     {
-        asio::error_code ignored;
-        m_upstream.set_option(tcp::no_delay(true), ignored);
-        asio::async_write(m_upstream, asio::buffer(m_socksRequest.constData(), std::size_t(m_socksRequest.size())),
-                          [self = shared_from_this()](const asio::error_code &error, std::size_t) {
-                              if (self->m_phase != Phase::upstream)
-                                  return;
-                              self->m_socksRequest = QByteArray();
-                              if (error) {
-                                  self->answerAndClose(kAnswer502);
-                                  return;
-                              }
-                              self->readSocksReply();
-                          });
+        asio::error_code error;
+        while (m_socksRequestSent < m_socksRequest.size()) {
+            const std::size_t n = m_upstream.write_some(
+                asio::buffer(m_socksRequest.constData() + m_socksRequestSent,
+                             std::size_t(m_socksRequest.size() - m_socksRequestSent)),
+                error);
+            if (error == asio::error::would_block || error == asio::error::try_again) {
+                m_upstream.async_wait(tcp::socket::wait_write, [self = shared_from_this()](const asio::error_code &waitError) {
+                    if (self->m_phase != Phase::upstream)
+                        return;
+                    if (waitError)
+                        self->answerAndClose(kAnswer502);
+                    else
+                        self->sendSocksRequest();   // a failed connect shows as the write's error
+                });
+                return;
+            }
+            if (error) {
+                answerAndClose(kAnswer502);
+                return;
+            }
+            m_socksRequestSent += qsizetype(n);
+        }
+        m_socksRequest = QByteArray();
+        readSocksReply();
     }
 
     void readSocksReply()
@@ -315,10 +396,20 @@ private:
         }
         SOCKS5Reply reply;
         try {
-            if (m_socksBuffer.size() < 2)
-                throw SOCKS5Error::truncatedResponse();
+            if (m_socksBuffer.size() < 2) {
+                readSocksReply();
+                return;
+            }
             if (SOCKS5HandshakeCodec::decodeMethodSelection(m_socksBuffer.left(2)) != SOCKS5HandshakeCodec::authMethodNone) {
                 answerAndClose(kAnswer502);
+                return;
+            }
+            // Servers answer the method selection at once and the CONNECT
+            // only once the destination is reached: wait for the reply's
+            // fixed part rather than have the codec throw over every
+            // handshake.
+            if (m_socksBuffer.size() < 2 + kShortestConnectReply) {
+                readSocksReply();
                 return;
             }
             reply = SOCKS5HandshakeCodec::decodeConnectReply(m_socksBuffer.mid(2));
@@ -358,11 +449,18 @@ private:
     // Sends bytes ahead of a direction's relay, then starts relaying it.
     void sendThenPump(Direction d, const QByteArray &bytes)
     {
-        if (bytes.isEmpty()) {
+        asio::error_code error;
+        const std::size_t size = std::size_t(bytes.size());
+        const std::size_t written = size == 0 ? 0 : writeNow(destination(d), bytes.constData(), size, error);
+        if (error) {
+            close();
+            return;
+        }
+        if (written == size) {
             waitReadable(d);
             return;
         }
-        m_pending[d].assign(bytes.constData(), bytes.constData() + bytes.size());
+        m_pending[d].assign(bytes.constData() + written, bytes.constData() + size);
         flushPending(d);
     }
 
@@ -442,7 +540,7 @@ private:
 
     bool openPipe(Direction d)
     {
-        if (m_runtime.descriptorsInUse.load() + 2 > relayDescriptorBudget())
+        if (m_runtime.descriptorsInUse.load() + 2 > m_runtime.descriptorBudget.load())
             return false;
         int fds[2];
         if (::pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0)
@@ -532,12 +630,13 @@ private:
             return;
         }
         m_upstreamReadDone = true;
-        m_upstream.close(ignored);
         if (m_clientReadDone) {
             close();
             return;
         }
+        // The client learns of the end first; closing the upstream can wait.
         lingerThenClose();
+        m_upstream.close(ignored);
     }
 
     // --- ending ---------------------------------------------------------
@@ -573,7 +672,7 @@ private:
         m_phase = Phase::lingering;
         asio::error_code ignored;
         m_client.shutdown(tcp::socket::shutdown_send, ignored);
-        armTimer(kLingerTime, Phase::lingering);
+        armTimer(kLingerTime);
         drainClient();
     }
 
@@ -605,9 +704,11 @@ private:
 
     HTTPToSOCKS5Bridge::Runtime &m_runtime;
     const quint64 m_id;
+    const std::size_t m_context;
     tcp::socket m_client;
     tcp::socket m_upstream;
     asio::steady_timer m_timer;
+    Clock::time_point m_deadline;
     const int m_socksPort;
     const Limits m_limits;
 
@@ -617,6 +718,7 @@ private:
     bool m_upstreamReadDone = false;
     QByteArray m_requestBuffer;
     QByteArray m_socksRequest;
+    qsizetype m_socksRequestSent = 0;
     QByteArray m_socksBuffer;
     QByteArray m_firstUpstreamBytes;
     std::vector<char> m_pending[2];
@@ -637,6 +739,10 @@ void HTTPToSOCKS5Bridge::Runtime::ensureWorkers()
         contexts.push_back(std::make_unique<asio::io_context>(1));
         guards.push_back(asio::make_work_guard(*contexts.back()));
     }
+    {
+        std::lock_guard lock(mutex);
+        contextLoad.assign(count, 0);
+    }
     for (unsigned i = 0; i < count; ++i) {
         threads.emplace_back([context = contexts[i].get()] {
             t_isBridgeWorker = true;
@@ -656,15 +762,33 @@ void HTTPToSOCKS5Bridge::Runtime::shutdownWorkers()
     contexts.clear();
 }
 
+// The listener lives on the first worker. The next client's relay stays on
+// that thread unless it carries more than its share (a relay or two more
+// than the least busy worker: the previous client may still be lingering):
+// handing a client to another thread means waking that thread for every
+// accept, which at low load costs more than the rest of a short exchange's
+// work there.
+std::size_t HTTPToSOCKS5Bridge::Runtime::pickContextLocked() const
+{
+    const auto least = std::min_element(contextLoad.begin(), contextLoad.end());
+    if (least == contextLoad.end() || contextLoad.front() <= *least + 2)
+        return 0;
+    return std::size_t(least - contextLoad.begin());
+}
+
 void HTTPToSOCKS5Bridge::Runtime::accept(std::shared_ptr<tcp::acceptor> listener, quint64 listenerGeneration)
 {
-    asio::io_context &target = pickContext();
-    listener->async_accept(target, [this, listener, listenerGeneration](const asio::error_code &error,
-                                                                        tcp::socket socket) {
+    std::size_t target;
+    {
+        std::lock_guard lock(mutex);
+        target = pickContextLocked();
+    }
+    listener->async_accept(*contexts[target], [this, listener, listenerGeneration, target](const asio::error_code &error,
+                                                                                           tcp::socket socket) {
         if (error == asio::error::operation_aborted || !listener->is_open())
             return;
         if (!error) {
-            onAccepted(listener, listenerGeneration, std::move(socket));
+            onAccepted(listener, listenerGeneration, std::move(socket), target);
             return;
         }
         if (error == asio::error::no_descriptors || error == asio::error::no_buffer_space
@@ -698,7 +822,7 @@ void HTTPToSOCKS5Bridge::Runtime::accept(std::shared_ptr<tcp::acceptor> listener
 }
 
 void HTTPToSOCKS5Bridge::Runtime::onAccepted(std::shared_ptr<tcp::acceptor> listener, quint64 listenerGeneration,
-                                             tcp::socket socket)
+                                             tcp::socket socket, std::size_t context)
 {
     std::shared_ptr<BridgeRelaySession> session;
     bool acceptMore = true;
@@ -707,22 +831,26 @@ void HTTPToSOCKS5Bridge::Runtime::onAccepted(std::shared_ptr<tcp::acceptor> list
         if (generation != listenerGeneration || !isRunning)
             return;
         const quint64 id = nextSessionId++;
-        session = std::make_shared<BridgeRelaySession>(*this, id, std::move(socket), socksPort, limits);
+        session = std::make_shared<BridgeRelaySession>(*this, id, context, std::move(socket), socksPort, limits);
         sessions.emplace(id, session);
+        ++contextLoad[context];
         activeConnections = int(sessions.size());
         ++totalHandledConnections;
-        if (activeConnections >= descriptorBoundClientCap(limits.maxClients)) {
+        if (activeConnections >= descriptorBoundClientCap(descriptorBudget.load(), limits.maxClients)) {
             acceptPaused = true;
             acceptMore = false;
         }
     }
     queueStats();
-    asio::post(session->executor(), [session] { session->start(); });
+    if (context == 0)
+        session->start();   // already on its thread
+    else
+        asio::post(session->executor(), [session] { session->start(); });
     if (acceptMore)
         accept(listener, listenerGeneration);
 }
 
-void HTTPToSOCKS5Bridge::Runtime::finishSession(quint64 id)
+void HTTPToSOCKS5Bridge::Runtime::finishSession(quint64 id, std::size_t context)
 {
     std::shared_ptr<tcp::acceptor> resume;
     quint64 resumeGeneration = 0;
@@ -730,8 +858,10 @@ void HTTPToSOCKS5Bridge::Runtime::finishSession(quint64 id)
         std::lock_guard lock(mutex);
         if (sessions.erase(id) == 0)
             return;
+        --contextLoad[context];
         activeConnections = int(sessions.size());
-        if (acceptPaused && isRunning && acceptor && activeConnections < descriptorBoundClientCap(limits.maxClients)) {
+        if (acceptPaused && isRunning && acceptor
+            && activeConnections < descriptorBoundClientCap(descriptorBudget.load(), limits.maxClients)) {
             acceptPaused = false;
             resume = acceptor;
             resumeGeneration = generation;
@@ -742,17 +872,32 @@ void HTTPToSOCKS5Bridge::Runtime::finishSession(quint64 id)
         asio::post(resume->get_executor(), [this, resume, resumeGeneration] { accept(resume, resumeGeneration); });
 }
 
+// On a relay thread, after a change to the counters.
 void HTTPToSOCKS5Bridge::Runtime::queueStats()
 {
-    if (statsQueued.exchange(true))
-        return;
-    QMetaObject::invokeMethod(
-        owner,
-        [this] {
-            statsQueued = false;
+    statsDirty = true;
+    if (statsPosted.exchange(true))
+        return;   // a queued flush or the running cool-down will see the change
+    QMetaObject::invokeMethod(owner, [this] { flushStats(); }, Qt::QueuedConnection);
+}
+
+// On the owner's thread, with `statsPosted` set: publishes what changed and
+// starts the cool-down, whose end calls this again; with nothing changed the
+// relays go back to posting for themselves.
+void HTTPToSOCKS5Bridge::Runtime::flushStats()
+{
+    for (;;) {
+        if (statsDirty.exchange(false)) {
             owner->publishStats();
-        },
-        Qt::QueuedConnection);
+            statsCoolDown->start();
+            return;
+        }
+        statsPosted = false;
+        // A change that came in just now saw `statsPosted` still set and left
+        // it to us; take it back unless a relay has posted again already.
+        if (!statsDirty.load() || statsPosted.exchange(true))
+            return;
+    }
 }
 
 // --- bridge ----------------------------------------------------------------
@@ -760,6 +905,11 @@ void HTTPToSOCKS5Bridge::Runtime::queueStats()
 HTTPToSOCKS5Bridge::HTTPToSOCKS5Bridge(QObject *parent)
     : QObject(parent), m_runtime(std::make_shared<Runtime>(this))
 {
+    auto *coolDown = new QTimer(this);
+    coolDown->setSingleShot(true);
+    coolDown->setInterval(kStatsCoolDown);
+    connect(coolDown, &QTimer::timeout, this, [runtime = m_runtime.get()] { runtime->flushStats(); });
+    m_runtime->statsCoolDown = coolDown;
 }
 
 HTTPToSOCKS5Bridge::~HTTPToSOCKS5Bridge()
@@ -799,6 +949,10 @@ void HTTPToSOCKS5Bridge::start(int httpPort, int socksPort)
         throw HTTPBridgeError::listenerFailed(QString::fromStdString(error.message()));
     }
 
+    // Read once here: asking the kernel on every accept would cost a system
+    // call per client.
+    rt.descriptorBudget = relayDescriptorBudget();
+
     quint64 listenerGeneration;
     {
         std::lock_guard lock(rt.mutex);
@@ -833,6 +987,7 @@ void HTTPToSOCKS5Bridge::stop()
         rt.isRunning = false;
         rt.activeConnections = 0;
         rt.acceptPaused = false;
+        std::fill(rt.contextLoad.begin(), rt.contextLoad.end(), 0);
         ++rt.generation;
     }
 
@@ -904,6 +1059,8 @@ HTTPToSOCKS5Bridge::Limits HTTPToSOCKS5Bridge::limits() const
 
 void HTTPToSOCKS5Bridge::publishStats()
 {
+    // Whatever the relays changed so far goes out now.
+    m_runtime->statsDirty = false;
     bool running;
     int active;
     int total;

@@ -52,8 +52,10 @@ public:
 
 Q_SIGNALS:
     // On this object's thread after every change: start() and stop() emit it
-    // before they return; changes on the relay threads are merged into at most
-    // one pending emission.
+    // before they return. Changes on the relay threads are merged: the first
+    // after a quiet spell is reported at once, later ones together at most
+    // about ten times a second; the last emission always carries the current
+    // values.
     void statsChanged(bool running, int activeConnections, int totalHandledConnections);
 
 private:

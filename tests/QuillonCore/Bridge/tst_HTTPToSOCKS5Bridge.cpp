@@ -41,6 +41,14 @@ int startOnFreePort(HTTPToSOCKS5Bridge &bridge, int socksPort)
     return 0;
 }
 
+int startWithHeadLimit(HTTPToSOCKS5Bridge &bridge, int socksPort, std::chrono::milliseconds headTimeout)
+{
+    auto limits = bridge.limits();
+    limits.headTimeout = headTimeout;
+    bridge.setLimits(limits);
+    return startOnFreePort(bridge, socksPort);
+}
+
 QByteArray connectHead(std::uint16_t port)
 {
     return "CONNECT 127.0.0.1:" + QByteArray::number(port) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
@@ -409,14 +417,44 @@ private slots:
         owner.wait();
     }
 
+    // Changes that come in quick succession while the owner's thread is
+    // free reach it merged, not one emission each; the last emission still
+    // carries the final values, and later changes are reported again.
+    void statisticsMergeQuickChanges()
+    {
+        HTTPToSOCKS5Bridge bridge;
+        StatsRecorder stats;
+        stats.attach(bridge);
+        const int port = startOnFreePort(bridge, freePort());
+        QVERIFY(port > 0);
+        const qsizetype before = stats.calls().size();
+
+        constexpr int clients = 20;
+        for (int i = 1; i <= clients; ++i) {
+            // qWaitFor looks again every few milliseconds, and handles the
+            // owner's events meanwhile.
+            const int fd = connectToLoopback(std::uint16_t(port));
+            QVERIFY(QTest::qWaitFor([&] { return bridge.totalHandledConnections() == i; }));
+            closeSocket(fd);
+            QVERIFY(QTest::qWaitFor([&] { return bridge.activeConnectionCount() == 0; }));
+        }
+        QTRY_COMPARE(stats.last(), std::tuple(true, 0, clients));
+        const qsizetype emissions = stats.calls().size() - before;
+        QVERIFY2(emissions * 2 <= 2 * clients,
+                 qPrintable(QStringLiteral("%1 emissions for %2 changes").arg(emissions).arg(2 * clients)));
+
+        const int fd = connectToLoopback(std::uint16_t(port));
+        QTRY_COMPARE(stats.last(), std::tuple(true, 1, clients + 1));
+        closeSocket(fd);
+        QTRY_COMPARE(stats.last(), std::tuple(true, 0, clients + 1));
+        QVERIFY(!stats.offThread());
+    }
+
     void headTimeLimit()
     {
         Socks5ScriptedPeer peer;
         HTTPToSOCKS5Bridge bridge;
-        auto limits = bridge.limits();
-        limits.headTimeout = std::chrono::milliseconds(200);
-        bridge.setLimits(limits);
-        const int port = startOnFreePort(bridge, peer.port());
+        const int port = startWithHeadLimit(bridge, peer.port(), std::chrono::milliseconds(200));
         QVERIFY(port > 0);
         const int fd = connectToLoopback(std::uint16_t(port));
         QVERIFY(sendAll(fd, "GET http://127.0.0.1/ HT"));
@@ -425,6 +463,22 @@ private slots:
         QTRY_COMPARE(bridge.activeConnectionCount(), 0);
         closeSocket(fd);
         QCOMPARE(peer.connectRequests().size(), 0);
+    }
+
+    // The head's time limit ends with the head: a SOCKS server slower than
+    // that limit still has the upstream limit to answer in.
+    void upstreamPhaseOutlastsHeadLimit()
+    {
+        BridgeLoopbackOrigin origin;
+        Socks5ScriptedPeer::Script script;
+        script.pieces = QList<int>(12, 1);   // method selection and reply a byte at a time, a moment apart
+        Socks5ScriptedPeer peer(script);
+        HTTPToSOCKS5Bridge bridge;
+        const int port = startWithHeadLimit(bridge, peer.port(), std::chrono::milliseconds(150));
+        QVERIFY(port > 0);
+
+        const QByteArray early = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        QCOMPARE(exchange(port, connectHead(origin.port()) + early), established + origin.response());
     }
 
     // Past the cap the bridge stops accepting; a waiting client is served as
