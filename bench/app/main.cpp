@@ -53,14 +53,18 @@
 
 #include <xcb/xcb.h>
 
+#include <poll.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -627,15 +631,26 @@ private:
     }
 
     // SIGTERM while connected with the proxy switched: until the proxy reads as before, and
-    // until the process is gone.
+    // until the process is gone. The end is seen on a thread of its own (the process's pidfd),
+    // so that asking gsettings about the proxy meanwhile does not delay it.
     std::pair<double, double> quit()
     {
         if (!proxySwitched())
             fail(QStringLiteral("no switched proxy before the quit"));
+        const int pidfd = int(::syscall(SYS_pidfd_open, pid_t(m_quillon->processId()), 0));
+        if (pidfd < 0)
+            fail(QStringLiteral("pidfd_open: ") + QString::fromLocal8Bit(std::strerror(errno)));
         QByteArray last = readFile(m_session.keyfile());
-        std::optional<double> restored, gone;
+        std::optional<double> restored;
+        std::atomic<double> gone{-1};
         QElapsedTimer clock;
         clock.start();
+        std::thread watcher([&] {
+            pollfd p{pidfd, POLLIN, 0};
+            while (::poll(&p, 1, kLimitMs) < 0 && errno == EINTR) {
+            }
+            gone = elapsedMs(clock);
+        });
         ::kill(pid_t(m_quillon->processId()), SIGTERM);
         waitFor([&] {
             const QByteArray now = readFile(m_session.keyfile());
@@ -645,14 +660,14 @@ private:
                 if (proxySettings() == m_proxyBefore)
                     restored = at;
             }
-            if (!gone && m_quillon->state() == QProcess::NotRunning)
-                gone = elapsedMs(clock);
-            return restored && gone;
+            return restored && gone >= 0;
         });
-        if (!gone || !restored)
+        watcher.join();
+        ::close(pidfd);
+        if (!restored || gone < 0 || !m_quillon->waitForFinished(kLimitMs))
             fail(QStringLiteral("Quillon did not end with the proxy restored"));
         m_quillon.reset();
-        return {*restored, *gone};
+        return {*restored, gone};
     }
 
     // MARK: Bare references
