@@ -664,8 +664,9 @@ private:
         });
         watcher.join();
         ::close(pidfd);
-        if (!restored || gone < 0 || !m_quillon->waitForFinished(kLimitMs))
+        if (!restored || gone < 0)
             fail(QStringLiteral("Quillon did not end with the proxy restored"));
+        m_quillon->waitForFinished(kLimitMs); // already gone: only its status is collected
         m_quillon.reset();
         return {*restored, gone};
     }
