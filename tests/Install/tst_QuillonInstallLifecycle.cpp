@@ -99,6 +99,26 @@ class tst_QuillonInstallLifecycle : public QObject
 
     QString quillonProgram() const { return m_prefix + QStringLiteral("/bin/Quillon"); }
 
+    // An X server of the test's own in `xvfb`: its display number, empty when it did not start.
+    static QByteArray startXServer(QProcess &xvfb)
+    {
+        xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                            QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                                            QStringLiteral("tcp")});
+        if (!xvfb.waitForStarted()
+            || !QTest::qWaitFor([&] { return xvfb.canReadLine() || xvfb.state() != QProcess::Running; }, kStartLimitMs))
+            return {};
+        return xvfb.readLine().trimmed();
+    }
+    // `environment` with Qt's X11 platform on that display, the scene graph left to Quillon.
+    static QProcessEnvironment onXServer(QProcessEnvironment environment, const QByteArray &display)
+    {
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(display));
+        environment.remove(QStringLiteral("QT_QUICK_BACKEND"));
+        return environment;
+    }
+
     // Quillon's log in the instance's session.
     static QString logOf(const Instance &instance)
     {
@@ -272,23 +292,15 @@ private Q_SLOTS:
     void lostDisplayStopsTorAndRestoresTheProxy()
     {
         QProcess xvfb;
-        xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                            QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                                            QStringLiteral("tcp")});
-        QVERIFY(xvfb.waitForStarted());
         auto stopX = qScopeGuard([&xvfb] {
             xvfb.kill();
             xvfb.waitForFinished();
         });
-        QVERIFY(QTest::qWaitFor([&] { return xvfb.canReadLine() || xvfb.state() != QProcess::Running; }, kStartLimitMs));
-        const QByteArray display = xvfb.readLine().trimmed();
+        const QByteArray display = startXServer(xvfb);
         QVERIFY2(!display.isEmpty(), "Xvfb named no display");
 
         Instance instance;
-        QProcessEnvironment environment = instance.session.environment(m_prefix);
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(display));
-        environment.remove(QStringLiteral("QT_QUICK_BACKEND"));
+        QProcessEnvironment environment = onXServer(instance.session.environment(m_prefix), display);
         // Qt leaves the process from inside its event loop, its objects never taken down: a leak
         // report at that exit would say nothing about Quillon.
         environment.insert(QStringLiteral("ASAN_OPTIONS"),
@@ -308,6 +320,40 @@ private Q_SLOTS:
         QVERIFY(!isRunning(instance.tor));
         QVERIFY(!QFileInfo::exists(instance.marker()));
         QCOMPARE(instance.proxy(), instance.proxyBefore);
+    }
+
+    // SIGTERM with the Studio window open on an X server (no tray host on the bus: it stays
+    // open): the process ends with exit code 0 without taking its views apart, and leaves
+    // everything as a full teardown would: tor stopped, the proxy as the user had it, the
+    // backup gone, the window's frame and the log written, the instance lock free for the next
+    // launch.
+    void quitWithTheWindowOpen()
+    {
+        QProcess xvfb;
+        auto stopX = qScopeGuard([&xvfb] {
+            xvfb.kill();
+            xvfb.waitForFinished();
+        });
+        const QByteArray display = startXServer(xvfb);
+        QVERIFY2(!display.isEmpty(), "Xvfb named no display");
+
+        Instance instance;
+        QVERIFY(startConnected(instance, onXServer(instance.session.environment(m_prefix), display)));
+        const QString defaults = instance.environment.value(QStringLiteral("XDG_CONFIG_HOME"))
+            + QStringLiteral("/Brimstead/defaults.conf");
+        QFile::remove(defaults);
+        quitNormally(instance);
+        QFile saved(defaults);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY2(saved.readAll().contains("com.brimstead.quillon.studioWindow"), qPrintable(defaults));
+        const QString log = logOf(instance);
+        QVERIFY2(log.contains(QStringLiteral("Quitting on SIGTERM")) && log.contains(QStringLiteral("Stopped Tor daemon PID")),
+                 qPrintable(log.right(4000)));
+
+        // The next launch in the same session takes the lock and the bus name again.
+        const QProcessEnvironment environment = instance.environment;
+        QVERIFY(startConnected(instance, environment));
+        quitNormally(instance);
     }
 
     void cleanupTestCase() { m_network.stop(); }
