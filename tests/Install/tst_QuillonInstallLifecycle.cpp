@@ -99,25 +99,39 @@ class tst_QuillonInstallLifecycle : public QObject
 
     QString quillonProgram() const { return m_prefix + QStringLiteral("/bin/Quillon"); }
 
-    // An X server of the test's own in `xvfb`: its display number, empty when it did not start.
-    static QByteArray startXServer(QProcess &xvfb)
+    // An X server of the test's own (Xvfb) while the object lives.
+    struct XServer
     {
-        xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                            QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                                            QStringLiteral("tcp")});
-        if (!xvfb.waitForStarted()
-            || !QTest::qWaitFor([&] { return xvfb.canReadLine() || xvfb.state() != QProcess::Running; }, kStartLimitMs))
-            return {};
-        return xvfb.readLine().trimmed();
-    }
-    // `environment` with Qt's X11 platform on that display, the scene graph left to Quillon.
-    static QProcessEnvironment onXServer(QProcessEnvironment environment, const QByteArray &display)
-    {
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(display));
-        environment.remove(QStringLiteral("QT_QUICK_BACKEND"));
-        return environment;
-    }
+        QProcess process;
+        QByteArray display; // its number; empty when it did not start
+
+        XServer()
+        {
+            process.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                                   QStringLiteral("0"), QStringLiteral("1280x1024x24"),
+                                                   QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+            if (process.waitForStarted()
+                && QTest::qWaitFor([&] { return process.canReadLine() || process.state() != QProcess::Running; },
+                                   kStartLimitMs))
+                display = process.readLine().trimmed();
+        }
+        ~XServer()
+        {
+            process.kill();
+            process.waitForFinished();
+        }
+        XServer(const XServer &) = delete;
+        XServer &operator=(const XServer &) = delete;
+
+        // `environment` with Qt's X11 platform on this display, the scene graph left to Quillon.
+        QProcessEnvironment on(QProcessEnvironment environment) const
+        {
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+            environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(display));
+            environment.remove(QStringLiteral("QT_QUICK_BACKEND"));
+            return environment;
+        }
+    };
 
     // Quillon's log in the instance's session.
     static QString logOf(const Instance &instance)
@@ -291,16 +305,11 @@ private Q_SLOTS:
     // and on the way out tor is stopped and the desktop proxy put back.
     void lostDisplayStopsTorAndRestoresTheProxy()
     {
-        QProcess xvfb;
-        auto stopX = qScopeGuard([&xvfb] {
-            xvfb.kill();
-            xvfb.waitForFinished();
-        });
-        const QByteArray display = startXServer(xvfb);
-        QVERIFY2(!display.isEmpty(), "Xvfb named no display");
+        XServer x;
+        QVERIFY2(!x.display.isEmpty(), "Xvfb named no display");
 
         Instance instance;
-        QProcessEnvironment environment = onXServer(instance.session.environment(m_prefix), display);
+        QProcessEnvironment environment = x.on(instance.session.environment(m_prefix));
         // Qt leaves the process from inside its event loop, its objects never taken down: a leak
         // report at that exit would say nothing about Quillon.
         environment.insert(QStringLiteral("ASAN_OPTIONS"),
@@ -312,8 +321,8 @@ private Q_SLOTS:
         QVERIFY2(logOf(instance).contains(QStringLiteral("Views render with the software scene graph")),
                  qPrintable(logOf(instance).right(4000)));
 
-        xvfb.kill();
-        QVERIFY(xvfb.waitForFinished(kStartLimitMs));
+        x.process.kill();
+        QVERIFY(x.process.waitForFinished(kStartLimitMs));
         QVERIFY(instance.quillon.waitForFinished(kStartLimitMs));
         QCOMPARE(instance.quillon.exitStatus(), QProcess::NormalExit);
         QCOMPARE(instance.quillon.exitCode(), 1);
@@ -329,16 +338,11 @@ private Q_SLOTS:
     // launch.
     void quitWithTheWindowOpen()
     {
-        QProcess xvfb;
-        auto stopX = qScopeGuard([&xvfb] {
-            xvfb.kill();
-            xvfb.waitForFinished();
-        });
-        const QByteArray display = startXServer(xvfb);
-        QVERIFY2(!display.isEmpty(), "Xvfb named no display");
+        XServer x;
+        QVERIFY2(!x.display.isEmpty(), "Xvfb named no display");
 
         Instance instance;
-        QVERIFY(startConnected(instance, onXServer(instance.session.environment(m_prefix), display)));
+        QVERIFY(startConnected(instance, x.on(instance.session.environment(m_prefix))));
         const QString defaults = instance.environment.value(QStringLiteral("XDG_CONFIG_HOME"))
             + QStringLiteral("/Brimstead/defaults.conf");
         QFile::remove(defaults);
