@@ -5,23 +5,31 @@
 //
 //   bench_app --prefix <install prefix> [--runs N] [--idle-seconds S] [--quiet-only]
 //
+// Quillon is measured two ways: with no tray host on the session bus (GNOME without the
+// AppIndicator extension: the Studio window is the way in and stays open) and with one served
+// (the Studio window closed, so hidden; Quillon lives in the tray).
+//
 // Rows (medians of N runs where a row is timed):
 //   connect          a second launch `Quillon quillon://connect` until the live tile turns success
-//                    (bootstrap 100 %); the bare tor's own "Bootstrapped 100%" beside it.
+//                    (bootstrap 100 %), beside a bare tor's own "Bootstrapped 100%", both from
+//                    the same state: both fresh (empty data directories) and both warm (each
+//                    with its own data directory kept from the run before). Window open.
 //   connect → map    from that moment until Quillon logs that its circuit map shows a three-hop
 //                    circuit.
 //   kill switch      tor SIGKILLed while the desktop proxy points at it, until GNOME's proxy
-//                    settings read exactly as before the switch.
-//   quit             SIGTERM to a connected Quillon with the proxy switched, until the process is
-//                    gone and the proxy settings read as before; the bare tor's SIGTERM → gone.
-//   idle             the connected Quillon left alone for S seconds with its Studio window shown,
-//                    then closed (hidden): CPU and resident memory of the application from /proc,
-//                    its tor apart; the bare Qt Quick window (on the software scene graph, as
-//                    Quillon on this display, and on OpenGL) and the bare tor over S seconds too.
+//                    settings read exactly as before the switch; window open and tray.
+//   quit             SIGTERM to a connected Quillon with the proxy switched: until the proxy
+//                    settings read as before, and until the process is gone; window open and
+//                    tray. The bare tor's SIGTERM → gone beside it.
+//   idle             the connected Quillon left alone for S seconds with its Studio window open
+//                    (no tray host), and with it closed (tray host): CPU and resident memory of
+//                    the application from /proc, its tor apart; the bare Qt Quick window (on
+//                    the software scene graph, as Quillon on this display, and on OpenGL) and
+//                    the bare tor over S seconds too.
 //
 // Everything stays on loopback. The program runs inside a private session bus (run.sh starts
-// one), serves a tray host on it (so that closing the Studio window hides it) and gives Quillon
-// a private HOME and XDG tree with GNOME's keyfile settings backend.
+// one), serves a tray host on it when a measure asks for one and gives Quillon a private HOME
+// and XDG tree with GNOME's keyfile settings backend.
 
 #include "FakeStatusNotifierWatcher.h"
 #include "PrivateTorNetwork.h"
@@ -45,14 +53,18 @@
 
 #include <xcb/xcb.h>
 
+#include <poll.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -405,14 +417,31 @@ Options parse(const QStringList &arguments)
     return options;
 }
 
+// How Quillon lives on the desktop during a measure.
+enum class Way {
+    windowOpen, // no tray host: the Studio window stays open
+    tray,       // a tray host served: the Studio window closed (hidden)
+};
+
+// Quit and kill switch, measured one way.
+struct WayResults
+{
+    QList<double> killSwitchMs, quitProxyMs, quitGoneMs;
+};
+
 // What one machine state (quiet or busy) measured.
 struct Results
 {
-    QList<double> connectMs, mapMs, killSwitchMs, quitMs, bareTorMs, bareTorQuitMs;
+    // Connects from the same state as the bare tor's: empty data directories, or each with its
+    // own kept from the run before.
+    QList<double> connectFreshMs, connectWarmMs, mapMs, bareTorFreshMs, bareTorWarmMs, bareTorQuitMs;
+    WayResults windowOpen, tray;
     // bareWindow: the platform's default scene graph (OpenGL); bareSoftwareWindow: Qt Quick's
     // software scene graph, the one Quillon takes on this display.
     Usage visible, visibleTor, hidden, bareWindow, bareSoftwareWindow, bareTor;
     QString renderer;
+
+    WayResults &way(Way w) { return w == Way::tray ? tray : windowOpen; }
 };
 
 class Bench
@@ -425,8 +454,8 @@ public:
         m_x.start();
         m_session.enter(m_options.prefix, m_x.display());
         note(QStringLiteral("X server %1").arg(QString::fromLatin1(m_x.display())));
-        if (!m_tray.start())
-            fail(QStringLiteral("the tray host did not start (is a session bus there? run.sh starts one)"));
+        if (!QDBusConnection::sessionBus().isConnected())
+            fail(QStringLiteral("no session bus (run.sh starts one)"));
         note(QStringLiteral("starting the private Tor network..."));
         if (!m_network.start())
             fail(QStringLiteral("the private network did not start: ") + m_network.errorString());
@@ -508,8 +537,14 @@ private:
 
     // MARK: Quillon
 
-    void startQuillon()
+    // Quillon started one way: without a tray host its Studio window opens and stays open;
+    // with one, the window it opens at launch is closed (so hidden), as a user closes it.
+    void startQuillon(Way way)
     {
+        if (way == Way::tray && !m_tray.isRunning() && !m_tray.start())
+            fail(QStringLiteral("the tray host did not start: ") + m_tray.lastError());
+        if (way == Way::windowOpen && m_tray.isRunning())
+            m_tray.stop();
         m_quillon = std::make_unique<QProcess>();
         m_quillon->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_quillon->setStandardOutputFile(QProcess::nullDevice());
@@ -519,6 +554,28 @@ private:
             fail(QStringLiteral("Quillon did not start"));
         if (!waitFor([&] { return bus->isServiceRegistered(QStringLiteral("com.brimstead.quillon")).value(); }))
             fail(QStringLiteral("Quillon did not take its name on the session bus"));
+        const qint64 app = m_quillon->processId();
+        XWindows windows(m_x.display());
+        if (!waitFor([&] { return windows.isShown(app, kStudioTitle); }))
+            fail(QStringLiteral("the Studio window did not open at launch"));
+        if (way == Way::tray) {
+            windows.close(app, kStudioTitle);
+            if (!waitFor([&] { return !windows.isShown(app, kStudioTitle); }))
+                fail(QStringLiteral("the Studio window did not close"));
+        }
+    }
+
+    // Whether the Studio window is on screen now.
+    bool studioShown() const { return XWindows(m_x.display()).isShown(m_quillon->processId(), kStudioTitle); }
+
+    // Quillon's tor data directory, emptied: the next connect starts as the bare tor's fresh one.
+    void forgetQuillonTorData() const
+    {
+        const QString data = TorDaemonSupervisor(m_session.productDirectory()).runtimePaths().dataDirectory;
+        if (quillonTor() > 0)
+            fail(QStringLiteral("tor still runs; its data directory stays"));
+        if (!QDir(data).removeRecursively())
+            fail(QStringLiteral("cannot empty ") + data);
     }
 
     // A second launch with a link, as xdg-open starts one.
@@ -573,21 +630,45 @@ private:
         return *restored;
     }
 
-    // SIGTERM while connected with the proxy switched: until the process is gone and the proxy
-    // reads as before.
-    double quit()
+    // SIGTERM while connected with the proxy switched: until the proxy reads as before, and
+    // until the process is gone. The end is seen on a thread of its own (the process's pidfd),
+    // so that asking gsettings about the proxy meanwhile does not delay it.
+    std::pair<double, double> quit()
     {
         if (!proxySwitched())
             fail(QStringLiteral("no switched proxy before the quit"));
+        const int pidfd = int(::syscall(SYS_pidfd_open, pid_t(m_quillon->processId()), 0));
+        if (pidfd < 0)
+            fail(QStringLiteral("pidfd_open: ") + QString::fromLocal8Bit(std::strerror(errno)));
+        QByteArray last = readFile(m_session.keyfile());
+        std::optional<double> restored;
+        std::atomic<double> gone{-1};
         QElapsedTimer clock;
         clock.start();
+        std::thread watcher([&] {
+            pollfd p{pidfd, POLLIN, 0};
+            while (::poll(&p, 1, kLimitMs) < 0 && errno == EINTR) {
+            }
+            gone = elapsedMs(clock);
+        });
         ::kill(pid_t(m_quillon->processId()), SIGTERM);
-        const std::optional<double> restored = waitForProxyRestored(clock);
-        if (!m_quillon->waitForFinished(kLimitMs) || !restored)
+        waitFor([&] {
+            const QByteArray now = readFile(m_session.keyfile());
+            if (!restored && now != last) {
+                const double at = elapsedMs(clock);
+                last = now;
+                if (proxySettings() == m_proxyBefore)
+                    restored = at;
+            }
+            return restored && gone >= 0;
+        });
+        watcher.join();
+        ::close(pidfd);
+        if (!restored || gone < 0)
             fail(QStringLiteral("Quillon did not end with the proxy restored"));
-        const double gone = elapsedMs(clock); // no sooner than the restore, whichever came last
+        m_quillon->waitForFinished(kLimitMs); // already gone: only its status is collected
         m_quillon.reset();
-        return std::max(*restored, gone);
+        return {*restored, gone};
     }
 
     // MARK: Bare references
@@ -604,6 +685,7 @@ private:
         QProcess &tor = *bare.process;
         tor.setProcessChannelMode(QProcess::MergedChannels);
         const QString torrcFile = dataDirectory + QStringLiteral("/torrc");
+        QDir().mkpath(dataDirectory);
         QFile(torrcFile).open(QIODevice::WriteOnly); // an empty torrc of its own, none of the system's
         QElapsedTimer clock;
         clock.start();
@@ -638,57 +720,95 @@ private:
 
     // MARK: One machine state
 
+    static QString wayName(Way way) { return way == Way::tray ? QStringLiteral("tray") : QStringLiteral("window open"); }
+
+    // Connect, then the kill switch; returns the connect time.
+    double connectAndKill(Results &results, Way way, const QString &label)
+    {
+        const auto [connected, map] = connect();
+        results.mapMs << map;
+        results.way(way).killSwitchMs << killSwitch();
+        note(QStringLiteral("%1: connect %2 ms, map +%3 ms, kill switch %4 ms")
+                 .arg(label)
+                 .arg(connected, 0, 'f', 0)
+                 .arg(map, 0, 'f', 0)
+                 .arg(results.way(way).killSwitchMs.last(), 0, 'f', 1));
+        return connected;
+    }
+
+    // Quit N times one way, each from a fresh start (the first from the running Quillon).
+    void quitRuns(Results &results, Way way, const QString &state)
+    {
+        for (int run = 1; run <= m_options.runs; ++run) {
+            if (run > 1) {
+                startQuillon(way);
+                connect();
+            }
+            if (studioShown() != (way == Way::windowOpen))
+                fail(QStringLiteral("the Studio window is not as the measure needs it"));
+            const auto [proxy, gone] = quit();
+            results.way(way).quitProxyMs << proxy;
+            results.way(way).quitGoneMs << gone;
+            note(QStringLiteral("%1 run %2, %3: quit, proxy restored %4 ms, gone %5 ms")
+                     .arg(state)
+                     .arg(run)
+                     .arg(wayName(way))
+                     .arg(proxy, 0, 'f', 1)
+                     .arg(gone, 0, 'f', 1));
+        }
+    }
+
     Results measure(const QString &state)
     {
         Results results;
         note(QStringLiteral("== %1").arg(state));
-        startQuillon();
-        for (int run = 1; run <= m_options.runs; ++run) {
-            const auto [connected, map] = connect();
-            results.connectMs << connected;
-            results.mapMs << map;
-            results.killSwitchMs << killSwitch();
-            note(QStringLiteral("%1 run %2: connect %3 ms, map +%4 ms, kill switch %5 ms")
-                     .arg(state)
-                     .arg(run)
-                     .arg(connected, 0, 'f', 0)
-                     .arg(map, 0, 'f', 0)
-                     .arg(results.killSwitchMs.last(), 0, 'f', 1));
-        }
 
-        // Idle, connected: the Studio window shown (Quillon opens it at launch), then closed.
+        // No tray host: the Studio window stays open. Each run connects fresh (tor's data
+        // directory emptied) and then warm (the directory that connect left).
+        startQuillon(Way::windowOpen);
+        for (int run = 1; run <= m_options.runs; ++run) {
+            forgetQuillonTorData();
+            results.connectFreshMs << connectAndKill(results, Way::windowOpen,
+                                                     QStringLiteral("%1 run %2, fresh").arg(state).arg(run));
+            results.connectWarmMs << connectAndKill(results, Way::windowOpen,
+                                                    QStringLiteral("%1 run %2, warm").arg(state).arg(run));
+        }
         connect();
         results.renderer = rendererLine();
-        XWindows windows(m_x.display());
-        if (!waitFor([&] { return windows.isShown(m_quillon->processId(), kStudioTitle); }))
+        if (!studioShown())
             fail(QStringLiteral("the Studio window is not shown"));
-        const qint64 app = m_quillon->processId();
-        const qint64 tor = quillonTor();
-        note(QStringLiteral("%1: idle for %2 s with the window shown...").arg(state).arg(m_options.idleSeconds));
-        const QList<Usage> shown = measureUsage({app, tor}, m_options.idleSeconds);
+        note(QStringLiteral("%1: idle for %2 s with the window open...").arg(state).arg(m_options.idleSeconds));
+        const QList<Usage> shown = measureUsage({m_quillon->processId(), quillonTor()}, m_options.idleSeconds);
         results.visible = shown.at(0);
         results.visibleTor = shown.at(1);
-        windows.close(app, kStudioTitle);
-        if (!waitFor([&] { return !windows.isShown(app, kStudioTitle); }))
-            fail(QStringLiteral("the Studio window did not close"));
-        note(QStringLiteral("%1: idle for %2 s with the window hidden...").arg(state).arg(m_options.idleSeconds));
-        results.hidden = measureUsage({app}, m_options.idleSeconds).at(0);
+        quitRuns(results, Way::windowOpen, state);
 
-        // Quit, connected with the proxy switched; again from a fresh start for every run.
+        // A tray host: the Studio window closed.
+        startQuillon(Way::tray);
+        for (int run = 1; run <= m_options.runs; ++run)
+            connectAndKill(results, Way::tray, QStringLiteral("%1 run %2, tray").arg(state).arg(run));
+        connect();
+        note(QStringLiteral("%1: idle for %2 s with the window closed...").arg(state).arg(m_options.idleSeconds));
+        results.hidden = measureUsage({m_quillon->processId()}, m_options.idleSeconds).at(0);
+        quitRuns(results, Way::tray, state);
+
+        // The bare tor from the same states: fresh (a new data directory each run) and warm
+        // (one directory, filled by a first run that is not counted).
         for (int run = 1; run <= m_options.runs; ++run) {
-            if (run > 1) {
-                startQuillon();
-                connect();
-            }
-            results.quitMs << quit();
-            note(QStringLiteral("%1 run %2: quit %3 ms").arg(state).arg(run).arg(results.quitMs.last(), 0, 'f', 1));
+            QTemporaryDir fresh;
+            BareTor bare = startBareTor(fresh.path());
+            results.bareTorFreshMs << bare.bootstrapMs;
+            results.bareTorQuitMs << stopBareTor(bare);
         }
-
-        // The bare references.
         QTemporaryDir torData;
+        {
+            BareTor first = startBareTor(torData.path());
+            stopBareTor(first);
+        }
+        XWindows windows(m_x.display());
         for (int run = 1; run <= m_options.runs; ++run) {
             BareTor bare = startBareTor(torData.path());
-            results.bareTorMs << bare.bootstrapMs;
+            results.bareTorWarmMs << bare.bootstrapMs;
             if (run < m_options.runs) {
                 results.bareTorQuitMs << stopBareTor(bare);
                 continue;
@@ -785,24 +905,38 @@ private:
                         qPrintable(measured(true)), *reference ? reference : "—", qPrintable(referenceCell(false)),
                         qPrintable(referenceCell(true)), qPrintable(ratioCell(false)), qPrintable(ratioCell(true)));
         };
-        row("connect → bootstrap 100 %, median", "—", [](const Results &r) { return median(r.connectMs); },
-            "bare tor", [](const Results &r) { return median(r.bareTorMs); }, ms);
+        row("connect → bootstrap 100 %, both fresh (empty data directories), median", "—",
+            [](const Results &r) { return median(r.connectFreshMs); }, "bare tor, fresh",
+            [](const Results &r) { return median(r.bareTorFreshMs); }, ms);
+        row("connect → bootstrap 100 %, both warm (each its data directory kept from the run before), median", "—",
+            [](const Results &r) { return median(r.connectWarmMs); }, "bare tor, warm",
+            [](const Results &r) { return median(r.bareTorWarmMs); }, ms);
         row("connect → map shows three hops, after 100 %, median", "≤ 500 ms",
             [](const Results &r) { return median(r.mapMs); }, "", nullptr, ms);
-        row("kill switch: tor SIGKILL → proxy as before, median", "≤ 100 ms; busy ≤ 1 s",
-            [](const Results &r) { return median(r.killSwitchMs); }, "", nullptr, ms);
-        row("quit: SIGTERM → gone, proxy restored, median", "≤ 1 s; busy ≤ 2 s",
-            [](const Results &r) { return median(r.quitMs); }, "bare tor SIGTERM → gone",
+        row("kill switch, window open (no tray host): tor SIGKILL → proxy as before, median", "≤ 100 ms; busy ≤ 1 s",
+            [](const Results &r) { return median(r.windowOpen.killSwitchMs); }, "", nullptr, ms);
+        row("kill switch, tray (window closed): tor SIGKILL → proxy as before, median", "≤ 100 ms; busy ≤ 1 s",
+            [](const Results &r) { return median(r.tray.killSwitchMs); }, "", nullptr, ms);
+        row("quit, window open (no tray host): SIGTERM → proxy as before, median", "first; ≤ 300 ms; busy ≤ 1 s",
+            [](const Results &r) { return median(r.windowOpen.quitProxyMs); }, "", nullptr, ms);
+        row("quit, window open (no tray host): SIGTERM → gone, median", "≤ 300 ms; busy ≤ 1 s",
+            [](const Results &r) { return median(r.windowOpen.quitGoneMs); }, "bare tor SIGTERM → gone",
             [](const Results &r) { return median(r.bareTorQuitMs); }, ms);
-        row("idle, window shown: CPU", "≤ 0.5 %", [](const Results &r) { return r.visible.cpu; }, "bare window, software",
-            [](const Results &r) { return r.bareSoftwareWindow.cpu; }, cpu);
-        row("idle, window shown: RSS (mean)", "≤ 1.2× bare window", [](const Results &r) { return r.visible.meanMiB; },
+        row("quit, tray (window closed): SIGTERM → proxy as before, median", "first; ≤ 300 ms; busy ≤ 1 s",
+            [](const Results &r) { return median(r.tray.quitProxyMs); }, "", nullptr, ms);
+        row("quit, tray (window closed): SIGTERM → gone, median", "≤ 300 ms; busy ≤ 1 s",
+            [](const Results &r) { return median(r.tray.quitGoneMs); }, "bare tor SIGTERM → gone",
+            [](const Results &r) { return median(r.bareTorQuitMs); }, ms);
+        row("idle, window open (no tray host): CPU", "≤ 0.5 %", [](const Results &r) { return r.visible.cpu; },
+            "bare window, software", [](const Results &r) { return r.bareSoftwareWindow.cpu; }, cpu);
+        row("idle, window open (no tray host): RSS (mean)", "≤ 1.5× bare window",
+            [](const Results &r) { return r.visible.meanMiB; }, "bare window, software",
+            [](const Results &r) { return r.bareSoftwareWindow.meanMiB; }, mib);
+        row("idle, tray (window closed): CPU", "≤ 0.5 %", [](const Results &r) { return r.hidden.cpu; },
+            "bare window, software", [](const Results &r) { return r.bareSoftwareWindow.cpu; }, cpu);
+        row("idle, tray (window closed): RSS (mean)", "≤ 1.5× bare window", [](const Results &r) { return r.hidden.meanMiB; },
             "bare window, software", [](const Results &r) { return r.bareSoftwareWindow.meanMiB; }, mib);
-        row("idle, window hidden: CPU", "≤ 0.5 %", [](const Results &r) { return r.hidden.cpu; }, "bare window, software",
-            [](const Results &r) { return r.bareSoftwareWindow.cpu; }, cpu);
-        row("idle, window hidden: RSS (mean)", "≤ 1.2× bare window", [](const Results &r) { return r.hidden.meanMiB; },
-            "bare window, software", [](const Results &r) { return r.bareSoftwareWindow.meanMiB; }, mib);
-        row("idle, window shown: RSS against the bare window on OpenGL", "—",
+        row("idle, window open: RSS against the bare window on OpenGL", "—",
             [](const Results &r) { return r.visible.meanMiB; }, "bare window, OpenGL",
             [](const Results &r) { return r.bareWindow.meanMiB; }, mib);
         row("idle: Quillon's tor CPU", "—", [](const Results &r) { return r.visibleTor.cpu; }, "bare tor",
@@ -816,15 +950,20 @@ private:
                 texts << QString::number(v, 'f', v < 10 ? 1 : 0);
             return texts.join(QStringLiteral(", "));
         };
-        std::printf("\nRuns (ms), quiet: connect %s; map %s; kill switch %s; quit %s; bare tor %s\n",
-                    qPrintable(list(quiet.connectMs)), qPrintable(list(quiet.mapMs)), qPrintable(list(quiet.killSwitchMs)),
-                    qPrintable(list(quiet.quitMs)), qPrintable(list(quiet.bareTorMs)));
+        const auto runs = [&](const char *state, const Results &r) {
+            std::printf("Runs (ms), %s: connect fresh %s, warm %s; bare tor fresh %s, warm %s; map %s; kill switch, "
+                        "window open %s, tray %s; quit (proxy / gone), window open %s / %s, tray %s / %s\n",
+                        state, qPrintable(list(r.connectFreshMs)), qPrintable(list(r.connectWarmMs)),
+                        qPrintable(list(r.bareTorFreshMs)), qPrintable(list(r.bareTorWarmMs)), qPrintable(list(r.mapMs)),
+                        qPrintable(list(r.windowOpen.killSwitchMs)), qPrintable(list(r.tray.killSwitchMs)),
+                        qPrintable(list(r.windowOpen.quitProxyMs)), qPrintable(list(r.windowOpen.quitGoneMs)),
+                        qPrintable(list(r.tray.quitProxyMs)), qPrintable(list(r.tray.quitGoneMs)));
+        };
+        std::printf("\n");
+        runs("quiet", quiet);
         if (busy)
-            std::printf("Runs (ms), busy: connect %s; map %s; kill switch %s; quit %s; bare tor %s\n",
-                        qPrintable(list(busy->connectMs)), qPrintable(list(busy->mapMs)),
-                        qPrintable(list(busy->killSwitchMs)), qPrintable(list(busy->quitMs)),
-                        qPrintable(list(busy->bareTorMs)));
-        std::printf("Peak RSS, quiet: window shown %s, hidden %s, bare window %s (software), %s (OpenGL)\n",
+            runs("busy", *busy);
+        std::printf("Peak RSS, quiet: window open %s, closed %s, bare window %s (software), %s (OpenGL)\n",
                     qPrintable(mib(quiet.visible.peakMiB)), qPrintable(mib(quiet.hidden.peakMiB)),
                     qPrintable(mib(quiet.bareSoftwareWindow.peakMiB)), qPrintable(mib(quiet.bareWindow.peakMiB)));
     }

@@ -99,6 +99,40 @@ class tst_QuillonInstallLifecycle : public QObject
 
     QString quillonProgram() const { return m_prefix + QStringLiteral("/bin/Quillon"); }
 
+    // An X server of the test's own (Xvfb) while the object lives.
+    struct XServer
+    {
+        QProcess process;
+        QByteArray display; // its number; empty when it did not start
+
+        XServer()
+        {
+            process.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                                   QStringLiteral("0"), QStringLiteral("1280x1024x24"),
+                                                   QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+            if (process.waitForStarted()
+                && QTest::qWaitFor([&] { return process.canReadLine() || process.state() != QProcess::Running; },
+                                   kStartLimitMs))
+                display = process.readLine().trimmed();
+        }
+        ~XServer()
+        {
+            process.kill();
+            process.waitForFinished();
+        }
+        XServer(const XServer &) = delete;
+        XServer &operator=(const XServer &) = delete;
+
+        // `environment` with Qt's X11 platform on this display, the scene graph left to Quillon.
+        QProcessEnvironment on(QProcessEnvironment environment) const
+        {
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+            environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(display));
+            environment.remove(QStringLiteral("QT_QUICK_BACKEND"));
+            return environment;
+        }
+    };
+
     // Quillon's log in the instance's session.
     static QString logOf(const Instance &instance)
     {
@@ -271,24 +305,11 @@ private Q_SLOTS:
     // and on the way out tor is stopped and the desktop proxy put back.
     void lostDisplayStopsTorAndRestoresTheProxy()
     {
-        QProcess xvfb;
-        xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                            QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                                            QStringLiteral("tcp")});
-        QVERIFY(xvfb.waitForStarted());
-        auto stopX = qScopeGuard([&xvfb] {
-            xvfb.kill();
-            xvfb.waitForFinished();
-        });
-        QVERIFY(QTest::qWaitFor([&] { return xvfb.canReadLine() || xvfb.state() != QProcess::Running; }, kStartLimitMs));
-        const QByteArray display = xvfb.readLine().trimmed();
-        QVERIFY2(!display.isEmpty(), "Xvfb named no display");
+        XServer x;
+        QVERIFY2(!x.display.isEmpty(), "Xvfb named no display");
 
         Instance instance;
-        QProcessEnvironment environment = instance.session.environment(m_prefix);
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(display));
-        environment.remove(QStringLiteral("QT_QUICK_BACKEND"));
+        QProcessEnvironment environment = x.on(instance.session.environment(m_prefix));
         // Qt leaves the process from inside its event loop, its objects never taken down: a leak
         // report at that exit would say nothing about Quillon.
         environment.insert(QStringLiteral("ASAN_OPTIONS"),
@@ -300,14 +321,43 @@ private Q_SLOTS:
         QVERIFY2(logOf(instance).contains(QStringLiteral("Views render with the software scene graph")),
                  qPrintable(logOf(instance).right(4000)));
 
-        xvfb.kill();
-        QVERIFY(xvfb.waitForFinished(kStartLimitMs));
+        x.process.kill();
+        QVERIFY(x.process.waitForFinished(kStartLimitMs));
         QVERIFY(instance.quillon.waitForFinished(kStartLimitMs));
         QCOMPARE(instance.quillon.exitStatus(), QProcess::NormalExit);
         QCOMPARE(instance.quillon.exitCode(), 1);
         QVERIFY(!isRunning(instance.tor));
         QVERIFY(!QFileInfo::exists(instance.marker()));
         QCOMPARE(instance.proxy(), instance.proxyBefore);
+    }
+
+    // SIGTERM with the Studio window open on an X server (no tray host on the bus: it stays
+    // open): the process ends with exit code 0 without taking its views apart, and leaves
+    // everything as a full teardown would: tor stopped, the proxy as the user had it, the
+    // backup gone, the window's frame and the log written, the instance lock free for the next
+    // launch.
+    void quitWithTheWindowOpen()
+    {
+        XServer x;
+        QVERIFY2(!x.display.isEmpty(), "Xvfb named no display");
+
+        Instance instance;
+        QVERIFY(startConnected(instance, x.on(instance.session.environment(m_prefix))));
+        const QString defaults = instance.environment.value(QStringLiteral("XDG_CONFIG_HOME"))
+            + QStringLiteral("/Brimstead/defaults.conf");
+        QFile::remove(defaults);
+        quitNormally(instance);
+        QFile saved(defaults);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY2(saved.readAll().contains("com.brimstead.quillon.studioWindow"), qPrintable(defaults));
+        const QString log = logOf(instance);
+        QVERIFY2(log.contains(QStringLiteral("Quitting on SIGTERM")) && log.contains(QStringLiteral("Stopped Tor daemon PID")),
+                 qPrintable(log.right(4000)));
+
+        // The next launch in the same session takes the lock and the bus name again.
+        const QProcessEnvironment environment = instance.environment;
+        QVERIFY(startConnected(instance, environment));
+        quitNormally(instance);
     }
 
     void cleanupTestCase() { m_network.stop(); }

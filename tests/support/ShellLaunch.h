@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 // A launch as the kit's launcher does it, over the fixture's fakes: the delegate makes the
@@ -23,6 +24,9 @@ struct ShellLaunch
     StudioViewModelFixture fixture;
     std::shared_ptr<QuillonAppDelegate> delegate;
     std::unique_ptr<TaviAppMenuController> menus;
+    // Called where Quillon's main ends the process at quit; the process goes on here, and the
+    // delegate releases everything.
+    std::function<void()> endProcess;
 
     ShellLaunch()
     {
@@ -32,6 +36,11 @@ struct ShellLaunch
             .suiteDirectory = fixture.telemetryDirectory(),
             .menuBar = [this] { return menus->mainMenu(); },
             .openGLProbeProgram = {}, // the scene graph as the test's environment sets it
+            .endProcess =
+                [this] {
+                    if (endProcess)
+                        endProcess();
+                },
         });
     }
     ~ShellLaunch()

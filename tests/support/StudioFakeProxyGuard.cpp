@@ -75,6 +75,8 @@ QCoro::Task<std::optional<QString>> StudioFakeProxyGuard::detectPrimaryNetworkSe
 bool StudioFakeProxyGuard::restoreIfNeededAndWait(QDeadlineTimer)
 {
     calls << QStringLiteral("restoreAndWait");
+    if (onRestoreAndWait)
+        onRestoreAndWait();
     // As the real guard: the calls made before this one finish first.
     if (const std::shared_ptr<StudioFakeGate> gate = hold)
         gate->open();

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -39,6 +40,8 @@ public:
     // The services an enable reports as switched; empty: the primary service.
     QStringList switchedServices;
     std::shared_ptr<StudioFakeGate> hold;
+    // Called as restoreIfNeededAndWait() begins (what the quit has done before the restore).
+    std::function<void()> onRestoreAndWait;
 
     QCoro::Task<TorProxyGuardSnapshot> enableSystemProxyAsync(int socksPort, std::optional<int> httpPort) override;
     QCoro::Task<RestoreOutcome> restoreIfNeededAsync() override;

@@ -4,6 +4,7 @@
 #include "QuillonApp/ViewModels/TorStudioServices.h"
 #include "TaviKit/Design/App/TaviAppKitLauncher.h"
 
+#include <functional>
 #include <memory>
 
 // Composes Quillon: given its folders, the search folders for tor and its tools and the proxy
@@ -21,8 +22,16 @@ using Options = TorStudioServices::Options;
 // application object.
 TorStudioServices makeServices(Options options);
 // The delegate that makes those services and the view model once the application exists;
-// `openGLProbeProgram`: see QuillonAppDelegate::Options (run() gives Quillon's own executable).
-std::shared_ptr<QuillonAppDelegate> compose(const Options &options, const QString &openGLProbeProgram = {});
+// `openGLProbeProgram` and `endProcess`: see QuillonAppDelegate::Options (run() gives Quillon's
+// own executable and endProcessAtQuit).
+std::shared_ptr<QuillonAppDelegate> compose(const Options &options, const QString &openGLProbeProgram = {},
+                                            std::function<void()> endProcess = {});
+// The end of main's quit, once the delegate's teardown has written everything that outlives
+// the process: flushes the standard streams and ends the process at once with exit code 0.
+// Returns (and the application is taken down in full) while this process holds the clipboard
+// or the selection: the application object's teardown hands their contents to the desktop's
+// clipboard manager, so that what the user copied outlives Quillon.
+void endProcessAtQuit();
 // What the kit's launcher needs: the menu bar over the delegate, the delegate, the
 // single-instance name (a second launch hands its URLs or a reopen to the running one) and the
 // instance lock in the product folder (empty: the default folder), which the running Quillon

@@ -232,11 +232,16 @@ void QuillonAppDelegate::applicationWillTerminate()
     }
     if (m_menuBarController)
         m_menuBarController->tearDown();
-    if (m_windowController)
-        m_windowController->saveFrame();
+    // The user's network first: tor stopped and the proxy restored before anything else waits.
     if (m_viewModel)
         m_viewModel->shutdownSynchronously();
+    if (m_windowController)
+        m_windowController->saveFrame();
     Q_EMIT terminated();
+    // Nothing left is kept after the process: the window, its views and the QML engine need
+    // not be taken apart (tens of milliseconds on an idle machine, far more on a busy one).
+    if (m_options.endProcess)
+        m_options.endProcess();
     release();
 }
 

@@ -33,8 +33,9 @@ class TorStudioWindowController;
 //       Ctrl+Alt+O, the suite listeners; then the Studio window opens unless the settings ask
 //       to start in the tray alone and there is a tray to start in.
 //   applicationWillTerminate        listeners and hotkey removed, the tray item taken down,
-//       then the view model's teardown (tor stopped, proxy restored, live tile cleared), then
-//       every object released, the view model before its services.
+//       then the view model's teardown (tor stopped, proxy restored, live tile cleared), the
+//       window's frame saved, then the process ends (Options::endProcess) or, without that,
+//       every object is released, the view model before its services.
 //   applicationWillExit             in its place when the process ends through exit() from
 //       inside the main loop (the X server went away): the view model's teardown alone, without
 //       processing events; nothing is released (the process is ending).
@@ -59,6 +60,13 @@ public:
         // The program that reads the OpenGL renderer in a process of its own (Quillon's
         // executable: QuillonRenderer); empty: the scene graph is left to Qt and the environment.
         QString openGLProbeProgram;
+        // Called at quit once everything that must outlive the process is done (tor stopped,
+        // the system proxy restored, the live tile cleared, the window's frame saved; every
+        // file written synchronously): ends the process there, without taking the views, the
+        // QML engine and the rest apart one object at a time (the system takes the memory
+        // back in one go). Quillon's main ends the process with exit code 0; none (a test, or
+        // a hook that returns): everything is released.
+        std::function<void()> endProcess;
     };
 
     static const QString desktopEntry;    // "com.brimstead.quillon"
@@ -94,8 +102,8 @@ public:
     bool isTerminated() const { return m_terminated; }
 
 Q_SIGNALS:
-    // The teardown is done (tor stopped, proxy restored, tile cleared); the objects are
-    // released right after.
+    // The teardown is done (tor stopped, proxy restored, tile cleared, frame saved); the
+    // process ends or the objects are released right after.
     void terminated();
 
 protected:

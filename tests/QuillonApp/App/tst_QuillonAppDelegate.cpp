@@ -16,6 +16,7 @@
 #include "QuillonApp/Controllers/TorStudioWindowController.h"
 #include "TaviKit/Platform/TaviDistributedNotificationCenter.h"
 #include "TaviKit/Platform/TaviUnixSignalBridge.h"
+#include "TaviKit/Platform/TaviUserDefaults.h"
 #include "TaviKit/Suite/TaviSuiteCLIBridge.h"
 
 #include <QAction>
@@ -30,6 +31,10 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <csignal>
+#include <cstdio>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 Q_IMPORT_QML_PLUGIN(TaviKitPlugin)
 Q_IMPORT_QML_PLUGIN(QuillonViewsPlugin)
@@ -301,12 +306,16 @@ private Q_SLOTS:
     }
 
     // The tray item goes first, then the view model's teardown stops tor, restores the proxy
-    // and clears the tile; then every object is released.
+    // and clears the tile, then the window's frame is saved; the process may end there (main
+    // ends it: the window, its views and the QML engine are still whole); otherwise every
+    // object is released.
     void teardownOrder()
     {
         Launch launch;
         launch.willFinish();
         launch.didFinish();
+        QVERIFY(launch.window() && launch.window()->isVisible());
+        TaviUserDefaults::remove(TorStudioWindowController::frameAutosaveName);
         QFile tile(launch.fixture.liveTilePath());
         QVERIFY(QDir().mkpath(QFileInfo(tile).path()));
         QVERIFY(tile.open(QIODevice::WriteOnly));
@@ -326,16 +335,29 @@ private Q_SLOTS:
                           .arg(QFileInfo::exists(launch.fixture.liveTilePath()) ? "left" : "cleared")
                           .arg(launch.fixture.httpBridge.isRunning() ? "running" : "stopped");
         });
+        const auto windowState = [&] {
+            return QStringLiteral("frame %1; window %2; views engine %3")
+                .arg(TaviUserDefaults::value(TorStudioWindowController::frameAutosaveName).isValid() ? "saved" : "unsaved")
+                .arg(launch.window() && launch.window()->isVisible() ? "shown" : "gone")
+                .arg(launch.delegate->qmlEngine() ? "whole" : "gone");
+        };
+        // The proxy before anything of the window.
+        launch.fixture.proxyGuard.onRestoreAndWait = [&] {
+            events << QStringLiteral("proxy restores; daemon stops %1; ").arg(launch.fixture.supervisor.stops) + windowState();
+        };
+        launch.endProcess = [&] { events << QStringLiteral("process ends; ") + windowState(); };
         launch.delegate->applicationWillTerminate();
         QCOMPARE(events, (QStringList{"tray removed; daemon stops 0; guard 0",
-                                      "terminated; daemon stops 1; guard 1; tile cleared; bridge stopped"}));
+                                      "proxy restores; daemon stops 1; frame unsaved; window shown; views engine whole",
+                                      "terminated; daemon stops 1; guard 1; tile cleared; bridge stopped",
+                                      "process ends; frame saved; window shown; views engine whole"}));
         QVERIFY(!launch.delegate->viewModel());
         QVERIFY(!launch.delegate->menuBarController());
         QVERIFY(!launch.delegate->studioWindowController());
         QVERIFY(!launch.delegate->hotkeyManager());
         // Once only.
         launch.delegate->applicationWillTerminate();
-        QCOMPARE(events.size(), 2);
+        QCOMPARE(events.size(), 4);
     }
 
     // MARK: Composition
@@ -356,6 +378,35 @@ private Q_SLOTS:
         delegate->viewModel()->setStartInMenuBarOnly(true);
         delegate->applicationWillTerminate();
         QVERIFY(!delegate->viewModel());
+    }
+
+    // main's end of a quit, holding nothing copied: the process ends there, with exit code 0
+    // and what it printed flushed (a forked copy of this test makes the call).
+    void endProcessAtQuitEndsTheProcess()
+    {
+        QVERIFY(!QGuiApplication::clipboard()->ownsClipboard());
+        int output[2];
+        QCOMPARE(::pipe(output), 0);
+        std::fflush(nullptr); // nothing of this process's own output goes into the child's
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            ::dup2(output[1], STDOUT_FILENO);
+            std::printf("printed before the end"); // buffered: the pipe is not a terminal
+            QuillonApp::endProcessAtQuit();
+            ::_exit(7); // it returned
+        }
+        ::close(output[1]);
+        QByteArray printed;
+        char buffer[256];
+        for (ssize_t n; (n = ::read(output[0], buffer, sizeof buffer)) > 0;)
+            printed.append(buffer, n);
+        ::close(output[0]);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QCOMPARE(printed, QByteArray("printed before the end"));
     }
 
     void productionClipboardIsTheDesktops()
