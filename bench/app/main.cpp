@@ -15,7 +15,8 @@
 //                    the same state: both fresh (empty data directories) and both warm (each
 //                    with its own data directory kept from the run before). Window open.
 //   connect → map    from that moment until Quillon logs that its circuit map shows a three-hop
-//                    circuit.
+//                    circuit; after a fresh connect and after a warm one (a fresh tor builds
+//                    its first circuits after it reports 100 %).
 //   kill switch      tor SIGKILLed while the desktop proxy points at it, until GNOME's proxy
 //                    settings read exactly as before the switch; window open and tray.
 //   quit             SIGTERM to a connected Quillon with the proxy switched: until the proxy
@@ -434,7 +435,7 @@ struct Results
 {
     // Connects from the same state as the bare tor's: empty data directories, or each with its
     // own kept from the run before.
-    QList<double> connectFreshMs, connectWarmMs, mapMs, bareTorFreshMs, bareTorWarmMs, bareTorQuitMs;
+    QList<double> connectFreshMs, connectWarmMs, mapFreshMs, mapWarmMs, bareTorFreshMs, bareTorWarmMs, bareTorQuitMs;
     WayResults windowOpen, tray;
     // bareWindow: the platform's default scene graph (OpenGL); bareSoftwareWindow: Qt Quick's
     // software scene graph, the one Quillon takes on this display.
@@ -722,11 +723,12 @@ private:
 
     static QString wayName(Way way) { return way == Way::tray ? QStringLiteral("tray") : QStringLiteral("window open"); }
 
-    // Connect, then the kill switch; returns the connect time.
-    double connectAndKill(Results &results, Way way, const QString &label)
+    // Connect, then the kill switch; returns the connect time. `fresh`: tor's data directory
+    // was emptied before (its first circuits are built after the bootstrap's 100 %).
+    double connectAndKill(Results &results, Way way, const QString &label, bool fresh = false)
     {
         const auto [connected, map] = connect();
-        results.mapMs << map;
+        (fresh ? results.mapFreshMs : results.mapWarmMs) << map;
         results.way(way).killSwitchMs << killSwitch();
         note(QStringLiteral("%1: connect %2 ms, map +%3 ms, kill switch %4 ms")
                  .arg(label)
@@ -769,7 +771,7 @@ private:
         for (int run = 1; run <= m_options.runs; ++run) {
             forgetQuillonTorData();
             results.connectFreshMs << connectAndKill(results, Way::windowOpen,
-                                                     QStringLiteral("%1 run %2, fresh").arg(state).arg(run));
+                                                     QStringLiteral("%1 run %2, fresh").arg(state).arg(run), true);
             results.connectWarmMs << connectAndKill(results, Way::windowOpen,
                                                     QStringLiteral("%1 run %2, warm").arg(state).arg(run));
         }
@@ -911,8 +913,10 @@ private:
         row("connect → bootstrap 100 %, both warm (each its data directory kept from the run before), median", "—",
             [](const Results &r) { return median(r.connectWarmMs); }, "bare tor, warm",
             [](const Results &r) { return median(r.bareTorWarmMs); }, ms);
-        row("connect → map shows three hops, after 100 %, median", "≤ 500 ms",
-            [](const Results &r) { return median(r.mapMs); }, "", nullptr, ms);
+        row("connect → map shows three hops, after 100 %, fresh, median", "≤ 500 ms",
+            [](const Results &r) { return median(r.mapFreshMs); }, "", nullptr, ms);
+        row("connect → map shows three hops, after 100 %, warm, median", "≤ 500 ms",
+            [](const Results &r) { return median(r.mapWarmMs); }, "", nullptr, ms);
         row("kill switch, window open (no tray host): tor SIGKILL → proxy as before, median", "≤ 100 ms; busy ≤ 1 s",
             [](const Results &r) { return median(r.windowOpen.killSwitchMs); }, "", nullptr, ms);
         row("kill switch, tray (window closed): tor SIGKILL → proxy as before, median", "≤ 100 ms; busy ≤ 1 s",
@@ -951,10 +955,11 @@ private:
             return texts.join(QStringLiteral(", "));
         };
         const auto runs = [&](const char *state, const Results &r) {
-            std::printf("Runs (ms), %s: connect fresh %s, warm %s; bare tor fresh %s, warm %s; map %s; kill switch, "
+            std::printf("Runs (ms), %s: connect fresh %s, warm %s; bare tor fresh %s, warm %s; map fresh %s, warm %s; kill switch, "
                         "window open %s, tray %s; quit (proxy / gone), window open %s / %s, tray %s / %s\n",
                         state, qPrintable(list(r.connectFreshMs)), qPrintable(list(r.connectWarmMs)),
-                        qPrintable(list(r.bareTorFreshMs)), qPrintable(list(r.bareTorWarmMs)), qPrintable(list(r.mapMs)),
+                        qPrintable(list(r.bareTorFreshMs)), qPrintable(list(r.bareTorWarmMs)),
+                        qPrintable(list(r.mapFreshMs)), qPrintable(list(r.mapWarmMs)),
                         qPrintable(list(r.windowOpen.killSwitchMs)), qPrintable(list(r.tray.killSwitchMs)),
                         qPrintable(list(r.windowOpen.quitProxyMs)), qPrintable(list(r.windowOpen.quitGoneMs)),
                         qPrintable(list(r.tray.quitProxyMs)), qPrintable(list(r.tray.quitGoneMs)));
