@@ -9,6 +9,14 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/ptrace.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 
 namespace InstalledQuillon {
 
@@ -131,5 +139,78 @@ inline QString executableOf(qint64 pid)
 {
     return QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
 }
+
+// Holds a running program's main thread stopped (ptrace) while its other threads run on, as a main
+// thread busy with work of its own would be (building a window on a slow machine). The thread is
+// taken only while it waits in its event loop (poll or ppoll), so it holds no lock that another
+// thread needs. Released when the object goes. Main thread of the test.
+class HeldMainThread
+{
+public:
+    explicit HeldMainThread(qint64 pid)
+        : m_pid(pid_t(pid))
+    {
+        if (::ptrace(PTRACE_SEIZE, m_pid, nullptr, nullptr) != 0) {
+            m_error = QStringLiteral("ptrace: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+            m_refused = errno == EPERM;
+            return;
+        }
+        m_seized = true;
+        // Stopped where it waits; if it was busy at that moment, let it go and try again.
+        m_held = QTest::qWaitFor(
+            [this] {
+                if (!waitsInPoll() || ::ptrace(PTRACE_INTERRUPT, m_pid, nullptr, nullptr) != 0)
+                    return false;
+                int status = 0;
+                if (::waitpid(m_pid, &status, __WALL) != m_pid || !WIFSTOPPED(status))
+                    return false;
+                if (waitsInPoll())
+                    return true;
+                ::ptrace(PTRACE_CONT, m_pid, nullptr, nullptr);
+                return false;
+            },
+            120000);
+        if (!m_held)
+            m_error = QStringLiteral("the main thread was never caught waiting in its event loop");
+    }
+    ~HeldMainThread() { release(); }
+    HeldMainThread(const HeldMainThread &) = delete;
+    HeldMainThread &operator=(const HeldMainThread &) = delete;
+
+    bool isHeld() const { return m_held; }
+    // ptrace is not allowed here (a container's policy).
+    bool refused() const { return m_refused; }
+    QString errorString() const { return m_error; }
+
+    void release()
+    {
+        if (m_seized)
+            ::ptrace(PTRACE_DETACH, m_pid, nullptr, nullptr);
+        m_seized = false;
+        m_held = false;
+    }
+
+private:
+    // In poll or ppoll: where an idle Qt event loop sleeps.
+    bool waitsInPoll() const
+    {
+        QFile syscall(QStringLiteral("/proc/%1/task/%1/syscall").arg(m_pid));
+        if (!syscall.open(QIODevice::ReadOnly))
+            return false;
+        bool ok = false;
+        const long number = syscall.readAll().split(' ').value(0).trimmed().toLong(&ok);
+#ifdef SYS_poll
+        if (ok && number == SYS_poll)
+            return true;
+#endif
+        return ok && number == SYS_ppoll;
+    }
+
+    pid_t m_pid;
+    bool m_seized = false;
+    bool m_held = false;
+    bool m_refused = false;
+    QString m_error;
+};
 
 } // namespace InstalledQuillon

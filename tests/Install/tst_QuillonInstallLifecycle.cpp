@@ -1,7 +1,7 @@
 // The installed Quillon's life in a private desktop session on the tests' private Tor network,
 // connected with the desktop proxy switched to Tor (its own backup written): one instance per
-// product folder, also when the first one does not answer (stopped) or sits on a session bus the
-// second launch cannot see (the bus restarted); and its teardown when the X server goes away
+// product folder, also when the first one does not answer (stopped), is busy on its main thread,
+// or sits on a session bus the second launch cannot see (the bus restarted); and its teardown when the X server goes away
 // (Qt's xcb plugin ends the process with exit(1)).
 #include "InstalledQuillon.h"
 #include "PrivateTorNetwork.h"
@@ -140,9 +140,9 @@ class tst_QuillonInstallLifecycle : public QObject
         return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
     }
 
-    // Starts the installed Quillon in the instance's session (over `environment`), connects it
-    // through a quillon:// link and waits until tor runs and the desktop proxy points at it.
-    bool startConnected(Instance &instance, const QProcessEnvironment &environment)
+    // Starts the installed Quillon in the instance's session (over `environment`) and waits until
+    // it owns its bus name.
+    bool start(Instance &instance, const QProcessEnvironment &environment)
     {
         if (!instance.session.prepare())
             return false;
@@ -167,15 +167,14 @@ class tst_QuillonInstallLifecycle : public QObject
         instance.quillon.setProcessChannelMode(QProcess::ForwardedChannels);
         instance.quillon.start(quillonProgram(), {});
         QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
-        if (!instance.quillon.waitForStarted() || !bus
-            || !QTest::qWaitFor([&] { return bus->isServiceRegistered(QStringLiteral("com.brimstead.quillon")).value(); },
-                                kStartLimitMs))
-            return false;
-        const Run connect = run(quillonProgram(), {QStringLiteral("quillon://connect")}, environment);
-        if (connect.exitCode != 0) {
-            qWarning("connect link: %s", qPrintable(connect.output));
-            return false;
-        }
+        return instance.quillon.waitForStarted() && bus
+            && QTest::qWaitFor([&] { return bus->isServiceRegistered(QStringLiteral("com.brimstead.quillon")).value(); },
+                               kStartLimitMs);
+    }
+
+    // Waits until the instance's tor runs and the desktop proxy points at it.
+    bool waitConnected(Instance &instance)
+    {
         const bool connected = QTest::qWaitFor(
             [&] {
                 for (qint64 child : childrenOf(instance.quillon.processId())) {
@@ -193,6 +192,19 @@ class tst_QuillonInstallLifecycle : public QObject
             qWarning("%s", qPrintable(logOf(instance).right(6000)));
         }
         return connected;
+    }
+
+    // start(), then connects it through a quillon:// link and waits until it is connected.
+    bool startConnected(Instance &instance, const QProcessEnvironment &environment)
+    {
+        if (!start(instance, environment))
+            return false;
+        const Run connect = run(quillonProgram(), {QStringLiteral("quillon://connect")}, environment);
+        if (connect.exitCode != 0) {
+            qWarning("connect link: %s", qPrintable(connect.output));
+            return false;
+        }
+        return waitConnected(instance);
     }
 
     // SIGTERM, and the normal teardown: tor stopped, the proxy as the user had it.
@@ -276,6 +288,25 @@ private Q_SLOTS:
 
         resume.dismiss();
         ::kill(pid, SIGCONT);
+        quitNormally(first);
+    }
+
+    // The first Quillon's main thread busy past the hand-over limit (held stopped while the rest
+    // of the process runs on, as while its window is built on a slow machine): a second launch's
+    // link is taken at once all the same (exit code 0), and runs once the main thread goes on.
+    void busyMainThreadStillTakesTheLink()
+    {
+        Instance first;
+        QVERIFY(start(first, first.session.environment(m_prefix)));
+        {
+            HeldMainThread held(first.quillon.processId());
+            if (held.refused())
+                QSKIP(qPrintable(QStringLiteral("cannot hold a thread here: ") + held.errorString()));
+            QVERIFY2(held.isHeld(), qPrintable(held.errorString()));
+            const Run second = launchSecond({quillonProgram(), QStringLiteral("quillon://connect")}, first.environment);
+            QVERIFY2(second.exitCode == 0, qPrintable(second.output));
+        }
+        QVERIFY(waitConnected(first));
         quitNormally(first);
     }
 

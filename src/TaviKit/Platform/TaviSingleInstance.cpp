@@ -1,74 +1,121 @@
 #include "TaviKit/Platform/TaviSingleInstance.h"
 
+#include "TaviKit/Platform/TaviSingleInstanceService.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusError>
 #include <QDBusMessage>
 
 #include <algorithm>
 
 const QString TaviSingleInstance::objectPath = QStringLiteral("/com/brimstead/Application");
 
+namespace {
+// The most of a hand-over's time kept back for the owner's answer to come back: an owner takes a
+// call only while at least this much is left, so an answer it sends arrives before its caller
+// gives up.
+constexpr qint64 kAnswerMarginMs = 1000;
+} // namespace
+
 TaviSingleInstance::TaviSingleInstance(QObject *parent)
     : QObject(parent)
+    , m_service(std::make_unique<TaviSingleInstanceService>())
 {
+    m_thread.setObjectName(QStringLiteral("TaviSingleInstance"));
+    // Emitted on the service's thread, re-emitted here on the main thread, in their order.
+    connect(m_service.get(), &TaviSingleInstanceService::reopenRequested, this, &TaviSingleInstance::reopenRequested,
+            Qt::QueuedConnection);
+    connect(m_service.get(), &TaviSingleInstanceService::openURLsRequested, this,
+            &TaviSingleInstance::openURLsRequested, Qt::QueuedConnection);
 }
 
 TaviSingleInstance::~TaviSingleInstance()
 {
+    m_service->close();
     if (!m_serviceName.isEmpty()) {
         QDBusConnection bus = QDBusConnection::sessionBus();
         bus.unregisterObject(objectPath);
         bus.unregisterService(m_serviceName);
     }
+    m_thread.quit();
+    m_thread.wait();
 }
 
-bool TaviSingleInstance::claim(const QString &serviceName)
+bool TaviSingleInstance::claim(const QString &serviceName, Claim mode)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || !bus.interface())
+    if (!bus.isConnected() || !bus.interface() || !m_serviceName.isEmpty())
         return false;
-    const auto reply = bus.interface()->registerService(serviceName, QDBusConnectionInterface::DontQueueService,
-                                                        QDBusConnectionInterface::DontAllowReplacement);
-    if (!reply.isValid() || reply.value() != QDBusConnectionInterface::ServiceRegistered)
+    // Answering starts with the name: the service's thread runs first.
+    if (!m_thread.isRunning()) {
+        m_service->moveToThread(&m_thread);
+        m_thread.start();
+    }
+    if (!bus.registerObject(objectPath, m_service.get(), QDBusConnection::ExportScriptableSlots))
         return false;
-    if (!bus.registerObject(objectPath, this, QDBusConnection::ExportScriptableSlots)) {
-        bus.unregisterService(serviceName);
+    const auto reply = bus.interface()->registerService(
+        serviceName,
+        mode == Claim::waitInLine ? QDBusConnectionInterface::QueueService : QDBusConnectionInterface::DontQueueService,
+        QDBusConnectionInterface::DontAllowReplacement);
+    const bool owned = reply.isValid()
+        && (reply.value() == QDBusConnectionInterface::ServiceRegistered
+            || (mode == Claim::waitInLine && reply.value() == QDBusConnectionInterface::ServiceQueued));
+    if (!owned) {
+        bus.unregisterObject(objectPath);
         return false;
     }
     m_serviceName = serviceName;
     return true;
 }
 
-bool TaviSingleInstance::forwardToRunningInstance(const QString &serviceName, const QStringList &urls,
-                                                  std::chrono::milliseconds limit)
+void TaviSingleInstance::close()
+{
+    m_service->close();
+}
+
+TaviSingleInstance::HandOverResult TaviSingleInstance::handOver(const QString &serviceName, const QStringList &urls,
+                                                                QDeadlineTimer deadline)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
-        return false;
-    QDBusMessage call = urls.isEmpty()
-        ? QDBusMessage::createMethodCall(serviceName, objectPath, QStringLiteral("com.brimstead.Application"),
-                                         QStringLiteral("Reopen"))
-        : QDBusMessage::createMethodCall(serviceName, objectPath, QStringLiteral("com.brimstead.Application"),
-                                         QStringLiteral("OpenURLs"));
-    if (!urls.isEmpty())
-        call << urls;
+        return HandOverResult::notAnswered;
+    const qint64 leftMs = std::max<qint64>(1, deadline.remainingTime());
+    const qint64 marginMs = std::min(kAnswerMarginMs, leftMs / 5);
+    const qint64 takeBy =
+        TaviSingleInstanceService::monotonicNow() + (leftMs - marginMs) * qint64(1000000);
+
+    QDBusMessage call = QDBusMessage::createMethodCall(serviceName, objectPath, TaviSingleInstanceService::interfaceName,
+                                                       QStringLiteral("HandOver"));
+    call << urls << qlonglong(takeBy);
     // At least a millisecond: a limit of zero would mean the bus's own default (25 s).
-    const QDBusMessage reply = bus.call(call, QDBus::Block, int(std::max<qint64>(1, limit.count())));
-    return reply.type() == QDBusMessage::ReplyMessage;
-}
-
-void TaviSingleInstance::Reopen()
-{
-    Q_EMIT reopenRequested();
-}
-
-void TaviSingleInstance::OpenURLs(const QStringList &urls)
-{
-    QList<QUrl> parsed;
-    for (const QString &text : urls) {
-        const QUrl url(text, QUrl::StrictMode);
-        if (url.isValid())
-            parsed << url;
+    const QDBusMessage reply = bus.call(call, QDBus::Block, int(std::max<qint64>(1, deadline.remainingTime())));
+    if (reply.type() == QDBusMessage::ReplyMessage)
+        return HandOverResult::accepted;
+    const QString error = reply.errorName();
+    if (error == TaviSingleInstanceService::errorEnding)
+        return HandOverResult::ending;
+    const QDBusError::ErrorType type = QDBusError(reply).type();
+    if (type == QDBusError::UnknownMethod) {
+        // An instance of an earlier version (still running across an upgrade) knows only the
+        // calls without a deadline; it refused this one at once, so nothing of it ran.
+        QDBusMessage earlier = QDBusMessage::createMethodCall(serviceName, objectPath,
+                                                              TaviSingleInstanceService::interfaceName,
+                                                              urls.isEmpty() ? QStringLiteral("Reopen")
+                                                                             : QStringLiteral("OpenURLs"));
+        if (!urls.isEmpty())
+            earlier << urls;
+        const QDBusMessage answer = bus.call(earlier, QDBus::Block, int(std::max<qint64>(1, deadline.remainingTime())));
+        return answer.type() == QDBusMessage::ReplyMessage ? HandOverResult::accepted : HandOverResult::notAnswered;
     }
-    Q_EMIT openURLsRequested(parsed);
+    if (type == QDBusError::ServiceUnknown || error == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner"))
+        return HandOverResult::noOwner;
+    // Timed out, refused as late, or the owner went away with the call: nothing of it runs.
+    return HandOverResult::notAnswered;
+}
+
+bool TaviSingleInstance::forwardToRunningInstance(const QString &serviceName, const QStringList &urls,
+                                                  std::chrono::milliseconds limit)
+{
+    return handOver(serviceName, urls, QDeadlineTimer(limit)) == HandOverResult::accepted;
 }

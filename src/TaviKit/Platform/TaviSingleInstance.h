@@ -1,41 +1,65 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QList>
 #include <QObject>
 #include <QStringList>
+#include <QThread>
 #include <QUrl>
 
 #include <chrono>
+#include <memory>
 
-// Keeps one running instance of a program per session: the first instance owns
-// a D-Bus name on the session bus; a later launch hands its URLs (or a plain
-// "reopen") to that instance and ends.
+class TaviSingleInstanceService;
+
+// Keeps one running instance of a program per session: the first instance owns a D-Bus name on
+// the session bus and answers there (on a thread of its own, see TaviSingleInstanceService); a
+// later launch hands its URLs (or a plain "reopen") to that instance and ends. Main thread.
 class TaviSingleInstance : public QObject
 {
     Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "com.brimstead.Application")
 public:
     static const QString objectPath; // "/com/brimstead/Application"
+
+    enum class Claim {
+        alone,       // the name now, or not at all
+        waitInLine,  // the name now, or as soon as its owner lets go of it (a launch that holds the
+                     // instance lock, while the instance before it is ending)
+    };
+
+    // What became of one hand-over call.
+    enum class HandOverResult {
+        accepted,    // the instance took it: it runs the links, once
+        ending,      // the instance is ending and took nothing
+        noOwner,     // nobody owns the name (yet), or the bus refused the call at once
+        notAnswered, // no answer in time, or refused as late: the instance runs nothing of it
+    };
 
     explicit TaviSingleInstance(QObject *parent = nullptr);
     ~TaviSingleInstance() override;
 
-    // Owns `serviceName` on the session bus and answers there; false when
-    // another process already owns it (or there is no session bus).
-    bool claim(const QString &serviceName);
-    // Asks the instance that owns `serviceName` to reopen, or to open the URLs;
-    // true when it answered within `limit`.
+    // Owns `serviceName` on the session bus (or, with waitInLine, queues for it) and answers
+    // there; false when another process owns it and `mode` is alone (or there is no session bus).
+    bool claim(const QString &serviceName, Claim mode = Claim::alone);
+    // Takes no more hand-overs (the process is ending): later calls are answered with "ending",
+    // so a later launch waits for this process to go and then runs as the instance. Any thread.
+    void close();
+
+    // One hand-over call to the owner of `serviceName`: the URLs, or none for a reopen. The call
+    // carries the deadline (less a margin for the answer's way back), so an owner that receives it
+    // too late (it was frozen) drops it. Never sent twice: after notAnswered, give up.
+    static HandOverResult handOver(const QString &serviceName, const QStringList &urls, QDeadlineTimer deadline);
+    // handOver() within `limit`: true when accepted.
     static bool forwardToRunningInstance(const QString &serviceName, const QStringList &urls,
                                          std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
 
-public Q_SLOTS:
-    Q_SCRIPTABLE void Reopen();
-    Q_SCRIPTABLE void OpenURLs(const QStringList &urls);
-
 Q_SIGNALS:
+    // On the main thread, in the order the hand-overs came.
     void reopenRequested();
     void openURLsRequested(const QList<QUrl> &urls);
 
 private:
     QString m_serviceName;
+    QThread m_thread;
+    std::unique_ptr<TaviSingleInstanceService> m_service;
 };

@@ -80,10 +80,11 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 20000);
             QCOMPARE(second.exitCode(), 0);
         };
+        // What the first instance takes reaches its main thread through the event loop.
         runSecond({});
-        QCOMPARE(reopen.count(), 1);
+        QTRY_COMPARE(reopen.count(), 1);
         runSecond({"quillon://connect"});
-        QCOMPARE(urls.count(), 1);
+        QTRY_COMPARE(urls.count(), 1);
         QCOMPARE(urls.first().first().value<QList<QUrl>>(), QList<QUrl>{QUrl("quillon://connect")});
     }
 };

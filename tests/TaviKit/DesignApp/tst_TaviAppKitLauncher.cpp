@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -29,6 +30,15 @@ namespace {
 
 const QString kName = QStringLiteral("com.brimstead.launchertest");
 
+// Blocks the calling thread until the file `TAVI_LAUNCHER_RELEASE` names exists: a main thread
+// held up by work of its own.
+void holdUntilReleased()
+{
+    const QString release = qEnvironmentVariable("TAVI_LAUNCHER_RELEASE");
+    while (!QFileInfo::exists(release))
+        ::usleep(10000);
+}
+
 // Prints every call it gets, one per line, at once.
 class RecordingDelegate final : public TaviApplicationDelegate
 {
@@ -39,6 +49,11 @@ public:
     void applicationDidFinishLaunching() override
     {
         say("didFinish");
+        if (m_end == QLatin1String("hold")) {
+            // Launching takes long (a window built on a busy machine).
+            say("holding");
+            holdUntilReleased();
+        }
         const QString end = m_end;
         QTimer::singleShot(0, [end] {
             if (end == QLatin1String("exit"))
@@ -49,16 +64,26 @@ public:
                 say("warned");
                 std::exit(1);
             }
-            if (end == QLatin1String("quit"))
+            if (end == QLatin1String("quit") || end == QLatin1String("slow quit"))
                 QCoreApplication::exit(0);
         });
+    }
+    bool applicationShouldHandleReopen(bool) override
+    {
+        say("reopen");
+        return true;
     }
     void applicationOpenURLs(const QList<QUrl> &urls) override
     {
         for (const QUrl &url : urls)
             say("open " + url.toString().toUtf8());
     }
-    void applicationWillTerminate() override { say("willTerminate"); }
+    void applicationWillTerminate() override
+    {
+        say("willTerminate");
+        if (m_end == QLatin1String("slow quit"))
+            holdUntilReleased(); // a teardown that waits on a settings store that does not answer
+    }
     void applicationWillExit() override { say("willExit"); }
 
 private:
@@ -70,8 +95,9 @@ private:
     QString m_end;
 };
 
-// Child mode: TAVI_LAUNCHER_CHILD=<exit|quit|stay>, TAVI_LAUNCHER_LOCK=<lock file>; a short
-// hand-over unless TAVI_LAUNCHER_OWN_LIMIT is set (then the launcher's own).
+// Child mode: TAVI_LAUNCHER_CHILD=<exit|display lost|quit|slow quit|hold|stay>,
+// TAVI_LAUNCHER_LOCK=<lock file>; a short hand-over unless TAVI_LAUNCHER_OWN_LIMIT is set (then
+// the launcher's own) or TAVI_LAUNCHER_LIMIT_MS gives one.
 int runChild(int &argc, char **argv)
 {
     TaviAppKitLauncher::LaunchOptions options;
@@ -79,7 +105,9 @@ int runChild(int &argc, char **argv)
     options.delegate = std::make_shared<RecordingDelegate>(qEnvironmentVariable("TAVI_LAUNCHER_CHILD"));
     options.singleInstanceName = kName;
     options.singleInstanceLockFile = qEnvironmentVariable("TAVI_LAUNCHER_LOCK");
-    if (!qEnvironmentVariableIsSet("TAVI_LAUNCHER_OWN_LIMIT"))
+    if (qEnvironmentVariableIsSet("TAVI_LAUNCHER_LIMIT_MS"))
+        options.handOverLimit = std::chrono::milliseconds(qEnvironmentVariableIntValue("TAVI_LAUNCHER_LIMIT_MS"));
+    else if (!qEnvironmentVariableIsSet("TAVI_LAUNCHER_OWN_LIMIT"))
         options.handOverLimit = std::chrono::milliseconds(500);
     return TaviAppKitLauncher::run(argc, argv, options);
 }
@@ -111,6 +139,39 @@ ChildRun runChildProcess(const QString &end, const QString &lockFile, const QStr
     run.output = child.readAllStandardOutput();
     run.errors = child.readAllStandardError();
     return run;
+}
+
+// A first instance in a child process, ended (and woken, should it be stopped) when the test ends.
+struct Owner
+{
+    QProcess process;
+    QByteArray output;
+
+    Owner(const QString &end, const QString &lockFile, const QString &release = {})
+    {
+        QProcessEnvironment environment = childEnvironment(end, lockFile);
+        environment.insert(QStringLiteral("TAVI_LAUNCHER_RELEASE"), release);
+        process.setProcessEnvironment(environment);
+        process.start(QCoreApplication::applicationFilePath(), {});
+    }
+    ~Owner()
+    {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        ::kill(pid_t(process.processId()), SIGCONT);
+        process.kill();
+        process.waitForFinished();
+    }
+    bool said(const QByteArray &line)
+    {
+        return QTest::qWaitFor([&] { return (output += process.readAllStandardOutput()).contains(line + '\n'); }, 60000);
+    }
+};
+
+bool touch(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly);
 }
 
 } // namespace
@@ -231,6 +292,93 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(child.state(), QProcess::NotRunning, 60000);
         QCOMPARE(child.exitCode(), 0);
         QCOMPARE(child.readAllStandardOutput(), QByteArray());
+    }
+
+    // The first instance's main thread held up past the hand-over limit while it launches (its
+    // window is built on a busy machine): the link is taken at once all the same, the second
+    // launch ends with 0, and the link is opened once launching is done.
+    void busyOwnerTakesTheLinkAtOnce()
+    {
+        QTemporaryDir root;
+        const QString lockFile = root.filePath(QStringLiteral("App.lock"));
+        const QString release = root.filePath(QStringLiteral("release"));
+        Owner owner(QStringLiteral("hold"), lockFile, release);
+        QVERIFY(owner.said("holding"));
+
+        const ChildRun second = runChildProcess(QStringLiteral("quit"), lockFile, {QStringLiteral("tavi://connect")});
+        QVERIFY2(second.exitCode == 0, second.errors.constData());
+        QCOMPARE(second.output, QByteArray());
+
+        QVERIFY(touch(release));
+        QVERIFY(owner.said("open tavi://connect"));
+        QCOMPARE(owner.output, QByteArray("willFinish\ndidFinish\nholding\nopen tavi://connect\n"));
+    }
+
+    // Links refused while the first instance was stopped (SIGSTOP) are never run when it wakes;
+    // a link handed over afterwards is run, once.
+    void refusedLinksNeverRunLater()
+    {
+        QTemporaryDir root;
+        const QString lockFile = root.filePath(QStringLiteral("App.lock"));
+        Owner owner(QStringLiteral("stay"), lockFile);
+        QVERIFY(owner.said("didFinish"));
+        QCOMPARE(::kill(pid_t(owner.process.processId()), SIGSTOP), 0);
+        for (const QStringList &arguments : {QStringList{QStringLiteral("tavi://one")}, QStringList{},
+                                             QStringList{QStringLiteral("tavi://two"), QStringLiteral("tavi://three")}}) {
+            const ChildRun refused = runChildProcess(QStringLiteral("quit"), lockFile, arguments);
+            QCOMPARE(refused.exitCode, TaviAppKitLauncher::exitCodeInstanceNotAnswering);
+        }
+        QCOMPARE(::kill(pid_t(owner.process.processId()), SIGCONT), 0);
+
+        const ChildRun accepted = runChildProcess(QStringLiteral("quit"), lockFile, {QStringLiteral("tavi://last")});
+        QVERIFY2(accepted.exitCode == 0, accepted.errors.constData());
+        // The refused calls reached the owner before this one: they were dropped by now.
+        QVERIFY(owner.said("open tavi://last"));
+        QCOMPARE(owner.output, QByteArray("willFinish\ndidFinish\nopen tavi://last\n"));
+    }
+
+    // A launch while the first instance is ending (its teardown waits on something that does not
+    // answer): the instance refuses the hand-over as ending, and once it has gone the launch runs
+    // as the instance and opens its link.
+    void launchDuringASlowQuitTakesOver()
+    {
+        QTemporaryDir root;
+        const QString lockFile = root.filePath(QStringLiteral("App.lock"));
+        const QString release = root.filePath(QStringLiteral("release"));
+        // Sees the owner's refusal on the bus.
+        QProcess monitor;
+        monitor.setProcessChannelMode(QProcess::MergedChannels);
+        monitor.start(QStringLiteral("dbus-monitor"), {QStringLiteral("--session"), QStringLiteral("type='error'")});
+        const auto endMonitor = qScopeGuard([&monitor] {
+            monitor.kill();
+            monitor.waitForFinished();
+        });
+        QByteArray monitored;
+        QTRY_VERIFY_WITH_TIMEOUT((monitored += monitor.readAll()).contains("NameLost"), 60000);
+
+        Owner owner(QStringLiteral("slow quit"), lockFile, release);
+        QVERIFY(owner.said("willTerminate"));
+
+        QProcess second;
+        QProcessEnvironment environment = childEnvironment(QStringLiteral("quit"), lockFile);
+        environment.insert(QStringLiteral("TAVI_LAUNCHER_LIMIT_MS"), QStringLiteral("60000"));
+        second.setProcessEnvironment(environment);
+        second.start(QCoreApplication::applicationFilePath(), {QStringLiteral("tavi://connect")});
+        const auto endSecond = qScopeGuard([&second] {
+            second.kill();
+            second.waitForFinished();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT((monitored += monitor.readAll()).contains("com.brimstead.Application.Error.Ending")
+                                     || second.state() == QProcess::NotRunning,
+                                 60000);
+        QVERIFY2(second.state() != QProcess::NotRunning, second.readAllStandardError().constData());
+
+        QVERIFY(touch(release));
+        QVERIFY(owner.process.waitForFinished(60000));
+        QCOMPARE(owner.process.exitCode(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 60000);
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(second.readAllStandardOutput(), QByteArray("willFinish\ndidFinish\nopen tavi://connect\nwillTerminate\n"));
     }
 
     // Nobody holds the lock: the launch takes it and runs as the instance.

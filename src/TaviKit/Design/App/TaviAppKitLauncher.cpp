@@ -15,6 +15,8 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 #include <cstdio>
 #include <cstdlib>
 
@@ -30,6 +32,8 @@ std::unique_ptr<TaviAppMenuController> &g_controller = *new std::unique_ptr<Tavi
 // loop returned: exit() hooks have nothing left to do.
 bool g_ended = false;
 bool g_exitHookInstalled = false;
+// The running instance: told at the end of the process to take no more hand-overs.
+TaviSingleInstance *g_instance = nullptr;
 
 // Registered with atexit() once the delegate has launched: a process that exits while its main
 // loop runs gives the delegate its synchronous teardown, once, on the main thread. (Static
@@ -43,6 +47,8 @@ void endOnExit()
     if (!app || QThread::currentThread() != app->thread())
         return;
     g_ended = true;
+    if (g_instance)
+        g_instance->close();
     g_delegate->applicationWillExit();
 }
 
@@ -57,27 +63,72 @@ QList<QUrl> urlsFromArguments(const QStringList &arguments)
     return urls;
 }
 
-// Pause between two hand-over attempts that were answered at once with an error (the name has
-// no owner yet, or the bus refused the call).
+// Pause between two hand-over attempts that were answered at once without taking the launch (the
+// name has no owner yet, or its owner is ending).
 constexpr qint64 kHandOverPauseMs = 250;
 // How long the desktop's notification server may take to take the message of a launch that
 // could not hand over.
 constexpr std::chrono::milliseconds kNotificationLimit{2000};
 
-// Hands the launch to the owner of `name`, again and again until it answers; gives up once
-// `limit` has passed without an answer, also in the middle of a call (which gets only the time
-// that is left).
-bool handOver(const QString &name, const QStringList &urls, std::chrono::milliseconds limit)
+enum class LaunchRole { handedOver, instance, notAnswered };
+
+// A launch that found the instance lock held: hands its URLs to the owner of `name`, or, once the
+// instance before it has ended (the lock is free), takes the lock and runs as the instance itself.
+// Each call is answered at once by a healthy owner; a call that is not answered in time is never
+// sent again (its owner is frozen, and drops it should it wake). An owner that says it is ending is
+// waited for: the wait starts again from that answer, so its teardown has the whole limit.
+LaunchRole handOverOrTakeOver(const QString &name, const QStringList &urls, std::chrono::milliseconds limit,
+                              TaviInstanceLock &lock, const QString &lockFile)
 {
-    const QDeadlineTimer deadline(limit);
+    QDeadlineTimer deadline(limit);
+    bool ownerEnding = false;
     for (;;) {
-        const std::chrono::milliseconds left(std::max<qint64>(1, deadline.remainingTime()));
-        if (TaviSingleInstance::forwardToRunningInstance(name, urls, left))
-            return true;
+        switch (TaviSingleInstance::handOver(name, urls, deadline)) {
+        case TaviSingleInstance::HandOverResult::accepted:
+            return LaunchRole::handedOver;
+        case TaviSingleInstance::HandOverResult::notAnswered:
+            return LaunchRole::notAnswered;
+        case TaviSingleInstance::HandOverResult::ending:
+            if (!ownerEnding) {
+                ownerEnding = true;
+                deadline = QDeadlineTimer(limit);
+            }
+            break;
+        case TaviSingleInstance::HandOverResult::noOwner:
+            break;
+        }
+        if (lock.acquire(lockFile) == TaviInstanceLock::Result::acquired)
+            return LaunchRole::instance;
         if (deadline.hasExpired())
-            return false;
+            return LaunchRole::notAnswered;
         QThread::msleep(static_cast<unsigned long>(std::clamp<qint64>(deadline.remainingTime(), 1, kHandOverPauseMs)));
+        if (lock.acquire(lockFile) == TaviInstanceLock::Result::acquired)
+            return LaunchRole::instance;
     }
+}
+
+// Hand-overs that arrive before launching has finished wait here and are delivered in their order
+// once the delegate has launched (and opened the launch's own URLs).
+bool g_launched = false;
+std::vector<std::function<void()>> &g_pendingHandOvers = *new std::vector<std::function<void()>>();
+
+void deliverWhenLaunched(std::function<void()> delivery)
+{
+    if (g_launched)
+        delivery();
+    else
+        g_pendingHandOvers.push_back(std::move(delivery));
+}
+
+void deliverPendingHandOvers()
+{
+    // A delivery may turn the event loop: what arrives meanwhile queues behind the rest.
+    while (!g_pendingHandOvers.empty()) {
+        std::function<void()> next = std::move(g_pendingHandOvers.front());
+        g_pendingHandOvers.erase(g_pendingHandOvers.begin());
+        next();
+    }
+    g_launched = true;
 }
 
 // The message of a launch that could not hand over, also where a program started from the
@@ -179,8 +230,12 @@ int run(int &argc, char **argv, LaunchOptions options)
         case TaviInstanceLock::Result::acquired:
             break;
         case TaviInstanceLock::Result::heldByOther: {
-            if (handOver(options.singleInstanceName, texts, options.handOverLimit))
+            const LaunchRole role = handOverOrTakeOver(options.singleInstanceName, texts, options.handOverLimit, lock,
+                                                       options.singleInstanceLockFile);
+            if (role == LaunchRole::handedOver)
                 return 0;
+            if (role == LaunchRole::instance)
+                break;
             const QString appName = options.menu.appName;
             const QString message = instanceNotAnsweringMessage(
                 appName, TaviInstanceLock::holderProcessId(options.singleInstanceLockFile), texts);
@@ -196,25 +251,36 @@ int run(int &argc, char **argv, LaunchOptions options)
         }
     }
 
+    // Holding the lock, this is the instance: it queues for the name should the instance before it
+    // still hold it on its way out. Without a lock the name alone decides.
     TaviSingleInstance instance;
-    if (!options.singleInstanceName.isEmpty() && !instance.claim(options.singleInstanceName)) {
-        if (TaviSingleInstance::forwardToRunningInstance(options.singleInstanceName, texts))
+    if (!options.singleInstanceName.isEmpty()
+        && !instance.claim(options.singleInstanceName,
+                           lock.isHeld() ? TaviSingleInstance::Claim::waitInLine : TaviSingleInstance::Claim::alone)) {
+        if (TaviSingleInstance::forwardToRunningInstance(options.singleInstanceName, texts, options.handOverLimit))
             return 0;
-        // The name's owner did not answer and (when there is a lock) does not hold it: carry on as
-        // the only one.
+        // The name's owner did not take the launch and (when there is a lock) does not hold it:
+        // carry on as the only one.
     }
+    g_instance = &instance;
 
     g_delegate = std::move(options.delegate);
     if (g_delegate)
         g_delegate->applicationWillFinishLaunching();
     g_controller = std::make_unique<TaviAppMenuController>(std::move(options.menu));
 
-    QObject::connect(&instance, &TaviSingleInstance::reopenRequested, &app, [] { deliverReopen(); });
+    QObject::connect(&instance, &TaviSingleInstance::reopenRequested, &app,
+                     [] { deliverWhenLaunched([] { deliverReopen(); }); });
     QObject::connect(&instance, &TaviSingleInstance::openURLsRequested, &app, [](const QList<QUrl> &forwarded) {
-        if (g_delegate)
-            g_delegate->applicationOpenURLs(forwarded);
+        deliverWhenLaunched([forwarded] {
+            if (g_delegate)
+                g_delegate->applicationOpenURLs(forwarded);
+        });
     });
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [] {
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&instance] {
+        // Hand-overs from here on are refused as "ending": their launches wait for this process
+        // to go and then run as the instance.
+        instance.close();
         if (g_ended)
             return;
         g_ended = true;
@@ -223,8 +289,10 @@ int run(int &argc, char **argv, LaunchOptions options)
     });
 
     QTimer::singleShot(0, &app, [urls] {
-        if (!g_delegate)
+        if (!g_delegate) {
+            deliverPendingHandOvers();
             return;
+        }
         g_delegate->applicationDidFinishLaunching();
         // Registered once launching is done: exit() runs the hook before the static objects made
         // up to here (the teardown's own among them) are destroyed.
@@ -235,10 +303,12 @@ int run(int &argc, char **argv, LaunchOptions options)
         }
         if (!urls.isEmpty())
             g_delegate->applicationOpenURLs(urls);
+        deliverPendingHandOvers();
     });
 
     const int code = app.exec();
     g_ended = true;
+    g_instance = nullptr;
     g_controller.reset();
     return code;
 }

@@ -23,13 +23,14 @@ struct LaunchOptions {
     // With a single-instance name: the file whose exclusive lock the running
     // instance holds for the life of its process. A launch that finds it held
     // never starts its delegate: it hands over to the owner of the bus name,
-    // giving up once handOverLimit has passed without an answer, and then ends
-    // with a message on standard error, in the log and as a desktop
-    // notification that names the links it could not hand over (the owner is
-    // frozen, or on another session bus). Empty: the bus name alone. A healthy
-    // owner answers within a fraction of the limit, also on a busy machine: with
-    // every core busy (stress-ng --cpu 8), 30 hand-overs to the sanitizer build
-    // were answered in 0.9 s (median) and 1.4 s at the most.
+    // which answers on a thread of its own (also while its main thread is
+    // busy) and opens the links once it has launched. An owner that is ending
+    // refuses, and the launch waits for it to go (the lock free), then runs as
+    // the instance. A call not answered within handOverLimit is never sent
+    // again (nor run, should its frozen owner wake): the launch ends with a
+    // message on standard error, in the log and as a desktop notification that
+    // names the links it could not hand over (the owner is frozen, or on
+    // another session bus). Empty: the bus name alone.
     QString singleInstanceLockFile;
     std::chrono::milliseconds handOverLimit{5000};
 };
