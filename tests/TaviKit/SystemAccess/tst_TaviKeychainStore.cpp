@@ -25,6 +25,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -254,6 +255,31 @@ private Q_SLOTS:
         QVERIFY(!TaviKeychainStore::exists("com.brimstead.test", "damaged"));
         QCOMPARE(TaviKeychainStore::load("com.brimstead.test", "damaged"), std::nullopt);
         TaviKeychainStore::deleteItem("com.brimstead.test", "damaged");
+    }
+
+    // The folder is made private through itself: a link in its place (here to a shared sticky
+    // folder) fails the save, and the folder it names keeps its mode and gets nothing.
+    void aLinkInTheFolderPlaceIsRefused()
+    {
+        const QString folder = QFileInfo(TaviSecretFileBackend().filePath()).path();
+        QVERIFY(QDir(folder).removeRecursively());
+        const QString shared = m_env->root() + "/shared";
+        QVERIFY(QDir().mkpath(shared));
+        QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+        QCOMPARE(::symlink(QFile::encodeName(shared).constData(), QFile::encodeName(folder).constData()), 0);
+        try {
+            TaviKeychainStore::save("not there", "com.brimstead.test", "linked");
+            QFAIL("saved through a link");
+        } catch (const TaviPlatformError &error) {
+            QCOMPARE(error.domain(), QStringLiteral("TaviKeychainStore"));
+            QCOMPARE(error.code(), 4);
+            QVERIFY2(error.description().contains("is a symbolic link"), qPrintable(error.description()));
+        }
+        struct stat info;
+        QCOMPARE(::stat(QFile::encodeName(shared).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 07777, mode_t(01777));
+        QCOMPARE(QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        QVERIFY(!TaviKeychainStore::exists("com.brimstead.test", "linked"));
     }
 #endif
 };
