@@ -1,7 +1,9 @@
 #include "PrivateGnomeKeyring.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusContext>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
@@ -9,19 +11,71 @@
 #include <QFile>
 #include <QProcessEnvironment>
 #include <QTest>
+#include <QThread>
 
+#include <atomic>
 #include <utility>
 
 namespace {
 
 const QString kSecrets = QStringLiteral("org.freedesktop.secrets");
+const QString kServicePath = QStringLiteral("/org/freedesktop/secrets");
+const QString kServiceInterface = QStringLiteral("org.freedesktop.Secret.Service");
+const QString kPrompterPath = QStringLiteral("/org/gnome/keyring/Prompter");
 
 bool secretsOnTheBus()
 {
     return QDBusConnection::sessionBus().interface()->isServiceRegistered(kSecrets);
 }
 
+// A secret as the Secret Service carries it: (session, parameters, value, content type).
+struct KeyringSecret {
+    QDBusObjectPath session;
+    QByteArray parameters;
+    QByteArray value;
+    QString contentType;
+};
+
+QDBusArgument &operator<<(QDBusArgument &argument, const KeyringSecret &secret)
+{
+    argument.beginStructure();
+    argument << secret.session << secret.parameters << secret.value << secret.contentType;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument &operator>>(const QDBusArgument &argument, KeyringSecret &secret)
+{
+    argument.beginStructure();
+    argument >> secret.session >> secret.parameters >> secret.value >> secret.contentType;
+    argument.endStructure();
+    return argument;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(KeyringSecret)
+
+// The desktop's prompter (the dialog that asks for a keyring's password) as this process plays
+// it: each prompt the daemon begins is counted and refused at once, and the daemon ends it as
+// dismissed. Lives on a thread of its own, so that it answers while the test's thread waits
+// inside a blocking Secret Service call.
+class StandInPrompter : public QObject, protected QDBusContext
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.gnome.keyring.internal.Prompter")
+
+public:
+    std::atomic<int> begun = 0;
+
+public Q_SLOTS:
+    void BeginPrompting(const QDBusObjectPath &callback)
+    {
+        Q_UNUSED(callback)
+        ++begun;
+        sendErrorReply(QStringLiteral("org.gnome.keyring.Prompter.Failed"), QStringLiteral("nobody answers prompts here"));
+    }
+};
 
 const QString PrivateGnomeKeyring::password = QStringLiteral("test-login-password");
 const QString PrivateGnomeKeyring::loginCollection = QStringLiteral("/org/freedesktop/secrets/collection/login");
@@ -29,11 +83,32 @@ const QString PrivateGnomeKeyring::loginCollection = QStringLiteral("/org/freede
 PrivateGnomeKeyring::PrivateGnomeKeyring(QString root) : m_root(std::move(root))
 {
     qDBusRegisterMetaType<QMap<QString, QString>>();
+    qDBusRegisterMetaType<KeyringSecret>();
 }
 
 PrivateGnomeKeyring::~PrivateGnomeKeyring()
 {
     stop();
+    stopPrompter();
+}
+
+int PrivateGnomeKeyring::promptsBegun() const
+{
+    return m_prompter ? m_prompter->begun.load() : 0;
+}
+
+void PrivateGnomeKeyring::stopPrompter()
+{
+    if (!m_prompter)
+        return;
+    QMetaObject::invokeMethod(
+        m_prompter, [] { QDBusConnection::sessionBus().unregisterObject(kPrompterPath); }, Qt::BlockingQueuedConnection);
+    m_prompterThread->quit();
+    m_prompterThread->wait();
+    delete m_prompter;
+    delete m_prompterThread;
+    m_prompter = nullptr;
+    m_prompterThread = nullptr;
 }
 
 bool PrivateGnomeKeyring::start()
@@ -48,6 +123,27 @@ bool PrivateGnomeKeyring::start()
     if (bus.interface()->serviceOwner(prompter).value() != bus.baseService() && !bus.registerService(prompter)) {
         m_error = QStringLiteral("cannot own the prompter's name");
         return false;
+    }
+    if (!m_prompter) {
+        m_prompterThread = new QThread;
+        m_prompterThread->setObjectName(QStringLiteral("StandInPrompter"));
+        m_prompter = new StandInPrompter;
+        m_prompter->moveToThread(m_prompterThread);
+        m_prompterThread->start();
+        // Exported from its own thread: QtDBus gives the object helpers that must live beside it.
+        bool exported = false;
+        QMetaObject::invokeMethod(
+            m_prompter,
+            [this, &exported] {
+                exported = QDBusConnection::sessionBus().registerObject(kPrompterPath, m_prompter,
+                                                                        QDBusConnection::ExportAllSlots);
+            },
+            Qt::BlockingQueuedConnection);
+        if (!exported) {
+            m_error = QStringLiteral("cannot export the stand-in prompter");
+            stopPrompter();
+            return false;
+        }
     }
     const QString runtime = m_root + QStringLiteral("/keyring-runtime");
     QDir().mkpath(runtime);
@@ -114,3 +210,27 @@ QString PrivateGnomeKeyring::itemLabel(const QString &itemPath)
         return {};
     return reply.arguments().constFirst().value<QDBusVariant>().variant().toString();
 }
+
+bool PrivateGnomeKeyring::lockLogin()
+{
+    const QDBusMessage locked = call(kServicePath, kServiceInterface, QStringLiteral("Lock"),
+                                     {QVariant::fromValue(QList<QDBusObjectPath>{QDBusObjectPath(loginCollection)})});
+    return locked.type() == QDBusMessage::ReplyMessage;
+}
+
+bool PrivateGnomeKeyring::unlockLogin()
+{
+    const QDBusMessage session = call(kServicePath, kServiceInterface, QStringLiteral("OpenSession"),
+                                      {QStringLiteral("plain"), QVariant::fromValue(QDBusVariant(QString()))});
+    if (session.type() != QDBusMessage::ReplyMessage || session.arguments().size() != 2)
+        return false;
+    const KeyringSecret master{session.arguments().at(1).value<QDBusObjectPath>(), {}, password.toUtf8(),
+                               QStringLiteral("text/plain")};
+    const QDBusMessage unlocked =
+        call(kServicePath, QStringLiteral("org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface"),
+             QStringLiteral("UnlockWithMasterPassword"),
+             {QVariant::fromValue(QDBusObjectPath(loginCollection)), QVariant::fromValue(master)});
+    return unlocked.type() == QDBusMessage::ReplyMessage;
+}
+
+#include "PrivateGnomeKeyring.moc"

@@ -9,11 +9,15 @@
 
 #include <optional>
 
+class QThread;
+class StandInPrompter;
+
 // A real gnome-keyring-daemon (its Secret Service only) on the session bus this process uses,
 // with its keyrings below the test's HOME and its sockets in a runtime folder of its own
 // (inside `root`). It creates and unlocks the "login" collection with `password`. Whatever
-// would ask the user to unlock something asks this process, which refuses: no prompter
-// program is started, display or not. Stops the daemon when destroyed.
+// would ask the user to unlock something asks this process, which refuses each prompt (the
+// daemon then ends it as dismissed) and counts it: no prompter program is started, display or
+// not. Stops the daemon when destroyed.
 class PrivateGnomeKeyring
 {
 public:
@@ -28,6 +32,13 @@ public:
     // Ends the daemon and waits until its name has left the bus.
     bool stop();
     QString error() const { return m_error; }
+    // How many prompts the daemon has begun since start() (each refused).
+    int promptsBegun() const;
+
+    // Locks the "login" collection, as the desktop does when the screen locks.
+    static bool lockLogin();
+    // Unlocks it with its password, asking nobody (as the user's login does).
+    static bool unlockLogin();
 
     // A call to the Secret Service (org.freedesktop.secrets), waiting for its answer.
     static QDBusMessage call(const QString &path, const QString &interface, const QString &method,
@@ -38,7 +49,11 @@ public:
     static QString itemLabel(const QString &itemPath);
 
 private:
+    void stopPrompter();
+
     QString m_root;
     QProcess m_daemon;
     QString m_error;
+    QThread *m_prompterThread = nullptr;
+    StandInPrompter *m_prompter = nullptr;
 };

@@ -34,7 +34,6 @@
 #include <mutex>
 #include <thread>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -133,6 +132,9 @@ struct SystemSOCKSProxyGuard::Core
     // The marker's content when it is a file only this user can have written, in this user's
     // private folder, and decodes; whoever it names as its writer.
     std::optional<TorProxyGuardSnapshot> readMarker() const;
+    // Creates the marker's folder when missing and makes it private; throws when it cannot, or
+    // when a link or another user's folder stands in its place.
+    void makeMarkerFolderPrivate() const;
     void writeMarker(const TorProxyGuardSnapshot &snapshot) const;
     void removeMarker() const;
     // Keeps a marker that is not to be used beside the place of the next one, with a warning;
@@ -636,15 +638,22 @@ std::optional<TorProxyGuardSnapshot> SystemSOCKSProxyGuard::Core::readMarker() c
     return TorProxyGuardSnapshot::decode(contents.bytes);
 }
 
-void SystemSOCKSProxyGuard::Core::writeMarker(const TorProxyGuardSnapshot &snapshot) const
+void SystemSOCKSProxyGuard::Core::makeMarkerFolderPrivate() const
 {
     // The backup names the user's proxies: only the user reads it, in a folder only the user
     // opens.
     const QString dir = QFileInfo(markerPath).absolutePath();
     if (!QDir().mkpath(dir))
         throw std::runtime_error(("Could not create the folder " + dir).toStdString());
-    if (::chmod(QFile::encodeName(dir).constData(), 0700) != 0)
-        throw std::runtime_error(("Could not make the folder " + dir + " private").toStdString());
+    // Set through the folder itself: a link in its place is refused, never followed, and
+    // nothing is written into (or moved about in) the folder it names.
+    if (const std::optional<QString> problem = TaviOwnFile::makeFolderPrivate(dir))
+        throw std::runtime_error(("Could not make the folder " + dir + " private: " + *problem).toStdString());
+}
+
+void SystemSOCKSProxyGuard::Core::writeMarker(const TorProxyGuardSnapshot &snapshot) const
+{
+    makeMarkerFolderPrivate();
     QSaveFile file(markerPath);
     if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         throw std::runtime_error((markerPath + QStringLiteral(": ") + file.errorString()).toStdString());
@@ -786,6 +795,7 @@ TorProxyGuardSnapshot SystemSOCKSProxyGuard::Core::enable(int socksPort, std::op
         Found aside = previous;
         if (aside.kind == Found::Kind::endedRun)
             aside.problem = QStringLiteral("was left by process %1, which has ended").arg(previous.snapshot->ownerPID);
+        makeMarkerFolderPrivate();
         moveMarkerAside(aside);
     }
     writeMarker(snapshot);

@@ -1,8 +1,8 @@
 #include "TaviKit/Platform/TaviAtomicFile.h"
 
+#include "TaviKit/Platform/TaviOwnFile.h"
 #include "TaviKit/Platform/TaviSuiteFileIO.h"
 
-#include <QFile>
 #include <QSaveFile>
 
 #include <cerrno>
@@ -62,9 +62,8 @@ std::optional<QString> makePrivateFolder(const QString &path)
 {
     if (!TaviSuiteFileIO::ensurePrivateDirectory(path))
         return systemError(errno);
-    if (::chmod(QFile::encodeName(path).constData(), 0700) != 0)
-        return systemError(errno);
-    return std::nullopt;
+    // Set through the folder itself: a link in its place is refused, never followed.
+    return TaviOwnFile::makeFolderPrivate(path);
 }
 
 } // namespace TaviAtomicFile

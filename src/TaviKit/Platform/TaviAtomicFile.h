@@ -22,7 +22,9 @@ std::optional<QString> write(const QString &path, const QByteArray &bytes,
 constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 // Creates the folder `path` and its missing parents with mode 0700 (parents that exist keep
-// their mode), and sets `path` itself to 0700 also when it existed.
+// their mode), and sets `path` itself to 0700 also when it existed. A symbolic link, a file or
+// another user's folder at `path` is refused ("is a symbolic link", ...), and what a link
+// names is left as it was.
 std::optional<QString> makePrivateFolder(const QString &path);
 
 } // namespace TaviAtomicFile

@@ -16,8 +16,12 @@
 //
 // Each pair has one place. Secrets found in that file (written by an earlier version, or while
 // the file store was allowed and no service answered) count as the pair's: `load` and `exists`
-// see them and `deleteItem` removes them, and every call that reaches a Secret Service first
-// moves them into it (each leaves the file once the service holds it).
+// see them and `deleteItem` removes them, and `save` and `load` move them into the Secret
+// Service when one answers (each leaves the file once the service holds it). Moving into a
+// locked keyring makes the service ask the user to unlock it: `exists` never moves anything,
+// and once the keyring stayed locked in this process (the user dismissed the prompt, here or
+// for a `save`), the file's secrets move only while it is unlocked, never with a prompt of
+// their own.
 namespace TaviKeychainStore {
 
 // Whether `save` may write to the unencrypted file when no Secret Service answers. Off unless
@@ -32,7 +36,8 @@ bool isFileStoreAllowed();
 void save(const QString &secret, const QString &service, const QString &account);
 
 // The stored text; none when there is no item, it cannot be read, or its bytes are not
-// UTF-8. Reading a locked item may make the service ask the user to unlock it.
+// UTF-8. Reading a locked item may make the service ask the user to unlock it, once per call:
+// when the user declines, an item the file does not hold reads as none.
 std::optional<QString> load(const QString &service, const QString &account);
 
 // Whether the pair has an item, never asking the user: a locked item counts as present.

@@ -531,6 +531,48 @@ private slots:
         QVERIFY(guard->restoreIfNeeded());
     }
 
+    // The marker's folder is made private through itself: a link in its place (here to a shared
+    // sticky folder) fails the switch before any setting changes, and the folder it names keeps
+    // its mode and its files (a backup found there is not moved about either).
+    void aLinkInTheFolderPlaceIsRefused_data()
+    {
+        QTest::addColumn<bool>("markerThere");
+        QTest::newRow("no marker") << false;
+        QTest::newRow("a marker in the folder it names") << true;
+    }
+    void aLinkInTheFolderPlaceIsRefused()
+    {
+        QFETCH(bool, markerThere);
+        apply(dormantHosts());
+        const QString before = allSettings();
+        const QString shared = m_env->root() + QStringLiteral("/shared");
+        QVERIFY(QDir().mkpath(shared));
+        QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+        QCOMPARE(::symlink(QFile::encodeName(shared).constData(), QFile::encodeName(m_env->root() + QStringLiteral("/guard")).constData()), 0);
+        auto guard = makeGuard();
+        QStringList files;
+        if (markerThere) {
+            QFile marker(shared + QStringLiteral("/tor-proxy-guard.json"));
+            QVERIFY(marker.open(QIODevice::WriteOnly));
+            marker.write("{}");
+            marker.close();
+            QVERIFY(marker.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+            files << QFileInfo(guard->markerPath()).fileName();
+        }
+        QString error;
+        try {
+            guard->enableSystemProxy(9050);
+        } catch (const std::exception &e) {
+            error = QString::fromUtf8(e.what());
+        }
+        QVERIFY2(error.endsWith(QStringLiteral(" private: is a symbolic link")), qPrintable(error));
+        QCOMPARE(allSettings(), before);
+        struct stat dir{};
+        QCOMPARE(::stat(QFile::encodeName(shared).constData(), &dir), 0);
+        QCOMPARE(int(dir.st_mode & 07777), 01777);
+        QCOMPARE(QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), files);
+    }
+
     void asyncFormsDeliverResultsAndErrors()
     {
         apply(dormantHosts());

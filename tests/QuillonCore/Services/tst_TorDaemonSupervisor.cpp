@@ -22,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <thread>
 #include <vector>
 
@@ -463,11 +464,28 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(s.runtimePaths().torrcFile));
     }
 
-    // A product folder that is there but cannot be written (here /proc/self, whose mode nobody
-    // may change) stops the start with exactly that, in the interface language; tor never runs.
+    // A product folder that is there but cannot be written (this process's folder in /proc,
+    // whose mode nobody may change) stops the start with exactly that, in the interface
+    // language; tor never runs. So does a link in the folder's place (here to a shared sticky
+    // folder), which is never followed: the folder it names keeps its mode and gets nothing.
+    void unwritableProductFolderLaunchesNothing_data()
+    {
+        QTest::addColumn<bool>("link");
+        QTest::newRow("mode nobody may change") << false;
+        QTest::newRow("a link in its place") << true;
+    }
     void unwritableProductFolderLaunchesNothing()
     {
-        TorDaemonSupervisor s(QStringLiteral("/proc/self"));
+        QFETCH(bool, link);
+        QString folder = QStringLiteral("/proc/%1").arg(::getpid());
+        const QString shared = m_env->root() + "/shared";
+        if (link) {
+            folder = m_env->root() + "/linked";
+            QVERIFY(QDir().mkpath(shared));
+            QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+            QCOMPARE(::symlink(QFile::encodeName(shared).constData(), QFile::encodeName(folder).constData()), 0);
+        }
+        TorDaemonSupervisor s(folder);
         s.setExtraSearchDirectories({m_wrappers + "/real"});
         std::optional<TorFolderError> error;
         try {
@@ -477,9 +495,16 @@ private Q_SLOTS:
         }
         QVERIFY(error);
         QCOMPARE(error->kind(), TorFolderError::Kind::notWritable);
-        QVERIFY(error->description(TaviLanguage::en).startsWith("The folder /proc/self cannot be written ("));
-        QVERIFY(error->description(TaviLanguage::tr).startsWith(QStringLiteral("/proc/self klasörüne yazılamıyor (")));
+        QVERIFY(error->description(TaviLanguage::en).startsWith("The folder " + folder + " cannot be written ("));
+        QVERIFY(error->description(TaviLanguage::tr).startsWith(folder + QStringLiteral(" klasörüne yazılamıyor (")));
         QVERIFY(!s.isRunning());
+        if (link) {
+            QCOMPARE(error->payload().reason, QStringLiteral("is a symbolic link"));
+            struct stat status {};
+            QCOMPARE(::stat(QFile::encodeName(shared).constData(), &status), 0);
+            QCOMPARE(int(status.st_mode & 07777), 01777);
+            QCOMPARE(QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        }
     }
 
     // Whatever the umask: the product folder 0700, the torrc (it may hold bridge lines) 0600.

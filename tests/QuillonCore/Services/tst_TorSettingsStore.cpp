@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 class TestTorSettingsStore : public QObject
 {
@@ -217,8 +218,8 @@ private Q_SLOTS:
     }
 
     // A folder that is not there and cannot be made is named so; one that is there but cannot be
-    // written (here /proc/self, whose mode nobody may change) is named as that, never as one
-    // that "could not be created".
+    // written (here this process's folder in /proc, whose mode nobody may change) is named as
+    // that, never as one that "could not be created".
     void saveFailsWhenTheFolderCannotBeMade_data()
     {
         QTest::addColumn<QString>("folder"); // below the test's root unless absolute
@@ -229,7 +230,7 @@ private Q_SLOTS:
             << "blocker/sub" << TorFolderError::Kind::notCreated << "Could not create the folder %1 (%2)."
             << "%1 klasörü oluşturulamadı (%2).";
         QTest::newRow("there, cannot be written")
-            << "/proc/self" << TorFolderError::Kind::notWritable
+            << QStringLiteral("/proc/%1").arg(::getpid()) << TorFolderError::Kind::notWritable
             << "The folder %1 cannot be written (%2). Make it writable for your user, then try again."
             << "%1 klasörüne yazılamıyor (%2). Klasörü kullanıcınız için yazılabilir yapıp yeniden deneyin.";
     }
@@ -256,6 +257,48 @@ private Q_SLOTS:
         QFETCH(QString, turkish);
         QCOMPARE(error->description(TaviLanguage::en), english.arg(path, reason));
         QCOMPARE(error->description(TaviLanguage::tr), turkish.arg(path, reason));
+    }
+
+    // The folder is made private through itself: a link in its place (here to a shared sticky
+    // folder) fails the save with the reason, and a file of an older layout read through it is
+    // not rewritten. The folder the link names keeps its mode and its files.
+    void aLinkInTheFolderPlaceIsRefused_data()
+    {
+        QTest::addColumn<bool>("saving");
+        QTest::newRow("save") << true;
+        QTest::newRow("old layout read") << false;
+    }
+    void aLinkInTheFolderPlaceIsRefused()
+    {
+        QFETCH(bool, saving);
+        QuillonTestEnvironment env;
+        const QString shared = env.root() + "/shared";
+        const QString folder = env.root() + "/Quillon";
+        QVERIFY(QDir().mkpath(shared));
+        QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+        QCOMPARE(::symlink(QFile::encodeName(shared).constData(), QFile::encodeName(folder).constData()), 0);
+        TorSettingsStore store(folder);
+        if (saving) {
+            std::optional<TorFolderError> error;
+            try {
+                store.save(TorSettings());
+            } catch (const TorFolderError &e) {
+                error = e;
+            }
+            QVERIFY(error);
+            QCOMPARE(error->kind(), TorFolderError::Kind::notWritable);
+            QCOMPARE(error->payload().reason, QStringLiteral("is a symbolic link"));
+            QCOMPARE(QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        } else {
+            write(shared + "/settings.json", "{}");
+            store.load();
+            QCOMPARE(read(shared + "/settings.json"), QByteArray("{}"));
+            QCOMPARE(QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                     QStringList{"settings.json"});
+        }
+        struct stat status {};
+        QCOMPARE(::stat(QFile::encodeName(shared).constData(), &status), 0);
+        QCOMPARE(int(status.st_mode & 07777), 01777);
     }
 };
 

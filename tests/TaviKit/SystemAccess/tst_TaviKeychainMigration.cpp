@@ -121,12 +121,14 @@ private Q_SLOTS:
     {
         m_keyring = std::make_unique<PrivateGnomeKeyring>(m_env.root());
         QVERIFY2(m_keyring->start(), qPrintable(m_keyring->error()));
-        // The first call that reaches the service moves every secret of the file.
+        // Whether a secret exists is answered without moving anything; the first load that
+        // reaches the service moves every secret of the file.
         QVERIFY(TaviKeychainStore::exists(kService, "kept"));
+        QCOMPARE(filePairs().size(), 2);
+        QCOMPARE(TaviKeychainStore::load(kService, "kept"), std::optional<QString>("from an earlier version"));
         QVERIFY(filePairs().isEmpty());
         for (const QString &account : {QStringLiteral("kept"), QStringLiteral("allowed")})
             QCOMPARE(PrivateGnomeKeyring::itemPaths({{"service", kService}, {"account", account}}).value_or(QStringList()).size(), 1);
-        QCOMPARE(TaviKeychainStore::load(kService, "kept"), std::optional<QString>("from an earlier version"));
         QCOMPARE(TaviKeychainStore::load(kService, "allowed"), std::optional<QString>("allowed in the file"));
         // Cleared for good: no copy left anywhere to come back.
         TaviKeychainStore::deleteItem(kService, "kept");
@@ -150,6 +152,45 @@ private Q_SLOTS:
         const std::optional<QStringList> items = PrivateGnomeKeyring::itemPaths({{"service", kService}, {"account", account}});
         QVERIFY(items && items->size() == 1);
         QCOMPARE(PrivateGnomeKeyring::itemLabel(items->constFirst()), label);
+    }
+
+    // MARK: - The keyring is locked
+
+    // Whether a secret exists never asks the user, also while the file still holds secrets that
+    // are to move into a locked keyring. A load asks to unlock it for the move; once the user
+    // dismissed that, no call asks again just to move them (the user's own save still asks),
+    // and an unlocked keyring takes them without a word.
+    void aLockedKeyringIsNotUnlockedJustToMoveTheFile()
+    {
+        writeEarlierFile({{"waiting", "moves once unlocked"}});
+        QVERIFY(PrivateGnomeKeyring::lockLogin());
+        const int prompts = m_keyring->promptsBegun();
+
+        QVERIFY(TaviKeychainStore::exists(kService, "waiting"));
+        QVERIFY(TaviKeychainStore::exists(kService, "home")); // locked in the service
+        QVERIFY(!TaviKeychainStore::exists(kService, "never saved"));
+        QCOMPARE(m_keyring->promptsBegun(), prompts);
+        QCOMPARE(filePairs(), QStringList{kService + "/waiting"});
+
+        // One prompt, dismissed: the service's item stays unread, and is not asked for again in
+        // the same call.
+        QCOMPARE(TaviKeychainStore::load(kService, "home"), std::nullopt);
+        QCOMPARE(m_keyring->promptsBegun(), prompts + 1);
+        // The file's secret reads from the file without a prompt.
+        QCOMPARE(TaviKeychainStore::load(kService, "waiting"), std::optional<QString>("moves once unlocked"));
+        QVERIFY(TaviKeychainStore::exists(kService, "waiting"));
+        QCOMPARE(m_keyring->promptsBegun(), prompts + 1);
+        // A new secret needs the keyring: its save asks once, for itself.
+        QVERIFY_THROWS_EXCEPTION(TaviPlatformError, TaviKeychainStore::save("new", kService, "after dismissal"));
+        QCOMPARE(m_keyring->promptsBegun(), prompts + 2);
+        QCOMPARE(filePairs(), QStringList{kService + "/waiting"});
+
+        QVERIFY(PrivateGnomeKeyring::unlockLogin());
+        QCOMPARE(TaviKeychainStore::load(kService, "waiting"), std::optional<QString>("moves once unlocked"));
+        QVERIFY(filePairs().isEmpty());
+        QCOMPARE(PrivateGnomeKeyring::itemPaths({{"service", kService}, {"account", "waiting"}}).value_or(QStringList()).size(), 1);
+        QCOMPARE(TaviKeychainStore::load(kService, "home"), std::optional<QString>("secret of home"));
+        QCOMPARE(m_keyring->promptsBegun(), prompts + 2);
     }
 
     // MARK: - The service goes away

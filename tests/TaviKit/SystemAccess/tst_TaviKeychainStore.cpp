@@ -9,12 +9,8 @@
 #include "TaviKit/Utilities/TaviAppLogger.h"
 #include "TaviKit/Utilities/TaviPlatformError.h"
 
-#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#include <QDBusMetaType>
-#include <QDBusObjectPath>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,52 +21,11 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 
-namespace {
-
-const QString kServicePath = QStringLiteral("/org/freedesktop/secrets");
-
-#ifdef TAVI_KEYCHAIN_SECRET_SERVICE
-
-// A secret as the Secret Service carries it: (session, parameters, value, content type).
-struct Secret {
-    QDBusObjectPath session;
-    QByteArray parameters;
-    QByteArray value;
-    QString contentType;
-};
-
-QDBusArgument &operator<<(QDBusArgument &argument, const Secret &secret)
-{
-    argument.beginStructure();
-    argument << secret.session << secret.parameters << secret.value << secret.contentType;
-    argument.endStructure();
-    return argument;
-}
-
-const QDBusArgument &operator>>(const QDBusArgument &argument, Secret &secret)
-{
-    argument.beginStructure();
-    argument >> secret.session >> secret.parameters >> secret.value >> secret.contentType;
-    argument.endStructure();
-    return argument;
-}
-
-QDBusMessage callSecrets(const QString &path, const QString &interface, const QString &method, const QVariantList &arguments)
-{
-    return PrivateGnomeKeyring::call(path, interface, method, arguments);
-}
-
-#endif
-
-} // namespace
-
 Q_DECLARE_METATYPE(std::optional<QString>)
-#ifdef TAVI_KEYCHAIN_SECRET_SERVICE
-Q_DECLARE_METATYPE(Secret)
-#endif
 
 class TestTaviKeychainStore : public QObject
 {
@@ -104,7 +59,6 @@ private Q_SLOTS:
     {
         m_env = std::make_unique<QuillonTestEnvironment>();
 #ifdef TAVI_KEYCHAIN_SECRET_SERVICE
-        qDBusRegisterMetaType<Secret>();
         m_keyring = std::make_unique<PrivateGnomeKeyring>(m_env->root());
         QVERIFY2(m_keyring->start(), qPrintable(m_keyring->error()));
 #else
@@ -175,13 +129,13 @@ private Q_SLOTS:
     void aLockedItemExistsAndAFailedSaveKeepsIt()
     {
         TaviKeychainStore::save("old secret", "com.brimstead.test", "locked");
-        const QDBusMessage locked = callSecrets(kServicePath, "org.freedesktop.Secret.Service", "Lock",
-                                                {QVariant::fromValue(QList<QDBusObjectPath>{QDBusObjectPath(PrivateGnomeKeyring::loginCollection)})});
-        QCOMPARE(locked.type(), QDBusMessage::ReplyMessage);
+        QVERIFY(PrivateGnomeKeyring::lockLogin());
 
         // Present without unlocking and without a prompt.
+        const int prompts = m_keyring->promptsBegun();
         QVERIFY(TaviKeychainStore::exists("com.brimstead.test", "locked"));
         QVERIFY(!TaviKeychainStore::exists("com.brimstead.test", "never"));
+        QCOMPARE(m_keyring->promptsBegun(), prompts);
 
         // A save the locked collection refuses fails, and its error does not hold the secret.
         try {
@@ -191,16 +145,10 @@ private Q_SLOTS:
             QVERIFY2(!error.description().contains("new secret") && !QByteArray(error.what()).contains("new secret"),
                      error.what());
         }
+        QCOMPARE(m_keyring->promptsBegun(), prompts + 1);
 
         // Unlocked with its password, the collection still holds the old secret.
-        const QDBusMessage session = callSecrets(kServicePath, "org.freedesktop.Secret.Service", "OpenSession",
-                                                 {QStringLiteral("plain"), QVariant::fromValue(QDBusVariant(QString()))});
-        QCOMPARE(session.type(), QDBusMessage::ReplyMessage);
-        const Secret master{session.arguments().at(1).value<QDBusObjectPath>(), {}, PrivateGnomeKeyring::password.toUtf8(), "text/plain"};
-        const QDBusMessage unlocked =
-            callSecrets(kServicePath, "org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface",
-                        "UnlockWithMasterPassword", {QVariant::fromValue(QDBusObjectPath(PrivateGnomeKeyring::loginCollection)), QVariant::fromValue(master)});
-        QCOMPARE(unlocked.type(), QDBusMessage::ReplyMessage);
+        QVERIFY(PrivateGnomeKeyring::unlockLogin());
         QCOMPARE(TaviKeychainStore::load("com.brimstead.test", "locked"), std::optional<QString>("old secret"));
     }
 #else
@@ -254,6 +202,31 @@ private Q_SLOTS:
         QVERIFY(!TaviKeychainStore::exists("com.brimstead.test", "damaged"));
         QCOMPARE(TaviKeychainStore::load("com.brimstead.test", "damaged"), std::nullopt);
         TaviKeychainStore::deleteItem("com.brimstead.test", "damaged");
+    }
+
+    // The folder is made private through itself: a link in its place (here to a shared sticky
+    // folder) fails the save, and the folder it names keeps its mode and gets nothing.
+    void aLinkInTheFolderPlaceIsRefused()
+    {
+        const QString folder = QFileInfo(TaviSecretFileBackend().filePath()).path();
+        QVERIFY(QDir(folder).removeRecursively());
+        const QString shared = m_env->root() + "/shared";
+        QVERIFY(QDir().mkpath(shared));
+        QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+        QCOMPARE(::symlink(QFile::encodeName(shared).constData(), QFile::encodeName(folder).constData()), 0);
+        try {
+            TaviKeychainStore::save("not there", "com.brimstead.test", "linked");
+            QFAIL("saved through a link");
+        } catch (const TaviPlatformError &error) {
+            QCOMPARE(error.domain(), QStringLiteral("TaviKeychainStore"));
+            QCOMPARE(error.code(), 4);
+            QVERIFY2(error.description().contains("is a symbolic link"), qPrintable(error.description()));
+        }
+        struct stat info;
+        QCOMPARE(::stat(QFile::encodeName(shared).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 07777, mode_t(01777));
+        QCOMPARE(QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        QVERIFY(!TaviKeychainStore::exists("com.brimstead.test", "linked"));
     }
 #endif
 };

@@ -142,8 +142,14 @@ void TaviSecretFileBackend::store(const QString &service, const QString &account
     const QString path = filePath();
     const QString folder = QFileInfo(path).path();
     errno = 0;
-    if (!TaviSuiteFileIO::ensurePrivateDirectory(folder) || ::chmod(QFile::encodeName(folder).constData(), 0700) != 0)
+    if (!TaviSuiteFileIO::ensurePrivateDirectory(folder))
         throw TaviPlatformError::fromErrno(errno ? errno : EACCES);
+    // Set through the folder itself: a link in its place is refused, never followed, and
+    // nothing is written into the folder it names.
+    if (const std::optional<QString> problem = TaviOwnFile::makeFolderPrivate(folder))
+        throw TaviPlatformError(kDomain, 4,
+                                QStringLiteral("The folder %1 cannot hold the secret file (%2); nothing was written.")
+                                    .arg(folder, *problem));
     bool done = false;
     const bool locked = withLock(path, [&] {
         Items current = readItems(path);

@@ -18,7 +18,10 @@
 //
 // Form: {"items":[{"service":..., "account":..., "secret": <base64 of the bytes>}, ...]}.
 // A file that cannot be read as that form is never overwritten: `store` fails instead, and
-// the other operations see no items.
+// the other operations see no items. `store` throws TaviPlatformError, domain
+// "TaviKeychainStore": code 1 when another program holds the file's lock, 2 for a file it
+// cannot read, 4 when the folder is not this user's own folder (a symbolic link in its place
+// is refused, never followed); "posix" when the folder cannot be created or the file written.
 class TaviSecretFileBackend final : public TaviSecretBackend
 {
 public:

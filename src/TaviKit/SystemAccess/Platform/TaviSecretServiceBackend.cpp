@@ -135,3 +135,17 @@ void TaviSecretServiceBackend::remove(const QString &service, const QString &acc
     secret_service_clear_sync(m_service, schema(), attributes.table(), nullptr, &error);
     g_clear_error(&error);
 }
+
+bool TaviSecretServiceBackend::defaultCollectionUnlocked()
+{
+    GError *error = nullptr;
+    // Reads the alias and the collection's properties: nothing here unlocks or creates anything.
+    SecretCollection *collection =
+        secret_collection_for_alias_sync(m_service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error);
+    g_clear_error(&error);
+    if (!collection)
+        return false;
+    const bool unlocked = !secret_collection_get_locked(collection);
+    g_object_unref(collection);
+    return unlocked;
+}

@@ -29,6 +29,11 @@ public:
     bool contains(const QString &service, const QString &account) override;
     void remove(const QString &service, const QString &account) override;
 
+    // Whether the default collection is there and unlocked, so that storing into it asks the
+    // user nothing. Asks nothing itself: false when the collection is locked, when there is none
+    // (the service would ask for one to be created) or when the question fails.
+    bool defaultCollectionUnlocked();
+
 private:
     explicit TaviSecretServiceBackend(_SecretService *service) : m_service(service) {}
     _SecretService *m_service;
