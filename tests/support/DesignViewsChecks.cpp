@@ -4,8 +4,13 @@
 #include "TaviKit/Design/TaviGlassTokens.h"
 
 #include <QAccessible>
+#include <QQmlContext>
+#include <QQmlProperty>
 #include <QQuickWindow>
 #include <QTest>
+
+#include <algorithm>
+#include <cmath>
 
 namespace DesignViewsChecks {
 
@@ -44,6 +49,52 @@ const QQuickItem *nearestRing(const QQuickItem *control)
         level = next;
     }
     return nullptr;
+}
+
+bool isText(const QQuickItem *item)
+{
+    return item->inherits("QQuickText");
+}
+
+// A text's words, cut short for a message.
+QString textLabel(const QQuickItem *item)
+{
+    const QString text = item->property("text").toString().simplified();
+    const QString name = item->objectName().isEmpty() ? QString() : item->objectName() + QStringLiteral(" ");
+    return name + QLatin1Char('"') + (text.size() > 40 ? text.left(39) + QChar(0x2026) : text) + QLatin1Char('"');
+}
+
+// Whether `item` draws anything one could see: shown, not faded out along its ancestors.
+bool drawsVisibly(const QQuickItem *item)
+{
+    if (!item->isVisible())
+        return false;
+    for (const QQuickItem *p = item; p; p = p->parentItem()) {
+        if (p->opacity() <= 0)
+            return false;
+    }
+    return true;
+}
+
+// `box` (in the scene) as far as the items that clip `item` let it show.
+QRectF clippedBox(const QQuickItem *item, QRectF box)
+{
+    for (const QQuickItem *p = item->parentItem(); p; p = p->parentItem()) {
+        if (p->clip())
+            box = box.intersected(sceneBox(p));
+    }
+    return box;
+}
+
+void collectTexts(const QQuickItem *item, QList<const QQuickItem *> &texts)
+{
+    if (!item->isVisible())
+        return;
+    if (isText(item) && drawsVisibly(item) && !item->property("text").toString().trimmed().isEmpty()
+        && item->property("color").value<QColor>().alpha() > 0 && item->property("contentWidth").toReal() > 0)
+        texts.append(item);
+    for (const QQuickItem *child : item->childItems())
+        collectTexts(child, texts);
 }
 
 } // namespace
@@ -141,6 +192,107 @@ bool within(const QQuickItem *inner, const QQuickItem *outer, qreal slack)
     const QRectF box = sceneBox(inner);
     // An empty box (a row with nothing in it) is where it stands.
     return box.isEmpty() ? room.contains(box.topLeft()) : room.contains(box);
+}
+
+QRectF drawnBox(const QQuickItem *item)
+{
+    if (!isText(item))
+        return sceneBox(item);
+    const qreal left = item->property("leftPadding").toReal();
+    const qreal right = item->property("rightPadding").toReal();
+    const qreal top = item->property("topPadding").toReal();
+    const qreal bottom = item->property("bottomPadding").toReal();
+    const qreal w = item->property("contentWidth").toReal();
+    const qreal h = item->property("contentHeight").toReal();
+    qreal x = left;
+    switch (item->property("effectiveHorizontalAlignment").toInt()) {
+    case Qt::AlignRight:
+        x = item->width() - right - w;
+        break;
+    case Qt::AlignHCenter:
+        x = left + (item->width() - left - right - w) / 2;
+        break;
+    default:
+        break;
+    }
+    qreal y = top;
+    switch (item->property("verticalAlignment").toInt()) {
+    case Qt::AlignBottom:
+        y = item->height() - bottom - h;
+        break;
+    case Qt::AlignVCenter:
+        y = top + (item->height() - top - bottom - h) / 2;
+        break;
+    default:
+        break;
+    }
+    return item->mapRectToScene(QRectF(x, y, w, h));
+}
+
+qreal baselineY(const QQuickItem *item)
+{
+    return item->mapToScene(QPointF(0, item->baselineOffset())).y();
+}
+
+QList<const QQuickItem *> shownTexts(const QQuickItem *root)
+{
+    QList<const QQuickItem *> texts;
+    if (root)
+        collectTexts(root, texts);
+    return texts;
+}
+
+QStringList overlappingTexts(const QQuickItem *root, qreal slack)
+{
+    const QList<const QQuickItem *> texts = shownTexts(root);
+    QList<QRectF> boxes;
+    for (const QQuickItem *text : texts)
+        boxes.append(clippedBox(text, drawnBox(text)));
+    QStringList pairs;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        for (qsizetype j = i + 1; j < texts.size(); ++j) {
+            const QRectF both = boxes[i].intersected(boxes[j]);
+            if (both.width() > slack && both.height() > slack)
+                pairs << textLabel(texts[i]) + QStringLiteral(" / ") + textLabel(texts[j]);
+        }
+    }
+    return pairs;
+}
+
+TextPlaces textPlaces(const QQuickItem *container)
+{
+    TextPlaces places;
+    const QPointF origin = sceneBox(container).topLeft();
+    for (const QQuickItem *text : shownTexts(container))
+        places.insert(text, drawnBox(text).translated(-origin));
+    return places;
+}
+
+bool mirrorLayout(QuillonQmlScene &scene, bool mirrored)
+{
+    QQuickItem *root = scene.root();
+    QQmlContext *context = qmlContext(root);
+    const bool written = QQmlProperty(root, QStringLiteral("LayoutMirroring.childrenInherit"), context).write(true)
+                         && QQmlProperty(root, QStringLiteral("LayoutMirroring.enabled"), context).write(mirrored);
+    return written && scene.settle();
+}
+
+QStringList unmirroredTexts(const TextPlaces &before, const QQuickItem *container, qreal slack)
+{
+    QStringList astray;
+    const qreal width = container->width();
+    const TextPlaces now = textPlaces(container);
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        const auto was = before.constFind(it.key());
+        if (was == before.cend())
+            continue;
+        const QRectF &box = it.value();
+        const qreal expectedLeft = width - was->right();
+        if (std::abs(box.left() - expectedLeft) > slack || std::abs(box.top() - was->top()) > slack)
+            astray << QStringLiteral("%1 at x %2, not %3").arg(textLabel(it.key())).arg(box.left()).arg(expectedLeft);
+    }
+    std::sort(astray.begin(), astray.end());
+    return astray;
 }
 
 } // namespace DesignViewsChecks

@@ -3,6 +3,7 @@
 #include "QuillonQmlScene.h"
 
 #include <QColor>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QQuickItem>
@@ -11,7 +12,8 @@
 #include <QStringList>
 
 // What a test of the kit's views checks beyond one view's own texts: the keyboard (every Tab
-// stop shows the kit's focus ring) and whether something drawn shows at all.
+// stop shows the kit's focus ring), whether something drawn shows at all, and the geometry a
+// screenshot shows (texts that run into each other, a layout mirrored right to left).
 namespace DesignViewsChecks {
 
 // The Tab stops of a scene's window, pressed through once from where the focus stands.
@@ -54,5 +56,33 @@ bool standsOut(const QImage &image, const QQuickItem *item, const QColor &ground
 
 // Whether `inner`'s box lies within `outer`'s (both mapped to the scene), give or take `slack`.
 bool within(const QQuickItem *inner, const QQuickItem *outer, qreal slack = 0.5);
+
+// The box in the scene that a text item's glyphs take: its content placed as its (effective)
+// alignment and padding put it, since a Text's own box can be wider or narrower than what it
+// draws. Any other item: its own box.
+QRectF drawnBox(const QQuickItem *item);
+
+// Where the text of `item` (a Text) sits in the scene: the y of its first line's baseline.
+qreal baselineY(const QQuickItem *item);
+
+// The texts drawn under `root` now (visible, in a colour that shows, not empty), each once.
+QList<const QQuickItem *> shownTexts(const QQuickItem *root);
+
+// The pairs of texts drawn under `root` whose glyph boxes (drawnBox, cut to whatever clips
+// them, e.g. a scrolling list) overlap by more than `slack` each way, as "<a>" / "<b>".
+QStringList overlappingTexts(const QQuickItem *root, qreal slack = 0.5);
+
+// Where each text drawn under `container` stands now, relative to the container's box.
+using TextPlaces = QHash<const QQuickItem *, QRectF>;
+TextPlaces textPlaces(const QQuickItem *container);
+
+// Lays the scene's view out right to left, as a host written for Arabic, Persian or Hebrew does
+// (LayoutMirroring on the root item, inherited by everything in it), or back left to right.
+bool mirrorLayout(QuillonQmlScene &scene, bool mirrored);
+
+// The texts drawn under `container` now that do not stand where mirroring their places `before`
+// (taken left to right) puts them: as far from the container's right edge as they stood from its
+// left, give or take `slack`. What starts at the leading edge must end at the right one.
+QStringList unmirroredTexts(const TextPlaces &before, const QQuickItem *container, qreal slack = 1);
 
 } // namespace DesignViewsChecks

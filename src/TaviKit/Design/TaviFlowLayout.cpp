@@ -1,5 +1,8 @@
 #include "TaviKit/Design/TaviFlowLayout.h"
 
+#include <QQmlContext>
+#include <QQmlEngine>
+
 #include <cmath>
 
 TaviFlowLayout::TaviFlowLayout(QQuickItem *parent) : QQuickItem(parent)
@@ -50,7 +53,8 @@ QSizeF TaviFlowLayout::measure(const QList<QSizeF> &sizes, qreal proposedWidth, 
     return QSizeF(finite ? maxWidth : widest, linesHeight + lineHeight);
 }
 
-QList<QPointF> TaviFlowLayout::place(const QList<QSizeF> &sizes, const QRectF &bounds, qreal spacing, qreal lineSpacing)
+QList<QPointF> TaviFlowLayout::place(const QList<QSizeF> &sizes, const QRectF &bounds, qreal spacing, qreal lineSpacing,
+                                     Qt::LayoutDirection direction)
 {
     QList<QPointF> origins;
     origins.reserve(sizes.size());
@@ -67,7 +71,18 @@ QList<QPointF> TaviFlowLayout::place(const QList<QSizeF> &sizes, const QRectF &b
         x += size.width() + spacing;
         lineHeight = std::max(lineHeight, size.height());
     }
+    if (direction == Qt::RightToLeft) {
+        // The same lines, each read from the right edge: a child's left edge is as far from
+        // the right edge as it stood from the left one.
+        for (qsizetype i = 0; i < origins.size(); ++i)
+            origins[i].setX(bounds.left() + bounds.right() - origins[i].x() - sizes[i].width());
+    }
     return origins;
+}
+
+bool TaviFlowLayout::isMirrored() const
+{
+    return m_mirroring.isValid() && m_mirroring.read().toBool();
 }
 
 QList<QQuickItem *> TaviFlowLayout::laidOutChildren() const
@@ -100,7 +115,8 @@ void TaviFlowLayout::updatePolish()
     const qreal availableWidth = width() > 0 ? width() : implicitWidth();
     setImplicitHeight(measure(sizes, availableWidth, m_spacing, m_lineSpacing).height());
 
-    const QList<QPointF> origins = place(sizes, QRectF(0, 0, availableWidth, height()), m_spacing, m_lineSpacing);
+    const QList<QPointF> origins = place(sizes, QRectF(0, 0, availableWidth, height()), m_spacing, m_lineSpacing,
+                                         isMirrored() ? Qt::RightToLeft : Qt::LeftToRight);
     for (qsizetype i = 0; i < children.size(); ++i) {
         children[i]->setPosition(origins[i]);
         children[i]->setSize(sizes[i]);
@@ -110,6 +126,13 @@ void TaviFlowLayout::updatePolish()
 void TaviFlowLayout::componentComplete()
 {
     QQuickItem::componentComplete();
+    // Qt Quick keeps whether an item's layout is mirrored to itself; its attached
+    // LayoutMirroring.enabled reads it and says when it changes.
+    if (QQmlContext *context = qmlContext(this)) {
+        m_mirroring = QQmlProperty(this, QStringLiteral("LayoutMirroring.enabled"), context);
+        if (m_mirroring.isValid())
+            m_mirroring.connectNotifySignal(this, SLOT(relayout()));
+    }
     polish();
 }
 

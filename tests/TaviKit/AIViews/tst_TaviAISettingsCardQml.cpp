@@ -190,6 +190,48 @@ private Q_SLOTS:
         scene.shoot("card-own-key-elsewhere" + DesignViewsTestRun::suffix(language));
     }
 
+    // In a host that lays the card out right to left (LayoutMirroring, as an Arabic, Persian or
+    // Hebrew host does) every text stands where mirroring puts it, the leading ones at the right
+    // edge, and no two run into each other: open, connected with a budget, with the own key; then
+    // signed out.
+    void mirroredByTheHost_data() { DesignViewsTestRun::addLanguageRowsWithArabic(); }
+    void mirroredByTheHost()
+    {
+        QFETCH(TaviLanguage, language);
+        CardScene scene(language);
+        scene.credits.connect(connectedProfile());
+        scene.model->setHasSavedAPIKey(true);
+        QVERIFY2(scene->ready(), qPrintable(scene->error()));
+        for (const char *section : {"modelListSection", "providerSection", "advancedSection"})
+            QVERIFY(scene->click(QString::fromLatin1(section) + QStringLiteral("Header")));
+        QVERIFY(scene->click("budgetEditorToggle"));
+        QVERIFY(scene->click("editorHeader"));
+        QVERIFY(scene->click("providerTile_openAI"));
+        QVERIFY(scene->shown("creditsRefreshButton") && scene->shown("dailyLine") && scene->shown("modelRow0")
+                && scene->shown("clearKeyButton") && scene->shown("dailyField"));
+        QQuickItem *card = scene->find("aiSettingsCard");
+
+        const auto checkMirrored = [&](const QString &shot) {
+            QVERIFY(mirrorLayout(*scene, false));
+            QCOMPARE(overlappingTexts(card).join(u'\n'), QString());
+            const TextPlaces leftToRight = textPlaces(card);
+            QVERIFY(mirrorLayout(*scene, true));
+            QCOMPARE(overlappingTexts(card).join(u'\n'), QString());
+            QCOMPARE(unmirroredTexts(leftToRight, card).join(u'\n'), QString());
+            scene.checkSectionOrder();
+            scene.shoot(shot + DesignViewsTestRun::suffix(language));
+        };
+        checkMirrored(QStringLiteral("card-mirrored"));
+        if (QTest::currentTestFailed())
+            return;
+
+        scene.credits.setIsSignedIn(false);
+        scene.credits.setProfile(std::nullopt);
+        QVERIFY(scene->settle());
+        QVERIFY(scene->shown("notConnectedBadge") && scene->shown("creditsAuthBlock"));
+        checkMirrored(QStringLiteral("card-mirrored-signed-out"));
+    }
+
     void everyControlReachesTheModel()
     {
         CardScene scene(TaviLanguage::en);

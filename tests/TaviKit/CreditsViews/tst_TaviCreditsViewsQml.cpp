@@ -317,6 +317,47 @@ private Q_SLOTS:
         scene->saveScreenshot(QStringLiteral("wallet-short-end") + DesignViewsTestRun::suffix(language));
     }
 
+    // In a host that lays its header out right to left (LayoutMirroring, as an Arabic, Persian or
+    // Hebrew host does) the wallet follows it: every text stands where mirroring puts it, the
+    // leading ones at the right edge, and no two run into each other; connected with the editor
+    // open and an error, then signed out with the other ways to connect open.
+    void mirroredByTheHost_data() { DesignViewsTestRun::addLanguageRowsWithArabic(); }
+    void mirroredByTheHost()
+    {
+        QFETCH(TaviLanguage, language);
+        PillScene scene(language, [](CreditsViewsFakeStore &store) {
+            store.connect(richProfile());
+            store.setLastError(QStringLiteral("The credits gateway could not be reached (connection refused)."));
+        });
+        QVERIFY2(scene->ready(), qPrintable(scene->error()));
+        QVERIFY(scene.openWallet());
+        QVERIFY(scene->click(QStringLiteral("editorHeader")));
+        QVERIFY(scene->shown(QStringLiteral("dailyLine")) && scene->shown(QStringLiteral("dailyField"))
+                && scene->shown(QStringLiteral("errorRow")));
+        QQuickItem *wallet = scene->find(QStringLiteral("walletPopover"));
+
+        const auto checkMirrored = [&](const QString &shot) {
+            QVERIFY(mirrorLayout(*scene, false));
+            QCOMPARE(overlappingTexts(wallet).join(u'\n'), QString());
+            const TextPlaces leftToRight = textPlaces(wallet);
+            QVERIFY(mirrorLayout(*scene, true));
+            QCOMPARE(overlappingTexts(wallet).join(u'\n'), QString());
+            QCOMPARE(unmirroredTexts(leftToRight, wallet).join(u'\n'), QString());
+            scene->saveScreenshot(shot + DesignViewsTestRun::suffix(language));
+        };
+        checkMirrored(QStringLiteral("wallet-mirrored"));
+        if (QTest::currentTestFailed())
+            return;
+
+        scene.store.setIsSignedIn(false);
+        scene.store.setProfile(std::nullopt);
+        QVERIFY(mirrorLayout(*scene, false));
+        QVERIFY(scene->click(QStringLiteral("otherOptionsRow")));
+        QVERIFY(scene->click(QStringLiteral("connectionCodeButton")));
+        QVERIFY(scene->shown(QStringLiteral("explanationText")) && scene->shown(QStringLiteral("connectionCodeField")));
+        checkMirrored(QStringLiteral("wallet-mirrored-signed-out"));
+    }
+
     void pillClosesItsWallet()
     {
         PillScene scene(TaviLanguage::en);

@@ -1,6 +1,8 @@
 #include "TaviKit/Design/TaviFlowLayout.h"
 
 #include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlProperty>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -43,24 +45,35 @@ private Q_SLOTS:
     {
         QTest::addColumn<Sizes>("sizes");
         QTest::addColumn<QRectF>("bounds");
+        QTest::addColumn<Qt::LayoutDirection>("direction");
         QTest::addColumn<Points>("expected");
-        QTest::newRow("wraps third") << Sizes{{40, 20}, {40, 20}, {40, 20}} << QRectF(0, 0, 100, 50)
+        const Qt::LayoutDirection ltr = Qt::LeftToRight;
+        const Qt::LayoutDirection rtl = Qt::RightToLeft;
+        QTest::newRow("wraps third") << Sizes{{40, 20}, {40, 20}, {40, 20}} << QRectF(0, 0, 100, 50) << ltr
                                      << Points{{0, 0}, {48, 0}, {0, 26}};
-        QTest::newRow("half point overflow stays") << Sizes{{46, 10}, {46.5, 10}} << QRectF(0, 0, 100, 50)
+        QTest::newRow("half point overflow stays") << Sizes{{46, 10}, {46.5, 10}} << QRectF(0, 0, 100, 50) << ltr
                                                    << Points{{0, 0}, {54, 0}};
-        QTest::newRow("more than half wraps") << Sizes{{46, 10}, {46.6, 10}} << QRectF(0, 0, 100, 50)
+        QTest::newRow("more than half wraps") << Sizes{{46, 10}, {46.6, 10}} << QRectF(0, 0, 100, 50) << ltr
                                               << Points{{0, 0}, {0, 16}};
-        QTest::newRow("wide child alone") << Sizes{{10, 10}, {300, 12}, {10, 10}} << QRectF(0, 0, 100, 50)
+        QTest::newRow("wide child alone") << Sizes{{10, 10}, {300, 12}, {10, 10}} << QRectF(0, 0, 100, 50) << ltr
                                           << Points{{0, 0}, {0, 16}, {0, 34}};
-        QTest::newRow("offset bounds") << Sizes{{40, 20}, {40, 20}} << QRectF(10, 5, 60, 50)
+        QTest::newRow("offset bounds") << Sizes{{40, 20}, {40, 20}} << QRectF(10, 5, 60, 50) << ltr
                                        << Points{{10, 5}, {10, 31}};
+        // Right to left: the same lines, each starting at the right edge.
+        QTest::newRow("rtl wraps third") << Sizes{{40, 20}, {30, 20}, {40, 20}} << QRectF(0, 0, 100, 50) << rtl
+                                         << Points{{60, 0}, {22, 0}, {60, 26}};
+        QTest::newRow("rtl offset bounds") << Sizes{{40, 20}, {20, 20}} << QRectF(10, 5, 60, 50) << rtl
+                                           << Points{{30, 5}, {50, 31}};
+        QTest::newRow("rtl wide child alone") << Sizes{{10, 10}, {300, 12}} << QRectF(0, 0, 100, 50) << rtl
+                                              << Points{{90, 0}, {-200, 16}};
     }
     void place()
     {
         QFETCH(Sizes, sizes);
         QFETCH(QRectF, bounds);
+        QFETCH(Qt::LayoutDirection, direction);
         QFETCH(Points, expected);
-        QCOMPARE(TaviFlowLayout::place(sizes, bounds, 8, 6), expected);
+        QCOMPARE(TaviFlowLayout::place(sizes, bounds, 8, 6, direction), expected);
     }
 
     void laysOutQmlChildren()
@@ -100,6 +113,52 @@ private Q_SLOTS:
 
         flow->setWidth(200);
         QTRY_COMPARE(flow->implicitHeight(), 20.0);
+    }
+
+    // In a host that mirrors its layout the lines start at the right edge, and follow the
+    // host when it turns the mirroring on or off.
+    void followsTheHostsMirroring()
+    {
+        QQmlEngine engine;
+        engine.addImportPath("qrc:/");
+        QQmlComponent component(&engine);
+        component.setData(R"(
+            import QtQuick
+            import TaviKit
+            Item {
+                LayoutMirroring.enabled: true
+                LayoutMirroring.childrenInherit: true
+                Item {
+                    TaviFlowLayout {
+                        objectName: "flow"
+                        width: 100
+                        spacing: 8
+                        lineSpacing: 6
+                        Repeater { model: 3; Rectangle { implicitWidth: 40; implicitHeight: 20 } }
+                    }
+                }
+            })", QUrl("qrc:/mirroredFlow.qml"));
+        std::unique_ptr<QObject> object(component.create());
+        QVERIFY2(object, qPrintable(component.errorString()));
+        auto *host = qobject_cast<QQuickItem *>(object.get());
+        auto *flow = host->findChild<TaviFlowLayout *>("flow");
+        QVERIFY(flow);
+        QQuickWindow window;
+        window.resize(240, 120);
+        host->setParentItem(window.contentItem());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto origins = [flow] {
+            Points points;
+            for (QQuickItem *child : flow->childItems())
+                if (!child->inherits("QQuickRepeater"))
+                    points.append(child->position());
+            return points;
+        };
+        QTRY_COMPARE(origins(), (Points{{60, 0}, {12, 0}, {60, 26}}));
+
+        QQmlProperty(host, QStringLiteral("LayoutMirroring.enabled"), qmlContext(host)).write(false);
+        QTRY_COMPARE(origins(), (Points{{0, 0}, {48, 0}, {0, 26}}));
     }
 };
 

@@ -222,6 +222,37 @@ private Q_SLOTS:
         QVERIFY(!scene.find("feedbackScreenshotStrip")->isVisible());
     }
 
+    // The e-mail and name fields side by side are one height on one line, empty (each showing
+    // its placeholder) and filled in; their labels stand on one baseline.
+    void feedbackContactFieldsLineUp_data() { addLanguageRows(); }
+    void feedbackContactFieldsLineUp()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, suffix);
+        auto state = sheet(TaviLanguage::Value(language), true, nullptr);
+        QuillonQmlScene scene(QUrl(QStringLiteral("qrc:/TaviKit/TaviFeedbackSheet.qml")),
+                              {{"sheetState", QVariant::fromValue(state.get())}}, QSize(640, 860));
+        QVERIFY2(scene.ready(), qPrintable(scene.error()));
+        QQuickItem *email = scene.find("feedbackEmail");
+        QQuickItem *name = scene.find("feedbackName");
+        const auto checkLinedUp = [&] {
+            QVERIFY(scene.settle());
+            QCOMPARE(email->height(), name->height());
+            QCOMPARE(email->height(), scene.find("feedbackSubject")->height());
+            QCOMPARE(email->mapToScene({0, 0}).y(), name->mapToScene({0, 0}).y());
+            QCOMPARE(baselineY(scene.find("feedbackEmailLabel")), baselineY(scene.find("feedbackNameLabel")));
+        };
+        checkLinedUp();
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(cutPlaceholders(scene).join(u'\n'), QString());
+        scene.saveScreenshot(QStringLiteral("feedback-contact-empty-") + suffix);
+        QVERIFY(scene.type("feedbackEmail", "ada@example.com"));
+        QVERIFY(scene.type("feedbackName", "Ada"));
+        checkLinedUp();
+        scene.saveScreenshot(QStringLiteral("feedback-contact-filled-") + suffix);
+    }
+
     void feedbackSheetWithoutCloseHasNoCloseOrDone()
     {
         auto state = sheet(TaviLanguage::en, false, nullptr);

@@ -1,3 +1,4 @@
+#include "DesignViewsChecks.h"
 #include "DesignViewsUrlRecorder.h"
 #include "QuillonQmlScene.h"
 #include "QuillonTestEnvironment.h"
@@ -30,11 +31,11 @@ class tst_TaviDesignViewsQml : public QObject
     std::unique_ptr<TaviAppLogger> m_logger;
     DesignViewsUrlRecorder m_recorder;
 
-    std::unique_ptr<TaviVersionLogsViewModel> logsModel(bool hasClose)
+    std::unique_ptr<TaviVersionLogsViewModel> logsModel(bool hasClose, TaviLanguage language = TaviLanguage::en)
     {
         auto model = std::make_unique<TaviVersionLogsViewModel>(
             QStringLiteral("Quillon"), TaviAppVersion{QStringLiteral("1.4.2"), QStringLiteral("42")}, *m_logger,
-            QStringLiteral("deepCobalt"), TaviLanguage::en, QList<TaviReleaseLogRecord>{}, hasClose);
+            QStringLiteral("deepCobalt"), language, QList<TaviReleaseLogRecord>{}, hasClose);
         model->setReleaseBundle(TaviBundle(m_dir.path(), m_dir.path() + QStringLiteral("/none")));
         return model;
     }
@@ -99,6 +100,65 @@ private Q_SLOTS:
         QCOMPARE(closed.count(), 1);
         scene.click("logsCloseButton");
         QCOMPARE(closed.count(), 2);
+    }
+
+    // The sheet at the least size it is given (720 by 560): the log card's title, level filter
+    // and buttons stay inside the card (under the title when they do not fit beside it), and so
+    // does every log row, its message wrapping: long words and long lines alike.
+    void sheetAtItsMinimumSize_data()
+    {
+        QTest::addColumn<TaviLanguage>("language");
+        QTest::newRow("en") << TaviLanguage(TaviLanguage::en);
+        QTest::newRow("tr") << TaviLanguage(TaviLanguage::tr);
+    }
+    void sheetAtItsMinimumSize()
+    {
+        QFETCH(TaviLanguage, language);
+        m_logger->info(QStringLiteral("started"), QStringLiteral("lifecycle"));
+        m_logger->warn(QStringLiteral("Bootstrapped 45% (loading_descriptors): Loading relay descriptors took longer "
+                                      "than expected; the guard may be overloaded, retrying with the next one in "
+                                      "the list of sampled guards before giving up on this circuit"),
+                       QStringLiteral("bootstrap"));
+        m_logger->error(QStringLiteral("Bridge line rejected: obfs4 192.0.2.7:443 ") + QString(24, QLatin1Char('F'))
+                            + QStringLiteral(" cert=") + QString(140, QLatin1Char('x')),
+                        QStringLiteral("daemon-supervisor"));
+        auto model = logsModel(true, language);
+        QuillonQmlScene scene(QuillonQmlScene::kitDocument("TaviVersionAndLogsView {}"),
+                              QVariantMap{{"model", QVariant::fromValue(model.get())}}, QSize(720, 560));
+        QVERIFY2(scene.ready(), qPrintable(scene.error()));
+        QCOMPARE(model->entries().size(), 3);
+        QVERIFY(scene.settle());
+
+        QQuickItem *card = scene.find("runtimeLogsCard");
+        QVERIFY(DesignViewsChecks::within(card, scene.root()));
+        for (const char *name : {"logsCardTitle", "levelPicker", "refreshButton", "copyButton", "folderButton",
+                                 "clearButton"})
+            QVERIFY2(DesignViewsChecks::within(scene.find(QString::fromLatin1(name)), card), name);
+        QList<QQuickItem *> rows;
+        QList<QQuickItem *> level{card};
+        while (!level.isEmpty()) {
+            QQuickItem *item = level.takeFirst();
+            if (item->objectName() == QLatin1String("logRow") && item->isVisible())
+                rows << item;
+            level << item->childItems();
+        }
+        QCOMPARE(rows.size(), 3);
+        for (QQuickItem *row : std::as_const(rows)) {
+            QVERIFY(DesignViewsChecks::within(row, card));
+            auto *message = row->findChild<QQuickItem *>("logMessage");
+            QVERIFY(message);
+            QVERIFY(DesignViewsChecks::within(message, row));
+            QVERIFY(message->property("contentWidth").toReal() <= message->width() + 0.5);
+        }
+
+        // The screenshots: the sheet's top, then scrolled to its end, where the log card is.
+        const QString suffix = QStringLiteral("-") + language.rawValue();
+        QVERIFY(!scene.saveScreenshot(QStringLiteral("version-sheet-minimum") + suffix).isEmpty());
+        QQuickItem *flickable = scene.find("versionLogsScroll")->property("contentItem").value<QQuickItem *>();
+        QVERIFY(flickable);
+        flickable->setProperty("contentY", flickable->property("contentHeight").toReal() - flickable->height());
+        QVERIFY(scene.settle());
+        QVERIFY(!scene.saveScreenshot(QStringLiteral("version-sheet-minimum-logs") + suffix).isEmpty());
     }
 
     void badgeButtonOpensSheetAndFeedback()

@@ -16,6 +16,7 @@ ColumnLayout {
     spacing: 4
 
     Text {
+        objectName: "portLabel_" + portField.field
         text: portField.title
         color: TaviDesign.textSecondary
         font.pixelSize: 10

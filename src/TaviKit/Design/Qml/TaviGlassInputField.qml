@@ -6,8 +6,8 @@ import TaviKit
 // `label` names the field for screen readers (its placeholder when there is none; Qt Quick reads a
 // password field by its placeholder and withholds its name). The placeholder is never cut: it
 // shrinks a little to fit, and one too long for that takes two lines (and the field grows with
-// it). `placeholderWidth` is the width the field needs to show it on one line at its own font,
-// for layouts that place something beside the field.
+// it, once its width has settled: see `twoLines`). `placeholderWidth` is the width the field needs
+// to show it on one line at its own font, for layouts that place something beside the field.
 TextField {
     id: field
 
@@ -42,8 +42,21 @@ TextField {
 
         readonly property real room: field.width - field.leftPadding - field.rightPadding
         readonly property int smallest: Math.min(field.font.pixelSize, 10)
-        // Even at the smallest size it would not fit on one line.
-        readonly property bool twoLines: placeholderMetrics.advanceWidth * smallest / field.font.pixelSize > room
+        // Even at the smallest size it would not fit on one line at the width the field has now.
+        readonly property bool tooLong: placeholderMetrics.advanceWidth * smallest / field.font.pixelSize > room
+        // Whether the placeholder takes two lines: `tooLong` as it stands once the current layout
+        // pass is over. A layout tries widths on the way to the one it gives (the field starts with
+        // none at all); were the field's height to follow each of them, the layout could keep a
+        // height made for a width it did not give, and the field would stand taller than its
+        // neighbours on the same line.
+        property bool twoLines: false
+
+        function settleLines() {
+            twoLines = tooLong
+        }
+
+        onTooLongChanged: Qt.callLater(() => placeholder.settleLines())
+        Component.onCompleted: Qt.callLater(() => placeholder.settleLines())
 
         objectName: "fieldPlaceholder"
         x: field.leftPadding

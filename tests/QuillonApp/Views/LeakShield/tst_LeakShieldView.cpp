@@ -3,6 +3,7 @@
 // shows the view model's value, calls its action and springs back when refused), the Verify
 // button, the verdict rows with Copy IP, the curl recipe's Copy, the subtitles' ports and the
 // reconnect note; screenshots in English and Turkish (build/test/screenshots).
+#include "DesignViewsChecks.h"
 #include "StudioViewHarness.h"
 #include "StudioViewModelProbe.h"
 
@@ -15,6 +16,8 @@
 #include <QQuickItem>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <algorithm>
 
 Q_IMPORT_QML_PLUGIN(QuillonViewsPlugin)
 
@@ -346,6 +349,37 @@ private Q_SLOTS:
         QCOMPARE(scene().find("profileCopy_curl")->property("title").toString(), QStringLiteral("Kopyala"));
         // Field labels are the same in every language.
         QCOMPARE(scene().find("portField_socks")->property("placeholderText").toString(), QStringLiteral("SOCKS5"));
+    }
+
+    // At the smallest Studio window the ports card's four fields stand on one line: their labels on
+    // one baseline, the fields of one height with one top.
+    void portsRowLinesUp_data() { StudioViewHarness::addLanguageRows(); }
+    void portsRowLinesUp()
+    {
+        QFETCH(QString, language);
+        vm().setLanguage(*TaviLanguage::fromRaw(language));
+        QVERIFY(openStudio(TorStudioWindowController::minimumSize));
+        // The tab scrolled so that the ports card stands near the window's top.
+        QQuickItem *page = scene().find("leakShieldScroll");
+        QQuickItem *card = scene().find("portsCard");
+        const qreal end = page->property("contentHeight").toReal() - page->height();
+        page->setProperty("contentY",
+                          std::clamp(card->mapToItem(page->property("contentItem").value<QQuickItem *>(), QPointF()).y()
+                                         - 60,
+                                     0.0, std::max(0.0, end)));
+        QVERIFY(scene().settle());
+
+        QQuickItem *firstLabel = scene().find("portLabel_" + kFields.first());
+        QQuickItem *firstField = scene().find("portField_" + kFields.first());
+        for (const QString &field : kFields) {
+            QQuickItem *label = scene().find("portLabel_" + field);
+            QQuickItem *input = scene().find("portField_" + field);
+            QVERIFY2(label && input, qPrintable(field));
+            QCOMPARE(DesignViewsChecks::baselineY(label), DesignViewsChecks::baselineY(firstLabel));
+            QCOMPARE(input->mapToScene(QPointF()).y(), firstField->mapToScene(QPointF()).y());
+            QCOMPARE(input->height(), firstField->height());
+        }
+        QVERIFY(scene().saveScreenshot("ports-row-minimum-window-" + language).size());
     }
 
     // MARK: Screenshots

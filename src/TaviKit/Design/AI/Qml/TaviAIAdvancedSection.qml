@@ -29,6 +29,7 @@ TaviAIDisclosureCard {
             width: fieldRow.labelWidth
             anchors.verticalCenter: parent.verticalCenter
             text: fieldRow.label
+            horizontalAlignment: Text.AlignLeft
             color: TaviDesign.textSecondary
             font.pixelSize: 12
             font.weight: Font.Medium
@@ -65,9 +66,11 @@ TaviAIDisclosureCard {
             Text {
                 id: catalogLine
                 objectName: "catalogLine"
+                anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - updateButton.width - 8
                 text: section.view.catalogLine
+                horizontalAlignment: Text.AlignLeft
                 color: TaviDesign.textSecondary
                 font.pixelSize: 11
                 elide: Text.ElideRight
@@ -139,6 +142,7 @@ TaviAIDisclosureCard {
             }
 
             Text {
+                anchors.left: parent.left
                 text: section.view.heading
                 color: TaviDesign.textSecondary
                 font.pixelSize: 11

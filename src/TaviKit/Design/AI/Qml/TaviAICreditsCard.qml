@@ -19,9 +19,11 @@ TaviGlassCard {
         width: section.availableWidth
         spacing: 12
 
-        // The title wraps in the room the refresh button or the badge leaves it.
+        // The title wraps in the room the refresh button or the badge leaves it; the dot and the
+        // title start at the leading edge.
         Item {
             id: header
+            readonly property bool mirrored: LayoutMirroring.enabled
             readonly property real trailingWidth: refreshButton.visible ? refreshButton.width
                                                                         : (badge.visible ? badge.width : 0)
             width: column.width
@@ -30,6 +32,7 @@ TaviGlassCard {
 
             Rectangle {
                 objectName: "creditsHealthDot"
+                x: header.mirrored ? header.width - width : 0
                 // Beside the title's first line.
                 y: titleText.y + (titleText.implicitHeight / Math.max(1, titleText.lineCount) - height) / 2
                 width: 9
@@ -41,10 +44,11 @@ TaviGlassCard {
             Text {
                 id: titleText
                 objectName: "creditsTitle"
-                x: 17
+                x: header.mirrored ? header.width - 17 - width : 17
                 anchors.verticalCenter: parent.verticalCenter
-                width: header.width - x - (header.trailingWidth > 0 ? header.trailingWidth + 8 : 0)
+                width: header.width - 17 - (header.trailingWidth > 0 ? header.trailingWidth + 8 : 0)
                 text: section.view.title
+                horizontalAlignment: Text.AlignLeft
                 color: TaviDesign.textPrimary
                 font.pixelSize: 14
                 font.bold: true
@@ -120,6 +124,7 @@ TaviGlassCard {
             id: balanceRow
             objectName: "creditsBalanceRow"
             readonly property bool sideBySide: balanceLine.implicitWidth + 12 + accountButtons.implicitWidth <= width
+            readonly property bool mirrored: LayoutMirroring.enabled
             width: column.width
             visible: section.view.connected
             implicitHeight: sideBySide ? Math.max(balanceColumn.implicitHeight, accountButtons.height)
@@ -127,6 +132,7 @@ TaviGlassCard {
 
             Column {
                 id: balanceColumn
+                x: balanceRow.mirrored ? balanceRow.width - width : 0
                 y: balanceRow.sideBySide ? (balanceRow.height - height) / 2 : 0
                 width: balanceRow.sideBySide ? balanceRow.width - accountButtons.width - 12 : balanceRow.width
                 spacing: 3
@@ -143,9 +149,11 @@ TaviGlassCard {
                 Text {
                     id: email
                     objectName: "creditsEmailText"
+                    x: balanceRow.mirrored ? parent.width - width : 0
                     width: Math.min(implicitWidth, parent.width)
                     visible: text.length > 0
                     text: section.view.emailText
+                    horizontalAlignment: Text.AlignLeft
                     color: TaviDesign.textSecondary
                     font.pixelSize: 12
                     maximumLineCount: 1
@@ -159,7 +167,8 @@ TaviGlassCard {
             TaviFlowLayout {
                 id: accountButtons
                 objectName: "creditsAccountButtons"
-                x: balanceRow.sideBySide ? balanceRow.width - width : 0
+                // Trailing beside the balance, leading under it.
+                x: balanceRow.sideBySide === balanceRow.mirrored ? 0 : balanceRow.width - width
                 y: balanceRow.sideBySide ? (balanceRow.height - height) / 2 : balanceColumn.height + 10
                 width: Math.min(implicitWidth, balanceRow.width)
                 spacing: 6
@@ -225,6 +234,7 @@ TaviGlassCard {
             width: column.width
             visible: !section.view.connected
             text: section.view.pitch
+            horizontalAlignment: Text.AlignLeft
             color: TaviDesign.textSecondary
             font.pixelSize: 12
             wrapMode: Text.Wrap

@@ -33,8 +33,11 @@ TaviGlassCard {
             onClicked: section.toggled()
 
             contentItem: Item {
+                id: headerRow
+                readonly property bool mirrored: LayoutMirroring.enabled
+
                 TaviCreditsSymbol {
-                    x: (12 - width) / 2
+                    x: headerRow.mirrored ? headerRow.width - 12 + (12 - width) / 2 : (12 - width) / 2
                     // Beside the title's first line.
                     y: (titleText.implicitHeight / Math.max(1, titleText.lineCount) - height) / 2
                     symbol: section.expanded ? "chevron.down" : "chevron.right"
@@ -45,10 +48,11 @@ TaviGlassCard {
                 // The title wraps rather than being cut in a narrow card.
                 Text {
                     id: titleText
-                    x: 19
-                    width: parent.width - x
+                    x: headerRow.mirrored ? 0 : 19
+                    width: parent.width - 19
                     anchors.verticalCenter: parent.verticalCenter
                     text: section.title
+                    horizontalAlignment: Text.AlignLeft
                     color: section.expanded ? TaviDesign.textPrimary : TaviDesign.textSecondary
                     font.pixelSize: 12
                     font.weight: Font.DemiBold

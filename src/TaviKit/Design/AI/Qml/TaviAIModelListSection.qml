@@ -27,18 +27,22 @@ TaviAIDisclosureCard {
             TaviGlassInputField {
                 id: searchField
                 objectName: "modelSearchField"
+                // Room for the glass at the leading edge and the clear button at the trailing one.
+                readonly property real leadingPadding: 28
+                readonly property real trailingPadding: clearButton.visible ? 30 : 10
                 width: parent.width
                 cornerRadius: 9
                 verticalPadding: 7
-                leftPadding: 28
-                rightPadding: clearButton.visible ? 30 : 10
+                leftPadding: LayoutMirroring.enabled ? trailingPadding : leadingPadding
+                rightPadding: LayoutMirroring.enabled ? leadingPadding : trailingPadding
                 font.pixelSize: 12
                 text: section.view.searchQuery
                 placeholderText: section.view.searchPlaceholder
                 onTextEdited: section.cardModel.setSearchQuery(text)
 
                 TaviCreditsSymbol {
-                    x: 10
+                    anchors.left: parent.left
+                    anchors.leftMargin: 10
                     anchors.verticalCenter: parent.verticalCenter
                     symbol: "magnifyingglass"
                     tint: TaviDesign.textMuted
@@ -133,7 +137,8 @@ TaviAIDisclosureCard {
 
             Column {
                 id: rowsColumn
-                x: 6
+                // The scroll bar stands at the trailing edge.
+                x: scroller.LayoutMirroring.enabled ? 16 : 6
                 y: 6
                 width: scroller.width - 22
                 spacing: 6
@@ -156,6 +161,7 @@ TaviAIDisclosureCard {
 
         Text {
             objectName: "noModelsText"
+            anchors.left: parent.left
             visible: section.view.rows.length === 0
             topPadding: 12
             bottomPadding: 12

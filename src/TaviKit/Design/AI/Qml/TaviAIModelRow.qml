@@ -29,6 +29,7 @@ AbstractButton {
             // The name is cut after a whole word so that its badges always show beside it.
             Row {
                 id: nameRow
+                anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 6
 
@@ -98,6 +99,7 @@ AbstractButton {
             width: parent.width
             visible: text.length > 0
             text: button.row.summary
+            horizontalAlignment: Text.AlignLeft
             color: TaviDesign.textSecondary
             font.pixelSize: 11
             wrapMode: Text.Wrap

@@ -25,9 +25,11 @@ TaviAIDisclosureCard {
 
             Text {
                 id: explanation
+                anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - (carrowenButton.visible ? carrowenButton.width + 8 : 0)
                 text: section.view.explanation
+                horizontalAlignment: Text.AlignLeft
                 color: TaviDesign.textSecondary
                 font.pixelSize: 12
                 wrapMode: Text.Wrap
@@ -77,6 +79,7 @@ TaviAIDisclosureCard {
                             implicitHeight: 14
 
                             TaviCreditsSymbol {
+                                anchors.left: parent.left
                                 anchors.verticalCenter: parent.verticalCenter
                                 symbol: tile.tileView.symbol
                                 tint: tile.tileView.selected ? section.accent : TaviDesign.textSecondary
@@ -97,6 +100,7 @@ TaviAIDisclosureCard {
                         Text {
                             width: parent.width
                             text: TaviDesign.elideAtWord(tile.tileView.title, font, width)
+                            horizontalAlignment: Text.AlignLeft
                             color: TaviDesign.textPrimary
                             font.pixelSize: 12
                             font.weight: Font.DemiBold
@@ -105,6 +109,7 @@ TaviAIDisclosureCard {
                         Text {
                             width: parent.width
                             text: TaviDesign.elideAtWord(tile.tileView.subtitle, font, width)
+                            horizontalAlignment: Text.AlignLeft
                             color: TaviDesign.textSecondary
                             font.pixelSize: 11
                         }
@@ -144,6 +149,7 @@ TaviAIDisclosureCard {
 
                 Text {
                     id: keyLabel
+                    anchors.left: parent.left
                     text: section.view.keyLabel
                     color: TaviDesign.textSecondary
                     font.pixelSize: 12
@@ -181,6 +187,7 @@ TaviAIDisclosureCard {
                 readonly property real buttonsWidth: saveButton.implicitWidth
                                                      + (clearButton.visible ? clearButton.implicitWidth + 8 : 0)
                 readonly property bool oneLine: keyField.placeholderWidth + 8 + buttonsWidth <= width
+                readonly property bool mirrored: LayoutMirroring.enabled
                 width: parent.width
                 implicitHeight: oneLine ? Math.max(keyField.implicitHeight, keyButtons.implicitHeight)
                                         : keyField.implicitHeight + 8 + keyButtons.implicitHeight
@@ -188,6 +195,7 @@ TaviAIDisclosureCard {
                 TaviGlassInputField {
                     id: keyField
                     objectName: "apiKeyField"
+                    x: keyRow.mirrored ? keyRow.width - width : 0
                     label: section.view.keyLabel
                     width: keyRow.oneLine ? keyRow.width - keyRow.buttonsWidth - 8 : keyRow.width
                     y: keyRow.oneLine ? (keyRow.height - height) / 2 : 0
@@ -203,7 +211,7 @@ TaviAIDisclosureCard {
 
                 Row {
                     id: keyButtons
-                    x: keyRow.width - width
+                    x: keyRow.mirrored ? 0 : keyRow.width - width
                     y: keyRow.oneLine ? (keyRow.height - height) / 2 : keyField.implicitHeight + 8
                     spacing: 8
 
@@ -234,6 +242,7 @@ TaviAIDisclosureCard {
                 width: parent.width
                 visible: text.length > 0
                 text: section.view.keyOriginNotice
+                horizontalAlignment: Text.AlignLeft
                 color: TaviDesign.warning
                 font.pixelSize: 11
                 wrapMode: Text.Wrap
@@ -244,6 +253,7 @@ TaviAIDisclosureCard {
                 width: parent.width
                 visible: text.length > 0
                 text: section.view.feedback
+                horizontalAlignment: Text.AlignLeft
                 color: section.view.feedbackColor
                 font.pixelSize: 11
                 wrapMode: Text.Wrap
@@ -267,6 +277,7 @@ TaviAIDisclosureCard {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - 18
                 text: section.view.hintText
+                horizontalAlignment: Text.AlignLeft
                 color: TaviDesign.textSecondary
                 font.pixelSize: 12
                 wrapMode: Text.Wrap

@@ -25,6 +25,7 @@ TaviGlassCard {
             id: head
             readonly property real capsuleWidth: Math.ceil(activeMetrics.advanceWidth) + 18
             readonly property bool capsuleBeside: capsuleWidth <= width * 0.45
+            readonly property bool mirrored: LayoutMirroring.enabled
             width: column.width
             implicitHeight: capsuleBeside ? Math.max(heading.implicitHeight, activeCapsule.height)
                                           : heading.implicitHeight + 8 + activeCapsule.height
@@ -37,12 +38,14 @@ TaviGlassCard {
 
             Column {
                 id: heading
+                x: head.mirrored ? head.width - width : 0
                 width: head.capsuleBeside ? parent.width - activeCapsule.width - 6 : parent.width
                 spacing: 2
 
                 Text {
                     width: parent.width
                     text: section.view.title
+                    horizontalAlignment: Text.AlignLeft
                     color: TaviDesign.textPrimary
                     font.pixelSize: 14
                     font.bold: true
@@ -52,6 +55,7 @@ TaviGlassCard {
                 Text {
                     width: parent.width
                     text: section.view.subtitle
+                    horizontalAlignment: Text.AlignLeft
                     color: TaviDesign.textSecondary
                     font.pixelSize: 12
                     wrapMode: Text.Wrap
@@ -61,7 +65,8 @@ TaviGlassCard {
             Rectangle {
                 id: activeCapsule
                 objectName: "activeModelCapsule"
-                x: head.capsuleBeside ? head.width - width : 0
+                // Trailing beside the heading, leading under it.
+                x: head.capsuleBeside === head.mirrored ? 0 : head.width - width
                 y: head.capsuleBeside ? 0 : heading.implicitHeight + 8
                 width: Math.min(head.capsuleWidth, head.width)
                 height: activeText.implicitHeight + 8
@@ -77,6 +82,7 @@ TaviGlassCard {
                     width: parent.width - 18
                     anchors.verticalCenter: parent.verticalCenter
                     text: TaviDesign.elideAtWord(section.view.activeText, font, width)
+                    horizontalAlignment: Text.AlignLeft
                     color: section.accent
                     font.pixelSize: 11
                     font.weight: Font.DemiBold
@@ -121,6 +127,7 @@ TaviGlassCard {
                             Item {
                                 id: tileHead
                                 readonly property bool badgeBeside: Math.ceil(titleMetrics.advanceWidth) + 4 + badge.width <= width
+                                readonly property bool mirrored: LayoutMirroring.enabled
                                 width: parent.width
                                 implicitHeight: badgeBeside ? Math.max(tileTitle.implicitHeight, badge.height)
                                                             : tileTitle.implicitHeight + 3 + badge.height
@@ -134,9 +141,11 @@ TaviGlassCard {
                                 Text {
                                     id: tileTitle
                                     objectName: "quickPickTitle"
+                                    x: tileHead.mirrored ? tileHead.width - width : 0
                                     y: tileHead.badgeBeside ? (tileHead.height - height) / 2 : 0
                                     width: tileHead.badgeBeside ? parent.width - badge.width - 4 : parent.width
                                     text: TaviDesign.elideAtWord(tile.tileView.title, font, width)
+                                    horizontalAlignment: Text.AlignLeft
                                     color: TaviDesign.textPrimary
                                     font.pixelSize: 13
                                     font.weight: Font.DemiBold
@@ -145,7 +154,8 @@ TaviGlassCard {
                                 Rectangle {
                                     id: badge
                                     objectName: "quickPickBadge"
-                                    x: tileHead.badgeBeside ? parent.width - width : 0
+                                    // Trailing beside the title, leading under it.
+                                    x: tileHead.badgeBeside === tileHead.mirrored ? 0 : parent.width - width
                                     y: tileHead.badgeBeside ? (tileHead.height - height) / 2 : tileTitle.implicitHeight + 3
                                     width: badgeText.implicitWidth + 13
                                     height: badgeText.implicitHeight + 4
@@ -166,6 +176,7 @@ TaviGlassCard {
                             Text {
                                 width: parent.width
                                 text: tile.tileView.description
+                                horizontalAlignment: Text.AlignLeft
                                 color: TaviDesign.textSecondary
                                 font.pixelSize: 11
                                 wrapMode: Text.Wrap
@@ -180,6 +191,7 @@ TaviGlassCard {
                             anchors.bottom: parent.bottom
                             width: parent.width
                             text: TaviDesign.elideAtWord(tile.tileView.modelName, font, width)
+                            horizontalAlignment: Text.AlignLeft
                             color: TaviDesign.textMuted
                             font.pixelSize: 11
                             font.weight: Font.Medium

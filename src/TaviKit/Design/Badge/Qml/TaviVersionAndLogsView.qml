@@ -268,60 +268,91 @@ Item {
                     anchors.right: parent.right
                     spacing: 12
 
-                    RowLayout {
+                    // The title with the filter and the buttons at the trailing edge while all of
+                    // them fit on one line; else the controls go under the title, wrapping
+                    // within the card.
+                    Item {
+                        id: logsHead
+                        objectName: "logsCardHead"
+                        readonly property bool oneLine: logsTitle.implicitWidth + 8 + logControls.implicitWidth <= width
                         Layout.fillWidth: true
-                        spacing: 8
+                        implicitHeight: oneLine ? Math.max(logsTitle.implicitHeight, logControls.height)
+                                                : logsTitle.implicitHeight + 10 + logControls.height
+
                         Text {
+                            id: logsTitle
+                            objectName: "logsCardTitle"
+                            y: logsHead.oneLine ? (logsHead.height - height) / 2 : 0
+                            width: Math.min(implicitWidth, logsHead.width)
                             text: root.model ? root.model.logsCardTitle : ""
+                            elide: Text.ElideRight
                             font.pixelSize: 13
                             font.bold: true
                             color: TaviDesign.textPrimary
                         }
-                        Item { Layout.fillWidth: true }
-                        Row {
-                            objectName: "levelPicker"
-                            Layout.preferredWidth: 230
-                            Repeater {
-                                model: root.model ? root.model.levelSegments : []
-                                TaviGlassButton {
-                                    required property int index
-                                    required property string modelData
-                                    objectName: "levelSegment" + index
-                                    width: 230 / 4
-                                    leftPadding: 2
-                                    rightPadding: 2
-                                    text: modelData
-                                    font.pixelSize: 10
-                                    isActive: root.model.selectedLevelIndex === index
-                                    onClicked: root.model.selectedLevelIndex = index
+
+                        TaviFlowLayout {
+                            id: logControls
+                            objectName: "logControls"
+                            x: logsHead.oneLine ? logsHead.width - width : 0
+                            y: logsHead.oneLine ? (logsHead.height - height) / 2 : logsTitle.implicitHeight + 10
+                            width: Math.min(implicitWidth, logsHead.width)
+                            spacing: 8
+                            lineSpacing: 8
+
+                            // One height for the filter and every button (the refresh symbol's),
+                            // so that a line of them reads as one row.
+                            readonly property real controlHeight: refreshButton.implicitHeight
+
+                            Row {
+                                objectName: "levelPicker"
+                                Repeater {
+                                    model: root.model ? root.model.levelSegments : []
+                                    TaviGlassButton {
+                                        required property int index
+                                        required property string modelData
+                                        objectName: "levelSegment" + index
+                                        width: 230 / 4
+                                        implicitHeight: logControls.controlHeight
+                                        leftPadding: 2
+                                        rightPadding: 2
+                                        text: modelData
+                                        font.pixelSize: 10
+                                        isActive: root.model.selectedLevelIndex === index
+                                        onClicked: root.model.selectedLevelIndex = index
+                                    }
                                 }
                             }
-                        }
-                        TaviGlassButton {
-                            objectName: "refreshButton"
-                            text: "\u21bb"
-                            Accessible.name: root.model ? root.model.refreshTooltip : ""
-                            onClicked: root.model.reloadEntries()
-                            ToolTip.visible: hovered
-                            ToolTip.text: root.model ? root.model.refreshTooltip : ""
-                        }
-                        TaviGlassButton {
-                            objectName: "copyButton"
-                            text: root.model ? root.model.copyLabel : ""
-                            font.pixelSize: 11
-                            onClicked: root.model.copy()
-                        }
-                        TaviGlassButton {
-                            objectName: "folderButton"
-                            text: root.model ? root.model.folderLabel : ""
-                            font.pixelSize: 11
-                            onClicked: root.model.revealFolder()
-                        }
-                        TaviGlassButton {
-                            objectName: "clearButton"
-                            text: root.model ? root.model.clearLabel : ""
-                            font.pixelSize: 11
-                            onClicked: root.model.clearLogs()
+                            TaviGlassButton {
+                                id: refreshButton
+                                objectName: "refreshButton"
+                                text: "\u21bb"
+                                Accessible.name: root.model ? root.model.refreshTooltip : ""
+                                onClicked: root.model.reloadEntries()
+                                ToolTip.visible: hovered
+                                ToolTip.text: root.model ? root.model.refreshTooltip : ""
+                            }
+                            TaviGlassButton {
+                                objectName: "copyButton"
+                                implicitHeight: logControls.controlHeight
+                                text: root.model ? root.model.copyLabel : ""
+                                font.pixelSize: 11
+                                onClicked: root.model.copy()
+                            }
+                            TaviGlassButton {
+                                objectName: "folderButton"
+                                implicitHeight: logControls.controlHeight
+                                text: root.model ? root.model.folderLabel : ""
+                                font.pixelSize: 11
+                                onClicked: root.model.revealFolder()
+                            }
+                            TaviGlassButton {
+                                objectName: "clearButton"
+                                implicitHeight: logControls.controlHeight
+                                text: root.model ? root.model.clearLabel : ""
+                                font.pixelSize: 11
+                                onClicked: root.model.clearLogs()
+                            }
                         }
                     }
                     Text {
@@ -338,6 +369,7 @@ Item {
                         model: root.model ? root.model.entries : []
                         Rectangle {
                             required property var modelData
+                            objectName: "logRow"
                             Layout.fillWidth: true
                             implicitHeight: row.implicitHeight + 6
                             radius: 6
@@ -376,6 +408,7 @@ Item {
                                     color: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.9)
                                 }
                                 TextEdit {
+                                    objectName: "logMessage"
                                     Layout.fillWidth: true
                                     Layout.alignment: Qt.AlignTop
                                     text: modelData.message

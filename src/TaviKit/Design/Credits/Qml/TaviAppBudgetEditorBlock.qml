@@ -64,12 +64,14 @@ Column {
                 width: fields.width
                 visible: block.view.message.length > 0
                 text: block.view.message
+                horizontalAlignment: Text.AlignLeft
                 color: block.view.messageColor
                 font.pixelSize: 11
                 wrapMode: Text.Wrap
             }
 
             Row {
+                anchors.left: parent.left
                 spacing: 8
 
                 TaviCreditsPrimaryLabelButton {

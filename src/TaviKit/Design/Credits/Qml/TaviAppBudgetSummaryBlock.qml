@@ -14,6 +14,7 @@ Column {
         height: Math.max(title.implicitHeight, badge.height)
 
         Row {
+            anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
             spacing: 6
 
@@ -75,6 +76,7 @@ Column {
         width: block.width
         visible: !block.summary.hasBudget
         text: block.summary.noBudgetText
+        horizontalAlignment: Text.AlignLeft
         color: TaviDesign.textMuted
         font.pixelSize: 11
         wrapMode: Text.Wrap

@@ -15,6 +15,7 @@ Column {
 
         Text {
             id: label
+            anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
             text: line.row.label
             color: TaviDesign.textSecondary

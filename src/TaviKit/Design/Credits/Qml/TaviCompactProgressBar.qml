@@ -19,6 +19,7 @@ Item {
 
     Rectangle {
         objectName: "progressFill"
+        x: bar.LayoutMirroring.enabled ? bar.width - width : 0
         height: parent.height
         width: bar.ratio > 0 ? Math.max(bar.ratio * bar.width, 4) : 0
         visible: width > 0

@@ -29,6 +29,7 @@ Column {
 
         TaviCreditsPrimaryLabelButton {
             objectName: "browserSignInButton"
+            anchors.left: parent.left
             symbol: "safari"
             busy: block.view.browserBusy
             enabled: block.view.browserEnabled
@@ -43,6 +44,7 @@ Column {
             objectName: "pendingRow"
             readonly property bool oneLine: pendingSpinner.width + 8 + pendingText.implicitWidth + 8
                                             + pendingButtons.implicitWidth <= width
+            readonly property bool mirrored: LayoutMirroring.enabled
             width: block.width
             height: oneLine ? Math.max(pendingText.implicitHeight, pendingButtons.implicitHeight)
                             : Math.max(pendingText.implicitHeight, pendingSpinner.height) + 6 + pendingButtons.implicitHeight
@@ -51,6 +53,7 @@ Column {
             TaviBusyIndicator {
                 id: pendingSpinner
                 objectName: "pendingSpinner"
+                x: pendingRow.mirrored ? pendingRow.width - width : 0
                 y: pendingRow.oneLine ? (pendingRow.height - height) / 2 : (pendingText.height - height) / 2
                 visible: pendingRow.visible
                 size: 16
@@ -59,10 +62,14 @@ Column {
             Text {
                 id: pendingText
                 objectName: "pendingText"
-                x: pendingSpinner.width + 8
+                // Between the spinner and the buttons, from the leading edge.
+                readonly property real room: pendingRow.width - pendingSpinner.width - 8
+                                             - (pendingRow.oneLine ? pendingButtons.width + 8 : 0)
+                x: pendingRow.mirrored ? pendingRow.width - pendingSpinner.width - 8 - width : pendingSpinner.width + 8
                 y: pendingRow.oneLine ? (pendingRow.height - height) / 2 : 0
-                width: (pendingRow.oneLine ? pendingButtons.x - 8 : pendingRow.width) - x
+                width: room
                 text: block.view.pendingText
+                horizontalAlignment: Text.AlignLeft
                 color: TaviDesign.textSecondary
                 font.pixelSize: 11
                 wrapMode: Text.Wrap
@@ -70,7 +77,7 @@ Column {
 
             Row {
                 id: pendingButtons
-                x: pendingRow.width - width
+                x: pendingRow.mirrored ? 0 : pendingRow.width - width
                 y: pendingRow.oneLine ? (pendingRow.height - height) / 2 : pendingRow.height - height
                 spacing: 8
 
@@ -91,6 +98,7 @@ Column {
 
         Row {
             objectName: "deviceCodeRow"
+            anchors.left: parent.left
             spacing: 8
             visible: block.view.showDeviceCode
 
@@ -179,6 +187,7 @@ Column {
                 id: tokenField
                 objectName: "connectionCodeField"
                 label: block.view.connectionCodeText
+                x: manualEntry.LayoutMirroring.enabled ? manualEntry.width - width : 0
                 width: manualEntry.oneLine ? manualEntry.width - 6 - saveToken.width : manualEntry.width
                 y: manualEntry.oneLine ? (manualEntry.height - height) / 2 : 0
                 cornerRadius: 8

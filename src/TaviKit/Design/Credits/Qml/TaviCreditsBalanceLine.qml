@@ -3,7 +3,7 @@ import TaviKit
 
 // The balance of a credits view: the credits in large type and their dollar value beside them, or
 // under them when both do not fit. Neither ever runs past the line's width: the credits shrink
-// (down to 12 points) and the dollar value is cut at its end.
+// (down to 12 points) and the dollar value is cut at its end. Both start at the leading edge.
 Item {
     id: line
 
@@ -20,6 +20,7 @@ Item {
     Text {
         id: balance
         objectName: "balanceText"
+        x: line.LayoutMirroring.enabled ? line.width - width : 0
         width: Math.min(implicitWidth, line.width)
         height: implicitHeight
         text: line.balanceText
@@ -36,9 +37,10 @@ Item {
     Text {
         id: dollar
         objectName: "dollarText"
-        x: line.oneLine ? balance.width + 8 : 0
+        x: line.LayoutMirroring.enabled ? (line.oneLine ? balance.x - 8 : line.width) - width
+                                        : (line.oneLine ? balance.width + 8 : 0)
         y: line.oneLine ? balance.y + balance.baselineOffset - baselineOffset : balance.height + 2
-        width: Math.min(implicitWidth, line.oneLine ? line.width - x : line.width)
+        width: Math.min(implicitWidth, line.oneLine ? line.width - balance.width - 8 : line.width)
         text: line.dollarText
         color: TaviDesign.textSecondary
         font.pixelSize: line.dollarSize

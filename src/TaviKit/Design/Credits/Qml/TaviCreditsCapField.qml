@@ -15,6 +15,7 @@ Column {
     spacing: 3
 
     Text {
+        anchors.left: parent.left
         text: cap.label
         color: TaviDesign.textSecondary
         font.pixelSize: 11

@@ -29,6 +29,7 @@ AbstractButton {
 
         TaviCreditsSymbol {
             id: symbol
+            anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
             symbol: row.chevron
             tint: row.chevronTint
@@ -43,6 +44,7 @@ AbstractButton {
             anchors.rightMargin: hintText.visible ? row.gap : 0
             anchors.verticalCenter: parent.verticalCenter
             text: row.text
+            horizontalAlignment: Text.AlignLeft
             color: row.textColor
             font.pixelSize: row.textSize
             font.weight: row.textWeight

@@ -103,6 +103,9 @@ AbstractButton {
 
         contentItem: TaviCreditsWalletPopover {
             objectName: "walletPopover"
+            // A popup's content is no child of the pill's: it follows the pill's direction itself.
+            LayoutMirroring.enabled: pill.LayoutMirroring.enabled
+            LayoutMirroring.childrenInherit: true
             presenter: pill.presenter.popover
         }
     }

@@ -38,6 +38,7 @@ Rectangle {
                 height: Math.max(title.implicitHeight, refreshIcon.height)
 
                 Row {
+                    anchors.left: parent.left
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 8
 
@@ -124,6 +125,7 @@ Rectangle {
                             width: Math.min(implicitWidth, parent.width - (held.visible ? held.implicitWidth + 6 : 0))
                             visible: text.length > 0
                             text: popover.view.emailText
+                            horizontalAlignment: Text.AlignLeft
                             color: TaviDesign.textSecondary
                             font.pixelSize: 12
                             elide: Text.ElideMiddle
@@ -173,6 +175,7 @@ Rectangle {
                 width: column.width
                 visible: !popover.view.connected
                 text: popover.view.explanation
+                horizontalAlignment: Text.AlignLeft
                 color: TaviDesign.textSecondary
                 font.pixelSize: 12
                 wrapMode: Text.Wrap

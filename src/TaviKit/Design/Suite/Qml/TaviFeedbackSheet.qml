@@ -275,7 +275,7 @@ Item {
                                 Layout.fillWidth: true
                                 Layout.preferredWidth: 1
                                 spacing: 4
-                                FieldLabel { text: sheet.texts.emailLabel }
+                                FieldLabel { objectName: "feedbackEmailLabel"; text: sheet.texts.emailLabel }
                                 TaviGlassInputField {
                                     objectName: "feedbackEmail"
                                     label: sheet.texts.emailLabel
@@ -290,7 +290,7 @@ Item {
                                 Layout.fillWidth: true
                                 Layout.preferredWidth: 1
                                 spacing: 4
-                                FieldLabel { text: sheet.texts.nameLabel }
+                                FieldLabel { objectName: "feedbackNameLabel"; text: sheet.texts.nameLabel }
                                 TaviGlassInputField {
                                     objectName: "feedbackName"
                                     label: sheet.texts.nameLabel
