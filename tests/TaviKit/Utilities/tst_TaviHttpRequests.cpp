@@ -10,6 +10,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -239,6 +240,26 @@ private Q_SLOTS:
         }
         QVERIFY(reply->isFinished());
         QCOMPARE(reply->error(), QNetworkReply::OperationCanceledError);
+        QVERIFY(closed.count() == 1 || closed.wait());
+        QCOMPARE(server.requestCount(), 2);
+    }
+
+    // A session that goes takes its replies along, the caller's and the request in flight after a
+    // redirect, and the server sees the connection close.
+    void sessionGoesWithAReplyInFlight()
+    {
+        TaviScriptedHttpServer server;
+        QVERIFY(server.start());
+        server.setReply("/start", Reply{.status = 303}.withHeader("Location", "/landing"));
+        server.setReply("/landing", Reply::silence());
+        QSignalSpy closed(&server, &TaviScriptedHttpServer::clientClosed);
+        auto *session = new QNetworkAccessManager;
+        QNetworkRequest request(server.url("/start"));
+        TaviHttpRequests::prepare(request, Redirects::sameOrigin);
+        const QPointer<QNetworkReply> reply = TaviHttpRequests::send(*session, request, "POST", kSecret);
+        QTRY_COMPARE(server.requestCount("/landing"), 1);
+        delete session;
+        QVERIFY(reply.isNull());
         QVERIFY(closed.count() == 1 || closed.wait());
         QCOMPARE(server.requestCount(), 2);
     }
