@@ -235,7 +235,10 @@ QCoro::Task<TaviFeedbackReceipt> submit(Form form, QNetworkAccessManager *sessio
     if (!session)
         throw TaviFeedbackError::networkFailure(QStringLiteral("No network session"));
     QNetworkRequest request(endpoint);
-    request.setTransferTimeout(requestTimeoutMs);
+    // The address goes to the server it was meant for, through a redirect within its origin at
+    // most, and once.
+    TaviHttpRequests::prepare(request, TaviHttpRequests::Redirects::sameOrigin,
+                              std::chrono::milliseconds(requestTimeoutMs));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("multipart/form-data; boundary=") + boundary.toUtf8());
     request.setRawHeader("Accept", "application/json");
     request.setRawHeader("User-Agent", "Brimstead/" + cleanHeaderText(appName, false).toUtf8() + " TaviKit");

@@ -16,9 +16,12 @@ namespace TaviHttpRequests {
 
 namespace {
 
-// A request's body that Qt may read from the start only once more for each 307 or 308 redirect it
-// follows: the rewind Qt asks for to send the request again after its connection closed
-// unanswered is refused, which ends the reply with ContentReSendError.
+// A request's body that Qt may not read from the start a second time. The rewind Qt asks for to
+// send the request again after its connection closed unanswered is refused, which ends the reply
+// with ContentReSendError. Only once a 307 or 308 answer has come is one rewind allowed: Qt's
+// HTTP/1.1 layer rewinds the body at every such answer, redirect followed or not, and sends
+// nothing with it (it follows none here; a request that is no longer waiting for its answer is
+// never sent again).
 class RequestBody final : public QIODevice
 {
 public:
@@ -31,7 +34,7 @@ public:
             return false;
         return QIODevice::reset();
     }
-    // The answer that came last is a redirect that sends the body again, or it is not.
+    // The answer that came last is a 307 or 308, or it is not.
     void answerCame(int status) { m_rewindAllowed = status == 307 || status == 308; }
 
 protected:
@@ -50,24 +53,287 @@ private:
     bool m_rewindAllowed = false;
 };
 
+// The redirect rule of a request: its own (see prepare()), else its session's; none when
+// redirects reach the caller.
+std::optional<Redirects> redirectRuleOf(const QNetworkRequest &request, const QNetworkAccessManager &session)
+{
+    const QVariant given = request.attribute(QNetworkRequest::RedirectPolicyAttribute);
+    const int policy = given.isValid() ? given.toInt() : int(session.redirectPolicy());
+    if (policy == QNetworkRequest::SameOriginRedirectPolicy)
+        return Redirects::sameOrigin;
+    if (policy == QNetworkRequest::NoLessSafeRedirectPolicy)
+        return Redirects::noLessSafe;
+    return std::nullopt;
+}
+
+// Where a redirect answer points, resolved against the URL it answered; none for other answers
+// and for a redirect without a Location.
+std::optional<QUrl> redirectTargetOf(const QNetworkReply &answer)
+{
+    const int status = answer.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status != 301 && status != 302 && status != 303 && status != 307 && status != 308)
+        return std::nullopt;
+    const QByteArray location = answer.rawHeader("Location").trimmed();
+    if (location.isEmpty())
+        return std::nullopt;
+    return answer.url().resolved(QUrl::fromEncoded(location));
+}
+
+// What the caller's reply takes over from the answer that ends the exchange.
+constexpr QNetworkRequest::Attribute kAnswerAttributes[] = {
+    QNetworkRequest::HttpStatusCodeAttribute,       QNetworkRequest::HttpReasonPhraseAttribute,
+    QNetworkRequest::RedirectionTargetAttribute,    QNetworkRequest::ConnectionEncryptedAttribute,
+    QNetworkRequest::SourceIsFromCacheAttribute,    QNetworkRequest::HttpPipeliningWasUsedAttribute,
+    QNetworkRequest::Http2WasUsedAttribute,         QNetworkRequest::OriginalContentLengthAttribute,
+};
+
+// The reply that send() hands out: one request to Qt for the first URL and one more for each
+// redirect followed (a "hop"), each sent once with a body of its own and Qt's own redirect
+// following off. The caller sees the last hop: its head, its body as it comes, its end.
+//
+// Hops are replies of the session like any other (the session deletes its replies when it goes,
+// so they are never children of this one); this reply aborts and lets go of its current hop when
+// it ends early or goes away.
+class RedirectFollowingReply final : public QNetworkReply
+{
+public:
+    RedirectFollowingReply(QNetworkAccessManager &session, const QNetworkRequest &request, const QByteArray &verb,
+                           const QByteArray &body)
+        : QNetworkReply(&session)
+        , m_session(&session)
+        , m_request(request)
+        , m_rule(redirectRuleOf(request, session))
+        , m_verb(verb)
+        , m_body(body)
+    {
+        setRequest(request);
+        setOperation(QNetworkAccessManager::CustomOperation);
+        setUrl(request.url());
+        QIODevice::open(QIODevice::ReadOnly);
+        startHop(request.url());
+    }
+
+    ~RedirectFollowingReply() override { dropHop(); }
+
+    void abort() override
+    {
+        if (isFinished())
+            return;
+        QNetworkReply::close();
+        dropHop();
+        end(QNetworkReply::OperationCanceledError, QStringLiteral("Operation canceled"));
+    }
+
+    void close() override
+    {
+        if (isFinished())
+            QNetworkReply::close();
+        else
+            abort();
+    }
+
+    qint64 bytesAvailable() const override
+    {
+        return QNetworkReply::bytesAvailable() + (answering() ? m_hop->bytesAvailable() : 0);
+    }
+
+    void setReadBufferSize(qint64 size) override
+    {
+        QNetworkReply::setReadBufferSize(size);
+        if (m_hop)
+            m_hop->setReadBufferSize(size);
+    }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (answering() && m_hop->isOpen()) {
+            const qint64 count = m_hop->read(data, maxSize);
+            if (count > 0)
+                return count;
+        }
+        return isFinished() ? -1 : 0;
+    }
+
+private:
+    enum class Hop {
+        unknown,  // no head yet
+        redirect, // a redirect that is followed once it has come whole
+        answer,   // what the caller gets
+    };
+
+    bool answering() const { return m_hop && m_role == Hop::answer; }
+
+    void startHop(const QUrl &url)
+    {
+        if (!m_session) {
+            end(QNetworkReply::OperationCanceledError, QStringLiteral("Operation canceled"));
+            return;
+        }
+        QNetworkRequest request(m_request);
+        request.setUrl(url);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        // HTTP/1.1, where every request Qt would send again goes through the body's rewind (its
+        // HTTP/2 layer rewinds a body before the answer's head has reached this thread).
+        request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+        if (m_bodyDropped) {
+            request.setHeader(QNetworkRequest::ContentTypeHeader, QVariant());
+            request.setHeader(QNetworkRequest::ContentLengthHeader, QVariant());
+        }
+        auto *device = new RequestBody(m_body);
+        QNetworkReply *hop = m_session->sendCustomRequest(request, m_verb, device);
+        device->setParent(hop);
+        // The answer's head reaches this thread before Qt, on its own thread, asks to rewind the
+        // body at a 307 or 308 (both travel through this thread's event queue, in order).
+        connect(hop, &QNetworkReply::metaDataChanged, device, [device, hop] {
+            device->answerCame(hop->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
+        });
+        m_hop = hop;
+        m_role = Hop::unknown;
+        setUrl(url);
+        if (const qint64 size = readBufferSize(); size > 0) {
+            // As the caller did for the first hop: Qt's thread takes the limit only once the
+            // transfer has started (this thread's event queue, after the start).
+            hop->setReadBufferSize(size);
+            QMetaObject::invokeMethod(hop, [hop, size] { hop->setReadBufferSize(size); }, Qt::QueuedConnection);
+        }
+        connect(hop, &QNetworkReply::metaDataChanged, this, [this] { headCame(); });
+        connect(hop, &QNetworkReply::readyRead, this, [this] { bodyCame(); });
+        connect(hop, &QNetworkReply::finished, this, [this] { hopFinished(); });
+    }
+
+    // Decides what the hop is once its head has come.
+    void headCame()
+    {
+        if (!m_hop)
+            return;
+        if (m_role == Hop::unknown) {
+            m_role = Hop::answer;
+            if (const std::optional<QUrl> target = m_rule ? redirectTargetOf(*m_hop) : std::nullopt) {
+                if (!followsRedirect(*m_rule, m_hop->url(), *target)) {
+                    refuse(QNetworkReply::InsecureRedirectError, QStringLiteral("Insecure redirect"));
+                    return;
+                }
+                if (m_followed >= maxRedirects) {
+                    refuse(QNetworkReply::TooManyRedirectsError, QStringLiteral("Too many redirects"));
+                    return;
+                }
+                m_role = Hop::redirect;
+                m_target = *target;
+                return;
+            }
+        }
+        if (m_role == Hop::answer) {
+            adoptHead();
+            Q_EMIT metaDataChanged();
+        }
+    }
+
+    void bodyCame()
+    {
+        if (m_role == Hop::unknown)
+            headCame();
+        if (m_hop && m_role == Hop::redirect)
+            m_hop->readAll(); // a followed redirect's body goes nowhere
+        else if (answering())
+            Q_EMIT readyRead();
+    }
+
+    void hopFinished()
+    {
+        if (m_role == Hop::unknown && m_hop->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+            headCame();
+        if (!m_hop)
+            return;
+        if (m_role == Hop::redirect && m_hop->error() == QNetworkReply::NoError) {
+            follow();
+            return;
+        }
+        // An answer, or a redirect broken off before its end.
+        m_role = Hop::answer;
+        adoptHead();
+        end(m_hop->error(), m_hop->errorString());
+    }
+
+    // The redirect's answer ends the exchange with `error`; the hop goes (its connection with it).
+    void refuse(QNetworkReply::NetworkError error, const QString &text)
+    {
+        adoptHead();
+        Q_EMIT metaDataChanged();
+        dropHop();
+        end(error, text);
+    }
+
+    void follow()
+    {
+        const int status = m_hop->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        dropHop();
+        ++m_followed;
+        // A 303 asks for the target's page; a 301 or 302 after a POST is taken the same way, as
+        // browsers do. A 307 or 308 repeats the request as it was.
+        const bool toGet = status == 303 ? m_verb != "HEAD" : (status == 301 || status == 302) && m_verb == "POST";
+        if (toGet) {
+            m_verb = "GET";
+            m_body.clear();
+            m_bodyDropped = true;
+        }
+        Q_EMIT redirected(m_target);
+        startHop(m_target);
+    }
+
+    void adoptHead()
+    {
+        setUrl(m_hop->url());
+        for (const RawHeaderPair &header : m_hop->rawHeaderPairs())
+            setRawHeader(header.first, header.second);
+        for (const QNetworkRequest::Attribute attribute : kAnswerAttributes)
+            setAttribute(attribute, m_hop->attribute(attribute));
+    }
+
+    // Lets go of the current hop, aborting it while it runs.
+    void dropHop()
+    {
+        const QPointer<QNetworkReply> hop = std::exchange(m_hop, nullptr);
+        if (!hop)
+            return;
+        disconnect(hop, nullptr, this, nullptr);
+        if (hop->isRunning())
+            hop->abort();
+        hop->deleteLater();
+    }
+
+    void end(QNetworkReply::NetworkError error, const QString &text)
+    {
+        if (isFinished())
+            return;
+        if (error != QNetworkReply::NoError) {
+            setError(error, text);
+            Q_EMIT errorOccurred(error);
+        }
+        setFinished(true);
+        if (isOpen())
+            Q_EMIT readChannelFinished();
+        Q_EMIT finished();
+    }
+
+    const QPointer<QNetworkAccessManager> m_session;
+    const QNetworkRequest m_request;
+    const std::optional<Redirects> m_rule;
+    QByteArray m_verb;
+    QByteArray m_body;
+    bool m_bodyDropped = false;
+    int m_followed = 0;
+    QPointer<QNetworkReply> m_hop;
+    Hop m_role = Hop::unknown;
+    QUrl m_target;
+};
+
 } // namespace
 
 QNetworkReply *send(QNetworkAccessManager &session, const QNetworkRequest &request, const QByteArray &verb,
                     const QByteArray &body)
 {
-    // HTTP/1.1, where every request Qt would send again goes through the body's rewind (its
-    // HTTP/2 layer rewinds a body before the answer's head has reached this thread).
-    QNetworkRequest once(request);
-    once.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    auto *device = new RequestBody(body);
-    QNetworkReply *reply = session.sendCustomRequest(once, verb, device);
-    device->setParent(reply);
-    // The answer's head reaches this thread before Qt, on its own thread, asks to rewind the body
-    // for a redirect (both travel through this thread's event queue, in order).
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, device, [device, reply] {
-        device->answerCame(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
-    });
-    return reply;
+    return new RedirectFollowingReply(session, request, verb, body);
 }
 
 QNetworkAccessManager &sessionOr(QNetworkAccessManager *given, SessionPointer &owned)
@@ -111,6 +377,16 @@ bool isSameOrigin(const QUrl &a, const QUrl &b)
 {
     return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
            && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && portOf(a) == portOf(b);
+}
+
+bool followsRedirect(Redirects redirects, const QUrl &from, const QUrl &to)
+{
+    if (!isHttpURL(to))
+        return false;
+    if (redirects == Redirects::sameOrigin)
+        return isSameOrigin(from, to);
+    return !(from.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0
+             && to.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0);
 }
 
 void prepare(QNetworkRequest &request, Redirects redirects, std::optional<std::chrono::milliseconds> idleTimeout)

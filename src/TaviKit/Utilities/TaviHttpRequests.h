@@ -26,30 +26,47 @@ enum class Redirects {
     noLessSafe, // anywhere but from https down to http
 };
 
+// How many redirects one request follows; the answer to the next is refused (TooManyRedirectsError).
+inline constexpr int maxRedirects = 5;
+
 // A valid http or https URL with a host.
 bool isHttpURL(const QUrl &url);
 // The URL's port, else its scheme's (443 for https, 80 for http, else -1).
 int portOf(const QUrl &url);
 // The same scheme, host and port.
 bool isSameOrigin(const QUrl &a, const QUrl &b);
+// Whether a request to `from` may follow a redirect to `to` under `redirects`: `to` is an http or
+// https URL with a host, of the same origin as `from` (sameOrigin), or not http after https
+// (noLessSafe).
+bool followsRedirect(Redirects redirects, const QUrl &from, const QUrl &to);
 
-// The request always goes to the server and its answer is never stored; redirects follow
-// `redirects`; with `idleTimeout` the transfer gives up once no byte moved for that long.
+// The request always goes to the server and its answer is never stored; send() follows its
+// redirects under `redirects`; with `idleTimeout` each transfer gives up once no byte moved for
+// that long.
 void prepare(QNetworkRequest &request, Redirects redirects,
              std::optional<std::chrono::milliseconds> idleTimeout = std::nullopt);
 
 // `text` as a header value, without the control characters that could end the header early.
 QByteArray headerValue(const QString &text);
 
-// Sends `request` with `verb` and `body` exactly once, and returns the reply (the caller's).
+// Sends `request` with `verb` and `body` exactly once, follows its redirects itself, and returns
+// the reply (the caller's, a child of `session`), which shows the last answer: its status, headers,
+// body and URL.
 //
-// Qt's HTTP layer sends a request again by itself, up to three times, when its connection closes
-// before any answer, a POST as much as a GET. To send it again it must read the body from the
-// start once more; here the body refuses that, so such a reply ends instead, as a connection
-// closed before any answer (see errorOf()). Only a 307 or 308 redirect that the request's policy
-// follows sends the body once more, once per redirect. So that every request has a body to
-// refuse with, one without carries an empty body ("Content-Length: 0"). Requests go over HTTP/1.1,
-// where each of Qt's own resends passes through that rewind.
+// Redirects: a request prepared with a rule (see prepare(); else the session's redirect policy,
+// where only SameOriginRedirectPolicy and NoLessSafeRedirectPolicy follow) follows up to
+// maxRedirects of them. Each is a new request, sent once like the first: a 307 or 308 keeps the
+// method and body; a 303 turns any method but HEAD into a GET without a body, a 301 or 302 turns
+// a POST into one; the other headers go along. A redirect that the rule refuses ends the reply with
+// InsecureRedirectError (TooManyRedirectsError past maxRedirects), its status that redirect's.
+// The body of a redirect that is followed never reaches the caller.
+//
+// Sent once: Qt's HTTP layer sends a request again by itself, up to three times, when its
+// connection closes before any answer, a POST as much as a GET. To send it again it must read the
+// body from the start once more; here the body refuses that, so such a reply ends instead, as a
+// connection closed before any answer (see errorOf()). So that every request has a body to refuse
+// with, one without carries an empty body ("Content-Length: 0"). Qt itself follows no redirect.
+// Requests go over HTTP/1.1, where each of Qt's own resends passes through that rewind.
 QNetworkReply *send(QNetworkAccessManager &session, const QNetworkRequest &request, const QByteArray &verb,
                     const QByteArray &body = {});
 

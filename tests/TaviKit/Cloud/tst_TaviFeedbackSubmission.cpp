@@ -1,4 +1,5 @@
 // The feedback form against a loopback HTTP server that records every request.
+#include "TaviScriptedHttpServer.h"
 #include "TaviKit/Cloud/TaviFeedbackService.h"
 
 #include <QCoroTask>
@@ -333,6 +334,61 @@ private Q_SLOTS:
         QCOMPARE(error->kind(), TaviFeedbackError::Kind::networkFailure);
         QCOMPARE(error->detail(), QStringLiteral("Connection closed"));
         QCOMPARE(server.requests().size(), 1);
+    }
+
+    // The form (an e-mail address in it) follows a redirect only within the origin it was sent
+    // to, and reaches each address once. Run several times over one session, since a second send
+    // depends on how Qt's thread and the server interleave.
+    void redirectsKeepToTheFormsOrigin_data()
+    {
+        QTest::addColumn<int>("redirect");
+        QTest::addColumn<bool>("elsewhere"); // the Location names another server
+        QTest::addColumn<QString>("outcome"); // the receipt's reference code, or the error's detail
+        QTest::newRow("307 within the origin") << 307 << false << "R-moved";
+        QTest::newRow("308 within the origin") << 308 << false << "R-moved";
+        QTest::newRow("307 to another server") << 307 << true << "HTTP 307";
+        QTest::newRow("308 to another server") << 308 << true << "HTTP 308";
+        QTest::newRow("303 to another server") << 303 << true << "HTTP 303";
+    }
+    void redirectsKeepToTheFormsOrigin()
+    {
+        QFETCH(int, redirect);
+        QFETCH(bool, elsewhere);
+        QFETCH(QString, outcome);
+        TaviScriptedHttpServer server;
+        TaviScriptedHttpServer other;
+        QVERIFY(server.start());
+        QVERIFY(other.start());
+        other.setFallbackHandler([](const TaviScriptedHttpServer::Request &) {
+            return TaviScriptedHttpServer::Reply::json(200, R"({"reference_code":"R-other"})");
+        });
+        const QByteArray location = elsewhere ? other.url("/api/v1/feedback").toEncoded() : QByteArray("/moved");
+        server.setReply("/api/v1/feedback", TaviScriptedHttpServer::Reply{.status = redirect}.withHeader("Location", location));
+        server.setReply("/moved", TaviScriptedHttpServer::Reply::json(200, R"({"reference_code":"R-moved"})"));
+        QNetworkAccessManager session;
+        TaviFeedbackService::Form form = filledForm();
+        form.baseURL = server.url().toString();
+
+        for (int round = 1; round <= 8; ++round) {
+            std::optional<TaviFeedbackError> error;
+            const auto receipt = send(form, &session, &error);
+            if (elsewhere) {
+                QVERIFY(error.has_value());
+                QCOMPARE(error->kind(), TaviFeedbackError::Kind::serverRejected);
+                QCOMPARE(error->detail(), outcome);
+            } else {
+                QVERIFY2(!error, error ? qPrintable(error->description(TaviLanguage::en)) : "");
+                QCOMPARE(receipt->referenceCode, outcome);
+            }
+            QCOMPARE(other.requestCount(), 0);
+            QCOMPARE(server.requestCount("/api/v1/feedback"), round);
+            QCOMPARE(server.requestCount("/moved"), elsewhere ? 0 : round);
+            if (!elsewhere) {
+                QCOMPARE(server.lastRequest("/moved").method, QByteArray("POST"));
+                QCOMPARE(server.lastRequest("/moved").body, server.lastRequest("/api/v1/feedback").body);
+                QVERIFY(server.lastRequest("/moved").body.contains("name=\"email\"\r\n\r\nme@example.org\r\n"));
+            }
+        }
     }
 
     void multipartBodyEdges()

@@ -503,6 +503,28 @@ private Q_SLOTS:
         QCOMPARE(fixture.gateway.lastRequest("/moved").body, fixture.gateway.lastRequest(path).body);
         QCOMPARE(fixture.manager->savedToken(), std::optional<QString>(QStringLiteral("ours")));
     }
+
+    // A code exchange that the gateway moves within its origin, over the connection it keeps open:
+    // the code goes to each address once, and the token from the last one is saved. Run several
+    // times, since a second send depends on how Qt's thread and the gateway interleave.
+    void movedCodeExchangeIsPostedOncePerAddress()
+    {
+        CreditsTestGateway fixture;
+        fixture.gateway.setReply("POST", "/v1/connect/token", Reply{.status = 307}.withHeader("Location", "/landing"));
+        fixture.gateway.setReply("POST", "/landing", Reply::json(200, R"({"access_token":"landed"})"));
+        const QJsonObject secrets = QJsonDocument::fromJson(R"({"code":"c","code_verifier":"v"})").object();
+        for (int round = 1; round <= 8; ++round) {
+            fixture.manager->clearLocalToken();
+            const auto redeemed = creditsRun(fixture.manager->redeemConnectCode("c", "v"));
+            QCOMPARE(redeemed.errorSummary(), QStringLiteral("ok"));
+            QCOMPARE(fixture.manager->savedToken(), std::optional<QString>(QStringLiteral("landed")));
+            QCOMPARE(fixture.gateway.requestCount("/v1/connect/token"), round);
+            QCOMPARE(fixture.gateway.requestCount("/landing"), round);
+            QCOMPARE(fixture.gateway.requestCount(), 2 * round);
+            QCOMPARE(fixture.gateway.lastRequest("/landing").method, QByteArray("POST"));
+            QCOMPARE(QJsonDocument::fromJson(fixture.gateway.lastRequest("/landing").body).object(), secrets);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_TaviCreditsGateway)
