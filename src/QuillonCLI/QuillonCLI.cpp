@@ -16,6 +16,7 @@
 #include "TaviKit/Localization/TaviLanguage.h"
 #include "TaviKit/Suite/TaviSuiteApp.h"
 #include "TaviKit/Suite/TaviSuiteCLIBridge.h"
+#include "TaviKit/Utilities/TaviTerminalText.h"
 #include "QuillonCore/Models/TorBridgeMode.h"
 #include "QuillonCore/Engine/TorConfigGenerator.h"
 #include "QuillonCore/Engine/TorConfigValidationError.h"
@@ -38,6 +39,14 @@ void writeLine(FILE *stream, const QString &text)
     const QByteArray bytes = text.toUtf8() + '\n';
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
     std::fflush(stream);
+}
+
+// One line of text output. Our own texts hold no control characters, but tor's replies, the
+// check service's answers, settings values, paths and arguments may: every one is shown
+// escaped, so nothing but the line feed here reaches the terminal as a control.
+void writeTextLine(FILE *stream, const QString &text)
+{
+    writeLine(stream, TaviTerminalText::escapeControls(text));
 }
 
 // Our own errors in the interface language; anything else as the platform words it.
@@ -232,7 +241,13 @@ QCoro::Task<void> runCountry(const QuillonCLIInvocation &inv, const TorSettingsS
 
 void QuillonCLI::printLine(const QString &text)
 {
-    writeLine(stdout, text);
+    writeTextLine(stdout, text);
+}
+
+void QuillonCLI::printLines(const QString &text)
+{
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        printLine(line);
 }
 
 bool QuillonCLI::printJSON(const QJsonObject &record)
@@ -249,7 +264,7 @@ void QuillonCLI::emitError(const QString &message, bool jsonMode, int exitCode)
     if (jsonMode)
         printJSON(Err{false, message, message}.toJson());
     else
-        writeLine(stderr, QStringLiteral("Error: ") + message);
+        writeTextLine(stderr, QStringLiteral("Error: ") + message);
     throw QuillonCLIExit{exitCode};
 }
 
@@ -257,21 +272,21 @@ QCoro::Task<int> QuillonCLI::main(QStringList arguments)
 {
     const QuillonCLIInvocation inv = QuillonCLIInvocation::parse(arguments);
     if (inv.command == QuillonCLIInvocation::Command::usage) {
-        printLine(QuillonCLIText::usage());
+        printLines(QuillonCLIText::usage());
         co_return 0;
     }
 
     // Neither touches a file when it is created. The tool writes no log: the
     // store's warning about an unreadable settings file goes to standard error.
     TorSettingsStore store;
-    store.setWarningHandler([](const QString &warning) { writeLine(stderr, QStringLiteral("Warning: ") + warning); });
+    store.setWarningHandler([](const QString &warning) { writeTextLine(stderr, QStringLiteral("Warning: ") + warning); });
     const TorDaemonSupervisor supervisor;
 
     try {
         switch (inv.command) {
         case QuillonCLIInvocation::Command::usage:
         case QuillonCLIInvocation::Command::help:
-            printLine(QuillonCLIText::usage());
+            printLines(QuillonCLIText::usage());
             break;
         case QuillonCLIInvocation::Command::version:
             printLine(QuillonCLIText::versionLine(

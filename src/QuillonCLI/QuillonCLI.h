@@ -31,6 +31,11 @@ public:
     // `exitCode`: it throws QuillonCLIExit, which main() turns into the code.
     [[noreturn]] static void emitError(const QString &message, bool jsonMode, int exitCode);
 
-    // Writes one line to standard output.
+    // Writes one line of text to standard output, every control character in it (a line
+    // feed too) shown escaped ("\x1b", "\u009b"): texts from tor, the check service, files
+    // and the command line cannot drive the terminal. Error and warning lines on standard
+    // error are written the same way; JSON is escaped by its encoder.
     static void printLine(const QString &text);
+    // Writes a text of our own line by line: its line feeds end lines.
+    static void printLines(const QString &text);
 };

@@ -7,7 +7,8 @@
 #include <optional>
 
 // The JSON form of the tool's answers: compact, keys in ascending order,
-// non-ASCII text as UTF-8 and every "/" written as "\/".
+// non-ASCII text as UTF-8, every "/" written as "\/" and every control
+// character (C0, DEL, C1) as its "\u" escape.
 namespace QuillonCLIJson {
 
 QByteArray encode(const QJsonObject &object);

@@ -4,7 +4,9 @@
 #include "QuillonCLI/QuillonCLIText.h"
 #include "QuillonTestEnvironment.h"
 
+#include "FakeTorCheckService.h"
 #include "PrivateTorNetwork.h"
+#include "TorEngineScriptedControlPort.h"
 #include "TaviKit/Utilities/TaviAppVersion.h"
 #include "TaviKit/Platform/TaviBundle.h"
 #include "TaviKit/Platform/TaviDistributedNotificationCenter.h"
@@ -316,6 +318,91 @@ private slots:
                 logs << path;
         }
         QVERIFY2(logs.isEmpty(), qPrintable(logs.join(QLatin1Char(' '))));
+    }
+
+    // Text from outside reaches the terminal with its control characters shown escaped, so a
+    // reply cannot clear the screen or set the window title: tor's reply, the check service's
+    // answer, a settings value, a path and an argument. Printable text (Turkish, emoji) stays as
+    // it is. In JSON the encoder escapes them.
+    void outsideTextIsEscaped_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<bool>("json");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("shown"); // a part of the output
+        QTest::addColumn<int>("lines");
+
+        QTest::newRow("tor's reply") << "tor" << false << 1
+                                     << "Tor ControlPort error 515: 515 \\x1b[2J\\x1b]0;TITLE\\x07Authentication required." << 1;
+        QTest::newRow("tor's reply, JSON") << "tor" << true << 1
+                                           << "515: 515 \\u001b[2J\\u001b]0;TITLE\\u0007Authentication required." << 1;
+        // The second line is the check's note.
+        QTest::newRow("check service") << "check" << false << 0
+                                       << QStringLiteral("Exit IP \\x1b[2J203.0.113.9 İstanbul 🧅\\u009b31m\\x7f · Tor=YES") << 2;
+        QTest::newRow("check service, JSON")
+            << "check" << true << 0 << QStringLiteral("\"exitIP\":\"\\u001b[2J203.0.113.9 İstanbul 🧅\\u009b31m\\u007f\"") << 1;
+        QTest::newRow("settings value") << "settings" << false << 0 << "Exit=\\x1b]0;X\\x07\\x0aFORGED · SOCKS" << 1;
+        QTest::newRow("path") << "path" << false << 1 << "data\\x1b[2J\\u009b/Brimstead" << 1;
+        QTest::newRow("argument") << "argument" << false << 2 << "Unknown command '\\x1b]0;title\\x07'" << 1;
+    }
+
+    void outsideTextIsEscaped()
+    {
+        QFETCH(QString, source);
+        QFETCH(bool, json);
+        QFETCH(int, code);
+        QFETCH(QString, shown);
+        QFETCH(int, lines);
+
+        QProcessEnvironment env = m_processEnv;
+        QStringList args;
+        TorSettings settings;
+        FakeTorCheckService check;
+        const QByteArray cookie(32, '\x42');
+        TorEngineScriptedControlPort tor(cookie);
+        if (source == "tor") {
+            const QString cookieFile = TorDaemonSupervisor().runtimePaths().cookieAuthFile;
+            QVERIFY(QDir().mkpath(QFileInfo(cookieFile).path()));
+            QFile file(cookieFile);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(cookie);
+            file.close();
+            settings.controlPort = tor.port();
+            tor.enqueue(QByteArray("515 \x1b[2J\x1b]0;TITLE\x07" "Authentication required.\r\n"));
+            args = QStringList{"newnym"};
+        } else if (source == "check") {
+            QVERIFY(check.start());
+            check.body = QStringLiteral("{\"IsTor\":true,\"IP\":\"\\u001b[2J203.0.113.9 İstanbul 🧅\u009b31m\x7f\"}").toUtf8();
+            settings.enableHTTPBridge = true;
+            settings.httpBridgePort = check.serverPort();
+            env.insert(QStringLiteral("BRIMSTEAD_TOR_CHECK_URL"), check.endpoint());
+            args = QStringList{"verify"};
+        } else if (source == "settings") {
+            settings.exitCountryCode = QStringLiteral("\x1b]0;X\x07\nFORGED");
+            args = QStringList{"status"};
+        } else if (source == "path") {
+            env.insert(QStringLiteral("XDG_DATA_HOME"), m_env->root() + QStringLiteral("/data\x1b[2J\u009b"));
+            args = QStringList{"newnym"};
+        } else {
+            args = QStringList{QStringLiteral("\x1b]0;TITLE\x07")};
+        }
+        TorSettingsStore().save(settings);
+        if (json)
+            args << QStringLiteral("--json");
+
+        const auto run = QuillonCLIProcess::quillon(args, env);
+        QVERIFY(run.finished);
+        QCOMPARE(run.exitCode, code);
+        const QByteArray output = run.out + run.err;
+        QVERIFY2(QString::fromUtf8(output).contains(shown), output.constData());
+        // No control character but the line feed that ends each line: no C0, DEL or C1.
+        QVERIFY2(output.endsWith('\n'), output.constData());
+        for (const QChar c : QString::fromUtf8(output)) {
+            const char16_t u = c.unicode();
+            QVERIFY2(u == u'\n' || (u >= 0x20 && u != 0x7f && (u < 0x80 || u > 0x9f)),
+                     qPrintable(QStringLiteral("U+%1 in: ").arg(int(u), 4, 16, QLatin1Char('0')) + QString::fromUtf8(output)));
+        }
+        QCOMPARE(output.count('\n'), lines);
     }
 
 private:

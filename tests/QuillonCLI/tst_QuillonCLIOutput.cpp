@@ -148,6 +148,17 @@ private slots:
                           "\"summary\":\"Tor control cookie file not found at \\/home\\/u\\/\\\"x\\\"\"}");
     }
 
+    void jsonEscapesControls()
+    {
+        // Every control character as its escape: C0 (the encoder's own), DEL and C1 (ours), and
+        // the text reads back unchanged. Printable text around them stays UTF-8.
+        const QString text = QStringLiteral("\x1b[2J\x07\x7f\u0080\u009b\u009f\u00a0İ🧅");
+        const QByteArray encoded = QuillonCLIJson::encode(Err{false, text, text}.toJson());
+        const QByteArray escaped = "\\u001b[2J\\u0007\\u007f\\u0080\\u009b\\u009f\xC2\xA0\xC4\xB0\xF0\x9F\xA7\x85";
+        QCOMPARE(encoded, "{\"error\":\"" + escaped + "\",\"ok\":false,\"summary\":\"" + escaped + "\"}");
+        QCOMPARE(Err::fromJson(QJsonDocument::fromJson(encoded).object()), (Err{false, text, text}));
+    }
+
     void jsonForms()
     {
         QFETCH(QByteArray, actual);

@@ -425,10 +425,12 @@ QCoro::Task<> TorStudioViewModel::detectNetworkService(StudioTask task, quint64 
 
 void TorStudioViewModel::reloadSettingsFromDisk()
 {
+    const ExitChoice before = wantedExitChoice();
     setSettings(m_settingsStore.load());
     setUnreadableSettingsFile(m_settingsStore.unreadableFile());
     // The settings are the file's again: no change of this run is left unsaved.
     setSettingsSaveFailure(nullptr);
+    followReloadedExitChoice(before);
 }
 
 void TorStudioViewModel::setLanguage(TaviLanguage language)

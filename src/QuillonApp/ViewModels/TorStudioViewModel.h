@@ -285,7 +285,9 @@ public:
     // Locates the executables, reads the proxy marker (and detects the network service in the
     // background), and moves between stopped and missingBinary.
     Q_INVOKABLE void refreshEnvironment();
-    // Replaces the settings when the file differs; applies nothing to a running daemon.
+    // Replaces the settings when the file differs. A changed exit country (or strictness) on an
+    // active connection goes to tor as a choice made here does: the live switch while connected,
+    // pending until tor has it; ports and bridges wait for the next connect.
     Q_INVOKABLE void reloadSettingsFromDisk();
     // Sets the language, then stores it as the kit's current language.
     void setLanguage(TaviLanguage language);
@@ -705,6 +707,10 @@ private:
     // The settings' choice was just made while a connection is active: pending until tor
     // confirms it, unless tor is known to apply it already.
     void markExitChoicePending();
+    // The settings were read from the file again (the command-line tool changed them): a choice
+    // other than `before` reaches an active connection as one made here would, unless tor
+    // already applies it and no other switch is on its way.
+    void followReloadedExitChoice(const ExitChoice &before);
     // The exit country shown as chosen: while a switch is pending the one tor applies (none
     // while that is unknown), otherwise the saved one.
     std::optional<QString> shownExitCountryCode() const;

@@ -87,6 +87,25 @@ void TorStudioViewModel::markExitChoicePending()
     setPendingExitSwitch(PendingExitSwitch{wanted, m_daemonExitChoice, m_connectionGeneration});
 }
 
+void TorStudioViewModel::followReloadedExitChoice(const ExitChoice &before)
+{
+    const ExitChoice wanted = wantedExitChoice();
+    // Stopped, the next connect writes it into the torrc; a code tor cannot take is not sent.
+    if (!isActive() || wanted.sameAs(before) || !TorConfigGenerator::isValidExitCountryCode(wanted.code))
+        return;
+    // A switch on its way to another exit is overtaken, even by the one tor still applies.
+    const bool switching = exitSwitch().has_value();
+    setFailedExitSwitch(std::nullopt);
+    markExitChoicePending();
+    if (!switching && m_daemonExitChoice && wanted.sameAs(*m_daemonExitChoice))
+        return;
+    if (!m_connectionState.isConnected()) {
+        applyExitChoiceIfAttached();
+        return;
+    }
+    runExitCountrySwitch(connectionTask(), wanted, true, before);
+}
+
 std::optional<StudioExitSwitch> TorStudioViewModel::exitSwitch() const
 {
     if (!m_pendingExitSwitch || m_pendingExitSwitch->generation != m_connectionGeneration || !isActive())

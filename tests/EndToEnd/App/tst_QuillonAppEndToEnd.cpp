@@ -22,6 +22,7 @@
 #include "QuillonCore/Engine/TorControlClient.h"
 #include "QuillonCore/Services/SystemSOCKSProxyGuard.h"
 #include "QuillonCore/Services/TorDaemonSupervisor.h"
+#include "QuillonCore/Services/TorProductDirectory.h"
 #include "QuillonCore/Services/TorSettingsStore.h"
 #include "TaviKit/Suite/TaviLiveActivityTile.h"
 #include "TaviKit/Utilities/TaviWaitFor.h"
@@ -203,6 +204,35 @@ private Q_SLOTS:
         shoot(QStringLiteral("06-exit-DE"));
     }
 
+    // The command-line tool changes the exit while tor cannot answer (stopped for a moment): it
+    // saves NL without applying it. On the suite's signal the Studio reads the file again and
+    // switches tor live; the NL tile is checked only once tor has it, and the next request
+    // leaves through the Dutch exit.
+    void exitCountryFromTheCommandLineReachesTor()
+    {
+        selectTab(QStringLiteral("circuitMap"));
+        const QList<qint64> tor = processesWithArgument(runtimePaths().torrcFile);
+        QCOMPARE(tor.size(), 1);
+        const auto pid = pid_t(tor.first());
+        QCOMPARE(::kill(pid, SIGSTOP), 0);
+        auto resume = qScopeGuard([pid] { ::kill(pid, SIGCONT); });
+        const auto cli = QuillonCLIProcess::quillon({QStringLiteral("country"), QStringLiteral("NL"), QStringLiteral("--json")});
+        resume.dismiss();
+        QCOMPARE(::kill(pid, SIGCONT), 0);
+        QCOMPARE(cli.exitCode, 0);
+        QVERIFY2(cli.outText().contains(QStringLiteral("\"liveApplied\":false")), cli.out.constData());
+
+        QTRY_COMPARE_WITH_TIMEOUT(vm().settings().exitCountryCode, QStringLiteral("NL"), kStepLimitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(getconf(QStringLiteral("ExitNodes")).contains(QStringLiteral("{NL}")), kStepLimitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!vm().exitSwitch(), kStepLimitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(tileSelected(QStringLiteral("NL")), kStepLimitMs);
+        QVERIFY(!tileSelected(QStringLiteral("DE")));
+        QCOMPARE(TorSettingsStore(productDirectory()).load().exitCountryCode, QStringLiteral("NL"));
+        QTRY_COMPARE_WITH_TIMEOUT(fetchThroughSocks(QStringLiteral("/ip")), m_network.exitAddress(QStringLiteral("NL")),
+                                  kStepLimitMs);
+        shoot(QStringLiteral("06b-exit-NL-from-the-command-line"));
+    }
+
     // The HTTP bridge switch of the Leak Shield tab: curl with the bridge as its proxy gets the
     // origin's greeting.
     void httpBridgeCarriesRequests()
@@ -324,7 +354,8 @@ private:
     };
 
     TorStudioViewModel &vm() const { return *m_delegate->viewModel(); }
-    QString productDirectory() const { return m_environment.root() + QStringLiteral("/product"); }
+    // Where the command-line tool looks too: the default folder below the test's data home.
+    QString productDirectory() const { return TorProductDirectory::path(); }
     TorDaemonSupervisor::RuntimePaths runtimePaths() const { return TorDaemonSupervisor(productDirectory()).runtimePaths(); }
     QString markerPath() const { return productDirectory() + QLatin1Char('/') + SystemSOCKSProxyGuard::markerFileName; }
     QString liveTilePath() const { return m_environment.root() + QStringLiteral("/telemetry/LiveTile/quillon.json"); }
@@ -353,6 +384,13 @@ private:
     {
         QQuickItem *control = m_window.findShown(objectName);
         return control && m_window.click(control, objectName);
+    }
+
+    // The exit tile of `code` is shown checked.
+    bool tileSelected(const QString &code)
+    {
+        const QQuickItem *tile = m_window.findShown(QStringLiteral("exitTile_") + code);
+        return tile && tile->property("selected").toBool();
     }
 
     // Relay card `n` of the map is lit and shows `country`.

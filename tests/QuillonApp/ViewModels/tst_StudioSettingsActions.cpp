@@ -9,6 +9,7 @@
 #include "TaviSuiteTestFiles.h"
 #include "TorEngineScriptedControlPort.h"
 
+#include "QuillonApp/Presenters/ExitCountryGrid.h"
 #include "QuillonApp/ViewModels/StudioControlPortAdapter.h"
 #include "QuillonCore/Engine/TorConfigValidationError.h"
 #include "QuillonCore/Engine/TorControlClientError.h"
@@ -453,6 +454,102 @@ private Q_SLOTS:
         QCOMPARE(vm.toastMessage(),
                  std::optional<QString>("Exit country switch failed: " + refusal.description(TaviLanguage::en)));
         QVERIFY(vm.connectionState().isBootstrapping());
+    }
+
+    // The settings file changed on disk, as the command-line tool changes it when tor could not
+    // take the new exit live. On an active connection the reloaded choice goes to tor as a choice
+    // made here does, and the views show it as chosen only once tor has it (before that tor's own
+    // exit stays checked, the reloaded one marked as on its way); refused, tor's exit is back in
+    // the settings and the file. Stopped, the settings change and nothing more.
+    void reloadedExitChoiceReachesTor_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("codeBefore");
+        QTest::addColumn<QString>("codeAfter");
+        QTest::addColumn<bool>("strictAfter");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QStringList>("calls"); // SETCONF and NEWNYM after the reload
+        QTest::addColumn<QString>("exitAfter");  // in the settings and the file at the end
+
+        const QStringList liveDE{"setExitCountry DE 0", "signalNewIdentity"};
+        QTest::newRow("connected, new country") << "connected" << "AUTO" << "DE" << false << false << liveDE << "DE";
+        QTest::newRow("connected, strictness") << "connected" << "DE" << "DE" << true << false
+                                               << QStringList{"setExitCountry DE 1", "signalNewIdentity"} << "DE";
+        QTest::newRow("connected, strictness with AUTO")
+            << "connected" << "AUTO" << "AUTO" << true << false << QStringList{} << "AUTO";
+        QTest::newRow("connected, refused") << "connected" << "AUTO" << "DE" << false << true
+                                            << QStringList{"setExitCountry DE 0"} << "AUTO";
+        QTest::newRow("bootstrapping, attached") << "bootstrapping" << "AUTO" << "DE" << false << false
+                                                 << QStringList{"setExitCountry DE 0"} << "DE";
+        QTest::newRow("stopped") << "stopped" << "AUTO" << "DE" << false << false << QStringList{} << "DE";
+    }
+    void reloadedExitChoiceReachesTor()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, codeBefore);
+        QFETCH(QString, codeAfter);
+        QFETCH(bool, strictAfter);
+        QFETCH(bool, refused);
+        QFETCH(QStringList, calls);
+        QFETCH(QString, exitAfter);
+        StudioViewModelFixture f;
+        TorStudioViewModel &vm = ready(f, withExit(codeBefore));
+        if (state == "connected")
+            QVERIFY(connectFully(f));
+        else if (state == "bootstrapping")
+            vm.connect();
+        const std::shared_ptr<StudioFakeGate> tor =
+            refused ? f.controlPort.exitCountries.pushHeldError(TorControlClientError::commandFailed(552, "Unrecognized option"))
+                    : f.controlPort.exitCountries.pushHeld(StudioFakeDone{});
+        f.controlPort.calls.clear();
+
+        // What the grid checks (tor's exit) and marks as on its way.
+        const auto tile = [&vm](bool pending) {
+            for (const ExitCountryTile &t : ExitCountryGrid::build(vm.settings(), TaviLanguage::en, vm.exitSwitch()).tiles) {
+                if (pending ? t.pending : t.selected)
+                    return t.code;
+            }
+            return QString();
+        };
+        const auto switchCalls = [&f] {
+            QStringList sent;
+            for (const QString &call : f.controlPort.calls) {
+                if (call == "signalNewIdentity" || call.startsWith("setExitCountry "))
+                    sent << call;
+            }
+            return sent;
+        };
+
+        f.saveSettings(withExit(codeAfter, strictAfter));
+        vm.reloadSettingsFromDisk();
+        QCOMPARE(vm.settings(), withExit(codeAfter, strictAfter));
+        if (!calls.isEmpty()) {
+            QCOMPARE(switchCalls(), calls.mid(0, 1));
+            QCOMPARE(vm.exitSwitch(), std::optional<StudioExitSwitch>(StudioExitSwitch{codeAfter, codeBefore}));
+            QCOMPARE(tile(false), codeBefore);
+            QCOMPARE(tile(true), codeAfter);
+            if (state == "connected")
+                QCOMPARE(vm.menuBarCompactLabel(),
+                         std::optional<QString>(TorExitCountry::find(codeBefore).flag + " " + codeBefore));
+        }
+
+        tor->open();
+        f.advance(1); // past the pause after NEWNYM
+        QCOMPARE(switchCalls(), calls);
+        QVERIFY(!vm.exitSwitch());
+        QCOMPARE(tile(false), exitAfter);
+        QCOMPARE(tile(true), QString());
+        QCOMPARE(vm.settings().exitCountryCode, exitAfter);
+        QCOMPARE(f.settingsStore.load().exitCountryCode, exitAfter);
+        if (refused) {
+            QVERIFY2(vm.exitSwitchFailureText().startsWith("The exit is still "), qPrintable(vm.exitSwitchFailureText()));
+            QVERIFY(vm.toastIsError());
+        } else if (calls.contains("signalNewIdentity")) {
+            QCOMPARE(vm.toastMessage(), std::optional<QString>(switchedToast(codeAfter)));
+            QCOMPARE(f.logLines().filter("circuit: Live-switched").last(),
+                     QStringLiteral("circuit: Live-switched Tor ExitNodes to %1 (strict=%2)")
+                         .arg(codeAfter, strictAfter ? "true" : "false"));
+        }
     }
 
     // MARK: Settings
