@@ -33,9 +33,23 @@ QRectF sceneBox(const QQuickItem *item)
     return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
 }
 
-// The focus ring nearest to `control` in its item tree (its own, not one of a control inside it).
+// The box of `item` that shows: its scene box cut by every ancestor that clips.
+QRectF shownBox(const QQuickItem *item)
+{
+    QRectF box = sceneBox(item);
+    for (const QQuickItem *up = item->parentItem(); up; up = up->parentItem()) {
+        if (up->clip())
+            box = box.intersected(sceneBox(up));
+    }
+    return box;
+}
+
+// The focus ring of `control`: the one its `focusRing` property names, else the nearest in its
+// item tree (its own, not one of a control inside it).
 const QQuickItem *nearestRing(const QQuickItem *control)
 {
+    if (auto *named = control->property("focusRing").value<QQuickItem *>())
+        return named;
     QList<const QQuickItem *> level{control};
     while (!level.isEmpty()) {
         QList<const QQuickItem *> next;
@@ -130,8 +144,44 @@ TabRound tabRound(QuillonQmlScene &scene, From from, int limit)
         const QString problem = focusRingProblem(item);
         if (!problem.isEmpty())
             round.withoutRing.append(round.names.last() + QStringLiteral(": ") + problem);
+        else if (const QString sight = focusRingSightProblem(item); !sight.isEmpty())
+            round.outOfSight.append(round.names.last() + QStringLiteral(": ") + sight);
     }
     return round;
+}
+
+QString focusRingSightProblem(const QQuickItem *control)
+{
+    const QQuickItem *ring = control ? nearestRing(control) : nullptr;
+    if (!ring)
+        return QStringLiteral("has no focus ring");
+    const QRectF box = sceneBox(ring);
+    const QQuickWindow *window = ring->window();
+    if (!window || !QRectF(QPointF(0, 0), window->size()).adjusted(-0.5, -0.5, 0.5, 0.5).contains(box))
+        return QStringLiteral("its ring runs past the window");
+    for (const QQuickItem *up = ring->parentItem(); up; up = up->parentItem()) {
+        if (up->clip() && !sceneBox(up).adjusted(-0.5, -0.5, 0.5, 0.5).contains(box))
+            return QStringLiteral("its ring is cut by %1").arg(up->objectName().isEmpty()
+                                                                   ? QString::fromLatin1(up->metaObject()->className())
+                                                                   : up->objectName());
+    }
+    return {};
+}
+
+QStringList tabStops(QuillonQmlScene &scene)
+{
+    scene.settle();
+    QStringList stops;
+    QList<QQuickItem *> pending{scene.window().contentItem()};
+    while (!pending.isEmpty()) {
+        QQuickItem *item = pending.takeFirst();
+        if (!item->isVisible())
+            continue;
+        if (item->activeFocusOnTab() && item->isEnabled())
+            stops.append(nameOf(item));
+        pending = item->childItems() + pending;
+    }
+    return stops;
 }
 
 QString focusRingProblem(const QQuickItem *control)
@@ -147,7 +197,9 @@ QString focusRingProblem(const QQuickItem *control)
     const QObject *border = band ? band->property("border").value<QObject *>() : nullptr;
     if (!border || border->property("color").value<QColor>() != TaviGlassTokens::focusRing())
         return QStringLiteral("its ring is not drawn in the focus colour");
-    if (!sceneBox(ring).contains(sceneBox(control)))
+    // What shows of it; a control scrolled out of sight whole is judged by its whole box.
+    const QRectF shown = shownBox(control);
+    if (!sceneBox(ring).contains(shown.isEmpty() ? sceneBox(control) : shown))
         return QStringLiteral("its ring does not go round it");
     return {};
 }

@@ -22,6 +22,7 @@ struct TabRound
     QList<QQuickItem *> stops;
     QStringList names;         // each stop's accessible name (its objectName when it has none)
     QStringList withoutRing;   // the stops that showed no focus ring while they had the focus
+    QStringList outOfSight;    // the stops whose ring was (partly) clipped or outside the window
 };
 
 // Takes the keyboard focus back to the window's root, so that the next Tab goes to the first stop.
@@ -39,9 +40,19 @@ enum class From { start, focus };
 // each stop that the control shows the kit's focus ring.
 TabRound tabRound(QuillonQmlScene &scene, From from = From::start, int limit = 150);
 
-// Why `control` shows no focus ring now (empty when it shows one): the kit's ring
-// (objectName "focusRing") inside it must be shown, drawn in the focus token, and go round it.
+// Why `control` shows no focus ring now (empty when it shows one): the kit's ring (objectName
+// "focusRing") inside it, or the one its `focusRing` property names (a control whose ring goes
+// round the box it scrolls in), must be shown, drawn in the focus token, and go round what shows
+// of the control.
 QString focusRingProblem(const QQuickItem *control);
+
+// Why the focus ring of `control` cannot be seen whole now (empty when it can): it runs past the
+// window or is cut by an item that clips (a view scrolled so that the control is out of sight).
+QString focusRingSightProblem(const QQuickItem *control);
+
+// Every control in the scene's window that Tab would stop at now (shown, enabled, taking the
+// focus on Tab), in item-tree order, by name as in TabRound::names.
+QStringList tabStops(QuillonQmlScene &scene);
 
 // The placeholders of the kit's text fields (objectName "fieldPlaceholder") shown now that do not
 // fit their field whole: cut, or running past it.

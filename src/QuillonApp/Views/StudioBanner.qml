@@ -52,6 +52,7 @@ Rectangle {
         }
 
         AbstractButton {
+            id: closeButton
             objectName: banner.closeName
             visible: banner.closeName !== ""
             Accessible.name: banner.closeTitle
@@ -60,6 +61,12 @@ Rectangle {
             contentItem: Image {
                 cache: false
                 source: TaviDesign.symbolSource(banner.closeSymbol, TaviDesign.textSecondary, 16)
+            }
+            background: Item {
+                TaviFocusRing {
+                    shown: closeButton.visualFocus
+                    cornerRadius: 9
+                }
             }
             onClicked: banner.closeRequested()
         }

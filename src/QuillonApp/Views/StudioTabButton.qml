@@ -58,5 +58,10 @@ TabButton {
                                 : (control.hovered ? TaviDesign.surface2 : TaviDesign.surface1)
         border.width: 1
         border.color: control.selected ? Qt.rgba(control.accent.r, control.accent.g, control.accent.b, 0.72) : TaviDesign.borderSubtle
+
+        TaviFocusRing {
+            shown: control.visualFocus
+            cornerRadius: parent.radius
+        }
     }
 }

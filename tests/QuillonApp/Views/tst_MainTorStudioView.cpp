@@ -2,6 +2,7 @@
 // view at each selection, the main buttons by state, the kill-switch banner, the warning about
 // an unreadable settings file, the toast, the Turkish texts; screenshots in English and Turkish
 // (build/test/screenshots).
+#include "DesignViewsChecks.h"
 #include "QuillonFullDisk.h"
 #include "StudioViewHarness.h"
 #include "StudioViewModelProbe.h"
@@ -11,6 +12,7 @@
 #include "QuillonApp/Views/MainStudioHeader.h"
 #include "QuillonCore/Engine/TorControlClientError.h"
 #include "QuillonCore/Models/TorExitCountry.h"
+#include "QuillonCore/Models/TorLeakCheckResult.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,6 +34,20 @@ QPair<QString, QString> labelOf(QQuickItem *button)
     if (!label)
         return {};
     return {label->property("text").toString(), label->property("symbol").toString()};
+}
+
+TorRelayHop focusTestHop(const QString &nickname, TorRelayRole role)
+{
+    return TorRelayHop(QLatin1Char('$') + nickname.toUpper().leftJustified(40, QLatin1Char('0')), nickname, role);
+}
+
+TorCircuit focusTestCircuit(const QString &id)
+{
+    return TorCircuit(id, QStringLiteral("BUILT"),
+                      {focusTestHop(QStringLiteral("Guard") + id, TorRelayRole::guard),
+                       focusTestHop(QStringLiteral("Middle") + id, TorRelayRole::middle),
+                       focusTestHop(QStringLiteral("Exit") + id, TorRelayRole::exit)},
+                      QStringLiteral("GENERAL"), std::nullopt);
 }
 
 } // namespace
@@ -362,6 +378,69 @@ private Q_SLOTS:
         QVERIFY(scene().saveScreenshot(QStringLiteral("header-%1x%2-%3-%4")
                                            .arg(size.width()).arg(size.height()).arg(language, connected ? "connected" : "stopped"))
                     .size());
+    }
+
+    // Tabbing through the window at 980x650, every stop of every tab shows the design's focus
+    // ring, in sight (the tab scrolls to it), and every control that takes the focus is a stop:
+    // connected with circuits, a verified exit, log lines, a bridge mode with lines and both
+    // closable banners, so that every kind of control is on screen. The screenshot shows the
+    // ring on one of the tab's controls.
+    void everyTabStopShowsTheFocusRing_data()
+    {
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("pictured");
+        const QList<std::pair<const char *, const char *>> tabs{{"circuitMap", "exitTile_DE"},
+                                                               {"streamsTraffic", "tab_streamsTraffic"},
+                                                               {"leakShield", "systemProxySwitch"},
+                                                               {"bridgesLogs", "languagePickerBox"}};
+        for (const auto &[tab, pictured] : tabs) {
+            for (const char *language : {"en", "tr"}) {
+                QTest::addRow("%s, %s", tab, language)
+                    << QString::fromLatin1(tab) << QString::fromLatin1(language) << QString::fromLatin1(pictured);
+            }
+        }
+    }
+    void everyTabStopShowsTheFocusRing()
+    {
+        QFETCH(QString, selected);
+        QFETCH(QString, language);
+        QFETCH(QString, pictured);
+        using namespace DesignViewsChecks;
+        vm().setLanguage(*TaviLanguage::fromRaw(language));
+        TorSettings settings = vm().settings();
+        settings.bridgeMode = TorBridgeMode::obfs4;
+        StudioViewModelProbe::setSettings(vm(), settings);
+        StudioViewModelProbe::setConnectionState(vm(), TorConnectionState::makeConnected());
+        StudioViewModelProbe::setCircuits(vm(), {focusTestCircuit(QStringLiteral("14")), focusTestCircuit(QStringLiteral("15"))});
+        StudioViewModelProbe::setLeakCheckResult(
+            vm(), TorLeakCheckResult(true, QStringLiteral("185.220.101.7"), QStringLiteral("DE"), false,
+                                     QDateTime::fromSecsSinceEpoch(1'700'000'000), QStringLiteral("Exit is a Tor relay.")));
+        StudioViewModelProbe::setLiveDaemonLogs(vm(), {QStringLiteral("[notice] Bootstrapped 100% (done): Done")});
+        vm().setKillSwitchAlertBanner(QStringLiteral("Kill-Switch: Tor stopped unexpectedly; system proxy restored."));
+        vm().setProperty("selectedTab", selected);
+        QCOMPARE(vm().selectedTabRaw(), selected);
+        QVERIFY(m_view.openStudio(QSize(980, 650)));
+
+        QStringList expected = tabStops(scene());
+        const TabRound round = tabRound(scene());
+        QCOMPARE(round.withoutRing.join(u'\n'), QString());
+        QCOMPARE(round.outOfSight.join(u'\n'), QString());
+        QStringList reached = round.names;
+        reached.sort();
+        expected.sort();
+        QCOMPARE(reached.join(u'\n'), expected.join(u'\n'));
+        for (const char *each : {"tab_circuitMap", "tab_streamsTraffic", "tab_leakShield", "tab_bridgesLogs"})
+            QVERIFY(round.stops.contains(scene().find(each)));
+        QVERIFY(round.stops.contains(scene().find("bannerCloseButton")));
+
+        QQuickItem *shown = scene().find(pictured);
+        QVERIFY(round.stops.contains(shown));
+        focusStart(scene());
+        for (int i = 0; i < round.stops.size() && tab(scene()) != shown; ++i) {
+        }
+        QCOMPARE(scene().window().activeFocusItem(), shown);
+        QVERIFY(scene().saveScreenshot(QStringLiteral("focus-%1-%2").arg(selected, language)).size());
     }
 
     void screenshots_data() { StudioViewHarness::addLanguageRows(); }

@@ -6,6 +6,9 @@
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextLayout>
+
+#include <algorithm>
 
 class tst_TaviLanguagePicker : public QObject
 {
@@ -51,11 +54,42 @@ private Q_SLOTS:
         const QList<TaviLanguage> sorted = TaviLanguage::sortedCases();
         for (int i = 0; i < sorted.size(); ++i) {
             QCOMPARE(model.languageAt(2 + i), std::optional<TaviLanguage>(sorted.at(i)));
-            QCOMPARE(model.data(model.index(2 + i), TaviLanguagePickerModel::LabelRole).toString(), sorted.at(i).displayName());
+            QCOMPARE(model.data(model.index(2 + i), TaviLanguagePickerModel::LabelRole).toString(),
+                     TaviLanguagePickerModel::rowLabel(sorted.at(i)));
         }
         QCOMPARE(model.title(), QStringLiteral("Dil"));
         model.setTitle(QStringLiteral("Interface"));
         QCOMPARE(model.title(), QStringLiteral("Interface"));
+    }
+
+    // Laid out as a QML Text lays out a label (its direction from its first strong letter), every
+    // row reads native name first, English name after, also when the native name is written right
+    // to left; the isolating marks change nothing that shows.
+    void rowLabelsKeepTheirOrder()
+    {
+        TaviLanguagePickerModel model;
+        int rightToLeft = 0;
+        for (int row = TaviLanguagePickerModel::firstLanguageRow; row < model.rowCount(); ++row) {
+            const TaviLanguage language = *model.languageAt(row);
+            const QString label = model.data(model.index(row), TaviLanguagePickerModel::LabelRole).toString();
+            QCOMPARE(QString(label).remove(QChar(0x2068)).remove(QChar(0x2069)), language.displayName());
+            const QString native = language.nativeName();
+            const QString english = language.englishName();
+            if (native.compare(english, Qt::CaseInsensitive) == 0)
+                continue;
+            rightToLeft += native.isRightToLeft() ? 1 : 0;
+            QTextLayout layout(label);
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            line.setLineWidth(100000);
+            layout.endLayout();
+            const int nativeAt = int(label.indexOf(native));
+            qreal nativeRight = 0;
+            for (int i = nativeAt; i <= nativeAt + native.size(); ++i)
+                nativeRight = std::max(nativeRight, line.cursorToX(i));
+            QVERIFY2(line.cursorToX(int(label.lastIndexOf(english))) > nativeRight, qPrintable(language.rawValue()));
+        }
+        QVERIFY(rightToLeft >= 3);
     }
 
     void followsSystemFromStoredPreference_data()

@@ -70,5 +70,10 @@ AbstractButton {
         border.width: 1
         border.color: control.selected ? Qt.rgba(control.accent.r, control.accent.g, control.accent.b, 0.75)
                                        : TaviDesign.borderSubtle
+
+        TaviFocusRing {
+            shown: control.visualFocus
+            cornerRadius: parent.radius
+        }
     }
 }

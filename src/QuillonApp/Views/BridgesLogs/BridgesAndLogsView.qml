@@ -164,6 +164,9 @@ Item {
                         anchors.margins: 1
 
                         TextArea {
+                            id: bridgeLines
+                            // Its ring goes round the box it scrolls in.
+                            readonly property Item focusRing: bridgeLinesRing
                             objectName: "bridgeLinesEditor"
                             Accessible.name: backend.bridges.linesCaption
                             padding: 8
@@ -177,11 +180,28 @@ Item {
                             font.pixelSize: 12
                             font.family: "monospace"
                             background: null
+                            // A bridge line holds no tab: Tab and Shift+Tab move on, as from
+                            // every other control, rather than keep the keyboard here.
+                            Keys.onPressed: event => {
+                                if (event.key !== Qt.Key_Tab && event.key !== Qt.Key_Backtab)
+                                    return
+                                const forward = event.key === Qt.Key_Tab && !(event.modifiers & Qt.ShiftModifier)
+                                const next = bridgeLines.nextItemInFocusChain(forward)
+                                if (next)
+                                    next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+                                event.accepted = true
+                            }
                         }
                     }
 
                     // Lines that fit, or the editor at its end: the tab scrolls on.
                     TaviWheelRelay { flickable: bridgeLinesScroll.contentItem }
+
+                    TaviFocusRing {
+                        id: bridgeLinesRing
+                        shown: bridgeLines.activeFocus
+                        cornerRadius: parent.radius
+                    }
                 }
             }
         }

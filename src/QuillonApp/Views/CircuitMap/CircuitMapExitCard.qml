@@ -188,6 +188,11 @@ TaviGlassCard {
                         border.width: 1
                         border.color: tile.selected || tile.pending ? CircuitViewsStyle.alpha(card.accent, 0.75)
                                                                     : TaviDesign.borderSubtle
+
+                        TaviFocusRing {
+                            shown: tile.visualFocus
+                            cornerRadius: parent.radius
+                        }
                     }
 
                     onClicked: card.viewModel.selectExitCountry(tileData.code)

@@ -229,6 +229,11 @@ TaviGlassCard {
                                                  : (chip.hovered ? TaviDesign.surface3 : TaviDesign.surface2)
                             border.width: 1
                             border.color: chip.selected ? CircuitViewsStyle.alpha(card.accent, 0.75) : TaviDesign.borderSubtle
+
+                            TaviFocusRing {
+                                shown: chip.visualFocus
+                                cornerRadius: parent.radius
+                            }
                         }
 
                         onClicked: card.backend.selectCircuit(chipData.circuitID)

@@ -55,4 +55,9 @@ Switch {
     }
 
     contentItem: Item {}
+
+    TaviFocusRing {
+        shown: control.visualFocus
+        cornerRadius: control.height / 2
+    }
 }

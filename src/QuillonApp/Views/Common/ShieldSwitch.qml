@@ -45,4 +45,9 @@ Switch {
     }
 
     contentItem: Item {}
+
+    TaviFocusRing {
+        shown: control.visualFocus
+        cornerRadius: control.height / 2
+    }
 }

@@ -67,5 +67,10 @@ AbstractButton {
         color: control.primary ? Qt.rgba(1, 1, 1, control.down ? 0.82 : 0.96) : TaviDesign.surface2
         border.width: control.primary ? 0 : 1
         border.color: TaviDesign.borderSubtle
+
+        TaviFocusRing {
+            shown: control.visualFocus
+            cornerRadius: parent.radius
+        }
     }
 }

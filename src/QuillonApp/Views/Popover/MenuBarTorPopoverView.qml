@@ -125,6 +125,7 @@ Item {
                 }
 
                 AbstractButton {
+                    id: exitFailureClose
                     objectName: "popoverExitFailureClose"
                     Layout.alignment: Qt.AlignTop
                     Accessible.name: root.popover.exitFailureCloseTitle
@@ -133,6 +134,12 @@ Item {
                     contentItem: Image {
                         cache: false
                         source: TaviDesign.symbolSource("xmark.circle.fill", TaviDesign.textSecondary, 14)
+                    }
+                    background: Item {
+                        TaviFocusRing {
+                            shown: exitFailureClose.visualFocus
+                            cornerRadius: 8
+                        }
                     }
                     onClicked: root.viewModel.exitSwitchFailure = ""
                 }
@@ -322,6 +329,11 @@ Item {
                             // Pending (chosen, not yet confirmed by tor): the outline without the fill.
                             border.color: quickTile.selected || quickTile.pending
                                           ? CircuitViewsStyle.alpha(root.accent, 0.75) : TaviDesign.borderSubtle
+
+                            TaviFocusRing {
+                                shown: quickTile.visualFocus
+                                cornerRadius: parent.radius
+                            }
                         }
 
                         onClicked: root.viewModel.selectExitCountry(tileData.code)
@@ -368,6 +380,12 @@ Item {
                     textFormat: Text.PlainText
                     color: quitButton.hovered ? TaviDesign.textPrimary : TaviDesign.textSecondary
                     font.pixelSize: CircuitViewsStyle.caption
+                }
+                background: Item {
+                    TaviFocusRing {
+                        shown: quitButton.visualFocus
+                        cornerRadius: 4
+                    }
                 }
                 onClicked: root.quitRequested()
             }

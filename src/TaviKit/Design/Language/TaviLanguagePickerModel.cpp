@@ -42,7 +42,7 @@ QVariant TaviLanguagePickerModel::data(const QModelIndex &index, int role) const
     case LabelRole:
         if (row == systemRow)
             return systemEntryLabel();
-        return language ? language->displayName() : QString();
+        return language ? rowLabel(*language) : QString();
     case KindRole:
         return row == systemRow ? SystemEntry : language ? LanguageEntry : Divider;
     case CodeRole:
@@ -110,6 +110,16 @@ QString TaviLanguagePickerModel::systemEntryLabel(TaviLanguage language)
 {
     return taviText(QStringLiteral("System Language"), QStringLiteral("Sistem Dili"), language)
         + QStringLiteral(" (") + TaviLanguage::systemResolved().nativeName() + QStringLiteral(")");
+}
+
+QString TaviLanguagePickerModel::rowLabel(TaviLanguage language)
+{
+    const QString label = language.displayName();
+    const QString native = language.nativeName();
+    if (!native.isRightToLeft())
+        return label;
+    // The display name begins with the native name.
+    return QChar(0x2068) + native + QChar(0x2069) + label.mid(native.size());
 }
 
 QString TaviLanguagePickerModel::tooltip() const

@@ -60,6 +60,10 @@ public:
     QString systemEntryLabel() const { return systemEntryLabel(m_language); }
     // "System Language (<native name of the system language now>)" in `language`.
     static QString systemEntryLabel(TaviLanguage language);
+    // A language's row label: its display name, with a native name in a right-to-left script
+    // isolated (U+2068 ... U+2069) so that the label keeps its order wherever it is drawn:
+    // "العربية (Arabic)", never "(Arabic) العربية".
+    static QString rowLabel(TaviLanguage language);
     QString tooltip() const;
     QString chipCode() const { return m_language.shortCode(); }
     bool isRightToLeft() const { return m_language.isRTL(); }

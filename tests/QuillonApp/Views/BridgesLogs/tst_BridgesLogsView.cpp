@@ -4,6 +4,7 @@
 // picker, switches, shortcut chips), the daemon console with Copy and the version footer;
 // screenshots in English and Turkish (build/test/screenshots).
 #include "ConsoleTestLines.h"
+#include "DesignViewsChecks.h"
 #include "StudioViewHarness.h"
 #include "StudioViewModelProbe.h"
 
@@ -12,8 +13,11 @@
 #include "QuillonApp/Presenters/DaemonConsole.h"
 #include "TaviKit/Design/Badge/TaviVersionLogsViewModel.h"
 #include "TaviKit/Design/Language/TaviLanguagePickerModel.h"
+#include "TaviKit/Design/TaviColor.h"
 
 #include <QGuiApplication>
+#include <QPalette>
+#include <QScopeGuard>
 #include <QSet>
 #include <QWheelEvent>
 #include <QQuickItem>
@@ -50,6 +54,32 @@ QStringList torLines(int count)
         lines << QStringLiteral("Dec 13 01:%1:%2.000 [notice] ").arg(10 + i / 60, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0'))
                      + notices[i % notices.size()];
     return lines;
+}
+
+// The colours of a dark desktop, as a dark theme hands them to applications.
+QPalette darkDesktopPalette()
+{
+    QPalette palette;
+    const QColor window(0x2b, 0x2b, 0x2b), base(0x1e, 0x1e, 0x1e), text(0xee, 0xee, 0xee);
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::AlternateBase, QPalette::ToolTipBase})
+        palette.setColor(role, window);
+    palette.setColor(QPalette::Base, base);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::ToolTipText,
+                                     QPalette::BrightText, QPalette::HighlightedText})
+        palette.setColor(role, text);
+    palette.setColor(QPalette::Light, QColor(0x45, 0x45, 0x45));
+    palette.setColor(QPalette::Midlight, QColor(0x3a, 0x3a, 0x3a));
+    palette.setColor(QPalette::Mid, QColor(0x24, 0x24, 0x24));
+    palette.setColor(QPalette::Dark, QColor(0x14, 0x14, 0x14));
+    palette.setColor(QPalette::Highlight, QColor(0x35, 0x84, 0xe4));
+    return palette;
+}
+
+// The colour at the middle of `item`'s left edge, `inset` points in.
+QColor leftEdgeColour(const QImage &image, const QQuickItem *item, qreal inset = 3)
+{
+    const QPointF at = item->mapToScene(QPointF(inset, item->height() / 2));
+    return image.pixelColor(at.toPoint());
 }
 
 } // namespace
@@ -268,6 +298,104 @@ private Q_SLOTS:
                      QStringLiteral("Uygulama Tercihleri ve Kısayollar"));
         }
         QCOMPARE(picker->property("language").toString(), vm().languageCode());
+    }
+
+    // The language picker by keyboard, over a light and a dark desktop: Tab reaches the box and
+    // rings it, an arrow opens the list without choosing, more arrows light the row they reach
+    // (over the divider), the list keeps the kit's dark glass with a divider one can see, Escape
+    // closes it and Return chooses the lit row.
+    void languagePickerByKeyboard_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("darkDesktop");
+        for (const char *language : {"en", "tr"}) {
+            for (bool dark : {false, true})
+                QTest::addRow("%s, %s desktop", language, dark ? "dark" : "light") << QString::fromLatin1(language) << dark;
+        }
+    }
+    void languagePickerByKeyboard()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, darkDesktop);
+        using namespace DesignViewsChecks;
+        const QPalette desktop = QGuiApplication::palette();
+        const auto restorePalette = qScopeGuard([desktop] { QGuiApplication::setPalette(desktop); });
+        if (darkDesktop)
+            QGuiApplication::setPalette(darkDesktopPalette());
+        vm().setLanguage(*TaviLanguage::fromRaw(language));
+        QVERIFY(openStudio(QSize(980, 650)));
+
+        QQuickItem *box = scene().find("languagePickerBox");
+        QVERIFY(box);
+        focusStart(scene());
+        for (int i = 0; i < 80 && scene().window().activeFocusItem() != box; ++i)
+            tab(scene());
+        QCOMPARE(scene().window().activeFocusItem(), box);
+        QCOMPARE(focusRingProblem(box), QString());
+        QCOMPARE(focusRingSightProblem(box), QString());
+
+        const QString before = vm().languageCode();
+        const int current = box->property("currentIndex").toInt();
+        QTest::keyClick(&scene().window(), Qt::Key_Down);
+        QQuickItem *list = scene().find("languagePickerList");
+        QVERIFY(list);
+        QTRY_VERIFY_WITH_TIMEOUT(list->isVisible() && scene().find("languagePickerRow_" + QString::number(current)), 60000);
+        QCOMPARE(box->property("highlightedIndex").toInt(), current);
+        QCOMPARE(vm().languageCode(), before);
+        // Each press a row further, over the divider (row 1), and no further than the last row.
+        const int last = box->property("count").toInt() - 1;
+        int expected = current;
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(&scene().window(), Qt::Key_Down);
+            expected = std::min(last, expected + 1 == 1 ? 2 : expected + 1);
+        }
+        QCOMPARE(box->property("highlightedIndex").toInt(), expected);
+        QCOMPARE(vm().languageCode(), before);
+        QVERIFY(scene().settle());
+
+        // The lit row stands out from the others and from the list's ground, in the kit's colours
+        // whatever the desktop's.
+        const QImage image = scene().grab();
+        const QColor ground = leftEdgeColour(image, scene().find("languagePickerListBackground"), 2);
+        QQuickItem *lit = scene().find("languagePickerRow_" + QString::number(expected));
+        QQuickItem *other = scene().find("languagePickerRow_" + QString::number(expected - 1));
+        QVERIFY(lit && other);
+        QVERIFY(lit->property("highlighted").toBool());
+        QVERIFY(within(lit, list));
+        QVERIFY2(TaviColor::contrastRatio(leftEdgeColour(image, lit), leftEdgeColour(image, other)) >= 1.4,
+                 qPrintable(leftEdgeColour(image, lit).name() + " on " + leftEdgeColour(image, other).name()));
+        QCOMPARE(ground.name(), scene().find("languagePicker")->property("listColor").value<QColor>().name());
+        QVERIFY(scene().saveScreenshot(QStringLiteral("language-picker-open-%1-%2")
+                                           .arg(darkDesktop ? "dark" : "light", language))
+                    .size());
+        // Up to the system entry, over the divider, which shows on the list.
+        for (int i = 0; i < last && box->property("highlightedIndex").toInt() > 0; ++i) {
+            QTest::keyClick(&scene().window(), Qt::Key_Up);
+            QVERIFY(box->property("highlightedIndex").toInt() != 1);
+        }
+        QCOMPARE(box->property("highlightedIndex").toInt(), 0);
+        QCOMPARE(vm().languageCode(), before);
+        QVERIFY(scene().settle());
+        QQuickItem *dividerRow = scene().find("languagePickerRow_1");
+        QVERIFY(dividerRow && within(dividerRow, list));
+        QQuickItem *divider = dividerRow->findChild<QQuickItem *>("languagePickerDivider");
+        QVERIFY(divider && divider->isVisible());
+        QVERIFY(standsOut(scene().grab(), divider, ground, 1.8));
+
+        QTest::keyClick(&scene().window(), Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!list->isVisible(), 60000);
+        QCOMPARE(vm().languageCode(), before);
+        // Open again: Return chooses the lit row.
+        QTest::keyClick(&scene().window(), Qt::Key_Up);
+        QTRY_VERIFY_WITH_TIMEOUT(list->isVisible(), 60000);
+        QTest::keyClick(&scene().window(), Qt::Key_Down);
+        const int chosen = box->property("highlightedIndex").toInt();
+        auto *model = scene().find("languagePicker")->property("model").value<TaviLanguagePickerModel *>();
+        QVERIFY(model);
+        QTest::keyClick(&scene().window(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!list->isVisible(), 60000);
+        const std::optional<TaviLanguage> wanted = model->languageAt(chosen);
+        QCOMPARE(vm().language(), wanted.value_or(TaviLanguage::systemResolved()));
     }
 
     void preferenceSwitches()

@@ -2,6 +2,7 @@
 // warning; its buttons reach the view model and the tray's hooks; screenshots in English and
 // Turkish (build/test/screenshots/tst_MenuBarTorPopoverView).
 #include "../CircuitViewsTestData.h"
+#include "DesignViewsChecks.h"
 #include "../../ViewModels/StudioConnectionSteps.h"
 
 #include "QuillonApp/Controllers/MenuBarTorController.h"
@@ -109,6 +110,12 @@ private Q_SLOTS:
         QCOMPARE(textOf(*scene, "popoverExitFailureText"), vm().exitSwitchFailureText());
         QVERIFY(scene->saveScreenshot("popover-exit-refused-" + language).size());
         QCOMPARE(scene->unnamedControls(), QStringList());
+        // Every control Tab reaches, the close button and the tiles among them, shows the ring.
+        const DesignViewsChecks::TabRound round = DesignViewsChecks::tabRound(*scene);
+        QCOMPARE(round.withoutRing.join(u'\n'), QString());
+        QCOMPARE(round.outOfSight.join(u'\n'), QString());
+        QCOMPARE(round.stops.size(), DesignViewsChecks::tabStops(*scene).size());
+        QVERIFY(round.stops.contains(scene->find("popoverExitFailureClose")));
         QVERIFY(scene->click("popoverExitFailureClose"));
         QVERIFY(!vm().exitSwitchFailure());
         QVERIFY(fitPopover(*scene));
