@@ -68,6 +68,7 @@ TaviAIDisclosureCard {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - updateButton.width - 8
                 text: section.view.catalogLine
+                textFormat: Text.PlainText
                 color: TaviDesign.textSecondary
                 font.pixelSize: 11
                 elide: Text.ElideRight

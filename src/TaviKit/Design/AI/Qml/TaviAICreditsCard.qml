@@ -146,6 +146,7 @@ TaviGlassCard {
                     width: Math.min(implicitWidth, parent.width)
                     visible: text.length > 0
                     text: section.view.emailText
+                    textFormat: Text.PlainText
                     color: TaviDesign.textSecondary
                     font.pixelSize: 12
                     maximumLineCount: 1
@@ -153,6 +154,8 @@ TaviGlassCard {
                     HoverHandler { id: emailHover }
                     ToolTip.visible: emailHover.hovered && email.truncated
                     ToolTip.text: section.view.emailText
+                    // The tooltip (shared by every control) shows the address as written.
+                    Component.onCompleted: ToolTip.toolTip.contentItem.textFormat = Text.PlainText
                 }
             }
 

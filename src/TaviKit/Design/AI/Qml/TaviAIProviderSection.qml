@@ -234,6 +234,7 @@ TaviAIDisclosureCard {
                 width: parent.width
                 visible: text.length > 0
                 text: section.view.keyOriginNotice
+                textFormat: Text.PlainText
                 color: TaviDesign.warning
                 font.pixelSize: 11
                 wrapMode: Text.Wrap

@@ -77,6 +77,7 @@ TaviGlassCard {
                     width: parent.width - 18
                     anchors.verticalCenter: parent.verticalCenter
                     text: TaviDesign.elideAtWord(section.view.activeText, font, width)
+                    textFormat: Text.PlainText
                     color: section.accent
                     font.pixelSize: 11
                     font.weight: Font.DemiBold
@@ -180,6 +181,7 @@ TaviGlassCard {
                             anchors.bottom: parent.bottom
                             width: parent.width
                             text: TaviDesign.elideAtWord(tile.tileView.modelName, font, width)
+                            textFormat: Text.PlainText
                             color: TaviDesign.textMuted
                             font.pixelSize: 11
                             font.weight: Font.Medium

@@ -43,6 +43,7 @@ AbstractButton {
             anchors.rightMargin: hintText.visible ? row.gap : 0
             anchors.verticalCenter: parent.verticalCenter
             text: row.text
+            textFormat: Text.PlainText
             color: row.textColor
             font.pixelSize: row.textSize
             font.weight: row.textWeight
@@ -56,6 +57,7 @@ AbstractButton {
             anchors.verticalCenter: parent.verticalCenter
             visible: row.hint.length > 0
             text: row.hint
+            textFormat: Text.PlainText
             color: TaviDesign.textSecondary
             font.pixelSize: 11
             font.weight: Font.Medium

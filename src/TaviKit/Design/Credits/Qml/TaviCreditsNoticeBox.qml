@@ -35,6 +35,7 @@ Rectangle {
             objectName: "noticeText"
             width: row.width - box.textSize - row.spacing
             text: box.notice.text
+            textFormat: Text.PlainText
             color: TaviDesign.textPrimary
             font.pixelSize: box.textSize
             wrapMode: Text.Wrap

@@ -124,6 +124,7 @@ Rectangle {
                             width: Math.min(implicitWidth, parent.width - (held.visible ? held.implicitWidth + 6 : 0))
                             visible: text.length > 0
                             text: popover.view.emailText
+                            textFormat: Text.PlainText
                             color: TaviDesign.textSecondary
                             font.pixelSize: 12
                             elide: Text.ElideMiddle
