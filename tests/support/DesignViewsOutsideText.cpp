@@ -10,8 +10,6 @@
 
 namespace {
 
-using Reply = TaviScriptedHttpServer::Reply;
-
 // A small PNG, so that an image that is fetched loads (and says nothing).
 QByteArray outsideTextPng()
 {
@@ -32,21 +30,29 @@ QString outsideTextMark(const QString &written)
     return image < 0 ? written : written.left(image + 4);
 }
 
-bool isTextItem(const QQuickItem *item)
+bool outsideTextIsTextItem(const QQuickItem *item)
 {
     return item->inherits("QQuickText") || item->inherits("QQuickTextEdit") || item->inherits("QQuickTextInput");
 }
 
-// Whether a text item draws its text as written: a text field always does, a Text or TextEdit
-// when its format is plain (Text.PlainText and TextEdit.PlainText are both 0).
-bool drawsAsWritten(const QQuickItem *item)
+// Whether a text item that holds `mark` draws it as written: a text field always does, a Text or
+// TextEdit in plain format when it holds `mark` itself (Text.PlainText and TextEdit.PlainText are
+// both 0), one in a rich format when it holds `mark` escaped, never as markup (the kit's code-span
+// label with a code span in its text).
+bool outsideTextDrawnAsWritten(const QQuickItem *item, const QString &mark)
 {
-    return item->inherits("QQuickTextInput") || item->property("textFormat").toInt() == 0;
+    if (item->inherits("QQuickTextInput"))
+        return true;
+    const QString text = item->property("text").toString();
+    if (item->property("textFormat").toInt() == 0)
+        return text.contains(mark);
+    return text.contains(mark.toHtmlEscaped()) && !text.contains(mark);
 }
 
 QString outsideTextItemName(const QQuickItem *item)
 {
-    QString name = item->objectName().isEmpty() ? QString::fromLatin1(item->metaObject()->className()) : item->objectName();
+    const QString name =
+        item->objectName().isEmpty() ? QString::fromLatin1(item->metaObject()->className()) : item->objectName();
     for (const QQuickItem *parent = item->parentItem(); parent; parent = parent->parentItem()) {
         if (!parent->objectName().isEmpty())
             return name + QStringLiteral(" in ") + parent->objectName();
@@ -60,7 +66,7 @@ DesignViewsOutsideText::DesignViewsOutsideText()
 {
     const QByteArray png = outsideTextPng();
     m_server.setFallbackHandler([png](const TaviScriptedHttpServer::Request &) {
-        return Reply::text(200, png, "image/png");
+        return TaviScriptedHttpServer::Reply::text(200, png, "image/png");
     });
     m_listening = m_server.start();
 }
@@ -78,8 +84,11 @@ QList<QQuickItem *> DesignViewsOutsideText::holders(QQuickItem *root, const QStr
     QList<QQuickItem *> pending{root};
     while (!pending.isEmpty()) {
         QQuickItem *item = pending.takeFirst();
-        if (isTextItem(item) && item->property("text").toString().contains(mark))
-            found << item;
+        if (outsideTextIsTextItem(item)) {
+            const QString text = item->property("text").toString();
+            if (text.contains(mark) || text.contains(mark.toHtmlEscaped()))
+                found << item;
+        }
         pending << item->childItems();
     }
     return found;
@@ -100,13 +109,14 @@ QString DesignViewsOutsideText::problem(QuillonQmlScene &scene, const QString &w
     if (!shows(scene, written, shownBy))
         return shownBy.isEmpty() ? QStringLiteral("no shown text item holds the text")
                                  : QStringLiteral("\"%1\" shows no text item that holds the text").arg(shownBy);
+    const QString mark = outsideTextMark(written);
     QStringList asMarkup;
     for (const QQuickItem *item : holders(scene.window().contentItem(), written)) {
-        if (!drawsAsWritten(item))
+        if (!outsideTextDrawnAsWritten(item, mark))
             asMarkup << outsideTextItemName(item) + QStringLiteral(" (format ")
                             + QString::number(item->property("textFormat").toInt()) + u')';
     }
-    return asMarkup.isEmpty() ? QString() : QStringLiteral("drawn as markup by ") + asMarkup.join(QStringLiteral(", "));
+    return asMarkup.isEmpty() ? QString() : QStringLiteral("not drawn as written by ") + asMarkup.join(QStringLiteral(", "));
 }
 
 QStringList DesignViewsOutsideText::fetched(QuillonQmlScene &scene)
@@ -120,8 +130,9 @@ QStringList DesignViewsOutsideText::fetched(QuillonQmlScene &scene)
         paths << QStringLiteral("(the probe image was not made: %1)").arg(component.errorString());
         return paths;
     }
-    // Image.Ready is 1, Image.Error 3.
-    if (!QTest::qWaitFor([&probe] { const int status = probe->property("status").toInt(); return status == 1 || status == 3; }))
+    // Image.Ready is 1, Image.Error 3; a generous limit for a loaded machine.
+    const auto status = [&probe] { return probe->property("status").toInt(); };
+    if (!QTest::qWaitFor([&status] { return status() == 1 || status() == 3; }, 30000) || status() != 1)
         paths << QStringLiteral("(the probe image did not load)");
     const QList<TaviScriptedHttpServer::Request> requests = m_server.requests();
     for (qsizetype i = m_reported; i < requests.size(); ++i) {

@@ -35,11 +35,13 @@ public:
     static bool shows(QuillonQmlScene &scene, const QString &written, const QString &shownBy = {});
 
     // What is wrong with how `scene` shows `written` (empty when nothing is): no shown text item
-    // holds it (within the item named `shownBy`, when given), or an item that holds it draws it as
-    // markup. A text item is a Text, a TextEdit or a text field (the kit's code-span label is a
-    // Text inside); one holds the text when its `text` contains it up to its first image tag (so a
-    // text cut short to fit still counts), and draws it as written when its format is plain (a text
-    // field always does).
+    // holds it (within the item named `shownBy`, when given), or an item that holds it does not draw
+    // it as written. A text item is a Text, a TextEdit or a text field (the kit's code-span label is
+    // a Text inside). One holds the text when its `text` contains it up to its first image tag (so a
+    // text cut short to fit still counts), as it is or escaped for rich text; it draws the text as
+    // written when it is a text field, when its format is plain and it holds the text as it is, or
+    // when its format is rich and it holds the text only escaped (the kit's code-span label showing
+    // a code span).
     static QString problem(QuillonQmlScene &scene, const QString &written, const QString &shownBy = {});
 
     // The images the server was asked for since the last call (their paths), once an image that

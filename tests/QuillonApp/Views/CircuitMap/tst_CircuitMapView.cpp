@@ -323,6 +323,10 @@ private Q_SLOTS:
         QTest::newRow("error") << MapOutsideTextPut([](TorStudioViewModel &vm, StudioViewModelFixture &, const QString &text) {
             StudioViewModelProbe::setConnectionState(vm, TorConnectionState::makeError(text));
         }) << "heroTitle" << "";
+        // A code span in it: the title is drawn as rich text, the rest escaped.
+        QTest::newRow("error-code-span") << MapOutsideTextPut([](TorStudioViewModel &vm, StudioViewModelFixture &, const QString &text) {
+            StudioViewModelProbe::setConnectionState(vm, TorConnectionState::makeError(QStringLiteral("`tor` refused: ") + text));
+        }) << "heroTitle" << "";
         QTest::newRow("error-tooltip") << MapOutsideTextPut([](TorStudioViewModel &vm, StudioViewModelFixture &, const QString &text) {
             StudioViewModelProbe::setConnectionState(
                 vm, TorConnectionState::makeError(
