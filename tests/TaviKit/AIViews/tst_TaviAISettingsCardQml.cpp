@@ -1,9 +1,11 @@
 // The AI settings card offscreen over its model, fake stores and host actions, clicked and typed
-// into like a user would: what the configuration, the host and the stores got. The card's main
-// states are saved as screenshots in English and Turkish.
+// into like a user would: what the configuration, the host and the stores got, and the texts of
+// the catalogue, the model servers and the gateway shown as written. The card's main states are
+// saved as screenshots in English and Turkish.
 #include "AIViewsFakeStores.h"
 #include "AIViewsHost.h"
 #include "DesignViewsChecks.h"
+#include "DesignViewsOutsideText.h"
 #include "DesignViewsTestRun.h"
 #include "QuillonQmlScene.h"
 #include "TaviKit/Design/AI/TaviAIUnifiedSettingsCardModel.h"
@@ -131,13 +133,19 @@ struct CardScene
     }
 };
 
+// Puts a text from outside (the catalogue, a model server, the gateway) into the card's stores.
+using CardOutsideTextPut = void (*)(CardScene &scene, const QString &text);
+
 } // namespace
+
+Q_DECLARE_METATYPE(CardOutsideTextPut)
 
 class tst_TaviAISettingsCardQml : public QObject
 {
     Q_OBJECT
 
     DesignViewsTestRun m_run;
+    DesignViewsOutsideText m_outside;
 
 private Q_SLOTS:
     void collapsedAndExpanded_data() { DesignViewsTestRun::addLanguageRowsWithArabic(); }
@@ -306,6 +314,95 @@ private Q_SLOTS:
         QVERIFY(scene->click("creditsSignOutButton"));
         QCOMPARE(scene.credits.calls.mid(scene.credits.calls.size() - 4),
                  (QStringList{"openTopUpPage en", "openBudgetsPage en", "refresh", "signOut"}));
+    }
+
+    // What the catalogue, the local model servers and the gateway send is shown as written, also
+    // when it looks like markup: nothing of it is drawn as markup, and no image it names is fetched.
+    void outsideTextShownAsWritten_data()
+    {
+        QTest::addColumn<CardOutsideTextPut>("put");
+        QTest::addColumn<QString>("shownBy"); // the item that shows it; empty: the tooltip shown
+        QTest::newRow("model-name") << CardOutsideTextPut([](CardScene &scene, const QString &text) {
+            TaviAIModelCatalogDocument document = AIViewsSamples::catalogue();
+            document.models[0].displayName = text;
+            scene.catalog.setDocument(document);
+        }) << "modelListSection";
+        QTest::newRow("quick-pick-model") << CardOutsideTextPut([](CardScene &scene, const QString &text) {
+            TaviAIModelCatalogDocument document = AIViewsSamples::catalogue();
+            document.models[0].displayName = text;
+            scene.catalog.setDocument(document);
+        }) << "quickPicksSection";
+        QTest::newRow("vendor") << CardOutsideTextPut([](CardScene &scene, const QString &text) {
+            TaviAIModelCatalogDocument document = AIViewsSamples::catalogue();
+            document.models[1].vendor = text;
+            scene.catalog.setDocument(document);
+        }) << "modelListSection";
+        QTest::newRow("summary") << CardOutsideTextPut([](CardScene &scene, const QString &text) {
+            TaviAIModelCatalogDocument document = AIViewsSamples::catalogue();
+            document.models[1].summary.en = text;
+            scene.catalog.setDocument(document);
+        }) << "modelListSection";
+        QTest::newRow("catalogue-version") << CardOutsideTextPut([](CardScene &scene, const QString &text) {
+            TaviAIModelCatalogDocument document = AIViewsSamples::catalogue();
+            document.catalogVersion = text;
+            scene.catalog.setDocument(document);
+        }) << "catalogLine";
+        QTest::newRow("local-model") << CardOutsideTextPut([](CardScene &scene, const QString &text) {
+            QList<TaviAIDiscoveredLocalModel> models = AIViewsSamples::runningModels();
+            models << TaviAIDiscoveredLocalModel{.id = QStringLiteral("ollama/mystery:1b"),
+                                                 .providerId = QStringLiteral("ollama"),
+                                                 .apiModelId = QStringLiteral("mystery:1b"),
+                                                 .displayName = text,
+                                                 .sizeBytes = 1000000000};
+            scene.catalog.setDiscovered(models);
+        }) << "modelListSection";
+        QTest::newRow("active-model") << CardOutsideTextPut([](CardScene &scene, const QString &text) {
+            scene.model->setConfig(TaviAIConfig{TaviAIProvider::openAI, TaviAIProvider(TaviAIProvider::openAI).defaultEndpoint(), text});
+        }) << "activeModelText";
+        QTest::newRow("email") << CardOutsideTextPut([](CardScene &scene, const QString &text) {
+            TaviCreditAccountProfile profile = connectedProfile();
+            profile.email = text;
+            scene.credits.connect(profile);
+        }) << "creditsEmailText";
+        QTest::newRow("error") << CardOutsideTextPut([](CardScene &scene, const QString &text) {
+            scene.credits.setLastError(text);
+        }) << "creditsErrorRow";
+        QTest::newRow("warning") << CardOutsideTextPut([](CardScene &scene, const QString &text) {
+            TaviCreditAccountProfile profile = connectedProfile();
+            profile.budgetWarnings = {{.kind = QStringLiteral("near_limit"), .severity = QStringLiteral("warning"),
+                                       .message = text}};
+            scene.credits.connect(profile);
+        }) << "creditsBudgetSummary";
+        // A long address, cut in the card: the whole of it in the tooltip.
+        QTest::newRow("email-tooltip") << CardOutsideTextPut([](CardScene &scene, const QString &text) {
+            TaviCreditAccountProfile profile = connectedProfile();
+            profile.email = QStringLiteral("ada.lovelace.countess.of.lovelace.and.of.much.else@analytical-engines.example.org")
+                            + text;
+            scene.credits.connect(profile);
+        }) << "";
+    }
+    void outsideTextShownAsWritten()
+    {
+        QFETCH(CardOutsideTextPut, put);
+        QFETCH(QString, shownBy);
+        QVERIFY(m_outside.listening());
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        const QString written = m_outside.markup(tag);
+        CardScene scene(TaviLanguage::en);
+        put(scene, written);
+        QVERIFY2(scene->ready(), qPrintable(scene->error()));
+        QVERIFY(scene->click("modelListSectionHeader"));
+        QVERIFY(scene->click("advancedSectionHeader"));
+        if (shownBy.isEmpty()) {
+            QQuickItem *email = scene->find(QStringLiteral("creditsEmailText"));
+            QVERIFY(email->property("truncated").toBool());
+            QTest::mouseMove(&scene->window(), QPoint(2, 2)); // a move onto it from elsewhere
+            QTest::mouseMove(&scene->window(), email->mapToScene(QPointF(email->width() / 2, email->height() / 2)).toPoint());
+        }
+        QTRY_VERIFY(DesignViewsOutsideText::shows(*scene, written, shownBy));
+        QCOMPARE(m_outside.fetched(*scene).join(u' '), QString());
+        QCOMPARE(DesignViewsOutsideText::problem(*scene, written, shownBy), QString());
+        scene.shoot(QStringLiteral("outside-text-") + tag);
     }
 
     // At the usual width and in a narrow column: every part stays inside its card, a long e-mail

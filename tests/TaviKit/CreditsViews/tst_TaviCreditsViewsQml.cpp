@@ -1,9 +1,10 @@
 // The credits views loaded offscreen over their presenters and a fake store, clicked like a user
-// would: what the store, the clipboard and the browser got. Each view's main states are saved as
-// screenshots in English and Turkish.
+// would: what the store, the clipboard and the browser got, and the gateway's texts shown as
+// written. Each view's main states are saved as screenshots in English and Turkish.
 #include "CreditsViewsFakeStore.h"
 #include "CreditsViewsHost.h"
 #include "DesignViewsChecks.h"
+#include "DesignViewsOutsideText.h"
 #include "DesignViewsTestRun.h"
 #include "QuillonQmlScene.h"
 #include "TaviKit/Design/Credits/TaviCreditsHeaderPillPresenter.h"
@@ -94,13 +95,19 @@ struct PillScene
     }
 };
 
+// Puts a text from the gateway into the store.
+using CreditsOutsideTextPut = void (*)(CreditsViewsFakeStore &store, const QString &text);
+
 } // namespace
+
+Q_DECLARE_METATYPE(CreditsOutsideTextPut)
 
 class tst_TaviCreditsViewsQml : public QObject
 {
     Q_OBJECT
 
     DesignViewsTestRun m_run;
+    DesignViewsOutsideText m_outside;
 
 private Q_SLOTS:
     void init() { m_run.browser.urls.clear(); }
@@ -356,6 +363,70 @@ private Q_SLOTS:
         QVERIFY(scene->click(QStringLiteral("connectionCodeButton")));
         QVERIFY(scene->shown(QStringLiteral("explanationText")) && scene->shown(QStringLiteral("connectionCodeField")));
         checkMirrored(QStringLiteral("wallet-mirrored-signed-out"));
+    }
+
+    // What the gateway sends is shown as written, also when it looks like markup: nothing of it is
+    // drawn as markup, and no image it names is fetched.
+    void outsideTextShownAsWritten_data()
+    {
+        QTest::addColumn<CreditsOutsideTextPut>("put");
+        QTest::addColumn<QString>("shownBy"); // the item that shows it; empty: the pill's tooltip
+        QTest::newRow("error") << CreditsOutsideTextPut([](CreditsViewsFakeStore &store, const QString &text) {
+            store.connect(richProfile());
+            store.setLastError(text);
+        }) << "errorRow";
+        QTest::newRow("error-signed-out") << CreditsOutsideTextPut([](CreditsViewsFakeStore &store, const QString &text) {
+            store.setLastError(text);
+        }) << "errorRow";
+        QTest::newRow("warning") << CreditsOutsideTextPut([](CreditsViewsFakeStore &store, const QString &text) {
+            TaviCreditAccountProfile profile = richProfile();
+            profile.budgetWarnings->first().message = text;
+            store.connect(profile);
+        }) << "warningBox";
+        QTest::newRow("email") << CreditsOutsideTextPut([](CreditsViewsFakeStore &store, const QString &text) {
+            TaviCreditAccountProfile profile = richProfile();
+            profile.email = text;
+            store.connect(profile);
+        }) << "emailText";
+        QTest::newRow("device-code") << CreditsOutsideTextPut([](CreditsViewsFakeStore &store, const QString &text) {
+            store.setIsSigningIn(true);
+            store.setPendingDeviceSignIn(TaviDeviceSignInStart{
+                .deviceCode = QStringLiteral("d"), .userCode = text,
+                .verificationURI = QStringLiteral("https://account.brimstead.com/cihaz"),
+                .verificationURIComplete = QString(), .expiresIn = 600, .interval = 5});
+        }) << "deviceCode";
+        QTest::newRow("pill-tooltip-warning") << CreditsOutsideTextPut([](CreditsViewsFakeStore &store, const QString &text) {
+            TaviCreditAccountProfile profile = richProfile();
+            profile.budgetWarnings->first().message = text;
+            store.connect(profile);
+        }) << "";
+        QTest::newRow("pill-tooltip-email") << CreditsOutsideTextPut([](CreditsViewsFakeStore &store, const QString &text) {
+            TaviCreditAccountProfile profile = richProfile();
+            profile.email = text;
+            store.connect(profile);
+        }) << "";
+    }
+    void outsideTextShownAsWritten()
+    {
+        QFETCH(CreditsOutsideTextPut, put);
+        QFETCH(QString, shownBy);
+        QVERIFY(m_outside.listening());
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        const QString written = m_outside.markup(tag);
+        PillScene scene(TaviLanguage::en, [&](CreditsViewsFakeStore &store) { put(store, written); });
+        QVERIFY2(scene->ready(), qPrintable(scene->error()));
+        if (shownBy.isEmpty()) {
+            QQuickItem *pill = scene->find(QStringLiteral("pill"));
+            QTest::mouseMove(&scene->window(), QPoint(2, 2)); // a move onto it from elsewhere
+            QTest::mouseMove(&scene->window(), pill->mapToScene(QPointF(pill->width() / 2, pill->height() / 2)).toPoint());
+        } else {
+            QVERIFY(scene.openWallet());
+        }
+        QTRY_VERIFY(DesignViewsOutsideText::shows(*scene, written, shownBy));
+        QCOMPARE(m_outside.fetched(*scene).join(u' '), QString());
+        QCOMPARE(DesignViewsOutsideText::problem(*scene, written, shownBy), QString());
+        QVERIFY(scene->settle());
+        scene->saveScreenshot(QStringLiteral("outside-text-") + tag);
     }
 
     void pillClosesItsWallet()

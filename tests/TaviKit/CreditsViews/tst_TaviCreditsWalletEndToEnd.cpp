@@ -1,8 +1,10 @@
 // The pill and its wallet in a small host window over the real credits store and a loopback
 // gateway: a pasted connection code connects the account and the wallet shows its balance; Sign
-// Out takes it back to the sign-in group. In English and Turkish.
+// Out takes it back to the sign-in group. In English and Turkish. An error page from the gateway
+// shows in the error row as written.
 #include "CreditsTestGateway.h"
 #include "CreditsViewsHost.h"
+#include "DesignViewsOutsideText.h"
 #include "QuillonQmlScene.h"
 #include "TaviKit/Credits/TaviCreditsAccountStore.h"
 #include "TaviKit/Design/Credits/TaviCreditsHeaderPillPresenter.h"
@@ -88,6 +90,39 @@ private Q_SLOTS:
         QVERIFY(scene.settle());
         scene.saveScreenshot(QStringLiteral("e2e-signed-out-") + language.rawValue());
         QVERIFY(opened.isEmpty());
+    }
+
+    // An HTML page in place of the gateway's answer (the gateway's own, or a proxy's on the way)
+    // becomes the error text: the error row shows it as written and fetches nothing it names.
+    void gatewayErrorPageShownAsWritten()
+    {
+        DesignViewsOutsideText outside;
+        QVERIFY(outside.listening());
+        const QString page = QStringLiteral("<html><body><h1>502 Bad Gateway</h1>") + outside.markup(QStringLiteral("gateway"))
+                             + QStringLiteral("</body></html>");
+        CreditsTestGateway gateway;
+        gateway.gateway.setReply("GET", "/v1/me", Reply::text(502, page.toUtf8(), "text/html"));
+        TaviCreditsAccountStore store(*gateway.manager);
+        TaviCreditsHeaderPillPresenter presenter(store, QColor(56, 232, 255));
+        presenter.setLanguageOverride(TaviLanguage::en);
+        QuillonQmlScene scene(creditsPillHostDocument(), {{"presenter", QVariant::fromValue(&presenter)}}, creditsHostSize);
+        QVERIFY2(scene.ready(), qPrintable(scene.error()));
+        QVERIFY(scene.click(QStringLiteral("pill")));
+        QTRY_VERIFY(scene.shown(QStringLiteral("walletPopover")));
+        QVERIFY(scene.click(QStringLiteral("otherOptionsRow")));
+        QVERIFY(scene.click(QStringLiteral("connectionCodeButton")));
+        QVERIFY(scene.click(QStringLiteral("connectionCodeField")));
+        for (const char c : QByteArray("brm_e2e_token"))
+            QTest::keyClick(&scene.window(), c);
+        QVERIFY(scene.click(QStringLiteral("saveConnectionCodeButton")));
+
+        QTRY_VERIFY(scene.shown(QStringLiteral("errorRow")));
+        QCOMPARE(store.lastError(), std::optional<QString>(QStringLiteral("HTTP 502: ") + page));
+        QCOMPARE(outside.fetched(scene).join(u' '), QString());
+        QCOMPARE(DesignViewsOutsideText::problem(scene, QStringLiteral("HTTP 502: ") + page, QStringLiteral("errorRow")),
+                 QString());
+        QVERIFY(scene.settle());
+        scene.saveScreenshot(QStringLiteral("e2e-gateway-error-page-en"));
     }
 };
 

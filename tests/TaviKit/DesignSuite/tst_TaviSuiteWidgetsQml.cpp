@@ -1,4 +1,5 @@
 #include "DesignViewsChecks.h"
+#include "DesignViewsOutsideText.h"
 #include "DesignViewsUrlRecorder.h"
 #include "QuillonQmlScene.h"
 #include "QuillonTestEnvironment.h"
@@ -104,6 +105,55 @@ void turnWheelDown(QuillonQmlScene &scene, QQuickItem *item)
     scene.settle();
 }
 
+// A widget over a text from outside: what the offload sibling publishes, the names of its disks,
+// the feedback site's answers. The scene goes before its backend.
+struct SuiteOutsideTextScene
+{
+    std::unique_ptr<QObject> backend;
+    std::unique_ptr<QuillonQmlScene> scene;
+    ~SuiteOutsideTextScene() { scene.reset(); }
+};
+using SuiteOutsideTextShow = void (*)(SuiteOutsideTextScene &widget, const QString &text);
+
+void showOffloadBanner(SuiteOutsideTextScene &widget, const PellucidOffloadLiveProgress &progress)
+{
+    auto *backend = new TaviOffloadProgressBannerBackend({progress, TaviLanguage::en}, [] {}, [] {});
+    widget.backend.reset(backend);
+    widget.scene = std::make_unique<QuillonQmlScene>(
+        QuillonQmlScene::kitDocument(onGround("TaviOffloadProgressBannerBackend", "TaviOffloadProgressBanner")),
+        QVariantMap{{"backend", QVariant::fromValue(backend)}}, QSize(680, 160));
+}
+
+void showGaugeCard(SuiteOutsideTextScene &widget, const TaviVirtualMemorySummary &summary)
+{
+    auto *backend = new TaviVirtualMemoryGaugeCardBackend(
+        {summary, TaviLanguage::en, TaviProductPalette(TaviProductPalette::deepCobalt).accentColor(), TaviSuiteApp::quillon});
+    widget.backend.reset(backend);
+    widget.scene = std::make_unique<QuillonQmlScene>(
+        QuillonQmlScene::kitDocument(onGround("TaviVirtualMemoryGaugeCardBackend", "TaviVirtualMemoryGaugeCard")),
+        QVariantMap{{"backend", QVariant::fromValue(backend)}}, QSize(1100, 300));
+}
+
+// The feedback sheet, sent at once to a site that answers as `submit` does.
+void showSentFeedback(SuiteOutsideTextScene &widget, TaviFeedbackSheetState::SubmitCall submit)
+{
+    TaviFeedbackSheetState::Services services;
+    services.readClipboard = [] { return std::optional<TaviFeedbackScreenshot>(); };
+    services.submit = std::move(submit);
+    auto *state = new TaviFeedbackSheetState(
+        TaviFeedbackSheetState::Inputs{.appName = QStringLiteral("Quillon"),
+                                       .version = {QStringLiteral("1.4.2"), QStringLiteral("42")},
+                                       .language = TaviLanguage::en},
+        {}, services);
+    widget.backend.reset(state);
+    widget.scene = std::make_unique<QuillonQmlScene>(QUrl(QStringLiteral("qrc:/TaviKit/TaviFeedbackSheet.qml")),
+                                                     QVariantMap{{"sheetState", QVariant::fromValue(state)}},
+                                                     QSize(640, 760));
+    state->setSubject(QStringLiteral("Circuit map freezes"));
+    state->setMessage(QStringLiteral("After a new identity the map stops updating."));
+    state->submitFeedback();
+}
+
 // Holds an upload until the test lets it answer.
 class UploadGate : public QObject
 {
@@ -114,12 +164,15 @@ Q_SIGNALS:
 
 } // namespace
 
+Q_DECLARE_METATYPE(SuiteOutsideTextShow)
+
 class tst_TaviSuiteWidgetsQml : public QObject
 {
     Q_OBJECT
 
     QuillonTestEnvironment m_env;
     DesignViewsUrlRecorder m_recorder;
+    DesignViewsOutsideText m_outside;
 
     std::unique_ptr<TaviFeedbackSheetState> sheet(TaviLanguage language, bool withClose, int *closes,
                                                   UploadGate *gate = nullptr)
@@ -501,6 +554,68 @@ private Q_SLOTS:
         QVERIFY(!scene.find("widget")->isVisible());
         QVERIFY(QDir().mkpath(m_env.home() + QStringLiteral("/Applications/Straken.app")));
         QVERIFY(QDir().mkpath(m_env.home() + QStringLiteral("/Applications/Verrine.app")));
+    }
+
+    // What the offload sibling publishes and the feedback site answers is shown as written, also
+    // when it looks like markup: nothing of it is drawn as markup, and no image it names is fetched.
+    void outsideTextShownAsWritten_data()
+    {
+        QTest::addColumn<SuiteOutsideTextShow>("show");
+        QTest::addColumn<QString>("shownBy");
+        QTest::newRow("offload-phase") << SuiteOutsideTextShow([](SuiteOutsideTextScene &widget, const QString &text) {
+            PellucidOffloadLiveProgress progress = runningProgress();
+            progress.phaseTitleEN = text;
+            showOffloadBanner(widget, progress);
+        }) << "offloadPhaseTitle";
+        QTest::newRow("offload-detail") << SuiteOutsideTextShow([](SuiteOutsideTextScene &widget, const QString &text) {
+            PellucidOffloadLiveProgress progress = runningProgress();
+            progress.detailEN = text;
+            showOffloadBanner(widget, progress);
+        }) << "offloadDetail";
+        QTest::newRow("disk-pool-name") << SuiteOutsideTextShow([](SuiteOutsideTextScene &widget, const QString &text) {
+            TaviVirtualMemorySummary summary = busySummary();
+            summary.diskPoolNames = {text};
+            showGaugeCard(widget, summary);
+        }) << "widget";
+        QTest::newRow("sparse-disk-name") << SuiteOutsideTextShow([](SuiteOutsideTextScene &widget, const QString &text) {
+            TaviVirtualMemorySummary summary = busySummary();
+            summary.mountedSparseDiskCount = 1;
+            summary.sparseDiskNames = {text};
+            showGaugeCard(widget, summary);
+        }) << "widget";
+        QTest::newRow("feedback-error") << SuiteOutsideTextShow([](SuiteOutsideTextScene &widget, const QString &text) {
+            showSentFeedback(widget, [text](TaviFeedbackService::Form) -> QCoro::Task<TaviFeedbackReceipt> {
+                throw std::runtime_error(text.toStdString());
+                co_return TaviFeedbackReceipt{};
+            });
+        }) << "feedbackErrorText";
+        QTest::newRow("feedback-receipt") << SuiteOutsideTextShow([](SuiteOutsideTextScene &widget, const QString &text) {
+            showSentFeedback(widget, [text](TaviFeedbackService::Form) -> QCoro::Task<TaviFeedbackReceipt> {
+                co_return TaviFeedbackReceipt{QStringLiteral("FB-2291"), 0, text};
+            });
+        }) << "feedbackReceiptMessage";
+        QTest::newRow("feedback-reference") << SuiteOutsideTextShow([](SuiteOutsideTextScene &widget, const QString &text) {
+            showSentFeedback(widget, [text](TaviFeedbackService::Form) -> QCoro::Task<TaviFeedbackReceipt> {
+                co_return TaviFeedbackReceipt{text, 0, QStringLiteral("Thank you!")};
+            });
+        }) << "feedbackReference";
+    }
+    void outsideTextShownAsWritten()
+    {
+        QFETCH(SuiteOutsideTextShow, show);
+        QFETCH(QString, shownBy);
+        QVERIFY(m_outside.listening());
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        const QString written = m_outside.markup(tag);
+        SuiteOutsideTextScene widget;
+        show(widget, written);
+        QuillonQmlScene &scene = *widget.scene;
+        QVERIFY2(scene.ready(), qPrintable(scene.error()));
+        QTRY_VERIFY(DesignViewsOutsideText::shows(scene, written, shownBy));
+        QCOMPARE(m_outside.fetched(scene).join(u' '), QString());
+        QCOMPARE(DesignViewsOutsideText::problem(scene, written, shownBy), QString());
+        QVERIFY(scene.settle());
+        scene.saveScreenshot(QStringLiteral("outside-text-") + tag);
     }
 
     void bannerRunsAndCompletes_data() { addLanguageRows(); }

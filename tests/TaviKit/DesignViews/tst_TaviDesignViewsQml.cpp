@@ -1,4 +1,5 @@
 #include "DesignViewsChecks.h"
+#include "DesignViewsOutsideText.h"
 #include "DesignViewsUrlRecorder.h"
 #include "QuillonQmlScene.h"
 #include "QuillonTestEnvironment.h"
@@ -8,7 +9,12 @@
 
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -17,10 +23,27 @@
 
 #include <memory>
 
+namespace {
+
+// A line of the release log for Quillon 1.4.2 with `field` set to `value`.
+QByteArray releaseLogLine(const QString &field, const QJsonValue &value)
+{
+    QJsonObject record{{"timestamp", "2026-03-01T09:00:00Z"}, {"app", "Quillon"}, {"toVersion", "1.4.2"},
+                       {"toBuild", 42}, {"bumpKind", "patch"}, {"section", "Fixed"}, {"summary", "Fixes"}};
+    record.insert(field, value);
+    return QJsonDocument(record).toJson(QJsonDocument::Compact) + '\n';
+}
+
+} // namespace
+
 // A component of the kit loaded from QML text over real view models, in a window of its own.
 #define SCENE(var, qml, props)                                                                     \
     QuillonQmlScene var(QuillonQmlScene::kitDocument(qml), props, QSize(760, 600));                \
     QVERIFY2(var.ready(), qPrintable(var.error()))
+
+// Puts a text from outside into the application's log or its release log (a JSON line for it).
+using LogsOutsideTextPut = void (*)(TaviAppLogger &logger, QByteArray &releaseLine, const QString &text);
+Q_DECLARE_METATYPE(LogsOutsideTextPut)
 
 class tst_TaviDesignViewsQml : public QObject
 {
@@ -30,6 +53,7 @@ class tst_TaviDesignViewsQml : public QObject
     QTemporaryDir m_dir;
     std::unique_ptr<TaviAppLogger> m_logger;
     DesignViewsUrlRecorder m_recorder;
+    DesignViewsOutsideText m_outside;
 
     std::unique_ptr<TaviVersionLogsViewModel> logsModel(bool hasClose, TaviLanguage language = TaviLanguage::en)
     {
@@ -85,6 +109,60 @@ private Q_SLOTS:
 
         scene.click("logsFeedbackButton");
         QCOMPARE(m_recorder.urls.size(), 1);
+    }
+
+    // What the log holds (tor's lines, servers' errors) and what the release log says is shown as
+    // written, also when it looks like markup: nothing of it is drawn as markup, and no image it
+    // names is fetched.
+    void logsViewShowsOutsideTextAsWritten_data()
+    {
+        QTest::addColumn<LogsOutsideTextPut>("put");
+        QTest::newRow("log-message") << LogsOutsideTextPut([](TaviAppLogger &logger, QByteArray &, const QString &text) {
+            logger.warn(text, QStringLiteral("daemon"));
+        });
+        QTest::newRow("release-summary") << LogsOutsideTextPut([](TaviAppLogger &, QByteArray &line, const QString &text) {
+            line = releaseLogLine(QStringLiteral("summary"), text);
+        });
+        QTest::newRow("release-detail") << LogsOutsideTextPut([](TaviAppLogger &, QByteArray &line, const QString &text) {
+            line = releaseLogLine(QStringLiteral("details"), QJsonArray{text});
+        });
+        QTest::newRow("release-version") << LogsOutsideTextPut([](TaviAppLogger &, QByteArray &line, const QString &text) {
+            line = releaseLogLine(QStringLiteral("toVersion"), text);
+        });
+        QTest::newRow("release-section") << LogsOutsideTextPut([](TaviAppLogger &, QByteArray &line, const QString &text) {
+            line = releaseLogLine(QStringLiteral("section"), text);
+        });
+    }
+    void logsViewShowsOutsideTextAsWritten()
+    {
+        QFETCH(LogsOutsideTextPut, put);
+        QVERIFY(m_outside.listening());
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        const QString written = m_outside.markup(tag);
+        QByteArray releaseLine;
+        put(*m_logger, releaseLine, written);
+        const QString resources = m_dir.path() + QStringLiteral("/Resources-") + tag;
+        QVERIFY(QDir().mkpath(resources));
+        QFile releaseLog(resources + QStringLiteral("/release-log.jsonl"));
+        QVERIFY(releaseLog.open(QIODevice::WriteOnly));
+        releaseLog.write(releaseLine);
+        releaseLog.close();
+        auto model = logsModel(false);
+        model->setReleaseBundle(TaviBundle(m_dir.path(), resources));
+        model->reloadAll();
+        // On the dark ground of the window that shows it, for the screenshot.
+        SCENE(scene,
+              "Rectangle {\n"
+              "    color: \"#0b0e1c\"\n"
+              "    property alias model: logs.model\n"
+              "    TaviVersionAndLogsView { id: logs; anchors.fill: parent }\n"
+              "}\n",
+              (QVariantMap{{"model", QVariant::fromValue(model.get())}}));
+        QTRY_VERIFY(DesignViewsOutsideText::shows(scene, written));
+        QCOMPARE(m_outside.fetched(scene).join(u' '), QString());
+        QCOMPARE(DesignViewsOutsideText::problem(scene, written), QString());
+        QVERIFY(scene.settle());
+        scene.saveScreenshot(QStringLiteral("outside-text-") + tag);
     }
 
     void sheetHeaderClosesOnEscape()

@@ -86,6 +86,8 @@ TaviGlassCard {
                         ToolTip.visible: heroTitle.elided && heroTitleHover.hovered
                         ToolTip.delay: 400
                         ToolTip.text: heroTitleMetrics.text
+                        // The tooltip (shared by every control) shows tor's words as written.
+                        Component.onCompleted: ToolTip.toolTip.contentItem.textFormat = Text.PlainText
                     }
 
                     // The exit country; while tor has not confirmed a new choice, the switch.

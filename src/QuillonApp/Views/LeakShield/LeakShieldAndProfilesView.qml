@@ -104,6 +104,7 @@ Item {
                 Layout.fillWidth: true
                 visible: !backend.shield.verdict.shown
                 text: backend.shield.explanation
+                textFormat: Text.PlainText
                 color: TaviDesign.textSecondary
                 font.pixelSize: 11
                 wrapMode: Text.WordWrap
@@ -177,6 +178,7 @@ Item {
                             objectName: "verdictNote"
                             Layout.fillWidth: true
                             text: backend.shield.verdict.note || ""
+                            textFormat: Text.PlainText
                             color: TaviDesign.textSecondary
                             font.pixelSize: 11
                             wrapMode: Text.WordWrap

@@ -40,6 +40,7 @@ Button {
             Layout.preferredWidth: implicitWidth
             Layout.minimumWidth: 0
             text: control.text
+            textFormat: Text.PlainText
             font: control.font
             color: TaviDesign.textPrimary
             maximumLineCount: 1

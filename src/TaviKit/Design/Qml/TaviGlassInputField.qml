@@ -64,6 +64,7 @@ TextField {
         width: room
         visible: field.length === 0 && field.preeditText === ""
         text: field.placeholderText
+        textFormat: Text.PlainText
         color: TaviDesign.textMuted
         font.family: field.font.family
         font.weight: field.font.weight

@@ -25,6 +25,7 @@ Button {
     contentItem: Text {
         objectName: "primaryButtonLabel"
         text: control.text
+        textFormat: Text.PlainText
         font: control.font
         color: Qt.rgba(0, 0, 0, 0.9)
         maximumLineCount: 1

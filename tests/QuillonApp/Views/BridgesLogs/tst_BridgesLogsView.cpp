@@ -1,10 +1,12 @@
 // The Bridges & Logs tab offscreen over a view model on fakes: the bridge editor (first display,
 // Disabled hiding but keeping the lines, Save handing mode and text to the view model, a
 // language switch), the tile grid's columns, the executable chips, the preferences (language
-// picker, switches, shortcut chips), the daemon console with Copy and the version footer;
-// screenshots in English and Turkish (build/test/screenshots).
+// picker, switches, shortcut chips), the daemon console with Copy and the version footer; tor's
+// lines and the bridge lines shown as written; screenshots in English and Turkish
+// (build/test/screenshots).
 #include "ConsoleTestLines.h"
 #include "DesignViewsChecks.h"
+#include "DesignViewsOutsideText.h"
 #include "StudioViewHarness.h"
 #include "StudioViewModelProbe.h"
 
@@ -89,6 +91,7 @@ class tst_BridgesLogsView : public QObject
     Q_OBJECT
 
     StudioViewHarness m_view;
+    DesignViewsOutsideText m_outside;
     ulong m_wheelTime = 1000;
 
     TorStudioViewModel &vm() { return m_view.vm(); }
@@ -457,6 +460,31 @@ private Q_SLOTS:
         QVERIFY(scene().click("consoleCopyButton"));
         QCOMPARE(m_view.fixture().clipboard.texts, QStringList{lines.join('\n')});
         QCOMPARE(toast(), QStringLiteral("Copied Tor console output to clipboard."));
+    }
+
+    // What tor writes and the bridge lines (saved, pasted) are shown as written, also when they look
+    // like markup: nothing of it is drawn as markup, and no image it names is fetched.
+    void outsideTextShownAsWritten_data()
+    {
+        QTest::addColumn<QString>("shownBy");
+        QTest::newRow("tor-line") << "consoleRow_1";
+        QTest::newRow("bridge-line") << "bridgeLinesEditor";
+    }
+    void outsideTextShownAsWritten()
+    {
+        QFETCH(QString, shownBy);
+        QVERIFY(m_outside.listening());
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        const QString written = m_outside.markup(tag);
+        if (shownBy == QLatin1String("bridgeLinesEditor"))
+            scene().find(shownBy)->setProperty("text", kObfs4A + QLatin1Char('\n') + written);
+        else
+            StudioViewModelProbe::setLiveDaemonLogs(vm(), {torLines(1).first(), QStringLiteral("Dec 13 01:10:01.000 [warn] ") + written});
+        QVERIFY(scene().settle());
+        QTRY_VERIFY(DesignViewsOutsideText::shows(scene(), written, shownBy));
+        QCOMPARE(m_outside.fetched(scene()).join(u' '), QString());
+        QCOMPARE(DesignViewsOutsideText::problem(scene(), written, shownBy), QString());
+        QVERIFY(scene().saveScreenshot(QStringLiteral("bridges-outside-text-") + tag).size());
     }
 
     // A new line moves the window by one; the box stays where the user scrolled it.

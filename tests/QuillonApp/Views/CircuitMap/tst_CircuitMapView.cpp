@@ -1,8 +1,10 @@
 // The circuit map offscreen over a view model on fakes: it loads in every state without a
-// warning; the chips, exit tiles, route control and banner buttons reach the view model;
-// screenshots in English and Turkish (build/test/screenshots/tst_CircuitMapView).
+// warning; the chips, exit tiles, route control and banner buttons reach the view model; what
+// tor and the tools say is shown as written; screenshots in English and Turkish
+// (build/test/screenshots/tst_CircuitMapView).
 #include "../CircuitViewsTestData.h"
 #include "../../ViewModels/StudioConnectionSteps.h"
+#include "DesignViewsOutsideText.h"
 
 #include "QuillonCore/Services/TorFolderError.h"
 
@@ -11,9 +13,16 @@
 
 Q_IMPORT_QML_PLUGIN(QuillonViewsPlugin)
 
+// Puts a text from outside (tor's answers, the check service's, the installer's output) into the
+// view model.
+using MapOutsideTextPut = void (*)(TorStudioViewModel &vm, StudioViewModelFixture &fixture, const QString &text);
+Q_DECLARE_METATYPE(MapOutsideTextPut)
+
 class tst_CircuitMapView : public CircuitViewsTest
 {
     Q_OBJECT
+
+    DesignViewsOutsideText m_outside;
 
     // The text of the tooltip shown now (the one the engine keeps for every ToolTip.text), empty
     // while none is.
@@ -301,6 +310,81 @@ private Q_SLOTS:
                                     .arg(left.x() + badge->width())
                                     .arg(cardRight)));
         }
+    }
+
+    // What tor reports (an error, its bootstrap phase, the relays' nicknames), the exit address the
+    // check service saw and the installer's output are shown as written, also when they look like
+    // markup: nothing of it is drawn as markup, and no image it names is fetched.
+    void outsideTextShownAsWritten_data()
+    {
+        QTest::addColumn<MapOutsideTextPut>("put");
+        QTest::addColumn<QString>("shownBy"); // the item that shows it; empty: anywhere (the tooltip when hovering)
+        QTest::addColumn<QString>("hover");   // the item hovered, if any
+        QTest::newRow("error") << MapOutsideTextPut([](TorStudioViewModel &vm, StudioViewModelFixture &, const QString &text) {
+            StudioViewModelProbe::setConnectionState(vm, TorConnectionState::makeError(text));
+        }) << "heroTitle" << "";
+        // A code span in it: the title is drawn as rich text, the rest escaped.
+        QTest::newRow("error-code-span") << MapOutsideTextPut([](TorStudioViewModel &vm, StudioViewModelFixture &, const QString &text) {
+            StudioViewModelProbe::setConnectionState(vm, TorConnectionState::makeError(QStringLiteral("`tor` refused: ") + text));
+        }) << "heroTitle" << "";
+        QTest::newRow("error-tooltip") << MapOutsideTextPut([](TorStudioViewModel &vm, StudioViewModelFixture &, const QString &text) {
+            StudioViewModelProbe::setConnectionState(
+                vm, TorConnectionState::makeError(
+                        QStringLiteral("Tor stopped unexpectedly (exit code 1): Could not bind to 127.0.0.1:9150: "
+                                       "Address already in use; also tried 127.0.0.1:9250, 127.0.0.1:9350 and ")
+                        + text));
+        }) << "" << "heroTitle";
+        QTest::newRow("bootstrap") << MapOutsideTextPut([](TorStudioViewModel &vm, StudioViewModelFixture &, const QString &text) {
+            StudioViewModelProbe::setConnectionState(vm, TorConnectionState::makeBootstrapping(42, text));
+        }) << "connectionHeroCard" << "";
+        QTest::newRow("relay-nickname") << MapOutsideTextPut([](TorStudioViewModel &vm, StudioViewModelFixture &, const QString &text) {
+            StudioViewModelProbe::setConnectionState(vm, TorConnectionState::makeConnected());
+            StudioViewModelProbe::setCircuits(vm, {TorCircuit(QStringLiteral("14"), QStringLiteral("BUILT"),
+                                                              {hop("GuardAlpha", TorRelayRole::guard),
+                                                               hop("MiddleBeta", TorRelayRole::middle),
+                                                               TorRelayHop(QStringLiteral("$") + QString(40, u'E'), text,
+                                                                           TorRelayRole::exit)},
+                                                              QStringLiteral("GENERAL"), std::nullopt)});
+        }) << "" << "";
+        QTest::newRow("exit-ip") << MapOutsideTextPut([](TorStudioViewModel &vm, StudioViewModelFixture &, const QString &text) {
+            StudioViewModelProbe::setConnectionState(vm, TorConnectionState::makeConnected());
+            StudioViewModelProbe::setLeakCheckResult(
+                vm, TorLeakCheckResult(true, text, QStringLiteral("DE"), false, QDateTime::fromSecsSinceEpoch(1'700'000'000),
+                                       QString()));
+        }) << "connectionHeroCard" << "";
+        QTest::newRow("installer-output") << MapOutsideTextPut([](TorStudioViewModel &vm, StudioViewModelFixture &fixture, const QString &text) {
+            fixture.supervisor.setExecutable(StudioDaemonSupervisor::Executable::tor, std::nullopt);
+            fixture.supervisor.setExecutable(StudioDaemonSupervisor::Executable::homebrew,
+                                             QStringLiteral("/home/linuxbrew/.linuxbrew/bin/brew"));
+            vm.refreshEnvironment();
+            fixture.processEvents();
+            StudioViewModelProbe::setConnectionState(vm, TorConnectionState::makeMissingBinary());
+            StudioViewModelProbe::setIsInstallingTor(vm, true);
+            StudioViewModelProbe::setInstallerLogLines(vm, {QStringLiteral("==> Downloading tor"), text});
+        }) << "" << "";
+    }
+    void outsideTextShownAsWritten()
+    {
+        QFETCH(MapOutsideTextPut, put);
+        QFETCH(QString, shownBy);
+        QFETCH(QString, hover);
+        QVERIFY(m_outside.listening());
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        const QString written = m_outside.markup(tag);
+        put(vm(), fixture(), written);
+        auto scene = open(kCircuitMap, QSize(980, 1080));
+        QVERIFY(scene->ready());
+        if (!hover.isEmpty()) {
+            QQuickItem *item = scene->find(hover);
+            QVERIFY(item->property("elided").toBool());
+            QTest::mouseMove(&scene->window(), QPoint(2, 2));
+            QTest::mouseMove(&scene->window(), item->mapToScene(QPointF(20, 10)).toPoint());
+            QTRY_VERIFY_WITH_TIMEOUT(shownToolTip(*scene).contains(written), 20000);
+        }
+        QTRY_VERIFY(DesignViewsOutsideText::shows(*scene, written, shownBy));
+        QCOMPARE(m_outside.fetched(*scene).join(u' '), QString());
+        QCOMPARE(DesignViewsOutsideText::problem(*scene, written, shownBy), QString());
+        QVERIFY(scene->saveScreenshot(QStringLiteral("map-outside-text-") + tag).size());
     }
 
     void screenshots_data() { StudioViewHarness::addLanguageRows(); }

@@ -1,9 +1,11 @@
 // The Leak Shield tab offscreen over a view model on fakes: the ports form (first display, save
 // through the view model, unparsable or rejected ports, a failing write), the switches (each
 // shows the view model's value, calls its action and springs back when refused), the Verify
-// button, the verdict rows with Copy IP, the curl recipe's Copy, the subtitles' ports and the
-// reconnect note; screenshots in English and Turkish (build/test/screenshots).
+// button, the verdict rows with Copy IP (the check service's answer shown as written), the curl
+// recipe's Copy, the subtitles' ports and the reconnect note; screenshots in English and Turkish
+// (build/test/screenshots).
 #include "DesignViewsChecks.h"
+#include "DesignViewsOutsideText.h"
 #include "StudioViewHarness.h"
 #include "StudioViewModelProbe.h"
 
@@ -33,13 +35,19 @@ TorLeakCheckResult leakResult(bool tor)
                                   : QStringLiteral("Warning: this address is not a Tor exit. Traffic may leak outside Tor."));
 }
 
+// The check service's answer with a text of its own in one of its fields.
+using LeakOutsideTextResult = TorLeakCheckResult (*)(const QString &text);
+
 } // namespace
+
+Q_DECLARE_METATYPE(LeakOutsideTextResult)
 
 class tst_LeakShieldView : public QObject
 {
     Q_OBJECT
 
     StudioViewHarness m_view;
+    DesignViewsOutsideText m_outside;
 
     TorStudioViewModel &vm() { return m_view.vm(); }
     QuillonQmlScene &scene() { return m_view.scene(); }
@@ -323,6 +331,36 @@ private Q_SLOTS:
         QCOMPARE(text("verdictNote"),
                  QStringLiteral("SOCKS5h (0x03) üzerinden Tor çıkışı doğrulandı. Uzak DNS aktif — yerel DNS sızıntısı yok."));
         QCOMPARE(text("exitIPText"), QStringLiteral("185.220.101.7"));
+    }
+
+    // What the check service answers is shown as written, also when it looks like markup: nothing
+    // of it is drawn as markup, and no image it names is fetched.
+    void checkAnswerShownAsWritten_data()
+    {
+        QTest::addColumn<LeakOutsideTextResult>("result");
+        QTest::addColumn<QString>("shownBy");
+        QTest::newRow("exit-ip") << LeakOutsideTextResult([](const QString &text) {
+            return TorLeakCheckResult(true, text, QStringLiteral("DE"), false,
+                                      QDateTime::fromSecsSinceEpoch(1'700'000'000), QString());
+        }) << "exitIPText";
+        QTest::newRow("note") << LeakOutsideTextResult([](const QString &text) {
+            return TorLeakCheckResult(false, QStringLiteral("203.0.113.54"), QStringLiteral("DE"), true,
+                                      QDateTime::fromSecsSinceEpoch(1'700'000'000), text);
+        }) << "verdictNote";
+    }
+    void checkAnswerShownAsWritten()
+    {
+        QFETCH(LeakOutsideTextResult, result);
+        QFETCH(QString, shownBy);
+        QVERIFY(m_outside.listening());
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        const QString written = m_outside.markup(tag);
+        StudioViewModelProbe::setLeakCheckResult(vm(), result(written));
+        QVERIFY(scene().settle());
+        QTRY_VERIFY(DesignViewsOutsideText::shows(scene(), written, shownBy));
+        QCOMPARE(m_outside.fetched(scene()).join(u' '), QString());
+        QCOMPARE(DesignViewsOutsideText::problem(scene(), written, shownBy), QString());
+        QVERIFY(scene().saveScreenshot(QStringLiteral("leak-outside-text-") + tag).size());
     }
 
     // MARK: Profiles

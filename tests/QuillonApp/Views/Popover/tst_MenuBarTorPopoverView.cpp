@@ -1,9 +1,10 @@
 // The tray popover offscreen over a view model on fakes: it loads in every state without a
-// warning; its buttons reach the view model and the tray's hooks; screenshots in English and
-// Turkish (build/test/screenshots/tst_MenuBarTorPopoverView).
+// warning; its buttons reach the view model and the tray's hooks; what tor says is shown as
+// written; screenshots in English and Turkish (build/test/screenshots/tst_MenuBarTorPopoverView).
 #include "../CircuitViewsTestData.h"
 #include "DesignViewsChecks.h"
 #include "../../ViewModels/StudioConnectionSteps.h"
+#include "DesignViewsOutsideText.h"
 
 #include "QuillonApp/Controllers/MenuBarTorController.h"
 #include "QuillonCore/Engine/TorControlClientError.h"
@@ -16,9 +17,15 @@
 
 Q_IMPORT_QML_PLUGIN(QuillonViewsPlugin)
 
+// Puts a text from outside (tor's answers, the check service's) into the view model.
+using PopoverOutsideTextPut = void (*)(TorStudioViewModel &vm, const QString &text);
+Q_DECLARE_METATYPE(PopoverOutsideTextPut)
+
 class tst_MenuBarTorPopoverView : public CircuitViewsTest
 {
     Q_OBJECT
+
+    DesignViewsOutsideText m_outside;
 
 private Q_SLOTS:
     void everyStateLoads() { loadsInEveryState(kPopover); }
@@ -120,6 +127,35 @@ private Q_SLOTS:
         QVERIFY(!vm().exitSwitchFailure());
         QVERIFY(fitPopover(*scene));
         QVERIFY(!scene->shown("popoverExitFailure"));
+    }
+
+    // What tor reports is shown as written, also when it looks like markup: nothing of it is drawn as
+    // markup, and no image it names is fetched.
+    void outsideTextShownAsWritten_data()
+    {
+        QTest::addColumn<PopoverOutsideTextPut>("put");
+        QTest::newRow("error") << PopoverOutsideTextPut([](TorStudioViewModel &vm, const QString &text) {
+            StudioViewModelProbe::setConnectionState(vm, TorConnectionState::makeError(text));
+        });
+        QTest::newRow("bootstrap") << PopoverOutsideTextPut([](TorStudioViewModel &vm, const QString &text) {
+            StudioViewModelProbe::setConnectionState(vm, TorConnectionState::makeBootstrapping(42, text));
+        });
+    }
+
+    void outsideTextShownAsWritten()
+    {
+        QFETCH(PopoverOutsideTextPut, put);
+        QVERIFY(m_outside.listening());
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        const QString written = m_outside.markup(tag);
+        put(vm(), written);
+        auto scene = open(kPopover);
+        QVERIFY(scene->ready());
+        QVERIFY(fitPopover(*scene));
+        QTRY_VERIFY(DesignViewsOutsideText::shows(*scene, written));
+        QCOMPARE(m_outside.fetched(*scene).join(u' '), QString());
+        QCOMPARE(DesignViewsOutsideText::problem(*scene, written), QString());
+        QVERIFY(scene->saveScreenshot(QStringLiteral("popover-outside-text-") + tag).size());
     }
 
     void screenshots_data() { StudioViewHarness::addLanguageRows(); }

@@ -1,7 +1,9 @@
 // The streams and traffic tab offscreen over a view model on fakes: it loads in every state
-// without a warning; the stream list keeps the rows that stay; the graph paints the history;
-// screenshots in English and Turkish (build/test/screenshots/tst_StreamsAndTrafficView).
+// without a warning; the stream list keeps the rows that stay; the graph paints the history; the
+// targets tor reports are shown as written; screenshots in English and Turkish
+// (build/test/screenshots/tst_StreamsAndTrafficView).
 #include "../CircuitViewsTestData.h"
+#include "DesignViewsOutsideText.h"
 
 #include "QuillonApp/Views/Streams/BandwidthSparklineItem.h"
 #include "QuillonApp/Views/Streams/StreamsListModel.h"
@@ -17,6 +19,8 @@ Q_IMPORT_QML_PLUGIN(QuillonViewsPlugin)
 class tst_StreamsAndTrafficView : public CircuitViewsTest
 {
     Q_OBJECT
+
+    DesignViewsOutsideText m_outside;
 
 private Q_SLOTS:
     void everyStateLoads() { loadsInEveryState(kStreams); }
@@ -119,6 +123,31 @@ private Q_SLOTS:
         QVERIFY2(offLine.blue() < 120, qPrintable(offLine.name()));
     }
 
+
+    // What tor reports of a stream is shown as written, also when it looks like markup: nothing of
+    // it is drawn as markup, and no image it names is fetched.
+    void outsideTextShownAsWritten_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("target") << "target";
+        QTest::newRow("status") << "status";
+    }
+    void outsideTextShownAsWritten()
+    {
+        QFETCH(QString, field);
+        QVERIFY(m_outside.listening());
+        const QString written = m_outside.markup(QStringLiteral("stream-") + field);
+        StudioViewModelProbe::setConnectionState(vm(), TorConnectionState::makeConnected());
+        StudioViewModelProbe::setStreams(
+            vm(), {TorStream("31", field == QLatin1String("status") ? written : QStringLiteral("SUCCEEDED"), "14",
+                             field == QLatin1String("target") ? written : QStringLiteral("check.torproject.org:443"))});
+        auto scene = open(kStreams, QSize(1140, 760));
+        QVERIFY(scene->ready());
+        QTRY_VERIFY(DesignViewsOutsideText::shows(*scene, written, QStringLiteral("streamRow_0")));
+        QCOMPARE(m_outside.fetched(*scene).join(u' '), QString());
+        QCOMPARE(DesignViewsOutsideText::problem(*scene, written, QStringLiteral("streamRow_0")), QString());
+        QVERIFY(scene->saveScreenshot(QStringLiteral("streams-outside-text-") + field).size());
+    }
 
     void screenshots_data() { StudioViewHarness::addLanguageRows(); }
     void screenshots()

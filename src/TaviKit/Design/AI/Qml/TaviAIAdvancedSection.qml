@@ -71,6 +71,7 @@ TaviAIDisclosureCard {
                 width: parent.width - updateButton.width - 8
                 text: section.view.catalogLine
                 horizontalAlignment: Text.AlignLeft
+                textFormat: Text.PlainText
                 color: TaviDesign.textSecondary
                 font.pixelSize: 11
                 elide: Text.ElideRight

@@ -17,6 +17,7 @@ Rectangle {
         id: label
         anchors.centerIn: parent
         text: parent.chip.text
+        textFormat: Text.PlainText
         color: parent.chip.tint
         font.pixelSize: parent.textSize
         font.weight: Font.Medium

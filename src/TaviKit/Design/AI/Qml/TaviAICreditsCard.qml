@@ -154,6 +154,7 @@ TaviGlassCard {
                     visible: text.length > 0
                     text: section.view.emailText
                     horizontalAlignment: Text.AlignLeft
+                    textFormat: Text.PlainText
                     color: TaviDesign.textSecondary
                     font.pixelSize: 12
                     maximumLineCount: 1
@@ -161,6 +162,8 @@ TaviGlassCard {
                     HoverHandler { id: emailHover }
                     ToolTip.visible: emailHover.hovered && email.truncated
                     ToolTip.text: section.view.emailText
+                    // The tooltip (shared by every control) shows the address as written.
+                    Component.onCompleted: ToolTip.toolTip.contentItem.textFormat = Text.PlainText
                 }
             }
 

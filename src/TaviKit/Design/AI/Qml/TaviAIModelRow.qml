@@ -41,6 +41,7 @@ AbstractButton {
                                                 button.availableWidth - trailing.width - 4 - badgeRow.width
                                                 - (badgeRow.width > 0 ? nameRow.spacing : 0)))
                     text: TaviDesign.elideAtWord(button.row.name, font, width)
+                    textFormat: Text.PlainText
                     color: TaviDesign.textPrimary
                     font.pixelSize: 12
                     font.weight: Font.DemiBold
@@ -79,6 +80,7 @@ AbstractButton {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: button.row.vendor
+                    textFormat: Text.PlainText
                     color: TaviDesign.textMuted
                     font.pixelSize: 11
                     font.weight: Font.Medium
@@ -100,6 +102,7 @@ AbstractButton {
             visible: text.length > 0
             text: button.row.summary
             horizontalAlignment: Text.AlignLeft
+            textFormat: Text.PlainText
             color: TaviDesign.textSecondary
             font.pixelSize: 11
             wrapMode: Text.Wrap

@@ -243,6 +243,7 @@ TaviAIDisclosureCard {
                 visible: text.length > 0
                 text: section.view.keyOriginNotice
                 horizontalAlignment: Text.AlignLeft
+                textFormat: Text.PlainText
                 color: TaviDesign.warning
                 font.pixelSize: 11
                 wrapMode: Text.Wrap

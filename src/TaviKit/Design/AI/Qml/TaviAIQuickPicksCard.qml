@@ -83,6 +83,7 @@ TaviGlassCard {
                     anchors.verticalCenter: parent.verticalCenter
                     text: TaviDesign.elideAtWord(section.view.activeText, font, width)
                     horizontalAlignment: Text.AlignLeft
+                    textFormat: Text.PlainText
                     color: section.accent
                     font.pixelSize: 11
                     font.weight: Font.DemiBold
@@ -192,6 +193,7 @@ TaviGlassCard {
                             width: parent.width
                             text: TaviDesign.elideAtWord(tile.tileView.modelName, font, width)
                             horizontalAlignment: Text.AlignLeft
+                            textFormat: Text.PlainText
                             color: TaviDesign.textMuted
                             font.pixelSize: 11
                             font.weight: Font.Medium

@@ -158,6 +158,7 @@ Item {
                         Text {
                             objectName: "logFileName"
                             text: root.model ? root.model.logFileName : ""
+                            textFormat: Text.PlainText
                             font.pixelSize: 10
                             font.family: "monospace"
                             color: TaviDesign.textMuted
@@ -211,6 +212,7 @@ Item {
                                     spacing: 8
                                     Text {
                                         text: modelData.version
+                                        textFormat: Text.PlainText
                                         font.pixelSize: 12
                                         font.family: "monospace"
                                         font.bold: true
@@ -218,6 +220,7 @@ Item {
                                     }
                                     Text {
                                         text: modelData.meta
+                                        textFormat: Text.PlainText
                                         font.pixelSize: 10
                                         font.family: "monospace"
                                         color: TaviDesign.textSecondary
@@ -225,6 +228,7 @@ Item {
                                     Item { Layout.fillWidth: true }
                                     Text {
                                         text: modelData.date
+                                        textFormat: Text.PlainText
                                         font.pixelSize: 10
                                         font.family: "monospace"
                                         color: TaviDesign.textMuted
@@ -234,6 +238,7 @@ Item {
                                     visible: modelData.summary.length > 0
                                     Layout.fillWidth: true
                                     text: modelData.summary
+                                    textFormat: Text.PlainText
                                     wrapMode: Text.WordWrap
                                     font.pixelSize: 11
                                     font.weight: Font.Medium
@@ -245,6 +250,7 @@ Item {
                                         required property string modelData
                                         Layout.fillWidth: true
                                         text: "\u2022 " + modelData
+                                        textFormat: Text.PlainText
                                         wrapMode: Text.WordWrap
                                         font.pixelSize: 10
                                         color: TaviDesign.textSecondary

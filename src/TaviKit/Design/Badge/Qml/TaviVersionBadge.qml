@@ -19,6 +19,7 @@ Rectangle {
         objectName: "versionBadgeLabel"
         anchors.centerIn: parent
         text: badge.text
+        textFormat: Text.PlainText
         font.pixelSize: 10
         font.weight: Font.DemiBold
         font.family: "monospace"

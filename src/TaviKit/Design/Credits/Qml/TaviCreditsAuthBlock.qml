@@ -114,6 +114,7 @@ Column {
                     objectName: "deviceCode"
                     anchors.centerIn: parent
                     text: block.view.userCode
+                    textFormat: Text.PlainText
                     color: block.view.codeColor
                     font.pixelSize: 14
                     font.bold: true

@@ -45,6 +45,7 @@ AbstractButton {
             anchors.verticalCenter: parent.verticalCenter
             text: row.text
             horizontalAlignment: Text.AlignLeft
+            textFormat: Text.PlainText
             color: row.textColor
             font.pixelSize: row.textSize
             font.weight: row.textWeight
@@ -58,6 +59,7 @@ AbstractButton {
             anchors.verticalCenter: parent.verticalCenter
             visible: row.hint.length > 0
             text: row.hint
+            textFormat: Text.PlainText
             color: TaviDesign.textSecondary
             font.pixelSize: 11
             font.weight: Font.Medium

@@ -22,6 +22,7 @@ TaviGlassButton {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: control.text
+            textFormat: Text.PlainText
             font: control.font
             color: TaviDesign.textPrimary
         }

@@ -19,7 +19,12 @@ AbstractButton {
     bottomPadding: 4.5
     hoverEnabled: true
 
-    Component.onCompleted: if (visible) presenter.appeared()
+    Component.onCompleted: {
+        // The tooltip (shared by every control) shows the e-mail and the gateway's warning as written.
+        ToolTip.toolTip.contentItem.textFormat = Text.PlainText
+        if (visible)
+            presenter.appeared()
+    }
     onVisibleChanged: if (visible) presenter.appeared()
     onClicked: presenter.togglePopover()
 

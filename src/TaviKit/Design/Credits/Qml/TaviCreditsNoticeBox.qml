@@ -36,6 +36,7 @@ Rectangle {
             width: row.width - box.textSize - row.spacing
             text: box.notice.text
             horizontalAlignment: Text.AlignLeft
+            textFormat: Text.PlainText
             color: TaviDesign.textPrimary
             font.pixelSize: box.textSize
             wrapMode: Text.Wrap

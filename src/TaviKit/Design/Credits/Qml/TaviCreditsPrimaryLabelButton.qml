@@ -34,6 +34,7 @@ TaviPrimaryButton {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: control.text
+            textFormat: Text.PlainText
             font: control.font
             color: Qt.rgba(0, 0, 0, 0.9)
         }

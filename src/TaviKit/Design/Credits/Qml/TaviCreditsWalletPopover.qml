@@ -126,6 +126,7 @@ Rectangle {
                             visible: text.length > 0
                             text: popover.view.emailText
                             horizontalAlignment: Text.AlignLeft
+                            textFormat: Text.PlainText
                             color: TaviDesign.textSecondary
                             font.pixelSize: 12
                             elide: Text.ElideMiddle

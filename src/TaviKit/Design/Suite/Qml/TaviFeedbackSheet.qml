@@ -511,6 +511,7 @@ Item {
                             objectName: "feedbackErrorText"
                             Layout.fillWidth: true
                             text: sheet.sheetState.errorMessage
+                            textFormat: Text.PlainText
                             color: "white"
                             font.pixelSize: 11
                             wrapMode: Text.Wrap
@@ -599,6 +600,7 @@ Item {
                         objectName: "feedbackReceiptMessage"
                         Layout.fillWidth: true
                         text: sheet.sheetState.receipt.message
+                        textFormat: Text.PlainText
                         color: TaviDesign.textSecondary
                         font.pixelSize: 13
                         wrapMode: Text.Wrap
@@ -616,6 +618,7 @@ Item {
                                 objectName: "feedbackReference"
                                 anchors.centerIn: parent
                                 text: sheet.sheetState.receipt.referenceText
+                                textFormat: Text.PlainText
                                 color: "white"
                                 font.pixelSize: 11
                                 font.weight: Font.Bold

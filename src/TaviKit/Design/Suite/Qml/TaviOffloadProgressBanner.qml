@@ -54,6 +54,7 @@ Rectangle {
             Text {
                 objectName: "offloadPhaseTitle"
                 text: banner.model.phaseTitle
+                textFormat: Text.PlainText
                 color: banner.model.phaseTitleColor
                 font.pixelSize: Math.round(banner.model.titleFontSize)
                 font.weight: Font.DemiBold
@@ -154,6 +155,7 @@ Rectangle {
             visible: banner.model.detail !== ""
             Layout.fillWidth: true
             text: banner.model.detail
+            textFormat: Text.PlainText
             color: banner.model.secondaryColor
             font.pixelSize: Math.round(banner.model.detailFontSize)
             font.family: "monospace"

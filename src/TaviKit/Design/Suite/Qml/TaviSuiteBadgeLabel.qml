@@ -22,6 +22,7 @@ Rectangle {
         objectName: capsule.objectName + "Text"
         anchors.centerIn: parent
         text: capsule.badge.text
+        textFormat: Text.PlainText
         color: capsule.badge.textColor
         font.pixelSize: Math.round(capsule.fontSize)
         font.weight: capsule.fontWeight

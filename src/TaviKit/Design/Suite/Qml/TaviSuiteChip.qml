@@ -38,6 +38,7 @@ AbstractButton {
             objectName: control.objectName + "Title"
             anchors.verticalCenter: parent.verticalCenter
             text: control.chip.title
+            textFormat: Text.PlainText
             color: control.chip.contentColor
             font.pixelSize: control.compact ? 10 : 11
             font.weight: Font.DemiBold

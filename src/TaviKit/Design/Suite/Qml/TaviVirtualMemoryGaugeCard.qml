@@ -228,6 +228,7 @@ TaviGlassCard {
                             width: parent.width
                             visible: modelData.detail !== ""
                             text: modelData.detail
+                            textFormat: Text.PlainText
                             color: TaviDesign.textSecondary
                             font.pixelSize: 9
                             font.family: "monospace"
