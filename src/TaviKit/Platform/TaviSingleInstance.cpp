@@ -33,10 +33,12 @@ TaviSingleInstance::TaviSingleInstance(QObject *parent)
 TaviSingleInstance::~TaviSingleInstance()
 {
     m_service->close();
-    if (!m_serviceName.isEmpty()) {
-        QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!m_connectionName.isEmpty()) {
+        QDBusConnection bus(m_connectionName);
         bus.unregisterObject(objectPath);
-        bus.unregisterService(m_serviceName);
+        if (!m_serviceName.isEmpty())
+            bus.unregisterService(m_serviceName);
+        QDBusConnection::disconnectFromBus(m_connectionName);
     }
     m_thread.quit();
     m_thread.wait();
@@ -44,8 +46,14 @@ TaviSingleInstance::~TaviSingleInstance()
 
 bool TaviSingleInstance::claim(const QString &serviceName, Claim mode)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || !bus.interface() || !m_serviceName.isEmpty())
+    if (!m_connectionName.isEmpty())
+        return false;
+    // A connection of its own: the application's shared session bus connection holds back every
+    // call it receives until the main loop has started, and the hand-over must be answered from
+    // the moment the name is owned.
+    m_connectionName = QStringLiteral("TaviSingleInstance-%1").arg(quintptr(this), 0, 16);
+    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, m_connectionName);
+    if (!bus.isConnected() || !bus.interface())
         return false;
     // Answering starts with the name: the service's thread runs first.
     if (!m_thread.isRunning()) {

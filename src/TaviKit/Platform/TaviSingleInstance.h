@@ -39,7 +39,8 @@ public:
     ~TaviSingleInstance() override;
 
     // Owns `serviceName` on the session bus (or, with waitInLine, queues for it) and answers
-    // there; false when another process owns it and `mode` is alone (or there is no session bus).
+    // there, on a connection of its own; false when another process owns it and `mode` is alone
+    // (or there is no session bus). Once only.
     bool claim(const QString &serviceName, Claim mode = Claim::alone);
     // Takes no more hand-overs (the process is ending): later calls are answered with "ending",
     // so a later launch waits for this process to go and then runs as the instance. Any thread.
@@ -59,6 +60,7 @@ Q_SIGNALS:
     void openURLsRequested(const QList<QUrl> &urls);
 
 private:
+    QString m_connectionName;
     QString m_serviceName;
     QThread m_thread;
     std::unique_ptr<TaviSingleInstanceService> m_service;

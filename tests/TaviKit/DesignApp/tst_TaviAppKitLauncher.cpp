@@ -45,7 +45,15 @@ class RecordingDelegate final : public TaviApplicationDelegate
 public:
     explicit RecordingDelegate(QString end) : m_end(std::move(end)) {}
 
-    void applicationWillFinishLaunching() override { say("willFinish"); }
+    void applicationWillFinishLaunching() override
+    {
+        say("willFinish");
+        if (m_end == QLatin1String("hold before the loop")) {
+            // Work before the main loop has ever run (a renderer probed on a busy machine).
+            say("holding");
+            holdUntilReleased();
+        }
+    }
     void applicationDidFinishLaunching() override
     {
         say("didFinish");
@@ -95,7 +103,7 @@ private:
     QString m_end;
 };
 
-// Child mode: TAVI_LAUNCHER_CHILD=<exit|display lost|quit|slow quit|hold|stay>,
+// Child mode: TAVI_LAUNCHER_CHILD=<exit|display lost|quit|slow quit|hold|hold before the loop|stay>,
 // TAVI_LAUNCHER_LOCK=<lock file>; a short hand-over unless TAVI_LAUNCHER_OWN_LIMIT is set (then
 // the launcher's own) or TAVI_LAUNCHER_LIMIT_MS gives one.
 int runChild(int &argc, char **argv)
@@ -294,15 +302,27 @@ private Q_SLOTS:
         QCOMPARE(child.readAllStandardOutput(), QByteArray());
     }
 
-    // The first instance's main thread held up past the hand-over limit while it launches (its
-    // window is built on a busy machine): the link is taken at once all the same, the second
-    // launch ends with 0, and the link is opened once launching is done.
+    // The first instance's main thread held up past the hand-over limit while it launches, before
+    // its main loop has ever run or while it builds its window on a busy machine: the link is
+    // taken at once all the same, the second launch ends with 0, and the link is opened once
+    // launching is done.
+    void busyOwnerTakesTheLinkAtOnce_data()
+    {
+        QTest::addColumn<QString>("hold");
+        QTest::addColumn<QByteArray>("said");
+        QTest::newRow("before the main loop") << "hold before the loop"
+                                              << QByteArray("willFinish\nholding\ndidFinish\nopen tavi://connect\n");
+        QTest::newRow("launching in the main loop") << "hold"
+                                                    << QByteArray("willFinish\ndidFinish\nholding\nopen tavi://connect\n");
+    }
     void busyOwnerTakesTheLinkAtOnce()
     {
+        QFETCH(QString, hold);
+        QFETCH(QByteArray, said);
         QTemporaryDir root;
         const QString lockFile = root.filePath(QStringLiteral("App.lock"));
         const QString release = root.filePath(QStringLiteral("release"));
-        Owner owner(QStringLiteral("hold"), lockFile, release);
+        Owner owner(hold, lockFile, release);
         QVERIFY(owner.said("holding"));
 
         const ChildRun second = runChildProcess(QStringLiteral("quit"), lockFile, {QStringLiteral("tavi://connect")});
@@ -311,7 +331,7 @@ private Q_SLOTS:
 
         QVERIFY(touch(release));
         QVERIFY(owner.said("open tavi://connect"));
-        QCOMPARE(owner.output, QByteArray("willFinish\ndidFinish\nholding\nopen tavi://connect\n"));
+        QCOMPARE(owner.output, said);
     }
 
     // Links refused while the first instance was stopped (SIGSTOP) are never run when it wakes;
