@@ -382,8 +382,11 @@ private Q_SLOTS:
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QVERIFY2(saved.readAll().contains("com.brimstead.quillon.studioWindow"), qPrintable(defaults));
         const QString log = logOf(instance);
-        QVERIFY2(log.contains(QStringLiteral("Quitting on SIGTERM")) && log.contains(QStringLiteral("Stopped Tor daemon PID")),
-                 qPrintable(log.right(4000)));
+        const bool quitLogged =
+            log.contains(QStringLiteral("Quitting on SIGTERM")) && log.contains(QStringLiteral("Stopped Tor daemon PID"));
+        if (!quitLogged) // in full: a test's failure message is cut short
+            qWarning("Quillon's log ends: %s", qPrintable(log.right(6000)));
+        QVERIFY(quitLogged);
 
         // The next launch in the same session takes the lock and the bus name again.
         const QProcessEnvironment environment = instance.environment;

@@ -511,10 +511,12 @@ void TorStudioViewModel::shutdownSynchronously(std::chrono::milliseconds taskLim
     m_tasks.endAll();
     if (m_installCancellation)
         m_installCancellation->cancel();
+    m_httpBridge.stop();
+    // tor first, as a disconnect does: the daemon owned by the control connection ends on its own
+    // once that closes, and an end the supervisor was not told of reads as a crash.
+    m_daemonSupervisor.stop();
     m_controlPort.disconnect();
     m_controlAttachedGeneration.reset();
-    m_httpBridge.stop();
-    m_daemonSupervisor.stop();
     m_proxyGuard.restoreIfNeededAndWait(deadline);
     m_telemetryBus.clearLiveTile(TaviSuiteApp::quillon);
     awaitTasksEnded(std::min(taskLimit, std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime()))));

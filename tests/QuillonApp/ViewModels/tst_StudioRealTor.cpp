@@ -21,14 +21,17 @@
 #include "QuillonCore/Models/TorExitCountry.h"
 #include "QuillonCore/Services/SystemSOCKSProxyGuard.h"
 #include "TaviKit/Localization/TaviLanguage.h"
+#include "TaviKit/Utilities/TaviAppLogger.h"
 #include "TaviKit/Utilities/TaviWaitFor.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTcpServer>
+#include <QThread>
 #include <QTest>
 
 #include <csignal>
+#include <functional>
 
 namespace {
 
@@ -41,13 +44,20 @@ public:
     // Exit choices tor accepted ("DE 0"), and polls of the map answered, in order.
     QStringList acceptedExitChoices;
     int answeredCircuitPolls = 0;
+    // Runs once the connection is closed, before disconnect() returns.
+    std::function<void()> afterDisconnect;
 
     bool isReady() const override { return m_inner.isReady(); }
     QCoro::Task<> connect(int port, QString cookieFile, double timeoutSeconds) override
     {
         return counted(m_inner.connect(port, std::move(cookieFile), timeoutSeconds));
     }
-    void disconnect() override { m_inner.disconnect(); }
+    void disconnect() override
+    {
+        m_inner.disconnect();
+        if (afterDisconnect)
+            afterDisconnect();
+    }
     QCoro::Task<std::optional<TorControlProtocol::BootstrapStatus>> fetchBootstrapStatus() override
     {
         ++bootstrapPolls;
@@ -222,6 +232,30 @@ private Q_SLOTS:
         QVERIFY(torProcesses(t.torrc()).isEmpty());
         QVERIFY(!QFile::exists(t.liveTile()));
         QVERIFY(!vm.appliedPorts());
+    }
+
+    // At quit tor is stopped before the control connection that owns it closes: tor ends with that
+    // connection, and a main thread slow to go on from there (a busy machine) would otherwise find
+    // it gone and log a crash ("exited unexpectedly") instead of its stop.
+    void quitStopsTorBeforeItsOwnerConnectionCloses()
+    {
+        RealTor t;
+        TorStudioViewModel &vm = *t.viewModel;
+        QVERIFY(t.connectAndGoLive());
+        const std::optional<qint64> pid = t.supervisor->supervisor().runningPID();
+        QVERIFY(pid);
+        t.controlPort->afterDisconnect = [&t] {
+            // The main thread held up until the owned tor has ended by itself (or was stopped).
+            for (int i = 0; i < 3000 && !torProcesses(t.torrc()).isEmpty(); ++i)
+                QThread::msleep(10);
+        };
+        vm.shutdownSynchronously();
+        QVERIFY(torProcesses(t.torrc()).isEmpty());
+        QStringList messages;
+        for (const TaviLogEntry &entry : vm.logger().recentEntries(50, TaviLogLevel::debug))
+            messages << entry.message;
+        QVERIFY2(messages.contains(QStringLiteral("Stopped Tor daemon PID %1").arg(*pid)), qPrintable(messages.join(u'\n')));
+        QVERIFY2(!messages.join(u'\n').contains(QStringLiteral("exited unexpectedly")), qPrintable(messages.join(u'\n')));
     }
 
     // In a burst: the first tor is gone, the second one is attached and polled.
