@@ -55,8 +55,9 @@ TextField {
             twoLines = tooLong
         }
 
-        onTooLongChanged: Qt.callLater(() => placeholder.settleLines())
-        Component.onCompleted: Qt.callLater(() => placeholder.settleLines())
+        // The field may be gone by then (a view taken down in the same turn).
+        onTooLongChanged: Qt.callLater(() => { if (placeholder) placeholder.settleLines() })
+        Component.onCompleted: Qt.callLater(() => { if (placeholder) placeholder.settleLines() })
 
         objectName: "fieldPlaceholder"
         x: field.leftPadding
