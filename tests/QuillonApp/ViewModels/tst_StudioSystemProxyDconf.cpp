@@ -31,6 +31,7 @@ namespace {
 
 using QuillonSystemProbes::gsettings;
 using QuillonSystemProbes::proxySettings;
+using QuillonSystemProbes::resetProxySettings;
 using Fault = PrivateDconfSession::Fault;
 
 PrivateDconfSession *session = nullptr;
@@ -126,8 +127,7 @@ private Q_SLOTS:
     {
         QVERIFY(session->setFault(Fault::none));
         m_product = std::make_unique<QTemporaryDir>();
-        for (const char *child : {"", ".socks", ".http", ".https", ".ftp"})
-            gsettings({"reset-recursively", QStringLiteral("org.gnome.system.proxy") + QLatin1String(child)});
+        resetProxySettings();
         companyProxy();
         m_before = proxySettings();
         m_services = makeServices();
