@@ -305,9 +305,14 @@ private slots:
         const auto run = QuillonCLIProcess::quillon(args, m_processEnv);
         QVERIFY(run.finished);
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(run.errText(), QStringLiteral("Warning: Could not read %1; using the default settings. The file is kept "
-                                               "and copied to %2 before it is next saved.\n")
-                                    .arg(store.settingsURL(), store.backupURL()));
+        QString expected = QStringLiteral("Warning: Could not read %1; using the default settings. The file is kept "
+                                          "and copied to %2 before it is next saved.\n")
+                               .arg(store.settingsURL(), store.backupURL());
+        // `country` saves: the file is kept where the warning said, and that is said too.
+        if (args.contains(QStringLiteral("country")))
+            expected += QStringLiteral("Warning: Kept the unreadable settings file %1 as %2.\n")
+                            .arg(store.settingsURL(), store.backupURL());
+        QCOMPARE(run.errText(), expected);
         QVERIFY(!run.out.isEmpty());
 
         QStringList logs;
@@ -318,6 +323,39 @@ private slots:
                 logs << path;
         }
         QVERIFY2(logs.isEmpty(), qPrintable(logs.join(QLatin1Char(' '))));
+    }
+
+    // `country` saves over a settings file that does not decode as Quillon does: each damaged
+    // file is kept under a name of its own (a second one never replaces the first), and the
+    // warning names it.
+    void countryKeepsEachUnreadableFile()
+    {
+        const TorSettingsStore store;
+        QVERIFY(QDir().mkpath(QFileInfo(store.settingsURL()).path()));
+        const auto damageAndSetCountry = [&](const QByteArray &edit, const QString &code, const QString &place) {
+            QFile file(store.settingsURL());
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(edit);
+            file.close();
+            const auto run = QuillonCLIProcess::quillon({"country", code}, m_processEnv);
+            QVERIFY(run.finished);
+            QCOMPARE(run.exitCode, 0);
+            QVERIFY2(run.errText().endsWith(
+                         QStringLiteral("Warning: Kept the unreadable settings file %1 as %2.\n").arg(store.settingsURL(), place)),
+                     qPrintable(run.errText()));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(TorSettings::fromJsonData(file.readAll()).value_or(TorSettings()).exitCountryCode, code.toUpper());
+        };
+        const auto kept = [](const QString &place) {
+            QFile file(place);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QByteArray first = R"({"bridgeMode":"custom","customBridgeLines":["obfs4 192.0.2.1:443 AAAA"],)";
+        const QByteArray second = R"({"socksPort":"9050"})";
+        damageAndSetCountry(first, "nl", store.backupURL());
+        damageAndSetCountry(second, "de", store.backupURL() + ".2");
+        QCOMPARE(kept(store.backupURL()), first);
+        QCOMPARE(kept(store.backupURL() + ".2"), second);
     }
 
     // Text from outside reaches the terminal with its control characters shown escaped, so a

@@ -21,6 +21,12 @@ QString proxySettings()
     return gsettings({QStringLiteral("list-recursively"), QStringLiteral("org.gnome.system.proxy")});
 }
 
+void resetProxySettings()
+{
+    for (const char *child : {"", ".socks", ".http", ".https", ".ftp"})
+        gsettings({QStringLiteral("reset-recursively"), QStringLiteral("org.gnome.system.proxy") + QLatin1String(child)});
+}
+
 QList<qint64> processesWithArgument(const QString &argument)
 {
     QList<qint64> pids;

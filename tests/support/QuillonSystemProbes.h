@@ -12,6 +12,8 @@ namespace QuillonSystemProbes {
 QString gsettings(const QStringList &arguments);
 // Every key of the proxy schemas (`list-recursively org.gnome.system.proxy`).
 QString proxySettings();
+// Every key of the proxy schemas back to its default (`reset-recursively`, each schema).
+void resetProxySettings();
 // Live processes (not zombies) whose command line holds `argument` as one of its words.
 QList<qint64> processesWithArgument(const QString &argument);
 

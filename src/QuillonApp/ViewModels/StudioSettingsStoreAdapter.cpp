@@ -7,11 +7,12 @@ TorSettings StudioSettingsStoreAdapter::load() const
     return m_store.load();
 }
 
-std::optional<QString> StudioSettingsStoreAdapter::unreadableFile() const
+std::optional<StudioSettingsStore::UnreadableFile> StudioSettingsStoreAdapter::unreadableFile() const
 {
-    if (!m_store.lastLoadFoundUnreadableFile())
+    const std::optional<QString> backup = m_store.lastLoadBackupURL();
+    if (!backup)
         return std::nullopt;
-    return m_store.settingsURL();
+    return UnreadableFile{m_store.settingsURL(), *backup};
 }
 
 void StudioSettingsStoreAdapter::save(const TorSettings &settings)

@@ -13,7 +13,7 @@ public:
     TorSettingsStore &store() { return m_store; }
 
     TorSettings load() const override;
-    std::optional<QString> unreadableFile() const override;
+    std::optional<UnreadableFile> unreadableFile() const override;
     void save(const TorSettings &settings) override;
 
 private:

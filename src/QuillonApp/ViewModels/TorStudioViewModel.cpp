@@ -289,9 +289,9 @@ void TorStudioViewModel::setHopCountries(const StudioHopCountry::Map &countries)
         Q_EMIT hopCountriesChanged();
 }
 
-void TorStudioViewModel::setUnreadableSettingsFile(const std::optional<QString> &path)
+void TorStudioViewModel::setUnreadableSettingsFile(const std::optional<StudioSettingsStore::UnreadableFile> &file)
 {
-    if (changeValue(m_unreadableSettingsFile, path))
+    if (changeValue(m_unreadableSettingsFile, file))
         Q_EMIT settingsFileWarningChanged();
 }
 
@@ -307,8 +307,9 @@ std::optional<QString> TorStudioViewModel::settingsFileWarning() const
 {
     QStringList warnings;
     if (m_unreadableSettingsFile) {
-        const QString path = *m_unreadableSettingsFile;
-        const QString kept = path + QStringLiteral(".bak");
+        // Until the save that keeps it: where that save puts it (a kept file is never replaced).
+        const QString &path = m_unreadableSettingsFile->path;
+        const QString &kept = m_unreadableSettingsFile->backupPath;
         warnings << t(QStringLiteral("Quillon could not read its settings file %1 and is using the default settings. "
                                      "The file is kept, and copied to %2 before the settings are next saved.")
                           .arg(path, kept),

@@ -477,7 +477,7 @@ private:
     void setToastIsError(bool isError);
     void setAppliedPorts(const std::optional<StudioPorts> &ports);
     void setHopCountries(const StudioHopCountry::Map &countries);
-    void setUnreadableSettingsFile(const std::optional<QString> &path);
+    void setUnreadableSettingsFile(const std::optional<StudioSettingsStore::UnreadableFile> &file);
     void setSettingsSaveFailure(const std::exception_ptr &failure);
 
     TorStudioTab m_selectedTab = TorStudioTab::circuitMap;
@@ -510,8 +510,8 @@ private:
     bool m_toastIsError = false;
     std::optional<StudioPorts> m_appliedPorts;
     StudioHopCountry::Map m_hopCountries;
-    // The settings file that the last load could not read.
-    std::optional<QString> m_unreadableSettingsFile;
+    // The settings file that the last load could not read, until a save has replaced it.
+    std::optional<StudioSettingsStore::UnreadableFile> m_unreadableSettingsFile;
     // Why the last save failed; none once a save succeeded.
     std::exception_ptr m_settingsSaveFailure;
 

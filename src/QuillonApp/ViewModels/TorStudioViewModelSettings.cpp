@@ -328,6 +328,9 @@ bool TorStudioViewModel::saveSettings()
         return false;
     }
     setSettingsSaveFailure(nullptr);
+    // The file holds these settings now: an unreadable one that was in its place has been kept
+    // (where the warning said, as the store's log line tells), and the warning is over.
+    setUnreadableSettingsFile(std::nullopt);
     return true;
 }
 

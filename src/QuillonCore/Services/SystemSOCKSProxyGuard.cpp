@@ -91,6 +91,27 @@ SystemSOCKSProxyStatus statusOf(const TorGnomeProxyState &state, Kind kind)
     return SystemSOCKSProxyStatus{state.isEnabled(kind), e.host, e.port};
 }
 
+// The whole switch as one batch: SOCKS to Tor, the web proxies through the bridge when it runs,
+// and the local addresses that bypass the proxy. No other proxy of the desktop may carry
+// traffic around Tor meanwhile: a web proxy the user had (a company proxy in manual mode) is
+// cleared when no bridge takes its place, and so is the FTP proxy. The backup holds every one
+// of them for the restore.
+TorGnomeProxyState switchedState(const TorGnomeProxyState &state, int socksPort, std::optional<int> httpPort)
+{
+    TorGnomeProxyState target = state;
+    target.setProxy(Kind::socks, kLoopback, socksPort);
+    target.setProxyState(Kind::socks, true);
+    const bool bridge = httpPort && *httpPort >= 1024 && *httpPort <= 65535;
+    for (Kind kind : {Kind::http, Kind::https, Kind::ftp}) {
+        if (bridge && kind != Kind::ftp)
+            target.setProxy(kind, kLoopback, *httpPort);
+        else
+            target.setProxy(kind, QString(), 0);
+    }
+    target.setBypassDomains({QStringLiteral("localhost"), kLoopback, QStringLiteral("::1"), QStringLiteral("*.local")});
+    return target;
+}
+
 // A marker is far smaller; a larger file is no backup of ours.
 constexpr qint64 kMaximumMarkerBytes = 1024 * 1024;
 
@@ -800,18 +821,7 @@ TorProxyGuardSnapshot SystemSOCKSProxyGuard::Core::enable(int socksPort, std::op
     }
     writeMarker(snapshot);
 
-    // The whole switch as one batch: SOCKS, the web proxies through the bridge when it runs,
-    // and the local addresses that bypass the proxy.
-    TorGnomeProxyState target = state;
-    target.setProxy(Kind::socks, kLoopback, socksPort);
-    target.setProxyState(Kind::socks, true);
-    if (httpPort && *httpPort >= 1024 && *httpPort <= 65535) {
-        for (Kind kind : {Kind::http, Kind::https}) {
-            target.setProxy(kind, kLoopback, *httpPort);
-            target.setProxyState(kind, true);
-        }
-    }
-    target.setBypassDomains({QStringLiteral("localhost"), kLoopback, QStringLiteral("::1"), QStringLiteral("*.local")});
+    TorGnomeProxyState target = switchedState(state, socksPort, httpPort);
     try {
         TorGnomeProxySettings::write(target);
     } catch (const TorGnomeProxySettings::Failure &failure) {

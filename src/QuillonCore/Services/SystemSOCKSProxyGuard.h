@@ -106,8 +106,9 @@ public:
 
     // Backs up every active service's settings exactly (a setting that cannot be read or kept
     // stops the switch before anything changes), writes the marker, then points the services at
-    // 127.0.0.1 (SOCKS, and web and secure web when an HTTP port in 1024...65535 is given) in
-    // one batch. The backup is what GNOME holds now, unless this process switched already (then
+    // 127.0.0.1 in one batch: SOCKS, and web and secure web when an HTTP port in 1024...65535 is
+    // given. No other proxy is left to carry traffic around Tor: without such a port the web
+    // and secure web proxies are cleared, and the FTP proxy always is. The backup is what GNOME holds now, unless this process switched already (then
     // the settings from before its first switch are kept); an earlier marker of anyone else is
     // moved aside to "tor-proxy-guard.json.bak", and one of another running Quillon stops the
     // switch. Throws SystemSOCKSProxyError or a file error (std::runtime_error); the returned

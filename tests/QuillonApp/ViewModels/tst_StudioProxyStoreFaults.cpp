@@ -35,6 +35,7 @@ namespace {
 
 using QuillonSystemProbes::gsettings;
 using QuillonSystemProbes::proxySettings;
+using QuillonSystemProbes::resetProxySettings;
 using Fault = PrivateDconfSession::Fault;
 
 PrivateDconfSession *session = nullptr;
@@ -89,8 +90,7 @@ private Q_SLOTS:
     {
         QVERIFY(session->setFault(Fault::none));
         m_product = std::make_unique<QTemporaryDir>();
-        for (const char *child : {"", ".socks", ".http", ".https", ".ftp"})
-            gsettings({"reset-recursively", QStringLiteral("org.gnome.system.proxy") + QLatin1String(child)});
+        resetProxySettings();
         gsettings({"set", "org.gnome.system.proxy.socks", "host", "'socks.example.internal'"});
         gsettings({"set", "org.gnome.system.proxy.socks", "port", "1080"});
         m_before = proxySettings();

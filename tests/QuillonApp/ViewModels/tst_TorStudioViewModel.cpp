@@ -335,6 +335,56 @@ private Q_SLOTS:
         QCOMPARE(vm.settings().exitCountryCode, QString("CH"));
     }
 
+    // The warning says where the unreadable file will be kept and ends once the save that keeps
+    // it is done (it would otherwise go on announcing a copy that exists). A second hand edit
+    // that breaks the file again is kept beside the first, under the name the warning gives.
+    void unreadableSettingsWarningEndsOnceTheFileIsKept()
+    {
+        StudioViewModelFixture f;
+        TaviLanguage::setCurrent(TaviLanguage::en);
+        const QString path = f.productDirectory() + "/settings.json";
+        QVERIFY(QDir().mkpath(f.productDirectory()));
+        const auto handEdit = [&path](const QByteArray &bytes) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(bytes);
+        };
+        const auto kept = [](const QString &place) {
+            QFile file(place);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const auto warning = [&path](const QString &place) {
+            return "Quillon could not read its settings file " + path
+                + " and is using the default settings. The file is kept, and copied to " + place
+                + " before the settings are next saved.";
+        };
+        const QByteArray firstEdit = R"({"bridgeMode":"custom","customBridgeLines":["obfs4 192.0.2.1:443 AAAA"],)";
+        handEdit(firstEdit);
+        TorStudioViewModel &vm = f.make();
+        QCOMPARE(vm.settingsFileWarning(), std::optional<QString>(warning(path + ".bak")));
+
+        QSignalSpy changes(&vm, &TorStudioViewModel::settingsFileWarningChanged);
+        vm.setKillSwitchAlertEnabled(false);
+        QCOMPARE(kept(path + ".bak"), firstEdit);
+        QVERIFY(!vm.settingsFileWarning());
+        QCOMPARE(vm.property("settingsFileWarning").toString(), QString());
+        QCOMPARE(changes.count(), 1);
+
+        const QByteArray secondEdit = R"({"settingsSchemaVersion":2,"socksPort":"9050"})";
+        handEdit(secondEdit);
+        vm.reloadSettingsFromDisk();
+        QCOMPARE(vm.settingsFileWarning(), std::optional<QString>(warning(path + ".bak.2")));
+        vm.setLanguage(TaviLanguage::tr);
+        QVERIFY(vm.settingsFileWarning()->contains(" korunuyor ve ayarlar bir sonraki kayıtta önce " + path + ".bak.2"));
+        vm.setLanguage(TaviLanguage::en);
+        vm.setStartInMenuBarOnly(true);
+        QVERIFY(!vm.settingsFileWarning());
+        QCOMPARE(kept(path + ".bak.2"), secondEdit);
+        QCOMPARE(kept(path + ".bak"), firstEdit);
+        QVERIFY(TorSettings::fromJsonData(kept(path)));
+        QCOMPARE(vm.settings().startInMenuBarOnly, true);
+    }
+
     // MARK: Language
 
     void languageSwitch()

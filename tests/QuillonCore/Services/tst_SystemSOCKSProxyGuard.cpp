@@ -146,11 +146,15 @@ private slots:
         QTest::newRow("desktop defaults, with the HTTP bridge") << Assignments() << 8118 << "'127.0.0.1'";
         // Dormant hosts would carry traffic once the mode turns manual, so they are cleared.
         QTest::newRow("dormant hosts, SOCKS only") << dormantHosts() << 0 << "''";
-        // A web proxy in use stays as it was when no HTTP bridge runs.
-        QTest::newRow("manual web proxy, SOCKS only")
-            << Assignments{" mode 'manual'", "http host 'proxy.corp'", "http port 3128", "https host '10.1.2.3'",
-                           "https port 3129", " ignore-hosts @as []"}
-            << 0 << "'proxy.corp'";
+        // A web or FTP proxy in use would carry traffic around Tor: cleared when no HTTP bridge
+        // takes its place, also for a bridge port the web proxies cannot be pointed at.
+        const Assignments companyProxy{" mode 'manual'", "http host 'proxy.corp'", "http port 3128", "https host '10.1.2.3'",
+                                       "https port 3129", "ftp host 'proxy.corp'", "ftp port 3128",
+                                       "http use-authentication true", " ignore-hosts @as []"};
+        QTest::newRow("manual web proxy, SOCKS only") << companyProxy << 0 << "''";
+        QTest::newRow("manual web proxy, bridge on a port below 1024") << companyProxy << 80 << "''";
+        QTest::newRow("manual web proxy, bridge port out of range") << companyProxy << 70000 << "''";
+        QTest::newRow("manual web proxy, with the HTTP bridge") << companyProxy << 8118 << "'127.0.0.1'";
         QTest::newRow("automatic configuration, with the HTTP bridge")
             << Assignments{" mode 'auto'", " autoconfig-url 'http://wpad.corp/proxy.pac'", "socks host 'socks.corp'",
                            "socks port 1080"}
@@ -180,13 +184,16 @@ private slots:
         QCOMPARE(get("socks", "host"), QStringLiteral("'127.0.0.1'"));
         QCOMPARE(get("socks", "port"), QStringLiteral("9050"));
         QCOMPARE(get("", "ignore-hosts"), QStringLiteral("['localhost', '127.0.0.1', '::1', '*.local']"));
+        // The web proxies point at the bridge or nowhere; the FTP proxy nowhere.
+        const bool bridge = httpPort >= 1024 && httpPort <= 65535;
         QCOMPARE(get("http", "host"), httpHostWhileEnabled);
-        if (httpPort) {
-            QCOMPARE(get("https", "host"), QStringLiteral("'127.0.0.1'"));
-            QCOMPARE(get("https", "port"), QString::number(httpPort));
-        }
+        QCOMPARE(get("https", "host"), httpHostWhileEnabled);
+        for (const char *kind : {"http", "https"})
+            QCOMPARE(get(kind, "port"), bridge ? QString::number(httpPort) : QStringLiteral("0"));
+        QCOMPARE(get("ftp", "host"), QStringLiteral("''"));
+        QCOMPARE(get("ftp", "port"), QStringLiteral("0"));
         const auto live = guard->verifySystemProxyLive(9050, httpPort ? std::optional<int>(httpPort) : std::nullopt);
-        QCOMPARE(live, (SystemSOCKSProxyGuard::LiveState{true, kService, true, httpPort != 0}));
+        QCOMPARE(live, (SystemSOCKSProxyGuard::LiveState{true, kService, true, bridge}));
 
         // The backup holds what the user had, mode and bypass list included.
         const auto marker = guard->readGuardMarker();

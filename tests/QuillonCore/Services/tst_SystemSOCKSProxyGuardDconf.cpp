@@ -22,6 +22,7 @@ namespace {
 
 using QuillonSystemProbes::gsettings;
 using QuillonSystemProbes::proxySettings;
+using QuillonSystemProbes::resetProxySettings;
 using Fault = PrivateDconfSession::Fault;
 
 const QString kTool = QStringLiteral(QUILLON_BINARY_DIR "/libexec/quillon/quillon-netconf");
@@ -77,8 +78,7 @@ private Q_SLOTS:
     void init()
     {
         QVERIFY(session->setFault(Fault::none));
-        for (const char *child : {"", ".socks", ".http", ".https", ".ftp"})
-            gsettings({"reset-recursively", QStringLiteral("org.gnome.system.proxy") + QLatin1String(child)});
+        resetProxySettings();
         QFile::remove(m_product.filePath(SystemSOCKSProxyGuard::markerFileName));
         session->settle();
         session->changes.clear();

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -145,6 +146,74 @@ private Q_SLOTS:
         other.socksPort = 9250;
         store.save(other);
         QCOMPARE(read(store.backupURL()), handEdit);
+    }
+
+    // Each unreadable file is kept, under a name of its own: a second hand edit that breaks the
+    // file again never replaces the first one kept (with the user's bridge lines). A name taken
+    // by something else (a link) is passed over, never written through; bytes kept already are
+    // not kept twice. Every warning names the place.
+    void eachUnreadableFileIsKept()
+    {
+        QuillonTestEnvironment env;
+        TorSettingsStore store(env.root());
+        QStringList warnings;
+        store.setWarningHandler([&warnings](const QString &warning) { warnings << warning; });
+        const QString first = store.backupURL();
+        // Breaks the file, loads and saves: the file is then kept at `place`, as the warnings say
+        // (the copy's own line only when this save made it).
+        const auto damageAndSave = [&](const QByteArray &edit, const QString &place, bool copied) {
+            write(store.settingsURL(), edit);
+            warnings.clear();
+            QVERIFY(store.load() == TorSettings());
+            store.save(TorSettings());
+            QCOMPARE(read(place), edit);
+            QStringList expected{"Could not read " + store.settingsURL()
+                                 + "; using the default settings. The file is kept and copied to " + place
+                                 + " before it is next saved."};
+            if (copied)
+                expected << "Kept the unreadable settings file " + store.settingsURL() + " as " + place + ".";
+            QCOMPARE(warnings, expected);
+            QVERIFY(TorSettings::fromJsonData(read(store.settingsURL())));
+        };
+
+        const QByteArray bridges = R"({"bridgeMode":"custom","customBridgeLines":["obfs4 192.0.2.1:443 AAAA cert=x iat-mode=0"],)";
+        damageAndSave(bridges, first, true);
+        const QByteArray again = R"({"settingsSchemaVersion":2,"socksPort":"9050"})";
+        damageAndSave(again, first + ".2", true);
+        QCOMPARE(read(first), bridges);
+
+        // The same damage again: kept already, not twice.
+        damageAndSave(bridges, first, false);
+        QVERIFY(!QFileInfo::exists(first + ".3"));
+
+        // A link where the next copy would go is passed over, and what it names left alone.
+        QTemporaryDir elsewhere;
+        const QString target = elsewhere.filePath("target");
+        write(target, "someone else's");
+        QVERIFY(QFile::link(target, first + ".3"));
+        damageAndSave("not json", first + ".4", true);
+        QCOMPARE(read(target), QByteArray("someone else's"));
+        QCOMPARE(read(first), bridges);
+        QCOMPARE(read(first + ".2"), again);
+        struct stat status {};
+        QCOMPARE(::stat(QFile::encodeName(first + ".4").constData(), &status), 0);
+        QCOMPARE(int(status.st_mode & 07777), 0600);
+
+        // A copy that cannot be written whole (a full disk) fails the save: no part of it is
+        // left as a kept file, and the unreadable file stays in place.
+        write(store.settingsURL(), "still not json");
+        QString error;
+        {
+            QuillonFullDisk full;
+            try {
+                store.save(TorSettings());
+            } catch (const std::runtime_error &e) {
+                error = QString::fromUtf8(e.what());
+            }
+        }
+        QCOMPARE(error, "Could not keep a copy of " + store.settingsURL() + ": File too large");
+        QVERIFY(!QFileInfo::exists(first + ".5"));
+        QCOMPARE(read(store.settingsURL()), QByteArray("still not json"));
     }
 
     // The file holds private bridge lines: mode 0600 from its first byte and in a 0700 folder,
