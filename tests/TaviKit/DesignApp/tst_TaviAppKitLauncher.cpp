@@ -215,6 +215,46 @@ struct Owner
     }
 };
 
+// dbus-monitor on the session bus with one match rule, ended when the test ends.
+struct BusMonitor
+{
+    QProcess process;
+    QByteArray seen;
+
+    explicit BusMonitor(const QString &rule)
+    {
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(QStringLiteral("dbus-monitor"), {QStringLiteral("--session"), rule});
+    }
+    ~BusMonitor()
+    {
+        process.kill();
+        process.waitForFinished();
+    }
+    // Whether it has shown `text` by now ("NameLost" once it monitors).
+    bool saw(const QByteArray &text) { return (seen += process.readAll()).contains(text); }
+};
+
+// A later launch in a child process that opens `link` and quits, with a hand-over limit of
+// `limitMs`; ended when the test ends.
+struct LaterLaunch
+{
+    QProcess process;
+
+    LaterLaunch(const QString &lockFile, const QString &limitMs, const QString &link)
+    {
+        QProcessEnvironment environment = childEnvironment(QStringLiteral("quit"), lockFile);
+        environment.insert(QStringLiteral("TAVI_LAUNCHER_LIMIT_MS"), limitMs);
+        process.setProcessEnvironment(environment);
+        process.start(QCoreApplication::applicationFilePath(), {link});
+    }
+    ~LaterLaunch()
+    {
+        process.kill();
+        process.waitForFinished();
+    }
+};
+
 bool touch(const QString &path)
 {
     QFile file(path);
@@ -422,29 +462,15 @@ private Q_SLOTS:
         const QString lockFile = root.filePath(QStringLiteral("App.lock"));
         const QString release = root.filePath(QStringLiteral("release"));
         // Sees the owner's refusal on the bus.
-        QProcess monitor;
-        monitor.setProcessChannelMode(QProcess::MergedChannels);
-        monitor.start(QStringLiteral("dbus-monitor"), {QStringLiteral("--session"), QStringLiteral("type='error'")});
-        const auto endMonitor = qScopeGuard([&monitor] {
-            monitor.kill();
-            monitor.waitForFinished();
-        });
-        QByteArray monitored;
-        QTRY_VERIFY_WITH_TIMEOUT((monitored += monitor.readAll()).contains("NameLost"), 60000);
+        BusMonitor monitor(QStringLiteral("type='error'"));
+        QTRY_VERIFY_WITH_TIMEOUT(monitor.saw("NameLost"), 60000);
 
         Owner owner(QStringLiteral("slow quit"), lockFile, release);
         QVERIFY(owner.said("willTerminate"));
 
-        QProcess second;
-        QProcessEnvironment environment = childEnvironment(QStringLiteral("quit"), lockFile);
-        environment.insert(QStringLiteral("TAVI_LAUNCHER_LIMIT_MS"), QStringLiteral("60000"));
-        second.setProcessEnvironment(environment);
-        second.start(QCoreApplication::applicationFilePath(), {QStringLiteral("tavi://connect")});
-        const auto endSecond = qScopeGuard([&second] {
-            second.kill();
-            second.waitForFinished();
-        });
-        QTRY_VERIFY_WITH_TIMEOUT((monitored += monitor.readAll()).contains("com.brimstead.Application.Error.Ending")
+        LaterLaunch launch(lockFile, QStringLiteral("60000"), QStringLiteral("tavi://connect"));
+        QProcess &second = launch.process;
+        QTRY_VERIFY_WITH_TIMEOUT(monitor.saw("com.brimstead.Application.Error.Ending")
                                      || second.state() == QProcess::NotRunning,
                                  60000);
         QVERIFY2(second.state() != QProcess::NotRunning, second.readAllStandardError().constData());
@@ -502,35 +528,18 @@ private Q_SLOTS:
         QTemporaryDir root;
         const QString lockFile = root.filePath(QStringLiteral("App.lock"));
         // Sees the hand-over on its way to the owner.
-        QProcess monitor;
-        monitor.setProcessChannelMode(QProcess::MergedChannels);
-        monitor.start(QStringLiteral("dbus-monitor"),
-                      {QStringLiteral("--session"), QStringLiteral("type='method_call',member='HandOver'")});
-        const auto endMonitor = qScopeGuard([&monitor] {
-            monitor.kill();
-            monitor.waitForFinished();
-        });
-        QByteArray monitored;
-        QTRY_VERIFY_WITH_TIMEOUT((monitored += monitor.readAll()).contains("NameLost"), 60000);
+        BusMonitor monitor(QStringLiteral("type='method_call',member='HandOver'"));
+        QTRY_VERIFY_WITH_TIMEOUT(monitor.saw("NameLost"), 60000);
 
         Owner owner(QStringLiteral("stay"), lockFile);
         QVERIFY(owner.said("didFinish"));
         const pid_t ownerId = pid_t(owner.process.processId());
         QCOMPARE(::kill(ownerId, SIGSTOP), 0);
 
-        QProcess second;
-        QProcessEnvironment environment = childEnvironment(QStringLiteral("quit"), lockFile);
-        // Longer than the test waits: the frozen owner is never given up as silent.
-        environment.insert(QStringLiteral("TAVI_LAUNCHER_LIMIT_MS"), QStringLiteral("600000"));
-        second.setProcessEnvironment(environment);
-        second.start(QCoreApplication::applicationFilePath(), {QStringLiteral("tavi://connect")});
-        const auto endSecond = qScopeGuard([&second] {
-            second.kill();
-            second.waitForFinished();
-        });
-        QTRY_VERIFY_WITH_TIMEOUT((monitored += monitor.readAll()).contains("member=HandOver")
-                                     || second.state() == QProcess::NotRunning,
-                                 60000);
+        // A limit longer than the test waits: the frozen owner is never given up as silent.
+        LaterLaunch launch(lockFile, QStringLiteral("600000"), QStringLiteral("tavi://connect"));
+        QProcess &second = launch.process;
+        QTRY_VERIFY_WITH_TIMEOUT(monitor.saw("member=HandOver") || second.state() == QProcess::NotRunning, 60000);
         QVERIFY2(second.state() != QProcess::NotRunning, second.readAllStandardError().constData());
 
         QCOMPARE(::kill(ownerId, SIGKILL), 0);
