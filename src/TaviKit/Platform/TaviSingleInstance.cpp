@@ -8,6 +8,7 @@
 #include <QDBusMessage>
 
 #include <algorithm>
+#include <limits>
 
 const QString TaviSingleInstance::objectPath = QStringLiteral("/com/brimstead/Application");
 
@@ -16,6 +17,26 @@ namespace {
 // call only while at least this much is left, so an answer it sends arrives before its caller
 // gives up.
 constexpr qint64 kAnswerMarginMs = 1000;
+
+// A blocking call's time limit until `deadline`: at least a millisecond, since zero would mean
+// the bus's own default (25 s).
+int timeoutFor(QDeadlineTimer deadline)
+{
+    return int(std::clamp<qint64>(deadline.remainingTime(), 1, std::numeric_limits<int>::max()));
+}
+
+// One question to the bus itself (org.freedesktop.DBus). The bus daemon answers at once; it is
+// given the answer margin at least, also when the hand-over's own time is nearly up.
+QDBusMessage askBus(const QDBusConnection &bus, const QString &method, const QString &name, QDeadlineTimer deadline)
+{
+    if (deadline.remainingTime() < kAnswerMarginMs)
+        deadline = QDeadlineTimer(kAnswerMarginMs);
+    QDBusMessage question = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                           QStringLiteral("/org/freedesktop/DBus"),
+                                                           QStringLiteral("org.freedesktop.DBus"), method);
+    question << name;
+    return bus.call(question, QDBus::Block, timeoutFor(deadline));
+}
 } // namespace
 
 TaviSingleInstance::TaviSingleInstance(QObject *parent)
@@ -82,43 +103,71 @@ void TaviSingleInstance::close()
     m_service->close();
 }
 
+std::optional<QUrl> TaviSingleInstance::linkFromText(const QString &text)
+{
+    QUrl url(text, QUrl::StrictMode);
+    // A scheme of one letter is a drive, not a scheme.
+    if (!url.isValid() || url.scheme().size() < 2)
+        return std::nullopt;
+    return url;
+}
+
 TaviSingleInstance::HandOverResult TaviSingleInstance::handOver(const QString &serviceName, const QStringList &urls,
                                                                 QDeadlineTimer deadline)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return HandOverResult::notAnswered;
+    // The owner of this moment, by its unique name: a unique name is never given twice, so once
+    // it has left the bus, the process behind it takes nothing more.
+    const QDBusMessage owner = askBus(bus, QStringLiteral("GetNameOwner"), serviceName, deadline);
+    if (owner.type() != QDBusMessage::ReplyMessage || owner.arguments().isEmpty()) {
+        return owner.errorName() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner")
+            ? HandOverResult::noOwner
+            : HandOverResult::notAnswered;
+    }
+    const QString ownerName = owner.arguments().constFirst().toString();
+
     const qint64 leftMs = std::max<qint64>(1, deadline.remainingTime());
     const qint64 marginMs = std::min(kAnswerMarginMs, leftMs / 5);
     const qint64 takeBy =
         TaviSingleInstanceService::monotonicNow() + (leftMs - marginMs) * qint64(1000000);
 
-    QDBusMessage call = QDBusMessage::createMethodCall(serviceName, objectPath, TaviSingleInstanceService::interfaceName,
+    QDBusMessage call = QDBusMessage::createMethodCall(ownerName, objectPath, TaviSingleInstanceService::interfaceName,
                                                        QStringLiteral("HandOver"));
     call << urls << qlonglong(takeBy);
-    // At least a millisecond: a limit of zero would mean the bus's own default (25 s).
-    const QDBusMessage reply = bus.call(call, QDBus::Block, int(std::max<qint64>(1, deadline.remainingTime())));
+    const QDBusMessage reply = bus.call(call, QDBus::Block, timeoutFor(deadline));
     if (reply.type() == QDBusMessage::ReplyMessage)
         return HandOverResult::accepted;
     const QString error = reply.errorName();
     if (error == TaviSingleInstanceService::errorEnding)
         return HandOverResult::ending;
+    if (error == TaviSingleInstanceService::errorExpired)
+        return HandOverResult::notAnswered;
     const QDBusError::ErrorType type = QDBusError(reply).type();
     if (type == QDBusError::UnknownMethod) {
         // An instance of an earlier version (still running across an upgrade) knows only the
         // calls without a deadline; it refused this one at once, so nothing of it ran.
-        QDBusMessage earlier = QDBusMessage::createMethodCall(serviceName, objectPath,
+        QDBusMessage earlier = QDBusMessage::createMethodCall(ownerName, objectPath,
                                                               TaviSingleInstanceService::interfaceName,
                                                               urls.isEmpty() ? QStringLiteral("Reopen")
                                                                              : QStringLiteral("OpenURLs"));
         if (!urls.isEmpty())
             earlier << urls;
-        const QDBusMessage answer = bus.call(earlier, QDBus::Block, int(std::max<qint64>(1, deadline.remainingTime())));
+        const QDBusMessage answer = bus.call(earlier, QDBus::Block, timeoutFor(deadline));
         return answer.type() == QDBusMessage::ReplyMessage ? HandOverResult::accepted : HandOverResult::notAnswered;
     }
+    // The owner left the bus just before the call.
     if (type == QDBusError::ServiceUnknown || error == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner"))
         return HandOverResult::noOwner;
-    // Timed out, refused as late, or the owner went away with the call: nothing of it runs.
+    // No answer: the owner went away with the call (killed, or at the very end of a quit), or it is
+    // there and silent (frozen), and the time is up. The same error says both; whether its
+    // connection is still on the bus tells them apart. A silent owner may yet wake and read the
+    // call: it drops it as late.
+    const QDBusMessage stillThere = askBus(bus, QStringLiteral("NameHasOwner"), ownerName, deadline);
+    if (stillThere.type() == QDBusMessage::ReplyMessage && !stillThere.arguments().isEmpty()
+        && !stillThere.arguments().constFirst().toBool())
+        return HandOverResult::ownerLeft;
     return HandOverResult::notAnswered;
 }
 

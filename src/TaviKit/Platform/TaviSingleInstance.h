@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 class TaviSingleInstanceService;
 
@@ -32,6 +33,8 @@ public:
         accepted,    // the instance took it: it runs the links, once
         ending,      // the instance is ending and took nothing
         noOwner,     // nobody owns the name (yet), or the bus refused the call at once
+        ownerLeft,   // the instance left the bus without answering (it was killed, or ended, while
+                     // the call waited): it runs nothing of it
         notAnswered, // no answer in time, or refused as late: the instance runs nothing of it
     };
 
@@ -46,9 +49,16 @@ public:
     // so a later launch waits for this process to go and then runs as the instance. Any thread.
     void close();
 
+    // A link as a launch is given it (one of its arguments) and as a hand-over carries it: the URL
+    // read strictly, or none when the text is no URL with a scheme. Launches hand their links over
+    // exactly as they were given, so the instance reads each one as a first launch would.
+    static std::optional<QUrl> linkFromText(const QString &text);
+
     // One hand-over call to the owner of `serviceName`: the URLs, or none for a reopen. The call
     // carries the deadline (less a margin for the answer's way back), so an owner that receives it
-    // too late (it was frozen) drops it. Never sent twice: after notAnswered, give up.
+    // too late (it was frozen) drops it. It goes to the owner of this moment (its unique name), so
+    // an owner that leaves the bus with the call unanswered is told from one that stays silent.
+    // Never sent twice to an owner that may still run it: after notAnswered, give up.
     static HandOverResult handOver(const QString &serviceName, const QStringList &urls, QDeadlineTimer deadline);
     // handOver() within `limit`: true when accepted.
     static bool forwardToRunningInstance(const QString &serviceName, const QStringList &urls,

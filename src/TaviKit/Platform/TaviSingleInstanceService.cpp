@@ -1,5 +1,7 @@
 #include "TaviKit/Platform/TaviSingleInstanceService.h"
 
+#include "TaviKit/Platform/TaviSingleInstance.h"
+
 #include <chrono>
 
 const QString TaviSingleInstanceService::interfaceName = QStringLiteral("com.brimstead.Application");
@@ -36,9 +38,8 @@ void TaviSingleInstanceService::HandOver(const QStringList &urls, qlonglong dead
     }
     QList<QUrl> parsed;
     for (const QString &text : urls) {
-        const QUrl url(text, QUrl::StrictMode);
-        if (url.isValid())
-            parsed << url;
+        if (const std::optional<QUrl> url = TaviSingleInstance::linkFromText(text))
+            parsed << *url;
     }
     Q_EMIT openURLsRequested(parsed);
 }

@@ -1,9 +1,12 @@
 // The kit's launcher around a recording delegate run in a child process (this executable in
 // child mode): the end of the main loop tells the delegate once, by a quit or by exit() from
 // inside the loop (as Qt's xcb plugin ends a process whose X server went away); and the single
-// instance: a launch that finds the instance lock held hands over to the owner of the bus name,
-// or ends with a message (and a desktop notification) without starting its delegate.
+// instance: a launch that finds the instance lock held hands its links, as given, over to the
+// owner of the bus name, runs as the instance once that owner has gone, or ends with a message
+// (and a desktop notification) without starting its delegate.
 #include "FakeNotificationServer.h"
+
+#include "QuillonCore/Engine/TorURLCommand.h"
 
 #include "TaviKit/Design/App/TaviAppKitLauncher.h"
 #include "TaviKit/Platform/TaviDesktopNotifier.h"
@@ -29,6 +32,39 @@
 namespace {
 
 const QString kName = QStringLiteral("com.brimstead.launchertest");
+
+// The command Quillon runs for a quillon:// link ("country NL"): its delegate parses each link so.
+QByteArray describeCommand(const std::optional<TorURLCommand> &command)
+{
+    if (!command)
+        return "none";
+    switch (command->kind()) {
+    case TorURLCommand::Connect:
+        return "connect";
+    case TorURLCommand::Disconnect:
+        return "disconnect";
+    case TorURLCommand::Toggle:
+        return "toggle";
+    case TorURLCommand::NewIdentity:
+        return "newIdentity";
+    case TorURLCommand::Country:
+        return "country " + command->code().toUtf8();
+    case TorURLCommand::Open:
+        return "open";
+    }
+    return "?";
+}
+
+// The "command …" lines a child printed.
+QByteArrayList commandsSaid(const QByteArray &output)
+{
+    QByteArrayList commands;
+    for (const QByteArray &line : output.split('\n')) {
+        if (line.startsWith("command "))
+            commands << line.mid(8);
+    }
+    return commands;
+}
 
 // Blocks the calling thread until the file `TAVI_LAUNCHER_RELEASE` names exists: a main thread
 // held up by work of its own.
@@ -83,8 +119,11 @@ public:
     }
     void applicationOpenURLs(const QList<QUrl> &urls) override
     {
-        for (const QUrl &url : urls)
+        for (const QUrl &url : urls) {
             say("open " + url.toString().toUtf8());
+            if (url.scheme() == QLatin1String("quillon"))
+                say("command " + describeCommand(TorURLCommand::parse(url)));
+        }
     }
     void applicationWillTerminate() override
     {
@@ -176,6 +215,46 @@ struct Owner
     }
 };
 
+// dbus-monitor on the session bus with one match rule, ended when the test ends.
+struct BusMonitor
+{
+    QProcess process;
+    QByteArray seen;
+
+    explicit BusMonitor(const QString &rule)
+    {
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(QStringLiteral("dbus-monitor"), {QStringLiteral("--session"), rule});
+    }
+    ~BusMonitor()
+    {
+        process.kill();
+        process.waitForFinished();
+    }
+    // Whether it has shown `text` by now ("NameLost" once it monitors).
+    bool saw(const QByteArray &text) { return (seen += process.readAll()).contains(text); }
+};
+
+// A later launch in a child process that opens `link` and quits, with a hand-over limit of
+// `limitMs`; ended when the test ends.
+struct LaterLaunch
+{
+    QProcess process;
+
+    LaterLaunch(const QString &lockFile, const QString &limitMs, const QString &link)
+    {
+        QProcessEnvironment environment = childEnvironment(QStringLiteral("quit"), lockFile);
+        environment.insert(QStringLiteral("TAVI_LAUNCHER_LIMIT_MS"), limitMs);
+        process.setProcessEnvironment(environment);
+        process.start(QCoreApplication::applicationFilePath(), {link});
+    }
+    ~LaterLaunch()
+    {
+        process.kill();
+        process.waitForFinished();
+    }
+};
+
 bool touch(const QString &path)
 {
     QFile file(path);
@@ -232,6 +311,23 @@ private Q_SLOTS:
             TaviAppKitLauncher::instanceNotAnsweringMessage(QStringLiteral("Launcher Test"), ::getpid());
         QVERIFY2(QString::fromUtf8(run.errors).contains(expected), run.errors.constData());
         QVERIFY(expected.contains(QStringLiteral("(process %1)").arg(::getpid())));
+    }
+
+    // A link that was not handed over is named on the terminal with its control characters
+    // escaped (a link may come from a web page; a valid URL may hold C1 controls as they are).
+    void linkNotHandedOverIsEscapedOnTheTerminal()
+    {
+        QTemporaryDir root;
+        const QString lockFile = root.filePath(QStringLiteral("App.lock"));
+        TaviInstanceLock held;
+        QCOMPARE(held.acquire(lockFile), TaviInstanceLock::Result::acquired);
+        const QString link = QStringLiteral("tavi://open?x=") + QChar(0x9b) + QStringLiteral("2J");
+        const ChildRun run = runChildProcess(QStringLiteral("quit"), lockFile, {link});
+        QCOMPARE(run.exitCode, TaviAppKitLauncher::exitCodeInstanceNotAnswering);
+        const QString errors = QString::fromUtf8(run.errors);
+        QVERIFY2(errors.contains(QStringLiteral(" The link tavi://open?x=\\u009b2J was not opened.")),
+                 run.errors.constData());
+        QVERIFY(!errors.contains(QChar(0x9b)));
     }
 
     // The first instance frozen (SIGSTOP: its lock and bus name stay, nothing answers): a second
@@ -366,29 +462,15 @@ private Q_SLOTS:
         const QString lockFile = root.filePath(QStringLiteral("App.lock"));
         const QString release = root.filePath(QStringLiteral("release"));
         // Sees the owner's refusal on the bus.
-        QProcess monitor;
-        monitor.setProcessChannelMode(QProcess::MergedChannels);
-        monitor.start(QStringLiteral("dbus-monitor"), {QStringLiteral("--session"), QStringLiteral("type='error'")});
-        const auto endMonitor = qScopeGuard([&monitor] {
-            monitor.kill();
-            monitor.waitForFinished();
-        });
-        QByteArray monitored;
-        QTRY_VERIFY_WITH_TIMEOUT((monitored += monitor.readAll()).contains("NameLost"), 60000);
+        BusMonitor monitor(QStringLiteral("type='error'"));
+        QTRY_VERIFY_WITH_TIMEOUT(monitor.saw("NameLost"), 60000);
 
         Owner owner(QStringLiteral("slow quit"), lockFile, release);
         QVERIFY(owner.said("willTerminate"));
 
-        QProcess second;
-        QProcessEnvironment environment = childEnvironment(QStringLiteral("quit"), lockFile);
-        environment.insert(QStringLiteral("TAVI_LAUNCHER_LIMIT_MS"), QStringLiteral("60000"));
-        second.setProcessEnvironment(environment);
-        second.start(QCoreApplication::applicationFilePath(), {QStringLiteral("tavi://connect")});
-        const auto endSecond = qScopeGuard([&second] {
-            second.kill();
-            second.waitForFinished();
-        });
-        QTRY_VERIFY_WITH_TIMEOUT((monitored += monitor.readAll()).contains("com.brimstead.Application.Error.Ending")
+        LaterLaunch launch(lockFile, QStringLiteral("60000"), QStringLiteral("tavi://connect"));
+        QProcess &second = launch.process;
+        QTRY_VERIFY_WITH_TIMEOUT(monitor.saw("com.brimstead.Application.Error.Ending")
                                      || second.state() == QProcess::NotRunning,
                                  60000);
         QVERIFY2(second.state() != QProcess::NotRunning, second.readAllStandardError().constData());
@@ -399,6 +481,74 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 60000);
         QCOMPARE(second.exitCode(), 0);
         QCOMPARE(second.readAllStandardOutput(), QByteArray("willFinish\ndidFinish\nopen tavi://connect\nwillTerminate\n"));
+    }
+
+    // A link handed to the running instance reaches it as it was given: the instance reads the
+    // same command from it as a first launch given the same link does.
+    void handedOverLinkGivesTheFirstLaunchsCommand_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QByteArray>("command");
+        QTest::newRow("escaped spaces") << "quillon://country?lang=en&code=%20nl%20" << QByteArray("country NL");
+        QTest::newRow("escaped slash") << "quillon:///connect%2F" << QByteArray("connect");
+        QTest::newRow("escaped slash in the code") << "quillon://country?code=%2Fde" << QByteArray("none");
+        QTest::newRow("escaped non-ASCII") << "quillon://country?city=Z%C3%BCrich&code=de" << QByteArray("country DE");
+        QTest::newRow("non-ASCII as typed") << "quillon://country?city=Zürich&code=fr" << QByteArray("country FR");
+        QTest::newRow("plus") << "quillon://country?code=+nl" << QByteArray("none");
+        QTest::newRow("escaped plus and space") << "quillon://country?q=a%2Bb+c%20d&code=se"
+                                                << QByteArray("country SE");
+        QTest::newRow("upper-case scheme") << "QUILLON://Country?code=%20De" << QByteArray("country DE");
+        QTest::newRow("escaped space in the fragment") << "quillon://newnym#now%20please" << QByteArray("newIdentity");
+    }
+    void handedOverLinkGivesTheFirstLaunchsCommand()
+    {
+        QFETCH(QString, link);
+        QFETCH(QByteArray, command);
+        QTemporaryDir root;
+        const QString lockFile = root.filePath(QStringLiteral("App.lock"));
+
+        const ChildRun first = runChildProcess(QStringLiteral("quit"), lockFile, {link});
+        QCOMPARE(first.exitCode, 0);
+        QCOMPARE(commandsSaid(first.output), QByteArrayList{command});
+
+        Owner owner(QStringLiteral("stay"), lockFile);
+        QVERIFY(owner.said("didFinish"));
+        // A last link after it: once that one is open, the instance has read all it will.
+        const ChildRun second = runChildProcess(QStringLiteral("quit"), lockFile, {link, QStringLiteral("tavi://end")});
+        QVERIFY2(second.exitCode == 0, second.errors.constData());
+        QVERIFY(owner.said("open tavi://end"));
+        QCOMPARE(commandsSaid(owner.output), QByteArrayList{command});
+    }
+
+    // The first instance frozen, then killed while a second launch's hand-over waits for its
+    // answer: the owner has left the bus and its lock is free, so the launch runs as the instance
+    // and opens its link, once (the killed owner never read it).
+    void ownerKilledDuringTheHandOverLeavesTheLaunchTheInstance()
+    {
+        QTemporaryDir root;
+        const QString lockFile = root.filePath(QStringLiteral("App.lock"));
+        // Sees the hand-over on its way to the owner.
+        BusMonitor monitor(QStringLiteral("type='method_call',member='HandOver'"));
+        QTRY_VERIFY_WITH_TIMEOUT(monitor.saw("NameLost"), 60000);
+
+        Owner owner(QStringLiteral("stay"), lockFile);
+        QVERIFY(owner.said("didFinish"));
+        const pid_t ownerId = pid_t(owner.process.processId());
+        QCOMPARE(::kill(ownerId, SIGSTOP), 0);
+
+        // A limit longer than the test waits: the frozen owner is never given up as silent.
+        LaterLaunch launch(lockFile, QStringLiteral("600000"), QStringLiteral("tavi://connect"));
+        QProcess &second = launch.process;
+        QTRY_VERIFY_WITH_TIMEOUT(monitor.saw("member=HandOver") || second.state() == QProcess::NotRunning, 60000);
+        QVERIFY2(second.state() != QProcess::NotRunning, second.readAllStandardError().constData());
+
+        QCOMPARE(::kill(ownerId, SIGKILL), 0);
+        QVERIFY(owner.process.waitForFinished(60000));
+        QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 60000);
+        QVERIFY2(second.exitCode() == 0, second.readAllStandardError().constData());
+        QCOMPARE(second.readAllStandardOutput(),
+                 QByteArray("willFinish\ndidFinish\nopen tavi://connect\nwillTerminate\n"));
+        QVERIFY(!(owner.output + owner.process.readAllStandardOutput()).contains("open"));
     }
 
     // Nobody holds the lock: the launch takes it and runs as the instance.

@@ -6,6 +6,7 @@
 #include "TaviKit/Platform/TaviSingleInstance.h"
 #include "TaviKit/Platform/TaviURLOpener.h"
 #include "TaviKit/Utilities/TaviAppLogger.h"
+#include "TaviKit/Utilities/TaviTerminalText.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -52,15 +53,22 @@ void endOnExit()
     g_delegate->applicationWillExit();
 }
 
-QList<QUrl> urlsFromArguments(const QStringList &arguments)
-{
+// The launch's links: each argument that is a URL, as given (for a hand-over) and as read.
+struct LaunchLinks {
+    QStringList given;
     QList<QUrl> urls;
+};
+
+LaunchLinks linksFromArguments(const QStringList &arguments)
+{
+    LaunchLinks links;
     for (const QString &argument : arguments.mid(1)) {
-        const QUrl url(argument, QUrl::StrictMode);
-        if (url.isValid() && !url.scheme().isEmpty() && url.scheme().size() > 1)
-            urls << url;
+        if (const std::optional<QUrl> url = TaviSingleInstance::linkFromText(argument)) {
+            links.given << argument;
+            links.urls << *url;
+        }
     }
-    return urls;
+    return links;
 }
 
 // Pause between two hand-over attempts that were answered at once without taking the launch (the
@@ -75,8 +83,10 @@ enum class LaunchRole { handedOver, instance, notAnswered };
 // A launch that found the instance lock held: hands its URLs to the owner of `name`, or, once the
 // instance before it has ended (the lock is free), takes the lock and runs as the instance itself.
 // Each call is answered at once by a healthy owner; a call that is not answered in time is never
-// sent again (its owner is frozen, and drops it should it wake). An owner that says it is ending is
-// waited for: the wait starts again from that answer, so its teardown has the whole limit.
+// sent again (its owner is frozen, and drops it should it wake). An owner that says it is ending, or
+// that leaves the bus with the call unanswered (killed, or at the last instant of its quit), runs
+// nothing of it and is waited for: the wait starts again from that answer, so its teardown has the
+// whole limit.
 LaunchRole handOverOrTakeOver(const QString &name, const QStringList &urls, std::chrono::milliseconds limit,
                               TaviInstanceLock &lock, const QString &lockFile)
 {
@@ -89,6 +99,8 @@ LaunchRole handOverOrTakeOver(const QString &name, const QStringList &urls, std:
         case TaviSingleInstance::HandOverResult::notAnswered:
             return LaunchRole::notAnswered;
         case TaviSingleInstance::HandOverResult::ending:
+        case TaviSingleInstance::HandOverResult::ownerLeft:
+            // On its way out (or gone): its lock is free once its process has ended.
             if (!ownerEnding) {
                 ownerEnding = true;
                 deadline = QDeadlineTimer(limit);
@@ -217,11 +229,8 @@ int run(int &argc, char **argv, LaunchOptions options)
 {
     QApplication app(argc, argv);
     installBrowserOpener();
-    const QList<QUrl> urls = urlsFromArguments(QCoreApplication::arguments());
-
-    QStringList texts;
-    for (const QUrl &url : urls)
-        texts << url.toString();
+    // The links go to a running instance as they were given: it reads them as this launch did.
+    const LaunchLinks links = linksFromArguments(QCoreApplication::arguments());
 
     // The lock first: it holds whatever happens to the session bus, and a frozen owner keeps it.
     TaviInstanceLock lock;
@@ -230,16 +239,17 @@ int run(int &argc, char **argv, LaunchOptions options)
         case TaviInstanceLock::Result::acquired:
             break;
         case TaviInstanceLock::Result::heldByOther: {
-            const LaunchRole role = handOverOrTakeOver(options.singleInstanceName, texts, options.handOverLimit, lock,
-                                                       options.singleInstanceLockFile);
+            const LaunchRole role = handOverOrTakeOver(options.singleInstanceName, links.given,
+                                                       options.handOverLimit, lock, options.singleInstanceLockFile);
             if (role == LaunchRole::handedOver)
                 return 0;
             if (role == LaunchRole::instance)
                 break;
             const QString appName = options.menu.appName;
             const QString message = instanceNotAnsweringMessage(
-                appName, TaviInstanceLock::holderProcessId(options.singleInstanceLockFile), texts);
-            std::fprintf(stderr, "%s\n", qPrintable(message));
+                appName, TaviInstanceLock::holderProcessId(options.singleInstanceLockFile), links.given);
+            // The links may come from a web page: shown on a terminal, nothing in them acts.
+            std::fprintf(stderr, "%s\n", qPrintable(TaviTerminalText::escapeControls(message)));
             TaviAppLogger::shared(appName).log(TaviLogLevel::warn, QStringLiteral("lifecycle"), message);
             notifyInstanceNotAnswering(appName, message);
             return exitCodeInstanceNotAnswering;
@@ -257,7 +267,8 @@ int run(int &argc, char **argv, LaunchOptions options)
     if (!options.singleInstanceName.isEmpty()
         && !instance.claim(options.singleInstanceName,
                            lock.isHeld() ? TaviSingleInstance::Claim::waitInLine : TaviSingleInstance::Claim::alone)) {
-        if (TaviSingleInstance::forwardToRunningInstance(options.singleInstanceName, texts, options.handOverLimit))
+        if (TaviSingleInstance::forwardToRunningInstance(options.singleInstanceName, links.given,
+                                                         options.handOverLimit))
             return 0;
         // The name's owner did not take the launch and (when there is a lock) does not hold it:
         // carry on as the only one.
@@ -288,7 +299,7 @@ int run(int &argc, char **argv, LaunchOptions options)
             g_delegate->applicationWillTerminate();
     });
 
-    QTimer::singleShot(0, &app, [urls] {
+    QTimer::singleShot(0, &app, [urls = links.urls] {
         if (!g_delegate) {
             deliverPendingHandOvers();
             return;

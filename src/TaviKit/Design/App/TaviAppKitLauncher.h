@@ -24,9 +24,12 @@ struct LaunchOptions {
     // instance holds for the life of its process. A launch that finds it held
     // never starts its delegate: it hands over to the owner of the bus name,
     // which answers on a thread of its own (also while its main thread is
-    // busy) and opens the links once it has launched. An owner that is ending
-    // refuses, and the launch waits for it to go (the lock free), then runs as
-    // the instance. A call not answered within handOverLimit is never sent
+    // busy) and opens the links once it has launched; the links go over as they
+    // were given, so it reads them as a first launch does. An owner that is
+    // ending refuses, or leaves the bus without answering (it was killed, or
+    // quit, with the call on its way), and the launch waits for it to go (the
+    // lock free), then runs as the instance. A call not answered within
+    // handOverLimit by an owner still on the bus is never sent
     // again (nor run, should its frozen owner wake): the launch ends with a
     // message on standard error, in the log and as a desktop notification that
     // names the links it could not hand over (the owner is frozen, or on
