@@ -216,9 +216,7 @@ private slots:
     // folder named keeps its mode and gets nothing.
     void countryThroughALinkedProductFolder_data()
     {
-        QTest::addColumn<PrivateFolderLinks::Kind>("link");
-        for (const PrivateFolderLinks::Row &row : PrivateFolderLinks::rows)
-            QTest::newRow(row.name) << row.kind;
+        PrivateFolderLinks::addRows();
     }
     void countryThroughALinkedProductFolder()
     {

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -30,6 +31,13 @@ QString ownerName(uid_t uid)
 }
 
 } // namespace
+
+void addRows()
+{
+    QTest::addColumn<Kind>("link");
+    for (const Row &row : rows)
+        QTest::newRow(row.name) << row.kind;
+}
 
 Made make(Kind kind, const QString &path, const QString &scratch)
 {

@@ -24,6 +24,9 @@ inline constexpr Row rows[] = {
     {"a link that leads nowhere", Kind::leadingNowhere},
 };
 
+// A table of one column "link" (Kind) with a row of each kind.
+void addRows();
+
 struct Made {
     QString target; // the folder the link leads to in the end (or would)
     // The folder rule follows the link: the target ends with mode 0700 and holds the files.

@@ -493,9 +493,7 @@ private Q_SLOTS:
     // not be created; tor never runs, and the folder named keeps its mode and gets nothing.
     void aLinkInTheProductFolderPlace_data()
     {
-        QTest::addColumn<PrivateFolderLinks::Kind>("link");
-        for (const PrivateFolderLinks::Row &row : PrivateFolderLinks::rows)
-            QTest::newRow(row.name) << row.kind;
+        PrivateFolderLinks::addRows();
     }
     void aLinkInTheProductFolderPlace()
     {
@@ -529,6 +527,7 @@ private Q_SLOTS:
             QVERIFY(!error->description(TaviLanguage::en).contains("writable"));
         } else {
             QCOMPARE(error->kind(), TorFolderError::Kind::notCreated);
+            QCOMPARE(error->payload().reason, QStringLiteral("is a symbolic link to %1, which does not exist").arg(made.target));
         }
     }
 

@@ -250,9 +250,7 @@ private Q_SLOTS:
     // nowhere, is never written through, and the folder it names keeps its mode.
     void aLinkInTheFolderPlace_data()
     {
-        QTest::addColumn<PrivateFolderLinks::Kind>("link");
-        for (const PrivateFolderLinks::Row &row : PrivateFolderLinks::rows)
-            QTest::newRow(row.name) << row.kind;
+        PrivateFolderLinks::addRows();
     }
     void aLinkInTheFolderPlace()
     {

@@ -212,9 +212,7 @@ private Q_SLOTS:
     // gets nothing.
     void aLinkInTheFolderPlace_data()
     {
-        QTest::addColumn<PrivateFolderLinks::Kind>("link");
-        for (const PrivateFolderLinks::Row &row : PrivateFolderLinks::rows)
-            QTest::newRow(row.name) << row.kind;
+        PrivateFolderLinks::addRows();
     }
     void aLinkInTheFolderPlace()
     {

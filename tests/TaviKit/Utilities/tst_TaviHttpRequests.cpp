@@ -29,6 +29,17 @@ constexpr int kRounds = 8;
 const QByteArray kSecret = R"({"code":"c-1","code_verifier":"v-1"})";
 const QByteArray kLanded = R"({"landed":true})";
 
+// Two loopback servers on ports of their own: two origins.
+struct OriginPair
+{
+    TaviScriptedHttpServer origin;
+    TaviScriptedHttpServer elsewhere;
+
+    bool start() { return origin.start() && elsewhere.start(); }
+    // "elsewhere" names the second server, anything else the first.
+    TaviScriptedHttpServer &named(const QByteArray &name) { return name == "elsewhere" ? elsewhere : origin; }
+};
+
 struct ExchangeOutcome
 {
     std::optional<int> status; // of the last answer; none when no HTTP came
@@ -124,11 +135,10 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(int, error);
 
-        TaviScriptedHttpServer origin;
-        TaviScriptedHttpServer elsewhere;
-        QVERIFY(origin.start());
-        QVERIFY(elsewhere.start());
-        TaviScriptedHttpServer &target = to == "elsewhere" ? elsewhere : origin;
+        OriginPair servers;
+        QVERIFY(servers.start());
+        TaviScriptedHttpServer &origin = servers.origin;
+        TaviScriptedHttpServer &target = servers.named(to);
         Reply moved{.status = redirect};
         if (to != "nowhere")
             moved = moved.withHeader("Location", to == "here" ? QByteArray("/landing") : target.url("/landing").toEncoded());
@@ -184,11 +194,11 @@ private Q_SLOTS:
         QFETCH(QByteArray, to);
         QFETCH(bool, reached);
         QFETCH(bool, secrets);
-        TaviScriptedHttpServer origin;
-        TaviScriptedHttpServer elsewhere;
-        QVERIFY(origin.start());
-        QVERIFY(elsewhere.start());
-        TaviScriptedHttpServer &landing = to == "elsewhere" ? elsewhere : origin;
+        OriginPair servers;
+        QVERIFY(servers.start());
+        TaviScriptedHttpServer &origin = servers.origin;
+        TaviScriptedHttpServer &elsewhere = servers.elsewhere;
+        TaviScriptedHttpServer &landing = servers.named(to);
         const auto moved = [](const QUrl &target) {
             return Reply{.status = 307}.withHeader("Location", target.toEncoded());
         };
