@@ -1,5 +1,7 @@
 #include "QuillonCLI/QuillonCLIJson.h"
 
+#include "TaviKit/Utilities/TaviTerminalText.h"
+
 #include <QJsonDocument>
 #include <QJsonValue>
 
@@ -14,22 +16,31 @@ QByteArray encode(const QJsonObject &object)
     // is exact.
     QByteArray text = QJsonDocument(object).toJson(QJsonDocument::Compact);
     text.replace("/", "\\/");
-    // The encoder escapes C0 controls but writes DEL and C1 controls (U+0080 to U+009F) as they
-    // are, and a terminal may act on them. Their UTF-8 forms (0x7F, and 0xC2 before 0x80 to
-    // 0x9F) occur nowhere else, so their "\u" escapes are exact too.
+    // The encoder escapes C0 controls but writes DEL, C1 controls and the characters that turn a
+    // line around or break it (direction marks, overrides, isolates, U+2028, U+2029) as they
+    // are, and a terminal acts on them. Compact JSON holds characters other than ASCII only inside
+    // strings, so their "\u" escapes are exact too and read back as the same text.
     QByteArray escaped;
     escaped.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const auto byte = uchar(text.at(i));
-        const auto next = i + 1 < text.size() ? uchar(text.at(i + 1)) : uchar(0);
-        if (byte == 0x7f) {
-            escaped += "\\u007f";
-        } else if (byte == 0xc2 && next >= 0x80 && next <= 0x9f) {
-            escaped += "\\u00" + QByteArray::number(next, 16);
-            ++i;
-        } else {
-            escaped += char(byte);
+    const auto continues = [&text](qsizetype at) { return at < text.size() && (uchar(text.at(at)) & 0xc0) == 0x80; };
+    for (qsizetype i = 0; i < text.size();) {
+        // The character whose one- to three-byte UTF-8 form starts here (those escaped lie below
+        // U+10000); any other byte is copied as it is.
+        const auto lead = uchar(text.at(i));
+        char16_t u = lead < 0x80 ? lead : 0;
+        qsizetype length = 1;
+        if ((lead & 0xe0) == 0xc0 && continues(i + 1)) {
+            u = char16_t(((lead & 0x1f) << 6) | (uchar(text.at(i + 1)) & 0x3f));
+            length = 2;
+        } else if ((lead & 0xf0) == 0xe0 && continues(i + 1) && continues(i + 2)) {
+            u = char16_t(((lead & 0x0f) << 12) | ((uchar(text.at(i + 1)) & 0x3f) << 6) | (uchar(text.at(i + 2)) & 0x3f));
+            length = 3;
         }
+        if (u >= 0x7f && TaviTerminalText::actsOnTheLine(QChar(u)))
+            escaped += "\\u" + QByteArray::number(int(u), 16).rightJustified(4, '0');
+        else
+            escaped += text.mid(i, length);
+        i += length;
     }
     return escaped;
 }

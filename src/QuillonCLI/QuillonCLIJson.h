@@ -8,7 +8,8 @@
 
 // The JSON form of the tool's answers: compact, keys in ascending order,
 // non-ASCII text as UTF-8, every "/" written as "\/" and every control
-// character (C0, DEL, C1) as its "\u" escape.
+// character (C0, DEL, C1) as its "\u" escape, as is every character that
+// turns a line around or breaks it (see TaviTerminalText::actsOnTheLine).
 namespace QuillonCLIJson {
 
 QByteArray encode(const QJsonObject &object);

@@ -5,6 +5,7 @@
 #include "QuillonTestEnvironment.h"
 
 #include "FakeTorCheckService.h"
+#include "PrivateFolderLinks.h"
 #include "PrivateTorNetwork.h"
 #include "TorEngineScriptedControlPort.h"
 #include "TaviKit/Utilities/TaviAppVersion.h"
@@ -17,6 +18,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QFile>
 #include <QJsonDocument>
 #include <QScopeGuard>
@@ -208,6 +210,36 @@ private slots:
         QVERIFY(!o.value("error").toString().isEmpty());
     }
 
+    // The product folder in a link's place: the command saves through the user's own link into
+    // the folder it leads to, made private; a link to another user's (sticky) folder fails with
+    // whose folder it is, one that leads nowhere as a folder that could not be created, and the
+    // folder named keeps its mode and gets nothing.
+    void countryThroughALinkedProductFolder_data()
+    {
+        PrivateFolderLinks::addRows();
+    }
+    void countryThroughALinkedProductFolder()
+    {
+        QFETCH(PrivateFolderLinks::Kind, link);
+        const QString folder = TorSettingsStore().settingsURL().section(QLatin1Char('/'), 0, -2);
+        const PrivateFolderLinks::Made made = PrivateFolderLinks::make(link, folder, m_env->root());
+        const auto run = QuillonCLIProcess::quillon({QStringLiteral("country"), QStringLiteral("de")}, m_processEnv);
+        const QString output = QString::fromUtf8(run.out + run.err);
+        QCOMPARE(run.exitCode, made.followed ? 0 : 2);
+        QCOMPARE(QFileInfo::exists(made.target + "/settings.json"), made.followed);
+        QCOMPARE(PrivateFolderLinks::modeOf(made.target), made.followed ? 0700 : made.mode);
+        if (made.followed)
+            QCOMPARE(TorSettingsStore().load().exitCountryCode, QStringLiteral("DE"));
+        else if (link == PrivateFolderLinks::Kind::toOtherUsersFolder)
+            QVERIFY2(output.contains(QStringLiteral("The folder %1 is a link to %2, a folder of the user %3, not yours.")
+                                         .arg(folder, made.target, made.owner)),
+                     qPrintable(output));
+        else
+            QVERIFY2(output.contains(QStringLiteral("Could not create the folder %1 (is a symbolic link to %2, which does "
+                                                    "not exist).").arg(folder, made.target)),
+                     qPrintable(output));
+    }
+
     // A stored port is a 64-bit number. One that tor cannot use is reported as
     // it stands, with its own exit code, and nothing connects to or saves
     // anything: 2^32 + p would otherwise be narrowed into port p, where a
@@ -360,33 +392,51 @@ private slots:
 
     // Text from outside reaches the terminal with its control characters shown escaped, so a
     // reply cannot clear the screen or set the window title: tor's reply, the check service's
-    // answer, a settings value, a path and an argument. Printable text (Turkish, emoji) stays as
-    // it is. In JSON the encoder escapes them.
+    // answer, a settings value, a path and an argument. Nor can it turn the line around or break
+    // it: direction marks, overrides and isolates and the line and paragraph separators are
+    // escaped as well. Printable text (Turkish, emoji) stays as it is. In JSON the encoder
+    // escapes them.
     void outsideTextIsEscaped_data()
     {
         QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("outside"); // what the source gives
         QTest::addColumn<bool>("json");
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("shown"); // a part of the output
         QTest::addColumn<int>("lines");
 
-        QTest::newRow("tor's reply") << "tor" << false << 1
+        const QString title = QStringLiteral("515 \x1b[2J\x1b]0;TITLE\x07" "Authentication required.");
+        QTest::newRow("tor's reply") << "tor" << title << false << 1
                                      << "Tor ControlPort error 515: 515 \\x1b[2J\\x1b]0;TITLE\\x07Authentication required." << 1;
-        QTest::newRow("tor's reply, JSON") << "tor" << true << 1
+        QTest::newRow("tor's reply, JSON") << "tor" << title << true << 1
                                            << "515: 515 \\u001b[2J\\u001b]0;TITLE\\u0007Authentication required." << 1;
+        const QString turned = QStringLiteral("515 \u202eKO\u202c \u2066x\u2069 \u2028line\u2029par");
+        QTest::newRow("tor's reply, turned around") << "tor" << turned << false << 1
+                                                    << "515: 515 \\u202eKO\\u202c \\u2066x\\u2069 \\u2028line\\u2029par" << 1;
+        QTest::newRow("tor's reply, turned around, JSON")
+            << "tor" << turned << true << 1 << "515: 515 \\u202eKO\\u202c \\u2066x\\u2069 \\u2028line\\u2029par" << 1;
+        const QString exitIP = QStringLiteral("{\"IsTor\":true,\"IP\":\"\\u001b[2J203.0.113.9 İstanbul 🧅\u009b31m\x7f\"}");
         // The second line is the check's note.
-        QTest::newRow("check service") << "check" << false << 0
+        QTest::newRow("check service") << "check" << exitIP << false << 0
                                        << QStringLiteral("Exit IP \\x1b[2J203.0.113.9 İstanbul 🧅\\u009b31m\\x7f · Tor=YES") << 2;
         QTest::newRow("check service, JSON")
-            << "check" << true << 0 << QStringLiteral("\"exitIP\":\"\\u001b[2J203.0.113.9 İstanbul 🧅\\u009b31m\\u007f\"") << 1;
-        QTest::newRow("settings value") << "settings" << false << 0 << "Exit=\\x1b]0;X\\x07\\x0aFORGED · SOCKS" << 1;
-        QTest::newRow("path") << "path" << false << 1 << "data\\x1b[2J\\u009b/Brimstead" << 1;
-        QTest::newRow("argument") << "argument" << false << 2 << "Unknown command '\\x1b]0;title\\x07'" << 1;
+            << "check" << exitIP << true << 0 << QStringLiteral("\"exitIP\":\"\\u001b[2J203.0.113.9 İstanbul 🧅\\u009b31m\\u007f\"") << 1;
+        QTest::newRow("settings value") << "settings" << QStringLiteral("\x1b]0;X\x07\nFORGED") << false << 0
+                                        << "Exit=\\x1b]0;X\\x07\\x0aFORGED · SOCKS" << 1;
+        QTest::newRow("settings value, turned around") << "settings" << QStringLiteral("\u202eLN\u2028X") << false << 0
+                                                       << "Exit=\\u202eLN\\u2028X · SOCKS" << 1;
+        QTest::newRow("settings value, turned around, JSON") << "settings" << QStringLiteral("\u202eLN\u2028X") << true << 0
+                                                             << "\"exitCountryCode\":\"\\u202eLN\\u2028X\"" << 1;
+        QTest::newRow("path") << "path" << QStringLiteral("data\x1b[2J\u009b") << false << 1
+                              << "data\\x1b[2J\\u009b/Brimstead" << 1;
+        QTest::newRow("argument") << "argument" << QStringLiteral("\x1b]0;title\x07") << false << 2
+                                  << "Unknown command '\\x1b]0;title\\x07'" << 1;
     }
 
     void outsideTextIsEscaped()
     {
         QFETCH(QString, source);
+        QFETCH(QString, outside);
         QFETCH(bool, json);
         QFETCH(int, code);
         QFETCH(QString, shown);
@@ -406,23 +456,23 @@ private slots:
             file.write(cookie);
             file.close();
             settings.controlPort = tor.port();
-            tor.enqueue(QByteArray("515 \x1b[2J\x1b]0;TITLE\x07" "Authentication required.\r\n"));
+            tor.enqueue(outside.toUtf8() + "\r\n");
             args = QStringList{"newnym"};
         } else if (source == "check") {
             QVERIFY(check.start());
-            check.body = QStringLiteral("{\"IsTor\":true,\"IP\":\"\\u001b[2J203.0.113.9 İstanbul 🧅\u009b31m\x7f\"}").toUtf8();
+            check.body = outside.toUtf8();
             settings.enableHTTPBridge = true;
             settings.httpBridgePort = check.serverPort();
             env.insert(QStringLiteral("BRIMSTEAD_TOR_CHECK_URL"), check.endpoint());
             args = QStringList{"verify"};
         } else if (source == "settings") {
-            settings.exitCountryCode = QStringLiteral("\x1b]0;X\x07\nFORGED");
+            settings.exitCountryCode = outside;
             args = QStringList{"status"};
         } else if (source == "path") {
-            env.insert(QStringLiteral("XDG_DATA_HOME"), m_env->root() + QStringLiteral("/data\x1b[2J\u009b"));
+            env.insert(QStringLiteral("XDG_DATA_HOME"), m_env->root() + QLatin1Char('/') + outside);
             args = QStringList{"newnym"};
         } else {
-            args = QStringList{QStringLiteral("\x1b]0;TITLE\x07")};
+            args = QStringList{outside};
         }
         TorSettingsStore().save(settings);
         if (json)
@@ -433,11 +483,13 @@ private slots:
         QCOMPARE(run.exitCode, code);
         const QByteArray output = run.out + run.err;
         QVERIFY2(QString::fromUtf8(output).contains(shown), output.constData());
-        // No control character but the line feed that ends each line: no C0, DEL or C1.
+        // No control character but the line feed that ends each line: no C0, DEL or C1, and
+        // nothing that turns the line around or breaks it.
         QVERIFY2(output.endsWith('\n'), output.constData());
         for (const QChar c : QString::fromUtf8(output)) {
             const char16_t u = c.unicode();
-            QVERIFY2(u == u'\n' || (u >= 0x20 && u != 0x7f && (u < 0x80 || u > 0x9f)),
+            const bool turnsOrBreaks = u == 0x200e || u == 0x200f || (u >= 0x2028 && u <= 0x202e) || (u >= 0x2066 && u <= 0x2069);
+            QVERIFY2(u == u'\n' || (u >= 0x20 && u != 0x7f && (u < 0x80 || u > 0x9f) && !turnsOrBreaks),
                      qPrintable(QStringLiteral("U+%1 in: ").arg(int(u), 4, 16, QLatin1Char('0')) + QString::fromUtf8(output)));
         }
         QCOMPARE(output.count('\n'), lines);

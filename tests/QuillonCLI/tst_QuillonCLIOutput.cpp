@@ -148,13 +148,28 @@ private slots:
                           "\"summary\":\"Tor control cookie file not found at \\/home\\/u\\/\\\"x\\\"\"}");
     }
 
+    // Every control character as its escape: C0 (the encoder's own), DEL and C1 (ours); so are
+    // the characters that turn a line around or break it. The text reads back unchanged, and
+    // printable text around them stays UTF-8.
+    void jsonEscapesControls_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("escaped");
+        QTest::newRow("controls") << QStringLiteral("\x1b[2J\x07\x7f\u0080\u009b\u009f\u00a0İ🧅")
+                                  << QByteArray("\\u001b[2J\\u0007\\u007f\\u0080\\u009b\\u009f\xC2\xA0\xC4\xB0\xF0\x9F\xA7\x85");
+        QTest::newRow("direction and separators")
+            << QStringLiteral("515 \u202eKO\u202c \u2066x\u2069 \u2028line\u2029par\u200e\u200f\u202a\u202b\u202d\u2067\u2068")
+            << QByteArray("515 \\u202eKO\\u202c \\u2066x\\u2069 \\u2028line\\u2029par\\u200e\\u200f\\u202a\\u202b\\u202d"
+                          "\\u2067\\u2068");
+        // Neighbours of those, and of the C1 block, in UTF-8 forms that start alike.
+        QTest::newRow("printable neighbours") << QStringLiteral("\u200d\u2027\u202f\u2070\u00a0\u0645🧅")
+                                              << QStringLiteral("\u200d\u2027\u202f\u2070\u00a0\u0645🧅").toUtf8();
+    }
     void jsonEscapesControls()
     {
-        // Every control character as its escape: C0 (the encoder's own), DEL and C1 (ours), and
-        // the text reads back unchanged. Printable text around them stays UTF-8.
-        const QString text = QStringLiteral("\x1b[2J\x07\x7f\u0080\u009b\u009f\u00a0İ🧅");
+        QFETCH(QString, text);
+        QFETCH(QByteArray, escaped);
         const QByteArray encoded = QuillonCLIJson::encode(Err{false, text, text}.toJson());
-        const QByteArray escaped = "\\u001b[2J\\u0007\\u007f\\u0080\\u009b\\u009f\xC2\xA0\xC4\xB0\xF0\x9F\xA7\x85";
         QCOMPARE(encoded, "{\"error\":\"" + escaped + "\",\"ok\":false,\"summary\":\"" + escaped + "\"}");
         QCOMPARE(Err::fromJson(QJsonDocument::fromJson(encoded).object()), (Err{false, text, text}));
     }

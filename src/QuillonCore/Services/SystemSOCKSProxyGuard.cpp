@@ -6,6 +6,7 @@
 #include "QuillonCore/Services/SystemSOCKSProxyError.h"
 #include "QuillonCore/Services/TorProductDirectory.h"
 #include "TaviKit/Localization/TaviText.h"
+#include "TaviKit/Platform/TaviAtomicFile.h"
 #include "TaviKit/Platform/TaviDesktopNotifier.h"
 #include "TaviKit/Platform/TaviOwnFile.h"
 #include "TaviKit/Suite/TaviSuiteTelemetryBus.h"
@@ -629,8 +630,8 @@ SystemSOCKSProxyGuard::Core::Found SystemSOCKSProxyGuard::Core::examineMarker() 
         return {Kind::missing, {}, {}};
     if (contents.refusal)
         return {Kind::notQuillons, {}, *contents.refusal};
-    if (const std::optional<QString> folder = TaviOwnFile::privateFolderProblem(QFileInfo(markerPath).absolutePath()))
-        return {Kind::notQuillons, {}, QStringLiteral("lies in a folder that ") + *folder};
+    if (const auto folder = TaviOwnFile::privateFolderProblem(QFileInfo(markerPath).absolutePath()))
+        return {Kind::notQuillons, {}, QStringLiteral("lies in a folder that ") + folder->reason};
     std::optional<TorProxyGuardSnapshot> snapshot = TorProxyGuardSnapshot::decode(contents.bytes);
     if (!snapshot)
         return {Kind::unreadable, {}, QStringLiteral("cannot be read")};
@@ -664,12 +665,10 @@ void SystemSOCKSProxyGuard::Core::makeMarkerFolderPrivate() const
     // The backup names the user's proxies: only the user reads it, in a folder only the user
     // opens.
     const QString dir = QFileInfo(markerPath).absolutePath();
-    if (!QDir().mkpath(dir))
-        throw std::runtime_error(("Could not create the folder " + dir).toStdString());
-    // Set through the folder itself: a link in its place is refused, never followed, and
-    // nothing is written into (or moved about in) the folder it names.
-    if (const std::optional<QString> problem = TaviOwnFile::makeFolderPrivate(dir))
-        throw std::runtime_error(("Could not make the folder " + dir + " private: " + *problem).toStdString());
+    // Set through the folder itself, or the one the user's own link leads to (TaviOwnFile's
+    // private folder rule); nothing is written into (or moved about in) a folder it refuses.
+    if (const auto problem = TaviAtomicFile::makePrivateFolder(dir))
+        throw std::runtime_error(("Could not make the folder " + dir + " private: " + problem->reason).toStdString());
 }
 
 void SystemSOCKSProxyGuard::Core::writeMarker(const TorProxyGuardSnapshot &snapshot) const

@@ -15,14 +15,19 @@ QString path()
 
 void makePrivate(const QString &folder)
 {
-    const std::optional<QString> error = TaviAtomicFile::makePrivateFolder(folder);
-    if (!error)
+    const std::optional<TaviOwnFile::FolderRefusal> refusal = TaviAtomicFile::makePrivateFolder(folder);
+    if (!refusal)
         return;
+    // The user's own link to another user's folder: telling them to make it writable would be
+    // wrong advice; whose folder it is says what to change.
+    if (const auto &other = refusal->otherUsersFolder)
+        throw TorFolderError::linkedToOtherUser(folder, other->folder, other->owner);
     // A folder that is there but refuses its mode (a read-only file system, another user's) is
-    // one that cannot be written, not one that could not be created.
+    // one that cannot be written, not one that could not be created (as a link that leads
+    // nowhere is).
     if (QFileInfo(folder).isDir())
-        throw TorFolderError::notWritable(folder, *error);
-    throw TorFolderError::notCreated(folder, *error);
+        throw TorFolderError::notWritable(folder, refusal->reason);
+    throw TorFolderError::notCreated(folder, refusal->reason);
 }
 
 } // namespace TorProductDirectory

@@ -11,8 +11,10 @@ QString path();
 
 // Makes `folder` (the product's folder, or one of its own) ready for files only its owner may
 // read: created with its missing parents (mode 0700), or an existing one set to 0700. Throws
-// TorFolderError: notCreated for a folder that is not there and could not be made,
-// notWritable for one that is there and cannot be written.
+// TorFolderError: notCreated for a folder that is not there and could not be made (a symbolic
+// link that leads nowhere included), notWritable for one that is there and cannot be written,
+// linkedToOtherUser for the user's link to another user's folder (TaviOwnFile's private folder
+// rule: a link of the user's own to a folder of theirs is followed).
 void makePrivate(const QString &folder);
 
 } // namespace TorProductDirectory

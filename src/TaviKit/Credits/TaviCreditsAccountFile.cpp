@@ -145,9 +145,10 @@ bool writePrivately(const QString &path, const QMap<QString, QString> &members)
         qCWarning(lcAccountFile).noquote() << "cannot create the folder" << folder;
         return false;
     }
-    // Set through the folder itself: a link in its place is refused, never followed.
-    if (const std::optional<QString> problem = TaviOwnFile::makeFolderPrivate(folder)) {
-        qCWarning(lcAccountFile).noquote() << "not writing into" << folder + QLatin1Char(':') << *problem;
+    // Set through the folder itself, or the one the user's own link leads to (TaviOwnFile's
+    // private folder rule).
+    if (const std::optional<TaviOwnFile::FolderRefusal> problem = TaviOwnFile::makeFolderPrivate(folder)) {
+        qCWarning(lcAccountFile).noquote() << "not writing into" << folder + QLatin1Char(':') << problem->reason;
         return false;
     }
 

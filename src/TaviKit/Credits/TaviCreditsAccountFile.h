@@ -24,8 +24,9 @@ std::optional<QMap<QString, QString>> decode(const QByteArray &bytes);
 QByteArray encode(const QMap<QString, QString> &members);
 
 // Replaces the file at `path` with `members`, privately and in one step: the folder (created
-// with its missing parents) is set to 0700 (a folder that is a symbolic link or another user's is
-// refused, and nothing is written); the text goes into ".account.<UUID>.tmp" beside the
+// with its missing parents) is set to 0700 under TaviOwnFile's private folder rule (another
+// user's folder, a link that is not the user's own or leads to another user's folder is refused,
+// and nothing is written); the text goes into ".account.<UUID>.tmp" beside the
 // file, created exclusively with mode 0600 and flushed to disk, which then takes the file's
 // place. A file there that is not a JSON object of strings is first kept as "<name>.bak" (0600).
 // On any failure the temporary file is removed, the previous file stays, and false is returned.

@@ -1,8 +1,8 @@
 #include "TaviKit/Platform/TaviAtomicFile.h"
 
-#include "TaviKit/Platform/TaviOwnFile.h"
 #include "TaviKit/Platform/TaviSuiteFileIO.h"
 
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <cerrno>
@@ -58,11 +58,12 @@ std::optional<QString> write(const QString &path, const QByteArray &bytes,
     return std::nullopt;
 }
 
-std::optional<QString> makePrivateFolder(const QString &path)
+std::optional<TaviOwnFile::FolderRefusal> makePrivateFolder(const QString &path)
 {
-    if (!TaviSuiteFileIO::ensurePrivateDirectory(path))
-        return systemError(errno);
-    // Set through the folder itself: a link in its place is refused, never followed.
+    // Only a folder that is not there is created: a link in its place, one that leads nowhere
+    // included, is for the private folder rule to follow or refuse.
+    if (!QFileInfo(path).isSymLink() && !TaviSuiteFileIO::ensurePrivateDirectory(path))
+        return TaviOwnFile::FolderRefusal{systemError(errno), std::nullopt};
     return TaviOwnFile::makeFolderPrivate(path);
 }
 

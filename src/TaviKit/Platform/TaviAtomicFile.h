@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TaviKit/Platform/TaviOwnFile.h"
+
 #include <QByteArray>
 #include <QFileDevice>
 #include <QString>
@@ -22,9 +24,11 @@ std::optional<QString> write(const QString &path, const QByteArray &bytes,
 constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 // Creates the folder `path` and its missing parents with mode 0700 (parents that exist keep
-// their mode), and sets `path` itself to 0700 also when it existed. A symbolic link, a file or
-// another user's folder at `path` is refused ("is a symbolic link", ...), and what a link
-// names is left as it was.
-std::optional<QString> makePrivateFolder(const QString &path);
+// their mode), and sets `path` itself to 0700 also when it existed, as TaviOwnFile's private
+// folder rule has it: a symbolic link of this user's own in its place leads to the folder that
+// is set, and nothing is created through a link that leads nowhere. A file, another user's
+// folder, or a link that is not this user's own or leads to another user's folder is refused
+// (see TaviOwnFile::FolderRefusal), and the folder a link names is left as it was.
+std::optional<TaviOwnFile::FolderRefusal> makePrivateFolder(const QString &path);
 
 } // namespace TaviAtomicFile

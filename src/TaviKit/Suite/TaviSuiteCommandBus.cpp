@@ -98,7 +98,7 @@ QString TaviSuiteCommandBus::notificationName(TaviSuiteApp app)
 bool TaviSuiteCommandBus::enqueue(const TaviSuiteCommandEnvelope &envelope) const
 {
     // Readers take commands only from this user's private folder, so the folder is made so
-    // (never through a link, never another user's).
+    // (under TaviOwnFile's private folder rule: never another user's).
     if (!TaviSuiteFileIO::ensurePrivateDirectory(*m_directory) || TaviOwnFile::makeFolderPrivate(*m_directory))
         return false;
     const auto bytes = envelope.toJson();

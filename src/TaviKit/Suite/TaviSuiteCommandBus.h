@@ -57,15 +57,17 @@ public:
     static QString notificationName(TaviSuiteApp app);
 
     // Writes the envelope's command file (atomically, mode 0600). The
-    // commands folder is created 0700, or set to 0700 when it is this user's;
-    // false when it is a symbolic link or another user's.
+    // commands folder is created 0700, or set to 0700 when it is this user's
+    // under TaviOwnFile's private folder rule (a symbolic link of the user's
+    // own to a folder of theirs counts); false when it is refused.
     bool enqueue(const TaviSuiteCommandEnvelope &envelope) const;
     // The pending command for `app`, when it decodes, is addressed to `app`
     // and lies within `maxAgeSeconds` of `now` in either direction. Only a
     // command another user cannot have written counts: the commands folder
-    // must be this user's with mode 0700, and the file a regular file of this
-    // user, not writable by others, of at most 64 KiB (neither reached through
-    // a symbolic link). A refused file is left where it is.
+    // must be this user's with mode 0700 (under TaviOwnFile's private folder
+    // rule), and the file a regular file of this user, not writable by
+    // others, of at most 64 KiB (not a symbolic link). A refused file is left
+    // where it is.
     std::optional<TaviSuiteCommandEnvelope> peekPendingCommand(TaviSuiteApp app, const QDateTime &now,
                                                                double maxAgeSeconds) const;
     // The same, removing every file it could read (stale, broken or not).

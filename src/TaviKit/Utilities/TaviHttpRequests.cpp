@@ -53,8 +53,9 @@ private:
     bool m_rewindAllowed = false;
 };
 
-// The redirect rule of a request: its own (see prepare()), else its session's; none when
-// redirects reach the caller.
+// The redirect rule of a request: its own (see prepare()); else the same origin only, when its
+// session follows redirects at all (Qt's default is NoLessSafeRedirectPolicy, which a request
+// that names no rule must not get by chance); none when redirects reach the caller.
 std::optional<Redirects> redirectRuleOf(const QNetworkRequest &request, const QNetworkAccessManager &session)
 {
     const QVariant given = request.attribute(QNetworkRequest::RedirectPolicyAttribute);
@@ -62,8 +63,19 @@ std::optional<Redirects> redirectRuleOf(const QNetworkRequest &request, const QN
     if (policy == QNetworkRequest::SameOriginRedirectPolicy)
         return Redirects::sameOrigin;
     if (policy == QNetworkRequest::NoLessSafeRedirectPolicy)
-        return Redirects::noLessSafe;
+        return given.isValid() ? Redirects::noLessSafe : Redirects::sameOrigin;
     return std::nullopt;
+}
+
+// Where markSecretHeader() keeps the names of a request's secret headers.
+constexpr auto kSecretHeadersAttribute = QNetworkRequest::User;
+
+// The headers that go to the first origin only.
+QByteArrayList secretHeadersOf(const QNetworkRequest &request)
+{
+    QByteArrayList names{"Authorization", "Proxy-Authorization", "Cookie"};
+    names += request.attribute(kSecretHeadersAttribute).value<QByteArrayList>();
+    return names;
 }
 
 // Where a redirect answer points, resolved against the URL it answered; none for other answers
@@ -103,6 +115,7 @@ public:
         , m_session(&session)
         , m_request(request)
         , m_rule(redirectRuleOf(request, session))
+        , m_secretHeaders(secretHeadersOf(request))
         , m_verb(verb)
         , m_body(body)
     {
@@ -172,6 +185,13 @@ private:
         }
         QNetworkRequest request(m_request);
         request.setUrl(url);
+        // Once a redirect has led away from the first origin, no secret goes along, there or to
+        // any later hop (a hop back must not carry them to a page another origin chose).
+        m_leftFirstOrigin = m_leftFirstOrigin || !isSameOrigin(m_request.url(), url);
+        if (m_leftFirstOrigin) {
+            for (const QByteArray &name : m_secretHeaders)
+                request.setRawHeader(name, QByteArray()); // a null value takes the header away
+        }
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         // HTTP/1.1, where every request Qt would send again goes through the body's rewind (its
         // HTTP/2 layer rewinds a body before the answer's head has reached this thread).
@@ -319,6 +339,8 @@ private:
     const QPointer<QNetworkAccessManager> m_session;
     const QNetworkRequest m_request;
     const std::optional<Redirects> m_rule;
+    const QByteArrayList m_secretHeaders;
+    bool m_leftFirstOrigin = false;
     QByteArray m_verb;
     QByteArray m_body;
     bool m_bodyDropped = false;
@@ -398,6 +420,13 @@ void prepare(QNetworkRequest &request, Redirects redirects, std::optional<std::c
                                                             : QNetworkRequest::NoLessSafeRedirectPolicy);
     if (idleTimeout)
         request.setTransferTimeout(int(idleTimeout->count()));
+}
+
+void markSecretHeader(QNetworkRequest &request, const QByteArray &name)
+{
+    QByteArrayList names = request.attribute(kSecretHeadersAttribute).value<QByteArrayList>();
+    names += name;
+    request.setAttribute(kSecretHeadersAttribute, QVariant::fromValue(names));
 }
 
 QByteArray headerValue(const QString &text)

@@ -46,6 +46,10 @@ bool followsRedirect(Redirects redirects, const QUrl &from, const QUrl &to);
 void prepare(QNetworkRequest &request, Redirects redirects,
              std::optional<std::chrono::milliseconds> idleTimeout = std::nullopt);
 
+// Marks the header `name` of `request` (any case) as a secret: like Authorization,
+// Proxy-Authorization and Cookie, send() sends it to the request's first origin only.
+void markSecretHeader(QNetworkRequest &request, const QByteArray &name);
+
 // `text` as a header value, without the control characters that could end the header early.
 QByteArray headerValue(const QString &text);
 
@@ -53,13 +57,17 @@ QByteArray headerValue(const QString &text);
 // the reply (the caller's, a child of `session`), which shows the last answer: its status, headers,
 // body and URL.
 //
-// Redirects: a request prepared with a rule (see prepare(); else the session's redirect policy,
-// where only SameOriginRedirectPolicy and NoLessSafeRedirectPolicy follow) follows up to
-// maxRedirects of them. Each is a new request, sent once like the first: a 307 or 308 keeps the
-// method and body; a 303 turns any method but HEAD into a GET without a body, a 301 or 302 turns
-// a POST into one; the other headers go along. A redirect that the rule refuses ends the reply with
-// InsecureRedirectError (TooManyRedirectsError past maxRedirects), its status that redirect's.
-// The body of a redirect that is followed never reaches the caller.
+// Redirects: a request follows up to maxRedirects of them under its rule (see prepare()). One
+// without a rule of its own follows same-origin redirects only, and none when its session follows
+// none (a session redirect policy other than SameOriginRedirectPolicy and
+// NoLessSafeRedirectPolicy). Each is a new request, sent once like the first: a 307 or 308 keeps
+// the method and body; a 303 turns any method but HEAD into a GET without a body, a 301 or 302
+// turns a POST into one; the other headers go along, but once a redirect has led away from the
+// first request's origin (scheme, host and port), no later request carries Authorization,
+// Proxy-Authorization, Cookie or a header marked secret (markSecretHeader()), as browsers and
+// curl do. A redirect that the rule refuses ends the reply with InsecureRedirectError
+// (TooManyRedirectsError past maxRedirects), its status that redirect's. The body of a redirect
+// that is followed never reaches the caller.
 //
 // Sent once: Qt's HTTP layer sends a request again by itself, up to three times, when its
 // connection closes before any answer, a POST as much as a GET. To send it again it must read the

@@ -2,6 +2,7 @@
 // inside a private XDG_CONFIG_HOME, checked with the real gsettings command. (The dconf store,
 // refusing or hung, is tst_SystemSOCKSProxyGuardDconf's.)
 #include "FakeNotificationServer.h"
+#include "PrivateFolderLinks.h"
 #include "QuillonTestEnvironment.h"
 #include "RunningTwinProcess.h"
 #include "QuillonCore/Services/SystemSOCKSProxyError.h"
@@ -538,33 +539,38 @@ private slots:
         QVERIFY(guard->restoreIfNeeded());
     }
 
-    // The marker's folder is made private through itself: a link in its place (here to a shared
-    // sticky folder) fails the switch before any setting changes, and the folder it names keeps
-    // its mode and its files (a backup found there is not moved about either).
-    void aLinkInTheFolderPlaceIsRefused_data()
+    // A link in the marker folder's place: the user's own link leads to the folder that is made
+    // private and holds the backup, which counts as Quillon's and is restored. A link to another
+    // user's (sticky) folder, or one that leads nowhere, fails the switch before any setting
+    // changes, saying why; the folder it names keeps its mode and its files (a backup found there
+    // is not moved about either).
+    void aLinkInTheFolderPlace_data()
     {
+        QTest::addColumn<PrivateFolderLinks::Kind>("link");
         QTest::addColumn<bool>("markerThere");
-        QTest::newRow("no marker") << false;
-        QTest::newRow("a marker in the folder it names") << true;
+        for (const PrivateFolderLinks::Row &row : PrivateFolderLinks::rows)
+            QTest::newRow(row.name) << row.kind << false;
+        QTest::newRow("a link to another user's folder, a marker there")
+            << PrivateFolderLinks::Kind::toOtherUsersFolder << true;
     }
-    void aLinkInTheFolderPlaceIsRefused()
+    void aLinkInTheFolderPlace()
     {
+        QFETCH(PrivateFolderLinks::Kind, link);
         QFETCH(bool, markerThere);
         apply(dormantHosts());
         const QString before = allSettings();
-        const QString shared = m_env->root() + QStringLiteral("/shared");
-        QVERIFY(QDir().mkpath(shared));
-        QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
-        QCOMPARE(::symlink(QFile::encodeName(shared).constData(), QFile::encodeName(m_env->root() + QStringLiteral("/guard")).constData()), 0);
         auto guard = makeGuard();
-        QStringList files;
+        const QString folder = QFileInfo(guard->markerPath()).absolutePath();
+        const PrivateFolderLinks::Made made = PrivateFolderLinks::make(link, folder, m_env->root());
+        const QString marker = made.target + QStringLiteral("/tor-proxy-guard.json");
         if (markerThere) {
-            QFile marker(shared + QStringLiteral("/tor-proxy-guard.json"));
-            QVERIFY(marker.open(QIODevice::WriteOnly));
-            marker.write("{}");
-            marker.close();
-            QVERIFY(marker.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-            files << QFileInfo(guard->markerPath()).fileName();
+            if (!made.target.startsWith(m_env->root()))
+                QSKIP("another user's folder here is not the test's own");
+            QFile file(marker);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("{}");
+            file.close();
+            QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         }
         QString error;
         try {
@@ -572,12 +578,27 @@ private slots:
         } catch (const std::exception &e) {
             error = QString::fromUtf8(e.what());
         }
-        QVERIFY2(error.endsWith(QStringLiteral(" private: is a symbolic link")), qPrintable(error));
+        if (made.followed) {
+            QCOMPARE(error, QString());
+            QCOMPARE(PrivateFolderLinks::modeOf(made.target), 0700);
+            QVERIFY(QFileInfo(marker).isFile());
+            QVERIFY(guard->readGuardMarker());
+            QVERIFY(guard->ownsGuardMarker());
+            QVERIFY(guard->restoreIfNeeded());
+            QCOMPARE(allSettings(), before);
+            return;
+        }
+        const QString reason = link == PrivateFolderLinks::Kind::toOtherUsersFolder
+                                   ? QStringLiteral("which belongs to the user ") + made.owner
+                                   : QStringLiteral("which does not exist");
+        QVERIFY2(error.endsWith(QStringLiteral(" private: is a symbolic link to %1, %2").arg(made.target, reason)),
+                 qPrintable(error));
         QCOMPARE(allSettings(), before);
-        struct stat dir{};
-        QCOMPARE(::stat(QFile::encodeName(shared).constData(), &dir), 0);
-        QCOMPARE(int(dir.st_mode & 07777), 01777);
-        QCOMPARE(QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), files);
+        QCOMPARE(PrivateFolderLinks::modeOf(made.target), made.mode);
+        QCOMPARE(QFileInfo::exists(marker), markerThere);
+        if (made.target.startsWith(m_env->root()) && made.mode >= 0)
+            QCOMPARE(QDir(made.target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                     markerThere ? QStringList{QFileInfo(marker).fileName()} : QStringList());
     }
 
     void asyncFormsDeliverResultsAndErrors()

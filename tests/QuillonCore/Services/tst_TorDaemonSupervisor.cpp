@@ -1,3 +1,4 @@
+#include "PrivateFolderLinks.h"
 #include "QuillonFullDisk.h"
 #include "QuillonCore/Services/TorFolderError.h"
 #include "QuillonTestEnvironment.h"
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QEventLoop>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -466,25 +468,10 @@ private Q_SLOTS:
 
     // A product folder that is there but cannot be written (this process's folder in /proc,
     // whose mode nobody may change) stops the start with exactly that, in the interface
-    // language; tor never runs. So does a link in the folder's place (here to a shared sticky
-    // folder), which is never followed: the folder it names keeps its mode and gets nothing.
-    void unwritableProductFolderLaunchesNothing_data()
-    {
-        QTest::addColumn<bool>("link");
-        QTest::newRow("mode nobody may change") << false;
-        QTest::newRow("a link in its place") << true;
-    }
+    // language; tor never runs.
     void unwritableProductFolderLaunchesNothing()
     {
-        QFETCH(bool, link);
-        QString folder = QStringLiteral("/proc/%1").arg(::getpid());
-        const QString shared = m_env->root() + "/shared";
-        if (link) {
-            folder = m_env->root() + "/linked";
-            QVERIFY(QDir().mkpath(shared));
-            QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
-            QCOMPARE(::symlink(QFile::encodeName(shared).constData(), QFile::encodeName(folder).constData()), 0);
-        }
+        const QString folder = QStringLiteral("/proc/%1").arg(::getpid());
         TorDaemonSupervisor s(folder);
         s.setExtraSearchDirectories({m_wrappers + "/real"});
         std::optional<TorFolderError> error;
@@ -498,12 +485,49 @@ private Q_SLOTS:
         QVERIFY(error->description(TaviLanguage::en).startsWith("The folder " + folder + " cannot be written ("));
         QVERIFY(error->description(TaviLanguage::tr).startsWith(folder + QStringLiteral(" klasörüne yazılamıyor (")));
         QVERIFY(!s.isRunning());
-        if (link) {
-            QCOMPARE(error->payload().reason, QStringLiteral("is a symbolic link"));
-            struct stat status {};
-            QCOMPARE(::stat(QFile::encodeName(shared).constData(), &status), 0);
-            QCOMPARE(int(status.st_mode & 07777), 01777);
-            QCOMPARE(QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    // A link in the product folder's place: the user's own link leads to the folder that is made
+    // private and holds tor's files, and tor starts. A link to another user's (sticky) folder
+    // stops the start with whose folder it is, and one that leads nowhere as a folder that could
+    // not be created; tor never runs, and the folder named keeps its mode and gets nothing.
+    void aLinkInTheProductFolderPlace_data()
+    {
+        PrivateFolderLinks::addRows();
+    }
+    void aLinkInTheProductFolderPlace()
+    {
+        QFETCH(PrivateFolderLinks::Kind, link);
+        QTemporaryDir scratch(m_env->root() + "/links-XXXXXX");
+        const QString folder = scratch.path() + "/Quillon";
+        const PrivateFolderLinks::Made made = PrivateFolderLinks::make(link, folder, scratch.path());
+        TorDaemonSupervisor s(folder);
+        s.setExtraSearchDirectories({m_waitingTor});
+        std::optional<TorFolderError> error;
+        try {
+            const auto paths = s.start(settingsOnFreePorts());
+            QVERIFY(s.isRunning());
+            s.stop();
+            QCOMPARE(paths.torrcFile, folder + "/runtime/torrc");
+        } catch (const TorFolderError &e) {
+            error = e;
+        }
+        QCOMPARE(error.has_value(), !made.followed);
+        if (made.followed) {
+            QCOMPARE(PrivateFolderLinks::modeOf(made.target), 0700);
+            QVERIFY(QFileInfo::exists(made.target + "/runtime/torrc"));
+            return;
+        }
+        QVERIFY(!s.isRunning());
+        QCOMPARE(PrivateFolderLinks::modeOf(made.target), made.mode);
+        QVERIFY(!QFileInfo::exists(made.target + "/runtime"));
+        if (link == PrivateFolderLinks::Kind::toOtherUsersFolder) {
+            QCOMPARE(error->kind(), TorFolderError::Kind::linkedToOtherUser);
+            QCOMPARE(error->payload().owner, made.owner);
+            QVERIFY(!error->description(TaviLanguage::en).contains("writable"));
+        } else {
+            QCOMPARE(error->kind(), TorFolderError::Kind::notCreated);
+            QCOMPARE(error->payload().reason, QStringLiteral("is a symbolic link to %1, which does not exist").arg(made.target));
         }
     }
 

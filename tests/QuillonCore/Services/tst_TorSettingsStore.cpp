@@ -1,3 +1,4 @@
+#include "PrivateFolderLinks.h"
 #include "QuillonFullDisk.h"
 #include "QuillonCore/Services/TorFolderError.h"
 #include "QuillonTestEnvironment.h"
@@ -328,46 +329,77 @@ private Q_SLOTS:
         QCOMPARE(error->description(TaviLanguage::tr), turkish.arg(path, reason));
     }
 
-    // The folder is made private through itself: a link in its place (here to a shared sticky
-    // folder) fails the save with the reason, and a file of an older layout read through it is
-    // not rewritten. The folder the link names keeps its mode and its files.
-    void aLinkInTheFolderPlaceIsRefused_data()
+    // The folder in a link's place: the user's own link leads to the folder that is made private
+    // and written, as a real one would be. A link to another user's (sticky) folder fails the
+    // save with whose folder it is, never "make it writable", and a file of an older layout
+    // read through it is not rewritten; that folder keeps its mode and gets nothing. A link that
+    // leads nowhere creates nothing.
+    void aLinkInTheFolderPlace_data()
     {
         QTest::addColumn<bool>("saving");
-        QTest::newRow("save") << true;
-        QTest::newRow("old layout read") << false;
+        QTest::addColumn<PrivateFolderLinks::Kind>("link");
+        for (const PrivateFolderLinks::Row &row : PrivateFolderLinks::rows) {
+            QTest::addRow("%s, save", row.name) << true << row.kind;
+            QTest::addRow("%s, old layout read", row.name) << false << row.kind;
+        }
     }
-    void aLinkInTheFolderPlaceIsRefused()
+    void aLinkInTheFolderPlace()
     {
         QFETCH(bool, saving);
+        QFETCH(PrivateFolderLinks::Kind, link);
         QuillonTestEnvironment env;
-        const QString shared = env.root() + "/shared";
         const QString folder = env.root() + "/Quillon";
-        QVERIFY(QDir().mkpath(shared));
-        QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
-        QCOMPARE(::symlink(QFile::encodeName(shared).constData(), QFile::encodeName(folder).constData()), 0);
+        const PrivateFolderLinks::Made made = PrivateFolderLinks::make(link, folder, env.root());
+        const QString file = made.target + "/settings.json";
+        // Another user's folder outside the test's tree (/tmp) gets no file of the test's.
+        const bool oldLayoutThere = !saving && QFileInfo(made.target).isDir() && made.target.startsWith(env.root());
+        if (oldLayoutThere)
+            write(file, "{}");
         TorSettingsStore store(folder);
-        if (saving) {
-            std::optional<TorFolderError> error;
-            try {
-                store.save(TorSettings());
-            } catch (const TorFolderError &e) {
-                error = e;
+        std::optional<TorFolderError> error;
+        try {
+            if (saving) {
+                TorSettings settings;
+                settings.exitCountryCode = "DE";
+                store.save(settings);
+            } else {
+                QCOMPARE(store.load(), TorSettings());
             }
-            QVERIFY(error);
-            QCOMPARE(error->kind(), TorFolderError::Kind::notWritable);
-            QCOMPARE(error->payload().reason, QStringLiteral("is a symbolic link"));
-            QCOMPARE(QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
-        } else {
-            write(shared + "/settings.json", "{}");
-            store.load();
-            QCOMPARE(read(shared + "/settings.json"), QByteArray("{}"));
-            QCOMPARE(QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                     QStringList{"settings.json"});
+        } catch (const TorFolderError &e) {
+            error = e;
         }
-        struct stat status {};
-        QCOMPARE(::stat(QFile::encodeName(shared).constData(), &status), 0);
-        QCOMPARE(int(status.st_mode & 07777), 01777);
+        const bool refused = saving && !made.followed;
+        QCOMPARE(error.has_value(), refused);
+        if (made.followed) {
+            QCOMPARE(PrivateFolderLinks::modeOf(made.target), 0700);
+            if (saving || oldLayoutThere)
+                QVERIFY2(read(file).contains("\"settingsSchemaVersion\""), read(file).constData());
+            QCOMPARE(store.load().exitCountryCode, saving ? QString("DE") : QString("AUTO"));
+            return;
+        }
+        QCOMPARE(PrivateFolderLinks::modeOf(made.target), made.mode);
+        QCOMPARE(read(file), oldLayoutThere ? QByteArray("{}") : QByteArray());
+        if (!refused)
+            return;
+        if (link == PrivateFolderLinks::Kind::toOtherUsersFolder) {
+            QCOMPARE(error->kind(), TorFolderError::Kind::linkedToOtherUser);
+            QCOMPARE(error->payload().linkedFolder, made.target);
+            QCOMPARE(error->payload().owner, made.owner);
+            QCOMPARE(error->description(TaviLanguage::en),
+                     QStringLiteral("The folder %1 is a link to %2, a folder of the user %3, not yours. Quillon keeps its "
+                                    "files only in a folder of your own: link it to one of yours, then try again.")
+                         .arg(folder, made.target, made.owner));
+            QCOMPARE(error->description(TaviLanguage::tr),
+                     QStringLiteral("%1 klasörü, %3 kullanıcısının %2 klasörüne bir bağlantı; bu klasör sizin değil. "
+                                    "Quillon dosyalarını yalnızca size ait bir klasörde tutar: bağlantıyı kendi "
+                                    "klasörlerinizden birine yöneltip yeniden deneyin.")
+                         .arg(folder, made.target, made.owner));
+        } else {
+            QCOMPARE(error->kind(), TorFolderError::Kind::notCreated);
+            QCOMPARE(error->description(TaviLanguage::en),
+                     QStringLiteral("Could not create the folder %1 (is a symbolic link to %2, which does not exist).")
+                         .arg(folder, made.target));
+        }
     }
 };
 

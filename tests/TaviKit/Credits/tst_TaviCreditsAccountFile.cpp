@@ -2,6 +2,7 @@
 // gateway a token belongs to, and how it is written (privately, in one step, keeping what other
 // tools keep there).
 #include "CreditsTestGateway.h"
+#include "PrivateFolderLinks.h"
 #include "TaviKit/Credits/TaviCreditsAccountFile.h"
 #include "TaviKit/Platform/TaviUserDefaults.h"
 #include "TaviKit/Utilities/TaviAppVersion.h"
@@ -244,24 +245,29 @@ private Q_SLOTS:
         QCOMPARE(members.value(QStringLiteral("pair")), QString::fromUcs4(U"\U0001F600"));
     }
 
-    void linkedFolderIsNeverMadePrivate()
+    // The account folder in a link's place: the user's own link leads to the folder that is made
+    // private and holds the token; a link to another user's (sticky) folder, or one that leads
+    // nowhere, is never written through, and the folder it names keeps its mode.
+    void aLinkInTheFolderPlace_data()
     {
+        PrivateFolderLinks::addRows();
+    }
+    void aLinkInTheFolderPlace()
+    {
+        QFETCH(PrivateFolderLinks::Kind, link);
         CreditsTestGateway fixture;
         TaviCreditsAccountManager &manager = *fixture.manager;
         const QString folder = QFileInfo(manager.primaryAccountFile()).absolutePath();
-        // The account folder is a link to a shared, sticky folder.
-        const QString shared = fixture.environment.root() + QStringLiteral("/shared");
-        QVERIFY(QDir().mkpath(shared));
-        QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
-        QVERIFY(QDir().mkpath(QFileInfo(folder).absolutePath()));
-        QVERIFY(QFile::link(shared, folder));
+        const PrivateFolderLinks::Made made = PrivateFolderLinks::make(link, folder, fixture.environment.root());
+        const QString file = made.target + QLatin1Char('/') + QFileInfo(manager.primaryAccountFile()).fileName();
 
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(QStringLiteral("^not writing into .*Brimstead: is a symbolic link$")));
+        if (!made.followed)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^(not writing into .*Brimstead: "
+                                                                                 "is a symbolic link to |cannot create the folder )")));
         manager.saveToken(QStringLiteral("t"));
-        QCOMPARE(modeOf(shared), mode_t(01777));
-        QVERIFY(QDir(shared).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
-        QVERIFY(!manager.savedToken());
+        QCOMPARE(manager.savedToken().has_value(), made.followed);
+        QCOMPARE(QFileInfo::exists(file), made.followed);
+        QCOMPARE(PrivateFolderLinks::modeOf(made.target), made.followed ? 0700 : made.mode);
     }
 
     void newFilesArePrivateFromTheStart()

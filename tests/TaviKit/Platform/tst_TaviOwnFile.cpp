@@ -1,5 +1,6 @@
 // Files and folders only this user can have written: what is read, what is refused and why,
 // without following links, blocking on a FIFO or reading past the limit.
+#include "PrivateFolderLinks.h"
 #include "TaviKit/Platform/TaviOwnFile.h"
 
 #include <QDir>
@@ -118,7 +119,7 @@ private Q_SLOTS:
         QTest::newRow("0750") << "0750" << "has mode 0750";
         QTest::newRow("0777") << "0777" << "has mode 0777";
         QTest::newRow("sticky 1777") << "1777" << "has mode 1777";
-        QTest::newRow("link to a private folder") << "link" << "is a symbolic link";
+        QTest::newRow("the user's link to a private folder") << "link" << QString();
         QTest::newRow("a file") << "file" << "is not a folder";
         QTest::newRow("missing") << "missing" << "No such file or directory";
         QTest::newRow("another user's") << "foreign" << "is owned by user 65534";
@@ -144,11 +145,12 @@ private Q_SLOTS:
             if (kind == QLatin1String("foreign") && (::geteuid() != 0 || ::chown(native.constData(), 65534, 65534) != 0))
                 QSKIP("cannot be made by this user");
         }
-        QCOMPARE(TaviOwnFile::privateFolderProblem(path).value_or(QString()), problem);
+        const std::optional<TaviOwnFile::FolderRefusal> refusal = TaviOwnFile::privateFolderProblem(path);
+        QCOMPARE(refusal ? refusal->reason : QString(), problem);
     }
 
-    // Made private through the folder itself: a link in its place leaves the folder it names as
-    // it was.
+    // Made private through the folder itself, or through the folder the user's own link leads
+    // to (as a real one would be).
     void makeFolderPrivate_data()
     {
         QTest::addColumn<QString>("kind");
@@ -157,7 +159,7 @@ private Q_SLOTS:
 
         QTest::newRow("own sticky 1777") << "1777" << QString() << 0700;
         QTest::newRow("own 0700") << "0700" << QString() << 0700;
-        QTest::newRow("link to a sticky folder") << "link" << "is a symbolic link" << 01777;
+        QTest::newRow("the user's link to a sticky folder") << "link" << QString() << 0700;
         QTest::newRow("a file") << "file" << "is not a folder" << 0600;
         QTest::newRow("missing") << "missing" << "No such file or directory" << 0;
         QTest::newRow("another user's") << "foreign" << "is owned by user 65534" << 0755;
@@ -185,10 +187,97 @@ private Q_SLOTS:
             if (kind == QLatin1String("foreign") && (::geteuid() != 0 || ::chown(QFile::encodeName(path).constData(), 65534, 65534) != 0))
                 QSKIP("cannot be made by this user");
         }
-        QCOMPARE(TaviOwnFile::makeFolderPrivate(path).value_or(QString()), problem);
+        const std::optional<TaviOwnFile::FolderRefusal> refusal = TaviOwnFile::makeFolderPrivate(path);
+        QCOMPARE(refusal ? refusal->reason : QString(), problem);
         struct stat info {};
         const int found = ::stat(QFile::encodeName(checked).constData(), &info) == 0 ? int(info.st_mode & 07777) : 0;
         QCOMPARE(found, modeAfter);
+    }
+
+    // One rule for both: the user's own link (owned by the user, in a folder nobody else may
+    // write, through links of the same kind) leads to the folder that counts; any other link is
+    // refused and the folder it names keeps its mode. A link that leads nowhere creates nothing.
+    // <target> is the folder the link leads to, <dir> the test's folder.
+    void linkedFolder_data()
+    {
+        using PrivateFolderLinks::Kind;
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<int>("kind"); // PrivateFolderLinks::Kind when setup is empty
+        QTest::addColumn<QString>("problem"); // empty: followed
+        QTest::newRow("the user's own link") << QString() << int(Kind::own) << QString();
+        QTest::newRow("a link to a link") << QString() << int(Kind::toLink) << QString();
+        QTest::newRow("a link to another user's folder")
+            << QString() << int(Kind::toOtherUsersFolder) << "is a symbolic link to <target>, which belongs to the user <owner>";
+        QTest::newRow("a link that leads nowhere")
+            << QString() << int(Kind::leadingNowhere) << "is a symbolic link to <target>, which does not exist";
+        QTest::newRow("a link in a folder others may write")
+            << "shared" << 0 << "is a symbolic link in <dir>/shared, a folder others may write (mode 1777)";
+        QTest::newRow("a link through a link in a folder others may write")
+            << "through shared" << 0
+            << "leads through the symbolic link <dir>/shared/hop in <dir>/shared, a folder others may write (mode 1777)";
+        QTest::newRow("another user's link") << "foreign link" << 0 << "is a symbolic link owned by the user <owner>";
+        QTest::newRow("a link to a file") << "file" << 0 << "is a symbolic link to <target>, which is not a folder";
+        QTest::newRow("a link to itself") << "loop" << 0 << "leads through more than 40 symbolic links";
+    }
+
+    void linkedFolder()
+    {
+        QFETCH(QString, setup);
+        QFETCH(int, kind);
+        QFETCH(QString, problem);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("folder"));
+        const QByteArray native = QFile::encodeName(path);
+        PrivateFolderLinks::Made made;
+        made.target = dir.filePath(QStringLiteral("mine"));
+        made.mode = 0755;
+        QVERIFY(QDir().mkdir(made.target));
+        QCOMPARE(::chmod(QFile::encodeName(made.target).constData(), 0755), 0);
+        const QString shared = dir.filePath(QStringLiteral("shared"));
+        if (setup.contains(QLatin1String("shared"))) {
+            QVERIFY(QDir().mkdir(shared));
+            QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+        }
+        if (setup.isEmpty()) {
+            made = PrivateFolderLinks::make(PrivateFolderLinks::Kind(kind), path, dir.path());
+        } else if (setup == QLatin1String("shared")) {
+            QCOMPARE(::symlink("../mine", QFile::encodeName(shared + QStringLiteral("/folder")).constData()), 0);
+        } else if (setup == QLatin1String("through shared")) {
+            QCOMPARE(::symlink("../mine", QFile::encodeName(shared + QStringLiteral("/hop")).constData()), 0);
+            QCOMPARE(::symlink("shared/hop", native.constData()), 0);
+        } else if (setup == QLatin1String("foreign link")) {
+            QCOMPARE(::symlink("mine", native.constData()), 0);
+            if (::geteuid() != 0 || ::lchown(native.constData(), 65534, 65534) != 0)
+                QSKIP("cannot be made by this user");
+            made.owner = QStringLiteral("nobody (uid 65534)");
+        } else if (setup == QLatin1String("file")) {
+            made.target = dir.filePath(QStringLiteral("file"));
+            writeFile(made.target, "x", 0644);
+            made.mode = 0644;
+            QCOMPARE(::symlink("file", native.constData()), 0);
+        } else if (setup == QLatin1String("loop")) {
+            QCOMPARE(::symlink("folder", native.constData()), 0);
+        }
+        const QString linkPath = setup == QLatin1String("shared") ? shared + QStringLiteral("/folder") : path;
+        problem.replace(QLatin1String("<target>"), made.target)
+            .replace(QLatin1String("<dir>"), dir.path())
+            .replace(QLatin1String("<owner>"), made.owner);
+
+        // Checked before and after: a folder the link leads to counts once it is private.
+        const auto reasonOf = [](const std::optional<TaviOwnFile::FolderRefusal> &refusal) {
+            return refusal ? refusal->reason : QString();
+        };
+        const QString before = reasonOf(TaviOwnFile::privateFolderProblem(linkPath));
+        QCOMPARE(before, problem.isEmpty() ? QStringLiteral("is a symbolic link to %1, which has mode 0755").arg(made.target)
+                                           : problem);
+        const std::optional<TaviOwnFile::FolderRefusal> refusal = TaviOwnFile::makeFolderPrivate(linkPath);
+        QCOMPARE(reasonOf(refusal), problem);
+        QCOMPARE(PrivateFolderLinks::modeOf(made.target), problem.isEmpty() ? 0700 : made.mode);
+        QCOMPARE(reasonOf(TaviOwnFile::privateFolderProblem(linkPath)), problem);
+        // Only a link to another user's folder says whose it is.
+        QCOMPARE(refusal && refusal->otherUsersFolder, !made.owner.isEmpty() && setup.isEmpty());
+        if (refusal && refusal->otherUsersFolder)
+            QCOMPARE(*refusal->otherUsersFolder, (TaviOwnFile::FolderRefusal::OtherUsersFolder{made.target, made.owner}));
     }
 };
 

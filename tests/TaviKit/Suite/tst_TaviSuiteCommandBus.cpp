@@ -139,9 +139,9 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(path)); // consume removes whatever it read
     }
 
-    // Only a command this user wrote counts: in this user's own folder, closed to everybody
-    // else, a regular file of this user's, not through a link, of at most 64 KiB. A refused file
-    // is left alone.
+    // Only a command this user wrote counts: in this user's own folder (or the one the user's own
+    // link leads to), closed to everybody else, a regular file of this user's, not a link, of at
+    // most 64 KiB. A refused file is left alone.
     void readerTakesOnlyWhatThisUserWrote_data()
     {
         QTest::addColumn<QString>("setup");
@@ -153,7 +153,7 @@ private Q_SLOTS:
         QTest::newRow("folder others may read (0755)") << "folder 0755" << false;
         QTest::newRow("another user's folder") << "foreign folder" << false;
         QTest::newRow("another user's file") << "foreign file" << false;
-        QTest::newRow("folder is a link") << "linked folder" << false;
+        QTest::newRow("folder is this user's link to a folder of theirs") << "linked folder" << true;
         QTest::newRow("file is a link") << "linked file" << false;
     }
     void readerTakesOnlyWhatThisUserWrote()
@@ -194,15 +194,16 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo::exists(file), !usable);
     }
 
-    // The sender makes this user's commands folder private; a link or another user's folder is
-    // never written into.
+    // The sender makes this user's commands folder private, also the one the user's own link
+    // leads to; another user's folder, or one a link leads to, is never written into.
     void writerKeepsTheFolderPrivate_data()
     {
         QTest::addColumn<QString>("setup");
         QTest::addColumn<bool>("written");
         QTest::newRow("folder open to all (0777)") << "folder 0777" << true;
-        QTest::newRow("folder is a link") << "linked folder" << false;
+        QTest::newRow("folder is this user's link") << "linked folder" << true;
         QTest::newRow("another user's folder") << "foreign folder" << false;
+        QTest::newRow("folder is a link to another user's folder") << "linked foreign folder" << false;
     }
     void writerKeepsTheFolderPrivate()
     {
@@ -210,12 +211,13 @@ private Q_SLOTS:
         QFETCH(bool, written);
         QTemporaryDir dir;
         const QString folder = dir.path() + "/Commands";
-        const QString target = setup == "linked folder" ? dir.path() + "/shared" : folder;
+        const bool linked = setup.startsWith("linked");
+        const QString target = linked ? dir.path() + "/shared" : folder;
         QVERIFY(QDir().mkdir(target));
         QCOMPARE(::chmod(QFile::encodeName(target).constData(), 01777), 0);
-        if (setup == "linked folder")
+        if (linked)
             QVERIFY(QFile::link(target, folder));
-        if (setup == "foreign folder" && (::geteuid() != 0 || ::chown(QFile::encodeName(folder).constData(), 65534, 65534) != 0))
+        if (setup.endsWith("foreign folder") && (::geteuid() != 0 || ::chown(QFile::encodeName(target).constData(), 65534, 65534) != 0))
             QSKIP("cannot be made by this user");
 
         const TaviSuiteCommandBus bus(dir.path());

@@ -2,6 +2,7 @@
 //   tst_TaviKeychainStore      the Secret Service: a gnome-keyring-daemon of the test's own on
 //                              a private session bus, with an unlocked "login" collection;
 //   tst_TaviKeychainFileStore  no bus at all: the unencrypted file stand-in.
+#include "PrivateFolderLinks.h"
 #include "PrivateGnomeKeyring.h"
 #include "QuillonTestEnvironment.h"
 #include "TaviKit/SystemAccess/Platform/TaviSecretFileBackend.h"
@@ -18,6 +19,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -204,29 +206,51 @@ private Q_SLOTS:
         TaviKeychainStore::deleteItem("com.brimstead.test", "damaged");
     }
 
-    // The folder is made private through itself: a link in its place (here to a shared sticky
-    // folder) fails the save, and the folder it names keeps its mode and gets nothing.
-    void aLinkInTheFolderPlaceIsRefused()
+    // A link in the folder's place: the user's own link leads to the folder that is made private
+    // and holds the secret file. A link to another user's (sticky) folder fails the save with
+    // whose folder it is, one that leads nowhere as well; the folder it names keeps its mode and
+    // gets nothing.
+    void aLinkInTheFolderPlace_data()
     {
+        PrivateFolderLinks::addRows();
+    }
+    void aLinkInTheFolderPlace()
+    {
+        QFETCH(PrivateFolderLinks::Kind, link);
         const QString folder = QFileInfo(TaviSecretFileBackend().filePath()).path();
+        if (QFileInfo(folder).isSymLink())
+            QVERIFY(QFile::remove(folder));
         QVERIFY(QDir(folder).removeRecursively());
-        const QString shared = m_env->root() + "/shared";
-        QVERIFY(QDir().mkpath(shared));
-        QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
-        QCOMPARE(::symlink(QFile::encodeName(shared).constData(), QFile::encodeName(folder).constData()), 0);
+        QTemporaryDir scratch(m_env->root() + "/links-XXXXXX");
+        const PrivateFolderLinks::Made made = PrivateFolderLinks::make(link, folder, scratch.path());
+        const QString file = made.target + "/secrets.json";
+        std::optional<TaviPlatformError> error;
         try {
-            TaviKeychainStore::save("not there", "com.brimstead.test", "linked");
-            QFAIL("saved through a link");
-        } catch (const TaviPlatformError &error) {
-            QCOMPARE(error.domain(), QStringLiteral("TaviKeychainStore"));
-            QCOMPARE(error.code(), 4);
-            QVERIFY2(error.description().contains("is a symbolic link"), qPrintable(error.description()));
+            TaviKeychainStore::save("linked secret", "com.brimstead.test", "linked");
+        } catch (const TaviPlatformError &e) {
+            error = e;
         }
-        struct stat info;
-        QCOMPARE(::stat(QFile::encodeName(shared).constData(), &info), 0);
-        QCOMPARE(info.st_mode & 07777, mode_t(01777));
-        QCOMPARE(QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        if (made.followed) {
+            QVERIFY(!error);
+            QCOMPARE(TaviKeychainStore::load("com.brimstead.test", "linked"), std::optional<QString>("linked secret"));
+            QCOMPARE(PrivateFolderLinks::modeOf(made.target), 0700);
+            QCOMPARE(PrivateFolderLinks::modeOf(file), 0600);
+            TaviKeychainStore::deleteItem("com.brimstead.test", "linked");
+            QVERIFY(QFile::remove(folder));
+            return;
+        }
+        QVERIFY(error);
+        QCOMPARE(error->domain(), QStringLiteral("TaviKeychainStore"));
+        QCOMPARE(error->code(), 4);
+        const QString reason = link == PrivateFolderLinks::Kind::toOtherUsersFolder
+                                   ? QStringLiteral("which belongs to the user ") + made.owner
+                                   : QStringLiteral("which does not exist");
+        QVERIFY2(error->description().contains(QStringLiteral("is a symbolic link to %1, %2").arg(made.target, reason)),
+                 qPrintable(error->description()));
+        QCOMPARE(PrivateFolderLinks::modeOf(made.target), made.mode);
+        QVERIFY(!QFileInfo::exists(file));
         QVERIFY(!TaviKeychainStore::exists("com.brimstead.test", "linked"));
+        QVERIFY(QFile::remove(folder));
     }
 #endif
 };

@@ -29,6 +29,17 @@ constexpr int kRounds = 8;
 const QByteArray kSecret = R"({"code":"c-1","code_verifier":"v-1"})";
 const QByteArray kLanded = R"({"landed":true})";
 
+// Two loopback servers on ports of their own: two origins.
+struct OriginPair
+{
+    TaviScriptedHttpServer origin;
+    TaviScriptedHttpServer elsewhere;
+
+    bool start() { return origin.start() && elsewhere.start(); }
+    // "elsewhere" names the second server, anything else the first.
+    TaviScriptedHttpServer &named(const QByteArray &name) { return name == "elsewhere" ? elsewhere : origin; }
+};
+
 struct ExchangeOutcome
 {
     std::optional<int> status; // of the last answer; none when no HTTP came
@@ -124,11 +135,10 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(int, error);
 
-        TaviScriptedHttpServer origin;
-        TaviScriptedHttpServer elsewhere;
-        QVERIFY(origin.start());
-        QVERIFY(elsewhere.start());
-        TaviScriptedHttpServer &target = to == "elsewhere" ? elsewhere : origin;
+        OriginPair servers;
+        QVERIFY(servers.start());
+        TaviScriptedHttpServer &origin = servers.origin;
+        TaviScriptedHttpServer &target = servers.named(to);
         Reply moved{.status = redirect};
         if (to != "nowhere")
             moved = moved.withHeader("Location", to == "here" ? QByteArray("/landing") : target.url("/landing").toEncoded());
@@ -154,6 +164,77 @@ private Q_SLOTS:
                 QCOMPARE(outcome.body, kLanded);
                 QCOMPARE(outcome.url, target.url("/landing"));
             }
+        }
+    }
+
+    // Credentials go to the first origin only: once a redirect leads elsewhere, that request and
+    // every later one (one back to the first origin too) go without Authorization,
+    // Proxy-Authorization, Cookie and the headers the caller marked secret; the body and the
+    // other headers go along. A request that never named a rule follows same-origin redirects
+    // only.
+    void credentialsStayWithTheFirstOrigin_data()
+    {
+        QTest::addColumn<int>("rule");     // Redirects; -1: prepare() never called
+        QTest::addColumn<QByteArray>("to"); // "here", "elsewhere", "elsewhere and back"
+        QTest::addColumn<bool>("reached"); // the landing page got the request
+        QTest::addColumn<bool>("secrets"); // with the credentials
+        const int same = int(Redirects::sameOrigin);
+        const int noLessSafe = int(Redirects::noLessSafe);
+        QTest::newRow("same origin") << same << QByteArray("here") << true << true;
+        QTest::newRow("same origin, no less safe") << noLessSafe << QByteArray("here") << true << true;
+        QTest::newRow("other origin, no less safe") << noLessSafe << QByteArray("elsewhere") << true << false;
+        QTest::newRow("other origin and back, no less safe") << noLessSafe << QByteArray("elsewhere and back") << true
+                                                             << false;
+        QTest::newRow("same origin, no rule named") << -1 << QByteArray("here") << true << true;
+        QTest::newRow("other origin, no rule named") << -1 << QByteArray("elsewhere") << false << false;
+    }
+    void credentialsStayWithTheFirstOrigin()
+    {
+        QFETCH(int, rule);
+        QFETCH(QByteArray, to);
+        QFETCH(bool, reached);
+        QFETCH(bool, secrets);
+        OriginPair servers;
+        QVERIFY(servers.start());
+        TaviScriptedHttpServer &origin = servers.origin;
+        TaviScriptedHttpServer &elsewhere = servers.elsewhere;
+        TaviScriptedHttpServer &landing = servers.named(to);
+        const auto moved = [](const QUrl &target) {
+            return Reply{.status = 307}.withHeader("Location", target.toEncoded());
+        };
+        origin.setReply("/start", moved(to == "here" ? origin.url("/landing") : elsewhere.url(to == "elsewhere" ? "/landing" : "/bounce")));
+        elsewhere.setReply("/bounce", moved(origin.url("/landing")));
+        landing.setReply("/landing", Reply::json(200, kLanded));
+        const QList<std::pair<QByteArray, QByteArray>> credentials = {
+            {"Authorization", "Bearer t-1"}, {"Proxy-Authorization", "Basic cDpx"}, {"Cookie", "session=s-1"}, {"X-Api-Key", "k-1"}};
+
+        QNetworkAccessManager session;
+        QNetworkRequest request(origin.url("/start"));
+        if (rule >= 0)
+            TaviHttpRequests::prepare(request, Redirects(rule));
+        for (const auto &[name, value] : credentials)
+            request.setRawHeader(name, value);
+        TaviHttpRequests::markSecretHeader(request, "x-api-key");
+        request.setRawHeader("X-Trace", "tr-1");
+        const TaviHttpRequests::ReplyPointer reply(TaviHttpRequests::send(session, request, "POST", kSecret));
+        taviWaitFor(TaviHttpRequests::waitForReply(reply.get(), TaviCancellation()));
+
+        for (const auto &[name, value] : credentials)
+            QCOMPARE(origin.lastRequest("/start").header(name), value);
+        QCOMPARE(landing.requestCount("/landing"), reached ? 1 : 0);
+        QCOMPARE(TaviHttpRequests::errorOf(*reply), reached ? QNetworkReply::NoError : QNetworkReply::InsecureRedirectError);
+        if (!reached)
+            return;
+        QCOMPARE(reply->readAll(), kLanded);
+        QList<TaviScriptedHttpServer::Request> redirected{landing.lastRequest("/landing")};
+        if (to == "elsewhere and back")
+            redirected << elsewhere.lastRequest("/bounce");
+        for (const TaviScriptedHttpServer::Request &sent : redirected) {
+            for (const auto &[name, value] : credentials)
+                QCOMPARE(sent.header(name), secrets ? value : QByteArray());
+            QCOMPARE(sent.header("X-Trace"), QByteArray("tr-1"));
+            QCOMPARE(sent.method, QByteArray("POST"));
+            QCOMPARE(sent.body, kSecret);
         }
     }
 

@@ -22,6 +22,16 @@ private Q_SLOTS:
         QTest::newRow("C1: CSI, NEL, the last") << QStringLiteral("\u009b2J\u0085\u009f")
                                                 << QStringLiteral("\\u009b2J\\u0085\\u009f");
         QTest::newRow("next to C1, printable") << QStringLiteral("\u00a0\u00a9") << QStringLiteral("\u00a0\u00a9");
+        QTest::newRow("direction overrides and isolates")
+            << QStringLiteral("515 \u202eKO\u202c \u2066x\u2069 \u202a\u202b\u202d\u2067\u2068")
+            << QStringLiteral("515 \\u202eKO\\u202c \\u2066x\\u2069 \\u202a\\u202b\\u202d\\u2067\\u2068");
+        QTest::newRow("direction marks") << QStringLiteral("a\u200eb\u200fc") << QStringLiteral("a\\u200eb\\u200fc");
+        QTest::newRow("line and paragraph separators") << QStringLiteral("\u2028line\u2029par")
+                                                       << QStringLiteral("\\u2028line\\u2029par");
+        // Their neighbours (a joiner, the hyphenation point, the narrow no-break space) and
+        // right-to-left letters stay as they are.
+        QTest::newRow("next to them, kept") << QStringLiteral("\u200d\u2027\u202f\u0645\u05d0")
+                                            << QStringLiteral("\u200d\u2027\u202f\u0645\u05d0");
         QTest::newRow("a backslash stays") << QStringLiteral("C:\\x1b") << QStringLiteral("C:\\x1b");
         QTest::newRow("empty") << QString() << QString();
     }

@@ -142,14 +142,16 @@ void TaviSecretFileBackend::store(const QString &service, const QString &account
     const QString path = filePath();
     const QString folder = QFileInfo(path).path();
     errno = 0;
-    if (!TaviSuiteFileIO::ensurePrivateDirectory(folder))
+    // A link in the folder's place, one that leads nowhere included, is for the private folder
+    // rule to follow or refuse: nothing is created through it.
+    if (!QFileInfo(folder).isSymLink() && !TaviSuiteFileIO::ensurePrivateDirectory(folder))
         throw TaviPlatformError::fromErrno(errno ? errno : EACCES);
-    // Set through the folder itself: a link in its place is refused, never followed, and
-    // nothing is written into the folder it names.
-    if (const std::optional<QString> problem = TaviOwnFile::makeFolderPrivate(folder))
+    // Set through the folder itself, or the one the user's own link leads to; nothing is
+    // written into a folder that is refused.
+    if (const std::optional<TaviOwnFile::FolderRefusal> problem = TaviOwnFile::makeFolderPrivate(folder))
         throw TaviPlatformError(kDomain, 4,
                                 QStringLiteral("The folder %1 cannot hold the secret file (%2); nothing was written.")
-                                    .arg(folder, *problem));
+                                    .arg(folder, problem->reason));
     bool done = false;
     const bool locked = withLock(path, [&] {
         Items current = readItems(path);

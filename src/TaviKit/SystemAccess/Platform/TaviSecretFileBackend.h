@@ -20,8 +20,10 @@
 // A file that cannot be read as that form is never overwritten: `store` fails instead, and
 // the other operations see no items. `store` throws TaviPlatformError, domain
 // "TaviKeychainStore": code 1 when another program holds the file's lock, 2 for a file it
-// cannot read, 4 when the folder is not this user's own folder (a symbolic link in its place
-// is refused, never followed); "posix" when the folder cannot be created or the file written.
+// cannot read, 4 when the folder is not this user's own folder (TaviOwnFile's private folder
+// rule: a symbolic link of the user's own to a folder of theirs is followed; any other link, one
+// to another user's folder, or one that leads nowhere is refused); "posix" when the folder
+// cannot be created or the file written.
 class TaviSecretFileBackend final : public TaviSecretBackend
 {
 public:
