@@ -295,6 +295,7 @@ private Q_SLOTS:
         QCOMPARE(scene().window().activeFocusItem(), tile.data());
         QCOMPARE(focusRingProblem(tile), QString());
         QCOMPARE(focusRingSightProblem(tile), QString());
+        QVERIFY(scene().saveScreenshot(QStringLiteral("tile-chosen-by-space-%1-%2").arg(mode, language)).size());
         QVERIFY(next);
         QCOMPARE(tab(scene()), next.data());
     }
