@@ -175,6 +175,25 @@ TabRound tabRound(const KeyboardScene &scene, From from, int limit)
     return round;
 }
 
+QString fullTabRoundProblems(QuillonQmlScene &scene, TabRound &round)
+{
+    return fullTabRoundProblems(keyboardOf(scene), round);
+}
+
+QString fullTabRoundProblems(const KeyboardScene &scene, TabRound &round)
+{
+    QStringList unreached = tabStops(scene);
+    round = tabRound(scene);
+    QStringList problems = round.withoutRing + round.outOfSight;
+    for (const QString &name : std::as_const(round.names)) {
+        if (!unreached.removeOne(name))
+            problems << name + QStringLiteral(": reached, but not a control that takes the focus on Tab");
+    }
+    for (const QString &name : std::as_const(unreached))
+        problems << name + QStringLiteral(": never reached by Tab");
+    return problems.join(u'\n');
+}
+
 QString focusRingSightProblem(const QQuickItem *control)
 {
     const QQuickItem *ring = control ? nearestRing(control) : nullptr;

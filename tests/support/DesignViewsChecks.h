@@ -54,6 +54,12 @@ enum class From { start, focus };
 TabRound tabRound(QuillonQmlScene &scene, From from = From::start, int limit = 150);
 TabRound tabRound(const KeyboardScene &scene, From from = From::start, int limit = 150);
 
+// A whole round from the window's first stop, checked: Tab reaches every control that tabStops()
+// names before the round and nothing else, and each stop shows its ring whole and in sight. The
+// problems, one a line (empty when there are none); `round` is the round that was made.
+QString fullTabRoundProblems(QuillonQmlScene &scene, TabRound &round);
+QString fullTabRoundProblems(const KeyboardScene &scene, TabRound &round);
+
 // Why `control` shows no focus ring now (empty when it shows one): the kit's ring (objectName
 // "focusRing") inside it, or the one its `focusRing` property names (a control whose ring goes
 // round the box it scrolls in), must be shown, drawn in the focus token, and go round what shows

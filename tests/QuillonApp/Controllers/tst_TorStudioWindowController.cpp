@@ -245,14 +245,8 @@ private Q_SLOTS:
                                      view->quickWindow()->update();
                                      QVERIFY(drawn.wait(60000));
                                  }};
-        QStringList expectedStops = tabStops(keys);
-        const TabRound round = tabRound(keys);
-        QCOMPARE(round.withoutRing.join(u'\n'), QString());
-        QCOMPARE(round.outOfSight.join(u'\n'), QString());
-        QStringList reached = round.names;
-        reached.sort();
-        expectedStops.sort();
-        QCOMPARE(reached.join(u'\n'), expectedStops.join(u'\n'));
+        TabRound round;
+        QCOMPARE(fullTabRoundProblems(keys, round), QString());
         // The round went past the header into the tab.
         QVERIFY(round.stops.size() > 6);
 

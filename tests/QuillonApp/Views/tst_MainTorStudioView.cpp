@@ -399,14 +399,8 @@ private Q_SLOTS:
         QCOMPARE(vm().selectedTabRaw(), selected);
         QVERIFY(m_view.openStudio(QSize(980, 650)));
 
-        QStringList expected = tabStops(scene());
-        const TabRound round = tabRound(scene());
-        QCOMPARE(round.withoutRing.join(u'\n'), QString());
-        QCOMPARE(round.outOfSight.join(u'\n'), QString());
-        QStringList reached = round.names;
-        reached.sort();
-        expected.sort();
-        QCOMPARE(reached.join(u'\n'), expected.join(u'\n'));
+        TabRound round;
+        QCOMPARE(fullTabRoundProblems(scene(), round), QString());
         for (const char *each : {"tab_circuitMap", "tab_streamsTraffic", "tab_leakShield", "tab_bridgesLogs"})
             QVERIFY(round.stops.contains(scene().find(each)));
         QVERIFY(round.stops.contains(scene().find("bannerCloseButton")));
