@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QQmlContext>
 #include <QQmlProperty>
+#include <QQuickRenderControl>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -113,24 +114,48 @@ void collectTexts(const QQuickItem *item, QList<const QQuickItem *> &texts)
 
 } // namespace
 
+namespace {
+
+KeyboardScene keyboardOf(QuillonQmlScene &scene)
+{
+    return {scene.window(), [&scene] { scene.settle(); }};
+}
+
+} // namespace
+
 QQuickItem *tab(QuillonQmlScene &scene, bool backwards)
 {
-    QTest::keyClick(&scene.window(), backwards ? Qt::Key_Backtab : Qt::Key_Tab,
+    return tab(keyboardOf(scene), backwards);
+}
+
+QQuickItem *tab(const KeyboardScene &scene, bool backwards)
+{
+    QTest::keyClick(&scene.window, backwards ? Qt::Key_Backtab : Qt::Key_Tab,
                     backwards ? Qt::ShiftModifier : Qt::NoModifier);
     scene.settle();
-    return scene.window().activeFocusItem();
+    return scene.window.activeFocusItem();
 }
 
 void focusStart(QuillonQmlScene &scene)
 {
+    focusStart(keyboardOf(scene));
+}
+
+void focusStart(const KeyboardScene &scene)
+{
     // A control that has the focus (from a click, say) would keep it on a first Tab of its own.
-    QQuickItem *root = scene.window().contentItem();
-    if (QQuickItem *focused = scene.window().activeFocusItem(); focused && focused != root)
+    QQuickItem *root = scene.window.contentItem();
+    if (QQuickItem *focused = scene.window.activeFocusItem(); focused && focused != root)
         focused->setFocus(false);
     root->forceActiveFocus();
 }
 
 TabRound tabRound(QuillonQmlScene &scene, From from, int limit)
+{
+    return tabRound(keyboardOf(scene), from, limit);
+}
+
+TabRound tabRound(const KeyboardScene &scene, From from, int limit)
 {
     if (from == From::start)
         focusStart(scene);
@@ -150,15 +175,39 @@ TabRound tabRound(QuillonQmlScene &scene, From from, int limit)
     return round;
 }
 
+QString fullTabRoundProblems(QuillonQmlScene &scene, TabRound &round)
+{
+    return fullTabRoundProblems(keyboardOf(scene), round);
+}
+
+QString fullTabRoundProblems(const KeyboardScene &scene, TabRound &round)
+{
+    QStringList unreached = tabStops(scene);
+    round = tabRound(scene);
+    QStringList problems = round.withoutRing + round.outOfSight;
+    for (const QString &name : std::as_const(round.names)) {
+        if (!unreached.removeOne(name))
+            problems << name + QStringLiteral(": reached, but not a control that takes the focus on Tab");
+    }
+    for (const QString &name : std::as_const(unreached))
+        problems << name + QStringLiteral(": never reached by Tab");
+    return problems.join(u'\n');
+}
+
 QString focusRingSightProblem(const QQuickItem *control)
 {
     const QQuickItem *ring = control ? nearestRing(control) : nullptr;
     if (!ring)
         return QStringLiteral("has no focus ring");
     const QRectF box = sceneBox(ring);
-    const QQuickWindow *window = ring->window();
+    QQuickWindow *window = ring->window();
     if (!window || !QRectF(QPointF(0, 0), window->size()).adjusted(-0.5, -0.5, 0.5, 0.5).contains(box))
         return QStringLiteral("its ring runs past the window");
+    // A scene drawn into a widget shows where the widget stands in its window, and no further.
+    QPoint offset;
+    if (const QWindow *shown = QQuickRenderControl::renderWindowFor(window, &offset);
+        shown && !QRectF(QPointF(0, 0), shown->size()).adjusted(-0.5, -0.5, 0.5, 0.5).contains(box.translated(offset)))
+        return QStringLiteral("its ring runs past the window that shows the view");
     for (const QQuickItem *up = ring->parentItem(); up; up = up->parentItem()) {
         if (up->clip() && !sceneBox(up).adjusted(-0.5, -0.5, 0.5, 0.5).contains(box))
             return QStringLiteral("its ring is cut by %1").arg(up->objectName().isEmpty()
@@ -170,9 +219,14 @@ QString focusRingSightProblem(const QQuickItem *control)
 
 QStringList tabStops(QuillonQmlScene &scene)
 {
+    return tabStops(keyboardOf(scene));
+}
+
+QStringList tabStops(const KeyboardScene &scene)
+{
     scene.settle();
     QStringList stops;
-    QList<QQuickItem *> pending{scene.window().contentItem()};
+    QList<QQuickItem *> pending{scene.window.contentItem()};
     while (!pending.isEmpty()) {
         QQuickItem *item = pending.takeFirst();
         if (!item->isVisible())

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // What a test of the kit's views checks beyond one view's own texts: the keyboard (every Tab
 // stop shows the kit's focus ring), whether something drawn shows at all, and the geometry a
 // screenshot shows (texts that run into each other, a layout mirrored right to left).
@@ -25,20 +27,38 @@ struct TabRound
     QStringList outOfSight;    // the stops whose ring was (partly) clipped or outside the window
 };
 
+// Where the keyboard checks press their keys: a scene's window, and how a frame of it is made
+// current. A QuillonQmlScene stands for its own window; a view drawn into a widget
+// (QQuickWidget::quickWindow()) takes the keys in its scene window, settled by drawing the widget.
+struct KeyboardScene
+{
+    QQuickWindow &window;
+    std::function<void()> settle;
+};
+
 // Takes the keyboard focus back to the window's root, so that the next Tab goes to the first stop.
 void focusStart(QuillonQmlScene &scene);
+void focusStart(const KeyboardScene &scene);
 
 // Presses Tab (Shift+Tab when `backwards`) in the scene's window and returns the item that has the
 // keyboard focus then.
 QQuickItem *tab(QuillonQmlScene &scene, bool backwards = false);
+QQuickItem *tab(const KeyboardScene &scene, bool backwards = false);
 
 // Where a round of Tabs starts: at the window's first stop, or where the focus stands (inside an
 // open popup, whose stops are its own).
 enum class From { start, focus };
 
 // Tabs until the focus comes round to a stop seen before (at most `limit` presses), checking at
-// each stop that the control shows the kit's focus ring.
+// each stop that the control shows the kit's focus ring, in sight.
 TabRound tabRound(QuillonQmlScene &scene, From from = From::start, int limit = 150);
+TabRound tabRound(const KeyboardScene &scene, From from = From::start, int limit = 150);
+
+// A whole round from the window's first stop, checked: Tab reaches every control that tabStops()
+// names before the round and nothing else, and each stop shows its ring whole and in sight. The
+// problems, one a line (empty when there are none); `round` is the round that was made.
+QString fullTabRoundProblems(QuillonQmlScene &scene, TabRound &round);
+QString fullTabRoundProblems(const KeyboardScene &scene, TabRound &round);
 
 // Why `control` shows no focus ring now (empty when it shows one): the kit's ring (objectName
 // "focusRing") inside it, or the one its `focusRing` property names (a control whose ring goes
@@ -47,12 +67,14 @@ TabRound tabRound(QuillonQmlScene &scene, From from = From::start, int limit = 1
 QString focusRingProblem(const QQuickItem *control);
 
 // Why the focus ring of `control` cannot be seen whole now (empty when it can): it runs past the
-// window or is cut by an item that clips (a view scrolled so that the control is out of sight).
+// window (for a scene drawn into a widget: past the part of the widget its window shows) or is
+// cut by an item that clips (a view scrolled so that the control is out of sight).
 QString focusRingSightProblem(const QQuickItem *control);
 
 // Every control in the scene's window that Tab would stop at now (shown, enabled, taking the
 // focus on Tab), in item-tree order, by name as in TabRound::names.
 QStringList tabStops(QuillonQmlScene &scene);
+QStringList tabStops(const KeyboardScene &scene);
 
 // The placeholders of the kit's text fields (objectName "fieldPlaceholder") shown now that do not
 // fit their field whole: cut, or running past it.

@@ -1,7 +1,10 @@
 #include "StudioViewHarness.h"
 
+#include "StudioViewModelProbe.h"
+
 #include "QuillonApp/Controllers/TorStudioWindowController.h"
 #include "QuillonApp/ViewModels/TorStudioViewModel.h"
+#include "QuillonCore/Models/TorLeakCheckResult.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -16,6 +19,20 @@ namespace {
 QVariantMap viewModelProperty(TorStudioViewModel &viewModel)
 {
     return {{QStringLiteral("viewModel"), QVariant::fromValue(&viewModel)}};
+}
+
+TorRelayHop focusTestHop(const QString &nickname, TorRelayRole role)
+{
+    return TorRelayHop(QLatin1Char('$') + nickname.toUpper().leftJustified(40, QLatin1Char('0')), nickname, role);
+}
+
+TorCircuit focusTestCircuit(const QString &id)
+{
+    return TorCircuit(id, QStringLiteral("BUILT"),
+                      {focusTestHop(QStringLiteral("Guard") + id, TorRelayRole::guard),
+                       focusTestHop(QStringLiteral("Middle") + id, TorRelayRole::middle),
+                       focusTestHop(QStringLiteral("Exit") + id, TorRelayRole::exit)},
+                      QStringLiteral("GENERAL"), std::nullopt);
 }
 
 } // namespace
@@ -97,6 +114,20 @@ QString StudioViewHarness::text(const QString &objectName) const
     // A label that may hold code spans (TaviCodeSpanText) draws `text` from its `source`.
     const QVariant source = item->property("source");
     return source.isValid() ? source.toString() : item->property("text").toString();
+}
+
+void StudioViewHarness::showEveryKindOfControl(TorStudioViewModel &viewModel)
+{
+    TorSettings settings = viewModel.settings();
+    settings.bridgeMode = TorBridgeMode::obfs4;
+    StudioViewModelProbe::setSettings(viewModel, settings);
+    StudioViewModelProbe::setConnectionState(viewModel, TorConnectionState::makeConnected());
+    StudioViewModelProbe::setCircuits(viewModel, {focusTestCircuit(QStringLiteral("14")), focusTestCircuit(QStringLiteral("15"))});
+    StudioViewModelProbe::setLeakCheckResult(
+        viewModel, TorLeakCheckResult(true, QStringLiteral("185.220.101.7"), QStringLiteral("DE"), false,
+                                      QDateTime::fromSecsSinceEpoch(1'700'000'000), QStringLiteral("Exit is a Tor relay.")));
+    StudioViewModelProbe::setLiveDaemonLogs(viewModel, {QStringLiteral("[notice] Bootstrapped 100% (done): Done")});
+    viewModel.setKillSwitchAlertBanner(QStringLiteral("Kill-Switch: Tor stopped unexpectedly; system proxy restored."));
 }
 
 void StudioViewHarness::nameTheApplication()

@@ -53,6 +53,11 @@ public:
     // as written), or "<missing name>".
     QString text(const QString &objectName) const;
 
+    // Puts `viewModel` where every kind of control of every tab is on screen: connected over two
+    // built circuits with a verified exit, a log line, the obfs4 bridge mode and the kill-switch
+    // banner (with its close button).
+    static void showEveryKindOfControl(TorStudioViewModel &viewModel);
+
     // The application's name and desktop file, so the brand mark shows Quillon's emblem.
     static void nameTheApplication();
     // Rows "en" and "tr" of a QString column "language".

@@ -1,11 +1,25 @@
 #include "QuillonApp/Controllers/TorStudioWindow.h"
 
 #include <QCloseEvent>
+#include <QLoggingCategory>
+
+namespace {
+Q_LOGGING_CATEGORY(lcStudioWindow, "quillon.studio.window")
+} // namespace
 
 TorStudioWindow::TorStudioWindow(QWidget *parent)
     : QMainWindow(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+bool TorStudioWindow::event(QEvent *event)
+{
+    if (event->type() == QEvent::DeferredDelete) {
+        qCWarning(lcStudioWindow) << "refused a deferred delete of the Studio window: its controller ends it";
+        return true;
+    }
+    return QMainWindow::event(event);
 }
 
 void TorStudioWindow::closeEvent(QCloseEvent *event)

@@ -4,7 +4,10 @@
 
 // The Studio's main window. Closing it from the desktop never ends it: it hides (or, when
 // nothing else leads back to it, minimises) and keeps its views and state for the next
-// opening. It reports its moves and resizes so that its frame can be kept.
+// opening. Only its controller ends it, with a plain delete: a deferred delete that reaches
+// it (its native window hands every event it does not handle itself on to it, a deferred
+// delete of its own included) is refused. It reports its moves and resizes so that its frame
+// can be kept.
 class TorStudioWindow : public QMainWindow
 {
     Q_OBJECT
@@ -19,6 +22,7 @@ Q_SIGNALS:
     void frameChanged();
 
 protected:
+    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

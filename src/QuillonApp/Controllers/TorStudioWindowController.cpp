@@ -58,15 +58,17 @@ TorStudioWindowController::~TorStudioWindowController()
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             m_rootView->grabFramebuffer();
         }
-        delete m_window; // the root view with it
+        delete m_window.data(); // the root view with it
     }
 }
 
 void TorStudioWindowController::setMenuBar(QMenuBar *menuBar)
 {
     m_menuBar = menuBar;
-    if (m_window && menuBar)
+    if (m_window && menuBar) {
         m_window->setMenuBar(menuBar);
+        applyMinimumSize();
+    }
 }
 
 void TorStudioWindowController::setCloseMinimises(bool minimise)
@@ -90,7 +92,6 @@ TorStudioWindow *TorStudioWindowController::ensureWindow()
 
     auto *window = new TorStudioWindow;
     window->setWindowTitle(windowTitle);
-    window->setMinimumSize(minimumSize);
     window->setCloseMinimises(m_closeMinimises);
     if (m_menuBar)
         window->setMenuBar(m_menuBar);
@@ -100,7 +101,6 @@ TorStudioWindow *TorStudioWindowController::ensureWindow()
     auto *view = new QQuickWidget(&m_engine, window);
     view->setObjectName(QStringLiteral("studioRootView"));
     view->setResizeMode(QQuickWidget::SizeRootObjectToView);
-    view->setMinimumSize(minimumSize);
     auto *component = new QQmlComponent(&m_engine, QUrl(rootViewUrl), view);
     QObject *root = component->isReady() ? component->beginCreate(m_engine.rootContext()) : nullptr;
     if (root) {
@@ -116,11 +116,12 @@ TorStudioWindow *TorStudioWindowController::ensureWindow()
     view->setContent(QUrl(rootViewUrl), component, root);
     window->setCentralWidget(view);
 
-    const std::optional<QRect> saved = savedFrame();
-    window->setGeometry(saved ? placeOnVisibleScreen(*saved) : centredFrame());
-
     m_window = window;
     m_rootView = view;
+    applyMinimumSize();
+    const std::optional<QRect> saved = savedFrame();
+    window->setGeometry(saved ? placeOnVisibleScreen(*saved, window->minimumSize())
+                              : centredFrame(defaultSize, window->minimumSize()));
     if (m_skipTaskbar) {
         window->winId(); // the native window, so the hint lands before it is first mapped
         StudioTaskbarHint::setSkipTaskbar(window->windowHandle(), true);
@@ -132,6 +133,24 @@ TorStudioWindow *TorStudioWindowController::ensureWindow()
             m_saveTimer.start();
     });
     return window;
+}
+
+void TorStudioWindowController::applyMinimumSize()
+{
+    // The menu bar in the window, not one the desktop shows in a panel of its own.
+    const auto *bar = qobject_cast<const QMenuBar *>(m_window->menuWidget());
+    const int menuHeight = bar && !bar->isHidden() && !bar->isNativeMenuBar() ? bar->sizeHint().height() : 0;
+    m_window->setMinimumSize(minimumSize + QSize(0, menuHeight));
+}
+
+TorStudioWindow *TorStudioWindowController::window() const
+{
+    return m_window.data();
+}
+
+QQuickWidget *TorStudioWindowController::rootView() const
+{
+    return m_rootView.data();
 }
 
 void TorStudioWindowController::saveFrame()

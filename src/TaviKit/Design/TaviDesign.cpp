@@ -132,9 +132,15 @@ QWindow *TaviDesign::hostWindow(QQuickItem *item) const
     QQuickWindow *window = item ? item->window() : nullptr;
     if (!window)
         return nullptr;
-    if (QWindow *rendered = QQuickRenderControl::renderWindowFor(window))
-        return rendered;
-    return window;
+    QWindow *host = QQuickRenderControl::renderWindowFor(window);
+    if (!host)
+        host = window;
+    // An object without a parent that an invokable returns passes to the JavaScript garbage
+    // collector, which deletes it later. The host stays with whoever owns it now: a window made
+    // in C++ (a widget's native window above all, which hands a deferred delete on to its
+    // widget, the whole top-level window) is never the collector's to end.
+    QJSEngine::setObjectOwnership(host, QJSEngine::objectOwnership(host));
+    return host;
 }
 
 void TaviDesign::endWindow(QQuickWindow *window) const

@@ -93,7 +93,8 @@ public:
     // The window on screen that shows `item`: its own window, or, for a scene drawn into a
     // widget (QQuickWidget), the widget's top-level window. A sheet or dialog takes it as its
     // transient parent; the widget's offscreen scene window is never shown, and a window
-    // waiting for that one would never appear. Null for an item in no window.
+    // waiting for that one would never appear. Null for an item in no window. The window keeps
+    // the owner it has: handing it to QML never gives it to the garbage collector.
     Q_INVOKABLE QWindow *hostWindow(QQuickItem *item) const;
     // Ends a window made from QML (a sheet): its items go first, then one frame lets the scene
     // graph release their textures, then the window is hidden and deleted.

@@ -1,6 +1,9 @@
 // The Studio window offscreen on two screens: its first frame, its minimum, the same window
-// after a close, and its frame kept in the user defaults and restored onto a visible screen.
+// after a close, every control of its views reachable under the menu bar, and its frame kept in
+// the user defaults and restored onto a visible screen.
+#include "DesignViewsChecks.h"
 #include "ShellTestScreens.h"
+#include "StudioViewHarness.h"
 #include "StudioViewModelFixture.h"
 
 #include "QuillonApp/Controllers/TorStudioWindow.h"
@@ -16,6 +19,7 @@
 #include <QQuickWidget>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
 #include <QtQml/qqmlextensionplugin.h>
@@ -65,7 +69,7 @@ private Q_SLOTS:
         QCOMPARE(window->windowTitle(), QStringLiteral("Quillon — by Brimstead"));
         QCOMPARE(window->geometry(), QRect(230, 120, 1140, 760));
         QVERIFY(!window->isVisible()); // showing is the caller's business
-        QCOMPARE(controller->rootView()->minimumSize(), QSize(980, 650));
+        QCOMPARE(window->minimumSize(), QSize(980, 650)); // the view's minimum, no menu bar here
         QCOMPARE(controller->rootView()->status(), QQuickWidget::Ready);
         QVERIFY(controller->rootView()->rootObject());
         QCOMPARE(controller->rootView()->rootObject()->objectName(), QStringLiteral("mainTorStudioView"));
@@ -152,6 +156,28 @@ private Q_SLOTS:
         m_fixture->vm().setLanguage(TaviLanguage::en);
     }
 
+    // Only the controller ends the window: a deferred delete of it, or one of its native window
+    // (which hands the event on to it), is refused and leaves both as they were.
+    void onlyTheControllerEndsTheWindow()
+    {
+        auto controller = makeController();
+        QPointer<TorStudioWindow> window = controller->ensureWindow();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window, 60000));
+        QPointer<QWindow> handle = window->windowHandle();
+        window->deleteLater();
+        handle->deleteLater();
+        const char *refused = "refused a deferred delete of the Studio window: its controller ends it";
+        QTest::ignoreMessage(QtWarningMsg, refused);
+        QTest::ignoreMessage(QtWarningMsg, refused);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(window);
+        QVERIFY(handle);
+        QCOMPARE(window->windowHandle(), handle.data());
+        QVERIFY(handle->isExposed());
+        QCOMPARE(controller->ensureWindow(), window.data());
+    }
+
     // Nothing else leads back to the window without a tray: closing only minimises it.
     void closeMinimisesWithoutATray()
     {
@@ -163,6 +189,78 @@ private Q_SLOTS:
         window->close();
         QVERIFY(window->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(window->isMinimized(), 60000);
+    }
+
+    // The smallest window, and a larger one, shows the whole root view under the menu bar: the
+    // view lies inside the window at least at its minimum, and Tab reaches every control of
+    // every tab, each scrolled into sight with its focus ring inside the window. Screenshots
+    // of the whole window, menu bar included (build/test/screenshots).
+    void everyControlShowsUnderTheMenuBar_data()
+    {
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QSize>("size"); // none: the window's minimum
+        for (const char *tab : {"circuitMap", "streamsTraffic", "leakShield", "bridgesLogs"}) {
+            for (const char *language : {"en", "tr"})
+                QTest::addRow("%s, %s, smallest", tab, language) << QString::fromLatin1(tab) << QString::fromLatin1(language) << QSize();
+            QTest::addRow("%s, en, 1140x760", tab) << QString::fromLatin1(tab) << QStringLiteral("en") << QSize(1140, 760);
+        }
+    }
+    void everyControlShowsUnderTheMenuBar()
+    {
+        QFETCH(QString, selected);
+        QFETCH(QString, language);
+        QFETCH(QSize, size);
+        using namespace DesignViewsChecks;
+        TorStudioViewModel &vm = m_fixture->vm();
+        vm.setLanguage(*TaviLanguage::fromRaw(language));
+        StudioViewHarness::showEveryKindOfControl(vm);
+        vm.setProperty("selectedTab", selected);
+        QMenuBar bar;
+        for (const char *menu : {"Application", "Edit", "Quillon", "Window"})
+            bar.addMenu(QString::fromLatin1(menu))->addAction(QStringLiteral("Item"));
+        auto controller = makeController();
+        controller->setMenuBar(&bar);
+        TorStudioWindow *window = controller->ensureWindow();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window, 60000));
+        QQuickWidget *view = controller->rootView();
+        const int menuHeight = bar.sizeHint().height();
+        QVERIFY(menuHeight > 0);
+        // The smallest window is the view's minimum with the menu bar above it.
+        QCOMPARE(window->minimumSize(), TorStudioWindowController::minimumSize + QSize(0, menuHeight));
+        window->resize(size.isValid() ? size : QSize(0, 0));
+        const QSize expected = size.isValid() ? size : window->minimumSize();
+        QTRY_COMPARE_WITH_TIMEOUT(window->size(), expected, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(view->geometry(), QRect(0, menuHeight, expected.width(), expected.height() - menuHeight), 60000);
+        QCOMPARE(bar.geometry(), QRect(0, 0, expected.width(), menuHeight));
+
+        window->activateWindow();
+        view->setFocus();
+        QTRY_VERIFY_WITH_TIMEOUT(view->quickWindow()->activeFocusItem(), 60000);
+        // Settled once the widget drew a frame of its own (as it does on screen).
+        const KeyboardScene keys{*view->quickWindow(), [view] {
+                                     QCoreApplication::processEvents();
+                                     QSignalSpy drawn(view->quickWindow(), &QQuickWindow::afterRendering);
+                                     view->quickWindow()->update();
+                                     QVERIFY(drawn.wait(60000));
+                                 }};
+        TabRound round;
+        QCOMPARE(fullTabRoundProblems(keys, round), QString());
+        // The round went past the header into the tab.
+        QVERIFY(round.stops.size() > 6);
+
+        // The last stop (the tab scrolled to its end) pictured with its ring.
+        focusStart(keys);
+        for (qsizetype i = 0; i < round.stops.size(); ++i)
+            tab(keys);
+        QCOMPARE(view->quickWindow()->activeFocusItem(), round.stops.constLast());
+        const QString shots = QStringLiteral(QUILLON_BINARY_DIR "/screenshots/tst_TorStudioWindowController");
+        QVERIFY(QDir().mkpath(shots));
+        QVERIFY(window->grab().save(shots + QStringLiteral("/window-%1x%2-%3-%4.png")
+                                                .arg(expected.width()).arg(expected.height()).arg(selected, language)));
+        controller.reset();
+        vm.setLanguage(TaviLanguage::en);
     }
 
     void takesTheMenuBarAndGivesItBack()

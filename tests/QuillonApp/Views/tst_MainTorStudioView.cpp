@@ -36,20 +36,6 @@ QPair<QString, QString> labelOf(QQuickItem *button)
     return {label->property("text").toString(), label->property("symbol").toString()};
 }
 
-TorRelayHop focusTestHop(const QString &nickname, TorRelayRole role)
-{
-    return TorRelayHop(QLatin1Char('$') + nickname.toUpper().leftJustified(40, QLatin1Char('0')), nickname, role);
-}
-
-TorCircuit focusTestCircuit(const QString &id)
-{
-    return TorCircuit(id, QStringLiteral("BUILT"),
-                      {focusTestHop(QStringLiteral("Guard") + id, TorRelayRole::guard),
-                       focusTestHop(QStringLiteral("Middle") + id, TorRelayRole::middle),
-                       focusTestHop(QStringLiteral("Exit") + id, TorRelayRole::exit)},
-                      QStringLiteral("GENERAL"), std::nullopt);
-}
-
 } // namespace
 
 class tst_MainTorStudioView : public QObject
@@ -408,28 +394,13 @@ private Q_SLOTS:
         QFETCH(QString, pictured);
         using namespace DesignViewsChecks;
         vm().setLanguage(*TaviLanguage::fromRaw(language));
-        TorSettings settings = vm().settings();
-        settings.bridgeMode = TorBridgeMode::obfs4;
-        StudioViewModelProbe::setSettings(vm(), settings);
-        StudioViewModelProbe::setConnectionState(vm(), TorConnectionState::makeConnected());
-        StudioViewModelProbe::setCircuits(vm(), {focusTestCircuit(QStringLiteral("14")), focusTestCircuit(QStringLiteral("15"))});
-        StudioViewModelProbe::setLeakCheckResult(
-            vm(), TorLeakCheckResult(true, QStringLiteral("185.220.101.7"), QStringLiteral("DE"), false,
-                                     QDateTime::fromSecsSinceEpoch(1'700'000'000), QStringLiteral("Exit is a Tor relay.")));
-        StudioViewModelProbe::setLiveDaemonLogs(vm(), {QStringLiteral("[notice] Bootstrapped 100% (done): Done")});
-        vm().setKillSwitchAlertBanner(QStringLiteral("Kill-Switch: Tor stopped unexpectedly; system proxy restored."));
+        StudioViewHarness::showEveryKindOfControl(vm());
         vm().setProperty("selectedTab", selected);
         QCOMPARE(vm().selectedTabRaw(), selected);
         QVERIFY(m_view.openStudio(QSize(980, 650)));
 
-        QStringList expected = tabStops(scene());
-        const TabRound round = tabRound(scene());
-        QCOMPARE(round.withoutRing.join(u'\n'), QString());
-        QCOMPARE(round.outOfSight.join(u'\n'), QString());
-        QStringList reached = round.names;
-        reached.sort();
-        expected.sort();
-        QCOMPARE(reached.join(u'\n'), expected.join(u'\n'));
+        TabRound round;
+        QCOMPARE(fullTabRoundProblems(scene(), round), QString());
         for (const char *each : {"tab_circuitMap", "tab_streamsTraffic", "tab_leakShield", "tab_bridgesLogs"})
             QVERIFY(round.stops.contains(scene().find(each)));
         QVERIFY(round.stops.contains(scene().find("bannerCloseButton")));

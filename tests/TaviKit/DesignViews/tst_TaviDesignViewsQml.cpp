@@ -17,6 +17,7 @@
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -258,6 +259,27 @@ private Q_SLOTS:
         QVERIFY(sheet->width() >= 720 && sheet->height() >= 560);
         sheet->close();
         QTRY_VERIFY(!model.isPresented());
+    }
+
+    // The window the sheet stands over, handed to QML as its transient parent, stays with its
+    // owner: once the sheet has come and gone and the collector has run, with its deletions done,
+    // the window is still there.
+    void sheetLeavesItsHostWindowToItsOwner()
+    {
+        TaviVersionBadgeButtonModel model(QStringLiteral("Quillon"), {QStringLiteral("1.4.2"), QStringLiteral("42")},
+                                          m_logger.get(), QStringLiteral("deepCobalt"), TaviLanguage::en, false, true);
+        SCENE(scene, "TaviVersionBadgeButton {}", (QVariantMap{{"model", QVariant::fromValue(&model)}}));
+        const QPointer<QQuickWindow> host(&scene.window());
+        scene.click("versionBadge");
+        const QPointer<QQuickWindow> sheet = scene.root()->findChild<QQuickWindow *>("versionSheet");
+        QVERIFY(sheet);
+        QCOMPARE(sheet->transientParent(), host.data());
+        model.dismiss();
+        QTRY_VERIFY(!sheet);
+        scene.engine().collectGarbage();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(host);
+        QVERIFY(host->isVisible());
     }
 
     void languageControls()

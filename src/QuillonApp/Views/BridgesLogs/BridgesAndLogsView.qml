@@ -70,18 +70,20 @@ Item {
                 columnSpacing: 8
                 rowSpacing: 8
 
+                // By count: a choice rebuilds the card's tiles, and the tiles stay, so the chosen
+                // one keeps the keyboard focus.
                 Repeater {
-                    model: backend.bridges.modeTiles
+                    model: backend.bridges.modeTiles.length
 
                     BridgeModeTile {
-                        required property var modelData
-                        tile: modelData
+                        required property int index
+                        tile: backend.bridges.modeTiles[index]
                         accent: root.accent
                         selectedSymbol: backend.bridges.selectedSymbol
                         Layout.fillWidth: true
                         Layout.fillHeight: true
                         Layout.preferredWidth: tileGrid.grid.columnWidth
-                        onClicked: editor.selectedMode = modelData.id
+                        onClicked: editor.selectedMode = tile.id
                     }
                 }
             }

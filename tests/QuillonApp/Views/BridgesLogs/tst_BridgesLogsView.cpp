@@ -19,6 +19,7 @@
 
 #include <QGuiApplication>
 #include <QPalette>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QSet>
 #include <QWheelEvent>
@@ -258,6 +259,45 @@ private Q_SLOTS:
             QVERIFY(tile->width() >= std::min(200, gridWidth));
         }
         QCOMPARE(xs.size(), columns);
+    }
+
+    // Space on a mode tile reached by Tab chooses its mode, and the tile keeps the focus with its
+    // ring: the next Tab goes to the control after it, as it would have before.
+    void spaceOnATileKeepsTheFocus_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("disabled, en") << "disabled" << "en";
+        QTest::newRow("snowflake, tr") << "snowflake" << "tr";
+        QTest::newRow("custom, en") << "custom" << "en";
+    }
+    void spaceOnATileKeepsTheFocus()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, language);
+        using namespace DesignViewsChecks;
+        vm().setLanguage(*TaviLanguage::fromRaw(language));
+        QVERIFY(openStudio(QSize(980, 650)));
+        const TabRound round = tabRound(scene());
+        QPointer<QQuickItem> tile = scene().find("bridgeTile_" + mode);
+        const qsizetype at = round.stops.indexOf(tile.data());
+        QVERIFY(at >= 0 && at + 1 < round.stops.size());
+        QPointer<QQuickItem> next = round.stops.at(at + 1);
+
+        focusStart(scene());
+        for (qsizetype i = 0; i <= at; ++i)
+            tab(scene());
+        QCOMPARE(scene().window().activeFocusItem(), tile.data());
+        QTest::keyClick(&scene().window(), Qt::Key_Space);
+        QVERIFY(scene().settle());
+        QCOMPARE(selectedTiles(), mode);
+        QVERIFY(tile);
+        QCOMPARE(scene().window().activeFocusItem(), tile.data());
+        QCOMPARE(focusRingProblem(tile), QString());
+        QCOMPARE(focusRingSightProblem(tile), QString());
+        QVERIFY(scene().saveScreenshot(QStringLiteral("tile-chosen-by-space-%1-%2").arg(mode, language)).size());
+        QVERIFY(next);
+        QCOMPARE(tab(scene()), next.data());
     }
 
     void languageSwitchKeepsTheEditor()
