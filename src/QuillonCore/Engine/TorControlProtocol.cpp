@@ -489,13 +489,27 @@ QList<TorRelayHop> parseRelayHops(const QString &path)
     return hops;
 }
 
+namespace {
+
+// The circuit records of a circuit-status text, split at blanks: each starts with its id and
+// its status.
+QList<QStringList> circuitRecords(const QString &text)
+{
+    QList<QStringList> records;
+    for (const QString &line : recordLines(text, QStringLiteral("circuit-status"))) {
+        QStringList tokens = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (tokens.size() >= 2 && allNumeric(tokens.first()))
+            records.append(std::move(tokens));
+    }
+    return records;
+}
+
+} // namespace
+
 QList<TorCircuit> parseCircuitStatus(const QString &text)
 {
     QList<TorCircuit> circuits;
-    for (const QString &line : recordLines(text, QStringLiteral("circuit-status"))) {
-        const QStringList tokens = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (tokens.size() < 2 || !allNumeric(tokens.first()))
-            continue;
+    for (const QStringList &tokens : circuitRecords(text)) {
         TorCircuit circuit;
         circuit.id = tokens.at(0);
         circuit.status = tokens.at(1);
@@ -525,10 +539,7 @@ QList<TorCircuit> parseCircuitStatus(const QString &text)
 QList<ConfluxLeg> parseConfluxLegs(const QString &text)
 {
     QList<ConfluxLeg> legs;
-    for (const QString &line : recordLines(text, QStringLiteral("circuit-status"))) {
-        const QStringList tokens = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (tokens.size() < 2 || !allNumeric(tokens.first()))
-            continue;
+    for (const QStringList &tokens : circuitRecords(text)) {
         ConfluxLeg leg;
         leg.circuitID = tokens.first();
         for (const QString &token : tokens.mid(2)) {
