@@ -530,6 +530,16 @@ QHash<qint64, QString> PrivateTorNetwork::exitProcesses() const
     return out;
 }
 
+bool PrivateTorNetwork::setNonExitRelaysPaused(bool paused)
+{
+    bool sent = !m_processes.isEmpty();
+    for (int i = 0; i < m_processes.size() && i < m_nodes.size(); ++i) {
+        if (!m_nodes.at(i).exit)
+            sent = ::kill(pid_t(m_processes.at(i)->processId()), paused ? SIGSTOP : SIGCONT) == 0 && sent;
+    }
+    return sent;
+}
+
 quint16 PrivateTorNetwork::freeLoopbackPort()
 {
     QList<quint16> ports;

@@ -69,6 +69,11 @@ public:
     // The running exits' process IDs with their addresses.
     QHash<qint64, QString> exitProcesses() const;
 
+    // Holds every relay that is not an exit still (SIGSTOP), or lets them go on (SIGCONT): no
+    // circuit can be completed meanwhile, those being built wait. False when a signal could not
+    // be sent.
+    bool setNonExitRelaysPaused(bool paused);
+
     // What a client adds to its configuration to use this network.
     QStringList dirAuthorityLines() const;
     QStringList clientTorrcLines() const;

@@ -1,9 +1,12 @@
 #include "PrivateTorNetworkOrigin.h"
 
 #include "BridgeLoopbackSockets.h"
+#include "QuillonCLIProcess.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QTest>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -13,6 +16,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -78,6 +82,29 @@ void PrivateTorNetworkOrigin::stop()
 QString PrivateTorNetworkOrigin::url(const QString &path) const
 {
     return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path);
+}
+
+QString PrivateTorNetworkOrigin::exitThroughSocks(quint16 socksPort, int limitMs, const QString &isolation) const
+{
+    constexpr qint64 kLongestTryMs = 20000;
+    const QString proxy =
+        (isolation.isEmpty() ? QString() : isolation + QStringLiteral(":x@")) + QStringLiteral("127.0.0.1:%1").arg(socksPort);
+    const QDeadlineTimer deadline(limitMs);
+    while (true) {
+        // Whole seconds for curl, at least one.
+        const qint64 tryMs = std::clamp<qint64>(deadline.remainingTime(), 1000, kLongestTryMs);
+        const QuillonCLIProcess curl = QuillonCLIProcess::run(
+            QStringLiteral("curl"),
+            {QStringLiteral("--silent"), QStringLiteral("--max-time"), QString::number(tryMs / 1000),
+             QStringLiteral("--socks5-hostname"), proxy, url(QStringLiteral("/ip"))},
+            QProcessEnvironment::systemEnvironment(), int(tryMs) + 10000);
+        if (curl.finished && curl.exitCode == 0)
+            return curl.outText();
+        if (deadline.hasExpired())
+            return {};
+        // A refusal comes back at once: not asked again in a tight loop.
+        QTest::qWait(250);
+    }
 }
 
 void PrivateTorNetworkOrigin::setExitProcesses(const QHash<qint64, QString> &addresses)

@@ -46,6 +46,12 @@ public:
     // Reported addresses of the requests served so far, in order.
     QStringList peers() const;
 
+    // The address /ip answers through tor's SOCKS port `socksPort` (curl, at most 20 s a try),
+    // asked again while no answer comes until `limitMs` have passed; empty when none came. A
+    // non-empty `isolation` is sent as the SOCKS user name: tor gives the request a circuit of
+    // its own.
+    QString exitThroughSocks(quint16 socksPort, int limitMs, const QString &isolation = QString()) const;
+
     static QByteArray greeting() { return QByteArrayLiteral("hello from the private network\n"); }
 
 private:

@@ -43,7 +43,8 @@ CircuitTopologyCard CircuitTopologyCard::build(const Inputs &in)
 {
     const TaviLanguage lang = in.language;
     const QList<TorCircuit> built = StudioCircuitSelection::builtCircuits(in.circuits);
-    const std::optional<TorCircuit> drawn = StudioCircuitSelection::featuredCircuit(in.circuits, in.selectedCircuitID);
+    const std::optional<TorCircuit> drawn = StudioCircuitSelection::featuredCircuit(
+        in.circuits, {in.selectedCircuitID, in.settings.exitCountryCode, in.hopCountries});
     const bool connected = in.state.isConnected();
 
     CircuitTopologyCard card;

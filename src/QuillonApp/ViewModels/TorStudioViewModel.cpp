@@ -117,10 +117,14 @@ void TorStudioViewModel::setKillSwitchAlertBanner(const std::optional<QString> &
 
 void TorStudioViewModel::setSettings(const TorSettings &settings)
 {
+    const std::optional<TorCircuit> featuredBefore = featuredCircuit();
     if (!changeValue(m_settings, settings))
         return;
     Q_EMIT settingsChanged();
     Q_EMIT menuBarCompactLabelChanged();
+    // The exit country chosen decides which circuit the map draws.
+    if (featuredCircuit() != featuredBefore)
+        Q_EMIT featuredCircuitChanged();
 }
 
 void TorStudioViewModel::setConnectionState(const TorConnectionState &state)
@@ -285,8 +289,13 @@ void TorStudioViewModel::setAppliedPorts(const std::optional<StudioPorts> &ports
 
 void TorStudioViewModel::setHopCountries(const StudioHopCountry::Map &countries)
 {
-    if (changeValue(m_hopCountries, countries))
-        Q_EMIT hopCountriesChanged();
+    const std::optional<TorCircuit> featuredBefore = featuredCircuit();
+    if (!changeValue(m_hopCountries, countries))
+        return;
+    Q_EMIT hopCountriesChanged();
+    // So do the exit relays' countries.
+    if (featuredCircuit() != featuredBefore)
+        Q_EMIT featuredCircuitChanged();
 }
 
 void TorStudioViewModel::setUnreadableSettingsFile(const std::optional<StudioSettingsStore::UnreadableFile> &file)
@@ -348,7 +357,8 @@ QList<TorCircuit> TorStudioViewModel::builtCircuits() const
 
 std::optional<TorCircuit> TorStudioViewModel::featuredCircuit() const
 {
-    return StudioCircuitSelection::featuredCircuit(m_circuits, m_selectedCircuitID);
+    return StudioCircuitSelection::featuredCircuit(m_circuits,
+                                                   {m_selectedCircuitID, m_settings.exitCountryCode, m_hopCountries});
 }
 
 TorExitCountry TorStudioViewModel::currentExitCountry() const

@@ -27,6 +27,7 @@
 #include "TaviKit/Utilities/TaviProcessCancellation.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -52,7 +53,8 @@ class TaviAppLogger;
 //   Every published value is a Q_PROPERTY with its own NOTIFY signal, emitted only when the
 //   value changed. Derived values notify with their sources: builtCircuits with
 //   circuitsChanged; currentExitCountry and appProfiles with settingsChanged; featuredCircuit
-//   with featuredCircuitChanged (sent with circuitsChanged and selectedCircuitIDChanged);
+//   with featuredCircuitChanged (sent with circuitsChanged and selectedCircuitIDChanged, and
+//   with settingsChanged and hopCountriesChanged when the drawn circuit changes with them);
 //   menuBarCompactLabel with menuBarCompactLabelChanged (sent with connectionStateChanged,
 //   trafficSnapshotChanged, settingsChanged and exitSwitchChanged); exitSwitch with
 //   exitSwitchChanged (also sent with connectionStateChanged); isActive and isConnected with
@@ -756,9 +758,11 @@ private:
     QCoro::Task<> pollControlTelemetryOnce(StudioTask task);
     void publishLiveTile();
     void resetSessionCounters();
-    // Starts a country lookup for every hop fingerprint of `circuits` not looked up yet.
+    // Starts a country lookup for every hop fingerprint of `circuits` not looked up yet, and
+    // again for one whose country was not known when its next try is due.
     void resolveNewHopCountries(const QList<TorCircuit> &circuits);
-    // Relay address, then its GeoIP country, into hopCountries ("??" when tor has no answer).
+    // Relay address, then its GeoIP country, into hopCountries ("??" when tor has no answer; the
+    // relay is asked again later: early in a connection tor may not know it yet).
     QCoro::Task<> resolveHopCountry(StudioTask task, QString fingerprint);
 
     StudioCancellation m_pollingCancellation;
@@ -767,6 +771,14 @@ private:
     std::optional<QDateTime> m_lastTrafficTimestamp;
     // Fingerprints whose country lookup has started.
     QSet<QString> m_hopCountryLookups;
+    // Relays whose country is not known (yet): when to ask again (none while asking) and the
+    // pause that led there, doubled after each further unknown answer.
+    struct HopCountryRetry
+    {
+        std::optional<QDateTime> due;
+        double pauseSeconds = 0;
+    };
+    QHash<QString, HopCountryRetry> m_hopCountryRetries;
 
     // MARK: Homebrew installer and clipboard (TorStudioViewModelInstaller.cpp)
 

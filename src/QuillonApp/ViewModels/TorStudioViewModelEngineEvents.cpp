@@ -157,4 +157,5 @@ void TorStudioViewModel::clearCircuitMap()
     setSelectedCircuitID(std::nullopt);
     setHopCountries({});
     m_hopCountryLookups.clear();
+    m_hopCountryRetries.clear();
 }

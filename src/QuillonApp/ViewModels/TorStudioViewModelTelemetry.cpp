@@ -22,6 +22,10 @@ constexpr double kReattachLongestPauseSeconds = 2.4;
 // A shorter time between two samples is counted as this long.
 constexpr double kShortestRateIntervalSeconds = 0.25;
 constexpr qsizetype kTrafficHistoryLength = 60;
+// A relay whose country is not known is asked again after this pause, doubled after each
+// further unknown answer up to the longest.
+constexpr double kHopCountryFirstRetrySeconds = 3.0;
+constexpr double kHopCountryLongestRetrySeconds = 300.0;
 
 // Bytes per second from the growth of a counter; a counter that went down (a restarted daemon,
 // the zeros of a refused request) gives 0.
@@ -145,10 +149,17 @@ QCoro::Task<> TorStudioViewModel::pollControlTelemetryOnce(StudioTask task)
 
 void TorStudioViewModel::resolveNewHopCountries(const QList<TorCircuit> &circuits)
 {
+    const QDateTime now = m_clock.now();
     for (const TorCircuit &circuit : circuits) {
         for (const TorRelayHop &hop : circuit.hops) {
-            if (hop.fingerprint.isEmpty() || m_hopCountryLookups.contains(hop.fingerprint))
+            if (hop.fingerprint.isEmpty())
                 continue;
+            if (m_hopCountryLookups.contains(hop.fingerprint)) {
+                const auto retry = m_hopCountryRetries.find(hop.fingerprint);
+                if (retry == m_hopCountryRetries.end() || !retry->due || *retry->due > now)
+                    continue;
+                retry->due.reset();
+            }
             m_hopCountryLookups.insert(hop.fingerprint);
             resolveHopCountry(connectionTask(), hop.fingerprint);
         }
@@ -168,9 +179,21 @@ QCoro::Task<> TorStudioViewModel::resolveHopCountry(StudioTask task, QString fin
     }
     if (task.stale()) {
         // A lookup cut off by the end of its connection is made again on the next one.
-        if (task.viewModel())
+        if (task.viewModel()) {
             m_hopCountryLookups.remove(fingerprint);
+            m_hopCountryRetries.remove(fingerprint);
+        }
         co_return;
+    }
+    const QString shown = StudioHopCountry::fromCode(code.value_or(QString())).code;
+    if (shown == StudioHopCountry::unknownCode) {
+        HopCountryRetry &retry = m_hopCountryRetries[fingerprint];
+        retry.pauseSeconds = retry.pauseSeconds > 0
+            ? std::min(retry.pauseSeconds * 2, kHopCountryLongestRetrySeconds)
+            : kHopCountryFirstRetrySeconds;
+        retry.due = m_clock.now().addMSecs(qint64(retry.pauseSeconds * 1000));
+    } else {
+        m_hopCountryRetries.remove(fingerprint);
     }
     StudioHopCountry::Map countries = m_hopCountries;
     countries.insert(fingerprint, code.value_or(StudioHopCountry::unknownCode));

@@ -1,9 +1,12 @@
 #include "QuillonCore/Engine/TorControlClient.h"
 
+#include "QuillonCore/Engine/TorConfigGenerator.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QHostAddress>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -467,6 +470,47 @@ QCoro::Task<> TorControlClient::setExitCountry(QString code, bool strictNodes)
     const ControlReply reply = co_await runCommand(command, commandTimeoutSeconds);
     if (!reply.isSuccess())
         throw TorControlClientError::commandFailed(reply.statusCode, reply.rawText);
+    // With AUTO every exit is allowed, the one such a set keeps too.
+    if (TorConfigGenerator::normalizedExitCountryCode(code) != QLatin1String("AUTO"))
+        co_await closeConfluxSetsBuiltBeforeTheChange();
+}
+
+QCoro::Task<QList<TorControlProtocol::ConfluxLeg>> TorControlClient::fetchConfluxLegs()
+{
+    const ControlReply reply = co_await runCommand(getInfo("circuit-status"), commandTimeoutSeconds);
+    if (!reply.isSuccess())
+        co_return QList<TorControlProtocol::ConfluxLeg>();
+    co_return TorControlProtocol::parseConfluxLegs(reply.rawText);
+}
+
+QCoro::Task<> TorControlClient::closeConfluxSetsBuiltBeforeTheChange()
+{
+    try {
+        QList<TorControlProtocol::ConfluxLeg> legs = co_await fetchConfluxLegs();
+        // A set still being built right after the change was begun before it (or, rarely, a
+        // moment after it: closing that one only costs tor a new set).
+        QSet<QString> stale;
+        for (const TorControlProtocol::ConfluxLeg &leg : legs) {
+            if (!leg.linked)
+                stale.insert(leg.setID);
+        }
+        for (int round = 0; round < maximumConfluxCloseRounds && !stale.isEmpty(); ++round) {
+            QStringList closing;
+            for (const TorControlProtocol::ConfluxLeg &leg : legs) {
+                if (stale.contains(leg.setID))
+                    closing << leg.circuitID;
+            }
+            if (closing.isEmpty())
+                break;
+            // Closing one leg while another of its set lives makes tor build it again (through
+            // the same exit), until the set has used up its tries.
+            for (const QString &circuitID : closing)
+                co_await runCommand(TorControlProtocol::formatCloseCircuit(circuitID), commandTimeoutSeconds);
+            legs = co_await fetchConfluxLegs();
+        }
+    } catch (const TorControlClientError &) {
+        // tor has the new exit; what it did not answer here stays as tor left it.
+    }
 }
 
 QCoro::Task<std::optional<QString>> TorControlClient::fetchRelayAddress(QString fingerprint)

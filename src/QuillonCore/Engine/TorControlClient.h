@@ -105,7 +105,16 @@ public:
     // These two throw commandFailed on a refused command.
     QCoro::Task<> signalNewIdentity();
     // An invalid code throws TorConfigValidationError before anything is sent.
+    //
+    // Once tor has taken an exit country (not AUTO), the conflux sets it was still building are
+    // closed: tor drops the legs of such a set at the change, but builds each one again through
+    // the exit the set had, so the set would link through the old exit and take new streams
+    // there (tor checks ExitNodes when it picks an exit, not when it attaches a stream). What
+    // tor lists as still being built right after the change is closed, and again while new
+    // legs of those sets come up, at most `maximumConfluxCloseRounds` times. Only the SETCONF
+    // can fail the call; the closing is done as far as tor answers.
     QCoro::Task<> setExitCountry(QString code, bool strictNodes);
+    static constexpr int maximumConfluxCloseRounds = 8;
 
     // A relay's IPv4 address from "GETINFO ns/id/<fingerprint>" (its consensus entry); nothing
     // on a refused command or an entry without one. The fingerprint may carry its "$" and a
@@ -136,6 +145,10 @@ private:
     QCoro::Task<TorControlProtocol::ControlReply> exchange(QString command, double timeoutSeconds);
     QCoro::Task<> authenticate(QByteArray cookie, double timeoutSeconds);
     QCoro::Task<> takeOwnership(double timeoutSeconds);
+    // The conflux legs tor lists now (none on a refused command).
+    QCoro::Task<QList<TorControlProtocol::ConfluxLeg>> fetchConfluxLegs();
+    // After an exit change: closes the conflux sets still being built (see setExitCountry).
+    QCoro::Task<> closeConfluxSetsBuiltBeforeTheChange();
     // The next whole reply from the connection's bytes, after dropping the
     // replies still owed to earlier commands; std::nullopt while none is
     // whole. Throws for our own reply when it outgrows the cap.

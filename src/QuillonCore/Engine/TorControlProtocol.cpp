@@ -226,6 +226,15 @@ QString formatSetExitCountry(const QString &code, bool strictNodes)
         + (strictNodes ? QLatin1Char('1') : QLatin1Char('0')) + kCRLF;
 }
 
+QString formatCloseCircuit(const QString &circuitID)
+{
+    const bool digits = std::all_of(circuitID.cbegin(), circuitID.cend(),
+                                    [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    if (circuitID.isEmpty() || !digits)
+        throw TorControlClientError::invalidCommand(QStringLiteral("CLOSECIRCUIT ") + circuitID);
+    return QStringLiteral("CLOSECIRCUIT ") + circuitID + kCRLF;
+}
+
 QString formatProtocolInfo()
 {
     return QStringLiteral("PROTOCOLINFO 1") + kCRLF;
@@ -480,13 +489,27 @@ QList<TorRelayHop> parseRelayHops(const QString &path)
     return hops;
 }
 
+namespace {
+
+// The circuit records of a circuit-status text, split at blanks: each starts with its id and
+// its status.
+QList<QStringList> circuitRecords(const QString &text)
+{
+    QList<QStringList> records;
+    for (const QString &line : recordLines(text, QStringLiteral("circuit-status"))) {
+        QStringList tokens = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (tokens.size() >= 2 && allNumeric(tokens.first()))
+            records.append(std::move(tokens));
+    }
+    return records;
+}
+
+} // namespace
+
 QList<TorCircuit> parseCircuitStatus(const QString &text)
 {
     QList<TorCircuit> circuits;
-    for (const QString &line : recordLines(text, QStringLiteral("circuit-status"))) {
-        const QStringList tokens = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (tokens.size() < 2 || !allNumeric(tokens.first()))
-            continue;
+    for (const QStringList &tokens : circuitRecords(text)) {
         TorCircuit circuit;
         circuit.id = tokens.at(0);
         circuit.status = tokens.at(1);
@@ -511,6 +534,24 @@ QList<TorCircuit> parseCircuitStatus(const QString &text)
         circuits.append(circuit);
     }
     return circuits;
+}
+
+QList<ConfluxLeg> parseConfluxLegs(const QString &text)
+{
+    QList<ConfluxLeg> legs;
+    for (const QStringList &tokens : circuitRecords(text)) {
+        ConfluxLeg leg;
+        leg.circuitID = tokens.first();
+        for (const QString &token : tokens.mid(2)) {
+            if (token.startsWith(QLatin1String("CONFLUX_ID=")))
+                leg.setID = token.mid(11);
+            else if (token == QLatin1String("PURPOSE=CONFLUX_LINKED"))
+                leg.linked = true;
+        }
+        if (!leg.setID.isEmpty())
+            legs.append(leg);
+    }
+    return legs;
 }
 
 QList<TorStream> parseStreamStatus(const QString &text)

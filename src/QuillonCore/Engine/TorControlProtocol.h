@@ -31,6 +31,16 @@ struct ControlReply
     }
 };
 
+// A circuit of a conflux set as "GETINFO circuit-status" lists it (CONFLUX_ID=).
+struct ConfluxLeg
+{
+    QString circuitID;
+    QString setID;
+    bool linked = false; // PURPOSE=CONFLUX_LINKED; otherwise the set is still being built
+
+    bool operator==(const ConfluxLeg &other) const = default;
+};
+
 // The daemon's bootstrap progress.
 struct BootstrapStatus
 {
@@ -66,6 +76,8 @@ QString formatSignal(const QString &name);
 // for AUTO. Throws TorConfigValidationError::invalidExitCountryCode with the
 // code as passed.
 QString formatSetExitCountry(const QString &code, bool strictNodes);
+// "CLOSECIRCUIT " and the id. Throws invalidCommand for an id that is not a run of digits.
+QString formatCloseCircuit(const QString &circuitID);
 
 // SAFECOOKIE authentication: the client proves it can read the cookie, and
 // the daemon proves it too before the client sends anything derived from it.
@@ -141,6 +153,8 @@ private:
 // line ("Bootstrapped 45% (loading): Loading data").
 std::optional<BootstrapStatus> parseBootstrapPhase(const QString &text);
 QList<TorCircuit> parseCircuitStatus(const QString &text);
+// The circuits of a circuit-status text that belong to a conflux set, in order.
+QList<ConfluxLeg> parseConfluxLegs(const QString &text);
 // One circuit path: "$FP~nick,$FP=nick,$FP".
 QList<TorRelayHop> parseRelayHops(const QString &path);
 QList<TorStream> parseStreamStatus(const QString &text);

@@ -31,7 +31,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QHash>
 #include <QProcess>
 #include <QQuickWidget>
 #include <QScopeGuard>
@@ -127,17 +126,12 @@ private Q_SLOTS:
     void mapShowsThreeLitHopsWithTheirCountries()
     {
         selectTab(QStringLiteral("circuitMap"));
-        QHash<QString, QString> countryOf; // fingerprint → GeoIP country
-        for (const PrivateTorNetwork::Node &node : m_network.nodes())
-            countryOf.insert(node.fingerprint.toUpper(), node.country);
         const auto hopsShown = [&] {
             const std::optional<TorCircuit> featured = vm().featuredCircuit();
             if (!featured || !featured->isBuilt() || featured->hops.size() != 3)
                 return false;
             for (int n = 0; n < 3; ++n) {
-                const QString fingerprint = featured->hops.at(n).fingerprint.mid(
-                    featured->hops.at(n).fingerprint.startsWith(QLatin1Char('$')) ? 1 : 0).toUpper();
-                const QString expected = countryOf.value(fingerprint);
+                const QString expected = nodeCountry(featured->hops.at(n).fingerprint);
                 if (expected.isEmpty() || !hopShows(n, expected))
                     return false;
             }
@@ -184,7 +178,8 @@ private Q_SLOTS:
             next = stream.circuitId;
             return next != m_firstCircuit;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(nextStreamMoved(), kStepLimitMs);
+        // Each try takes seconds: the limit counts time, not tries.
+        QVERIFY(QTest::qWaitFor(nextStreamMoved, kStepLimitMs));
         qInfo("stream moved from circuit %s to %s", qPrintable(m_firstCircuit), qPrintable(next));
         selectTab(QStringLiteral("streamsTraffic"));
         shoot(QStringLiteral("05-next-stream-new-circuit"));
@@ -199,18 +194,23 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(vm().settings().exitCountryCode, QStringLiteral("DE"), kStepLimitMs);
         QTRY_VERIFY_WITH_TIMEOUT(getconf(QStringLiteral("ExitNodes")).contains(QStringLiteral("{DE}")), kStepLimitMs);
         QCOMPARE(TorSettingsStore(productDirectory()).load().exitCountryCode, QStringLiteral("DE"));
-        QTRY_COMPARE_WITH_TIMEOUT(fetchThroughSocks(QStringLiteral("/ip")), m_network.exitAddress(QStringLiteral("DE")),
-                                  kStepLimitMs);
+        QCOMPARE(m_origin.exitThroughSocks(m_settings.socksPort, kStepLimitMs), m_network.exitAddress(QStringLiteral("DE")));
+        QTRY_VERIFY_WITH_TIMEOUT(mapDrawsExitIn(QStringLiteral("DE")), kStepLimitMs);
         shoot(QStringLiteral("06-exit-DE"));
     }
 
     // The command-line tool changes the exit while tor cannot answer (stopped for a moment): it
     // saves NL without applying it. On the suite's signal the Studio reads the file again and
     // switches tor live; the NL tile is checked only once tor has it, and the next request
-    // leaves through the Dutch exit.
+    // leaves through the Dutch exit. A transfer begun through the German exit goes on meanwhile
+    // (tor keeps its circuit for it): the map draws a circuit through the Dutch exit all the same.
     void exitCountryFromTheCommandLineReachesTor()
     {
         selectTab(QStringLiteral("circuitMap"));
+        // It outlasts the step: the map may not wait for its circuit to go.
+        SlowTransfer throughGermany(curlThroughSocks(QStringLiteral("/slow?s=300"), 300));
+        QTRY_VERIFY_WITH_TIMEOUT(!newOriginStream().circuitId.isEmpty(), kStepLimitMs);
+        m_seenStreams << newOriginStream().id;
         const QList<qint64> tor = processesWithArgument(runtimePaths().torrcFile);
         QCOMPARE(tor.size(), 1);
         const auto pid = pid_t(tor.first());
@@ -228,8 +228,14 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(tileSelected(QStringLiteral("NL")), kStepLimitMs);
         QVERIFY(!tileSelected(QStringLiteral("DE")));
         QCOMPARE(TorSettingsStore(productDirectory()).load().exitCountryCode, QStringLiteral("NL"));
-        QTRY_COMPARE_WITH_TIMEOUT(fetchThroughSocks(QStringLiteral("/ip")), m_network.exitAddress(QStringLiteral("NL")),
-                                  kStepLimitMs);
+        QCOMPARE(m_origin.exitThroughSocks(m_settings.socksPort, kStepLimitMs), m_network.exitAddress(QStringLiteral("NL")));
+        // The map draws a circuit through the Dutch exit, not one left over from the German one,
+        // from the moment tor lists one whose exit's country is known.
+        QTRY_VERIFY_WITH_TIMEOUT(listsExitIn(QStringLiteral("NL")), kStepLimitMs);
+        const std::optional<TorCircuit> featured = vm().featuredCircuit();
+        QVERIFY(featured && featured->exitHop());
+        QCOMPARE(nodeCountry(featured->exitHop()->fingerprint), QStringLiteral("NL"));
+        QTRY_VERIFY_WITH_TIMEOUT(mapDrawsExitIn(QStringLiteral("NL")), kStepLimitMs);
         shoot(QStringLiteral("06b-exit-NL-from-the-command-line"));
     }
 
@@ -401,6 +407,40 @@ private:
             && StudioWindowDriver::texts(m_window.find(QStringLiteral("hopCountry_%1").arg(n))).join(' ').contains(country);
     }
 
+    // The GeoIP country of the network's relay with `fingerprint` (with or without its "$").
+    QString nodeCountry(const QString &fingerprint) const
+    {
+        const QString bare = fingerprint.mid(fingerprint.startsWith(QLatin1Char('$')) ? 1 : 0);
+        for (const PrivateTorNetwork::Node &node : m_network.nodes()) {
+            if (node.fingerprint.compare(bare, Qt::CaseInsensitive) == 0)
+                return node.country;
+        }
+        return {};
+    }
+
+    // The view model lists a built circuit that can carry streams through the network's exit in
+    // `country`, and knows that exit's country.
+    bool listsExitIn(const QString &country) const
+    {
+        for (const TorCircuit &circuit : vm().circuits()) {
+            const std::optional<TorRelayHop> exit = circuit.exitHop();
+            if (circuit.isBuilt() && circuit.hops.size() == 3 && exit && nodeCountry(exit->fingerprint) == country
+                && (circuit.purpose == QLatin1String("GENERAL") || circuit.purpose == QLatin1String("CONFLUX_LINKED"))
+                && StudioHopCountry::lookup(vm().hopCountries(), exit->fingerprint).code == country)
+                return true;
+        }
+        return false;
+    }
+
+    // The map draws a built circuit whose exit relay is the network's exit in `country`, and its
+    // exit card shows that country.
+    bool mapDrawsExitIn(const QString &country)
+    {
+        const std::optional<TorCircuit> featured = vm().featuredCircuit();
+        const std::optional<TorRelayHop> exit = featured && featured->isBuilt() ? featured->exitHop() : std::nullopt;
+        return exit && nodeCountry(exit->fingerprint) == country && hopShows(2, country);
+    }
+
     // The streams list shows a row for the stream to `target`.
     bool streamListed(const QString &target)
     {
@@ -428,19 +468,10 @@ private:
         return {};
     }
 
-    QStringList curlThroughSocks(const QString &path) const
+    QStringList curlThroughSocks(const QString &path, int maxSeconds = 60) const
     {
-        return {QStringLiteral("--silent"), QStringLiteral("--show-error"), QStringLiteral("--max-time"), QStringLiteral("60"),
+        return {QStringLiteral("--silent"), QStringLiteral("--show-error"), QStringLiteral("--max-time"), QString::number(maxSeconds),
                 QStringLiteral("--socks5-hostname"), QStringLiteral("127.0.0.1:%1").arg(m_settings.socksPort), m_origin.url(path)};
-    }
-
-    // One request with a short limit of its own, for use inside a QTRY loop.
-    QString fetchThroughSocks(const QString &path) const
-    {
-        QStringList arguments = curlThroughSocks(path);
-        arguments[arguments.indexOf(QStringLiteral("--max-time")) + 1] = QStringLiteral("20");
-        const auto curl = QuillonCLIProcess::run(QStringLiteral("curl"), arguments);
-        return curl.exitCode == 0 ? curl.outText() : QString();
     }
 
     QString getconf(const QString &key) const

@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -126,7 +127,10 @@ private slots:
         client.disconnect();
     }
 
-    // country updates the settings, the running daemon and tells Quillon.
+    // country updates the settings, the running daemon and tells Quillon. New streams leave
+    // through the new exit at once, also when tor was building conflux sets for the previous
+    // one as the exit changed (tor builds their legs again through the exit they had): the
+    // relays that are not exits are held still meanwhile, so such sets are on their way.
     void countrySwitchesExitLive()
     {
         int posted = 0;
@@ -134,14 +138,34 @@ private slots:
                                                                           [&posted](const std::optional<QString> &) { ++posted; });
         const auto removeObserver = qScopeGuard([token] { TaviDistributedNotificationCenter::removeObserver(token); });
 
-        auto run = QuillonCLIProcess::quillon({QStringLiteral("country"), QStringLiteral("de")}, m_processEnv);
+        // The Dutch exit first; tor begins new conflux sets for it, which cannot be finished.
+        QVERIFY(m_network.setNonExitRelaysPaused(true));
+        auto resume = qScopeGuard([this] { m_network.setNonExitRelaysPaused(false); });
+        auto run = QuillonCLIProcess::quillon({QStringLiteral("country"), QStringLiteral("nl")}, m_processEnv);
+        QCOMPARE(run.exitCode, 0);
+        TorControlClient client;
+        taviWaitFor(client.connect(int(m_settings.controlPort), cookie(), 5.0));
+        QSet<QString> buildingForNL;
+        QVERIFY2(QTest::qWaitFor([&] { return !(buildingForNL = confluxSets(client, false)).isEmpty(); }, 60000),
+                 "tor began no conflux set");
+
+        run = QuillonCLIProcess::quillon({QStringLiteral("country"), QStringLiteral("de")}, m_processEnv);
+        resume.dismiss();
+        QVERIFY(m_network.setNonExitRelaysPaused(false));
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.outText(), QStringLiteral("Tor exit country set to DE (Germany) [applied live].\n"));
         QCOMPARE(TorSettingsStore().load().exitCountryCode, QStringLiteral("DE"));
-        QTRY_COMPARE_WITH_TIMEOUT(posted, 1, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(posted, 2, 60000);
         QVERIFY(getconf(QStringLiteral("ExitNodes")).contains(QStringLiteral("{DE}")));
-        // New streams leave through the German exit.
-        QTRY_COMPARE_WITH_TIMEOUT(fetchThroughSocks(QStringLiteral("/ip")), m_network.exitAddress(QStringLiteral("DE")), 30000);
+        // Every new stream leaves through the German exit, each on a circuit of its own, and no
+        // set begun for the Dutch exit links up.
+        for (int stream = 0; stream < 6; ++stream) {
+            QCOMPARE(m_origin.exitThroughSocks(m_settings.socksPort, 60000, QStringLiteral("after-switch-%1").arg(stream)),
+                     m_network.exitAddress(QStringLiteral("DE")));
+        }
+        const QSet<QString> linked = confluxSets(client, true);
+        QVERIFY2(!linked.intersects(buildingForNL), qPrintable(QStringList(linked.cbegin(), linked.cend()).join(' ')));
+        client.disconnect();
 
         // A bad code changes nothing, neither on disk nor in the daemon.
         run = QuillonCLIProcess::quillon({QStringLiteral("country"), QStringLiteral("deu"), QStringLiteral("--json")}, m_processEnv);
@@ -299,6 +323,18 @@ private:
     {
         const auto curl = QuillonCLIProcess::run(QStringLiteral("curl"), curlThroughSocks(path));
         return curl.exitCode == 0 ? curl.outText() : QString();
+    }
+
+    // The conflux sets tor lists as linked, or as being built.
+    static QSet<QString> confluxSets(TorControlClient &client, bool linked)
+    {
+        const auto reply = taviWaitFor(client.sendCommand(QStringLiteral("GETINFO circuit-status"), 4.0));
+        QSet<QString> sets;
+        for (const TorControlProtocol::ConfluxLeg &leg : TorControlProtocol::parseConfluxLegs(reply.rawText)) {
+            if (leg.linked == linked)
+                sets.insert(leg.setID);
+        }
+        return sets;
     }
 
     static bool hasThreeHopGeneralCircuit(TorControlClient &client)

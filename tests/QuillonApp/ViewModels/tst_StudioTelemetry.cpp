@@ -461,7 +461,8 @@ private Q_SLOTS:
                              "Connection closed before the reply was complete"});
     }
 
-    // Each relay's country is asked for once: its address, then the address's country.
+    // Each relay's country is asked for once: its address, then the address's country (one tor
+    // cannot place is asked again only once its pause is over, see below).
     void oneCountryLookupPerFingerprint()
     {
         LiveTelemetry live;
@@ -492,6 +493,57 @@ private Q_SLOTS:
         QCOMPARE(live.tor.commandCount("GETINFO ip-to-country/198.51.100.4"), 1);
         QCOMPARE(live.tor.lookupCount(), 8);
         QCOMPARE(StudioHopCountry::lookup(vm.hopCountries(), kFingerprintA).code, QString("DE"));
+    }
+
+    // A relay tor cannot place yet (early in a connection it may have no consensus entry or no
+    // GeoIP answer for it) is asked again at a later poll once its pause is over, the pause
+    // doubling while the answer stays unknown, until its country is known.
+    void unknownCountryIsAskedAgainLater_data()
+    {
+        QTest::addColumn<bool>("addressKnown"); // tor had the address but could not place it
+        QTest::newRow("no consensus entry yet") << false;
+        QTest::newRow("GeoIP could not place it yet") << true;
+    }
+    void unknownCountryIsAskedAgainLater()
+    {
+        QFETCH(bool, addressKnown);
+        LiveTelemetry live;
+        TorStudioViewModel &vm = *live.vm;
+        const QString bare = kFingerprintA.mid(1);
+        const QString ask = "GETINFO ns/id/" + bare;
+        if (addressKnown)
+            live.tor.addresses = {{bare, "198.51.100.1"}};
+        live.tor.circuitLines = {"7 BUILT " + kFingerprintA + "~a"};
+        const StudioHopCountry::Map unknown{{kFingerprintA, "??"}};
+        // A poll at a virtual time. The control connection runs its commands in turn, so each
+        // further poll waits behind the lookup steps already asked for: after two more, a lookup
+        // the first one started (address, then country) has its answer.
+        const auto pollAfter = [&](double seconds) {
+            live.f.clock.advanceSeconds(seconds);
+            for (int poll = 0; poll < 3; ++poll)
+                live.poll();
+        };
+
+        pollAfter(0);
+        QTRY_COMPARE_WITH_TIMEOUT(vm.hopCountries(), unknown, 60000);
+        QCOMPARE(live.tor.commandCount(ask), 1);
+        pollAfter(2.9);
+        QCOMPARE(live.tor.commandCount(ask), 1);
+        pollAfter(0.1);
+        QTRY_COMPARE_WITH_TIMEOUT(live.tor.commandCount(ask), 2, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(vm.hopCountries(), unknown, 60000);
+        pollAfter(5.9); // twice the pause now
+        QCOMPARE(live.tor.commandCount(ask), 2);
+
+        live.tor.addresses = {{bare, "198.51.100.1"}};
+        live.tor.countries = {{"198.51.100.1", "de"}};
+        pollAfter(0.1);
+        QTRY_COMPARE_WITH_TIMEOUT(vm.hopCountries(), (StudioHopCountry::Map{{kFingerprintA, "de"}}), 60000);
+        QCOMPARE(live.tor.commandCount(ask), 3);
+        QCOMPARE(StudioHopCountry::lookup(vm.hopCountries(), kFingerprintA).code, QString("DE"));
+        // Known: not asked again.
+        pollAfter(600);
+        QCOMPARE(live.tor.commandCount(ask), 3);
     }
 
     // MARK: The loop

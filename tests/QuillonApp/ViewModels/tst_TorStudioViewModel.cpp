@@ -456,6 +456,38 @@ private Q_SLOTS:
         QCOMPARE(featuredChanges.count(), int(!circuits.isEmpty()) + int(!selected.isEmpty()));
     }
 
+    // The drawn circuit follows the chosen exit country and the exits' countries as they become
+    // known: a leftover circuit through the previous exit stands back once the new one's is known.
+    void featuredCircuitFollowsTheChosenCountry()
+    {
+        StudioViewModelFixture f;
+        TorStudioViewModel &vm = f.make();
+        TorCircuit previous = circuit("1", "BUILT", 3, "CONFLUX_LINKED");
+        previous.timeCreated = "2026-03-01T12:05:00";
+        TorCircuit chosen = circuit("2", "BUILT", 3, "CONFLUX_LINKED");
+        chosen.timeCreated = "2026-03-01T12:00:00";
+        TorSettings settings = vm.settings();
+        settings.exitCountryCode = "NL";
+        StudioViewModelProbe::setSettings(vm, settings);
+        StudioViewModelProbe::setCircuits(vm, {previous, chosen});
+        QCOMPARE(vm.featuredCircuit()->id, QString("1")); // no country known yet: the newest
+
+        QSignalSpy featuredChanges(&vm, &TorStudioViewModel::featuredCircuitChanged);
+        StudioViewModelProbe::setHopCountries(vm, {{previous.exitHop()->fingerprint, "de"}});
+        QCOMPARE(featuredChanges.count(), 0); // the drawn circuit stays
+        StudioViewModelProbe::setHopCountries(vm, {{previous.exitHop()->fingerprint, "de"}, {chosen.exitHop()->fingerprint, "nl"}});
+        QCOMPARE(featuredChanges.count(), 1);
+        QCOMPARE(vm.featuredCircuit()->id, QString("2"));
+
+        settings.exitCountryCode = "AUTO";
+        StudioViewModelProbe::setSettings(vm, settings);
+        QCOMPARE(featuredChanges.count(), 2);
+        QCOMPARE(vm.featuredCircuit()->id, QString("1"));
+        settings.strictExitNodes = !settings.strictExitNodes;
+        StudioViewModelProbe::setSettings(vm, settings);
+        QCOMPARE(featuredChanges.count(), 2);
+    }
+
     void builtCircuitsAcceptAnyCase()
     {
         StudioViewModelFixture f;

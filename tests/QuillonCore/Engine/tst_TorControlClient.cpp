@@ -51,6 +51,59 @@ struct Fixture
     void attach() { taviWaitFor(client.connect(server.port(), cookieFile, 3.0)); }
 };
 
+// Tor's circuits as an exit change leaves them, and what tor does when a conflux leg closes: a
+// leg of a set still being built is built again (through the exit the set had) while another leg
+// of the set lives and the set has tries left.
+class ConfluxPool
+{
+public:
+    struct Circuit
+    {
+        QString id;
+        QString line; // without the id
+        QString set;  // conflux set, or empty
+        bool linked = false;
+    };
+    QList<Circuit> circuits;
+    QHash<QString, int> triesLeft; // per set being built
+    int nextID = 100;
+
+    void add(const QString &id, const QString &line, const QString &set = {}, bool linked = false)
+    {
+        circuits.append(Circuit{id, line, set, linked});
+    }
+
+    std::optional<Reply> answer(const QString &command)
+    {
+        if (command == "GETINFO circuit-status") {
+            QByteArray text = "250+circuit-status=\r\n";
+            for (const Circuit &c : circuits) {
+                text += (c.id + ' ' + c.line).toUtf8();
+                if (!c.set.isEmpty())
+                    text += " CONFLUX_ID=" + c.set.toUtf8();
+                text += "\r\n";
+            }
+            return Reply{{text + ".\r\n250 OK\r\n"}};
+        }
+        if (command.startsWith("CLOSECIRCUIT ")) {
+            const QString id = command.mid(13);
+            const auto found = std::find_if(circuits.begin(), circuits.end(), [&](const Circuit &c) { return c.id == id; });
+            if (found == circuits.end())
+                return Reply{{"552 Unknown circuit \"" + id.toUtf8() + "\"\r\n"}};
+            const Circuit closed = *found;
+            circuits.erase(found);
+            const bool siblings = std::any_of(circuits.cbegin(), circuits.cend(),
+                                              [&](const Circuit &c) { return c.set == closed.set; });
+            if (!closed.set.isEmpty() && !closed.linked && siblings && triesLeft.value(closed.set) > 0) {
+                --triesLeft[closed.set];
+                add(QString::number(nextID++), "LAUNCHED BUILD_FLAGS=NEED_CAPACITY PURPOSE=CONFLUX_UNLINKED", closed.set);
+            }
+            return Reply{};
+        }
+        return std::nullopt;
+    }
+};
+
 } // namespace
 
 class TestTorControlClient : public QObject
@@ -232,6 +285,93 @@ private Q_SLOTS:
                  QStringList({"GETINFO circuit-status", "GETINFO traffic/read traffic/written", "SIGNAL NEWNYM",
                               "SETCONF ExitNodes={DE} StrictNodes=1", "SETCONF ExitNodes= StrictNodes=0",
                               "GETINFO status/bootstrap-phase"}));
+    }
+
+    // After a change of exit country the conflux sets tor was still building are closed (tor
+    // builds their legs again through the old exit); linked sets, ordinary circuits and a change
+    // to AUTO are left to tor.
+    void exitChangeClosesTheConfluxSetsBeingBuilt_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("tries");           // tor's tries left per set being built
+        QTest::addColumn<QStringList>("commands"); // after the SETCONF
+        QTest::addColumn<QStringList>("left");
+        const QString listing = "GETINFO circuit-status";
+        const QStringList all{"20", "21", "31", "32", "40", "50"};
+        const QStringList kept{"20", "21", "40", "50"};
+        QTest::newRow("until tor builds no more legs")
+            << "nl" << 1
+            << QStringList{listing, "CLOSECIRCUIT 31", "CLOSECIRCUIT 32", listing, "CLOSECIRCUIT 100", listing} << kept;
+        QTest::newRow("tor out of tries at once")
+            << "NL" << 0 << QStringList{listing, "CLOSECIRCUIT 31", "CLOSECIRCUIT 32", listing} << kept;
+        QStringList endless{listing};
+        for (int round = 0; round < TorControlClient::maximumConfluxCloseRounds; ++round) {
+            if (round == 0)
+                endless << "CLOSECIRCUIT 31" << "CLOSECIRCUIT 32";
+            else
+                endless << QString("CLOSECIRCUIT %1").arg(98 + 2 * round) << QString("CLOSECIRCUIT %1").arg(99 + 2 * round);
+            endless << listing;
+        }
+        const int last = 100 + 2 * (TorControlClient::maximumConfluxCloseRounds - 1);
+        QTest::newRow("a tor that never stops: a limited number of rounds")
+            << "NL" << 1000 << endless << (kept + QStringList{QString::number(last), QString::number(last + 1)});
+        QTest::newRow("automatic: every exit allowed") << "AUTO" << 1 << QStringList{} << all;
+    }
+
+    void exitChangeClosesTheConfluxSetsBeingBuilt()
+    {
+        QFETCH(QString, code);
+        QFETCH(int, tries);
+        QFETCH(QStringList, commands);
+        QFETCH(QStringList, left);
+        Fixture f;
+        f.attach();
+        ConfluxPool tor;
+        // A linked set carrying streams from before (tor gives it no new ones), a set that was
+        // being built when the exit changed (tor built both legs again at once), a general circuit
+        // and a circuit of the onion-service kind.
+        tor.add("20", "BUILT $A~a,$B~b,$C~c BUILD_FLAGS=NEED_CAPACITY PURPOSE=CONFLUX_LINKED", "LINKEDSET", true);
+        tor.add("21", "BUILT $D~d,$B~b,$C~c BUILD_FLAGS=NEED_CAPACITY PURPOSE=CONFLUX_LINKED", "LINKEDSET", true);
+        tor.add("31", "LAUNCHED BUILD_FLAGS=NEED_CAPACITY PURPOSE=CONFLUX_UNLINKED", "BUILDINGSET");
+        tor.add("32", "EXTENDED $A~a BUILD_FLAGS=NEED_CAPACITY PURPOSE=CONFLUX_UNLINKED", "BUILDINGSET");
+        tor.add("40", "BUILT $A~a,$B~b,$C~c PURPOSE=GENERAL");
+        tor.add("50", "BUILT $A~a,$B~b,$D~d PURPOSE=HS_VANGUARDS");
+        tor.triesLeft.insert("BUILDINGSET", tries);
+        f.server.setResponder([&tor](const QString &command) { return tor.answer(command); });
+
+        taviWaitFor(f.client.setExitCountry(code, false));
+        QVERIFY(f.client.isReady());
+        const QStringList sent = f.server.commands().mid(3);
+        QVERIFY(sent.first().startsWith("SETCONF ExitNodes="));
+        QCOMPARE(sent.mid(1), commands);
+        QStringList ids;
+        for (const ConfluxPool::Circuit &c : tor.circuits)
+            ids << c.id;
+        QCOMPARE(ids, left);
+    }
+
+    // The closing is best effort: a leg gone meanwhile, a refused listing or a connection
+    // lost after tor took the change do not fail the change.
+    void exitChangeClosingNeverFailsTheChange()
+    {
+        Fixture f;
+        f.attach();
+        f.server.enqueue("250 OK\r\n"); // SETCONF
+        f.server.enqueue("250+circuit-status=\r\n7 LAUNCHED PURPOSE=CONFLUX_UNLINKED CONFLUX_ID=S\r\n"
+                         "8 LAUNCHED PURPOSE=CONFLUX_UNLINKED CONFLUX_ID=S\r\n.\r\n250 OK\r\n");
+        f.server.enqueue("552 Unknown circuit \"7\"\r\n");
+        f.server.enqueue("250 OK\r\n");
+        f.server.enqueue("552 Unrecognized key \"circuit-status\"\r\n");
+        taviWaitFor(f.client.setExitCountry("DE", true));
+        QCOMPARE(f.server.commands().mid(3), QStringList({"SETCONF ExitNodes={DE} StrictNodes=1", "GETINFO circuit-status",
+                                                          "CLOSECIRCUIT 7", "CLOSECIRCUIT 8", "GETINFO circuit-status"}));
+
+        f.server.enqueue("250 OK\r\n");
+        Reply cut{{"250+circuit-status=\r\n7 LAUN"}};
+        cut.closeAfter = true;
+        f.server.enqueue(cut);
+        taviWaitFor(f.client.setExitCountry("NL", false));
+        QVERIFY(!f.client.isReady());
     }
 
     void repliesSplitAcrossReads()

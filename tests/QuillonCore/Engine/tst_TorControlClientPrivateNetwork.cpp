@@ -23,17 +23,6 @@ class TestTorControlClientPrivateNetwork : public QObject
     std::unique_ptr<TorEngineTestDaemon> m_tor;
     TorControlClient m_client;
 
-    // The peer address the origin saw for one request through tor.
-    QString fetchThroughTor(const QString &path)
-    {
-        QProcess curl;
-        curl.start("curl", {"--silent", "--show-error", "--max-time", "60", "--socks5-hostname",
-                            QString("127.0.0.1:%1").arg(m_tor->settings().socksPort), m_origin.url(path)});
-        if (!curl.waitForFinished(90000) || curl.exitCode() != 0)
-            return QString();
-        return QString::fromLatin1(curl.readAllStandardOutput());
-    }
-
     bool hasBuiltCircuit()
     {
         const QList<TorCircuit> circuits = taviWaitFor(m_client.fetchCircuits());
@@ -118,14 +107,15 @@ private Q_SLOTS:
         QFETCH(QString, country);
         taviWaitFor(m_client.setExitCountry(country, true));
         taviWaitFor(m_client.signalNewIdentity());
-        QTRY_COMPARE_WITH_TIMEOUT(fetchThroughTor("/ip"), m_network.exitAddress(country.toUpper()), 90000);
+        // The first answer already comes through the chosen exit.
+        QCOMPARE(m_origin.exitThroughSocks(quint16(m_tor->settings().socksPort), 90000), m_network.exitAddress(country.toUpper()));
     }
 
     void backToAutomatic()
     {
         taviWaitFor(m_client.setExitCountry("AUTO", false));
         taviWaitFor(m_client.signalNewIdentity());
-        QVERIFY(m_network.exitAddresses().contains(fetchThroughTor("/ip")));
+        QVERIFY(m_network.exitAddresses().contains(m_origin.exitThroughSocks(quint16(m_tor->settings().socksPort), 90000)));
     }
 
     void cleanupTestCase()

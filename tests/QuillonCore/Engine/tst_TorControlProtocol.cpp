@@ -25,6 +25,15 @@ private Q_SLOTS:
         QCOMPARE(formatSetExitCountry(" auto ", true), QString("SETCONF ExitNodes= StrictNodes=0\r\n"));
         QCOMPARE(formatSetExitCountry("nl", false), QString("SETCONF ExitNodes={NL} StrictNodes=0\r\n"));
         QCOMPARE(formatSetExitCountry("de", true), QString("SETCONF ExitNodes={DE} StrictNodes=1\r\n"));
+        QCOMPARE(formatCloseCircuit("42"), QString("CLOSECIRCUIT 42\r\n"));
+        for (const QString &id : {QString(), QString("4 2"), QString("42\r\nSIGNAL HALT"), QString::fromUtf8("٤٢")}) {
+            try {
+                formatCloseCircuit(id);
+                QFAIL("circuit id accepted");
+            } catch (const TorControlClientError &e) {
+                QCOMPARE(e, TorControlClientError::invalidCommand("CLOSECIRCUIT " + id));
+            }
+        }
         QCOMPARE(formatProtocolInfo(), QString("PROTOCOLINFO 1\r\n"));
         QCOMPARE(formatAuthChallenge(QByteArray(2, '\xff')), QString("AUTHCHALLENGE SAFECOOKIE FFFF\r\n"));
     }
@@ -275,6 +284,22 @@ private Q_SLOTS:
                                          TorRelayHop("$BBBB", "two", TorRelayRole::middle)},
                                         "LAST", std::nullopt));
         QVERIFY(parseCircuitStatus("250-circuit-status=\r\n250 OK\r\n").isEmpty());
+    }
+
+    // The conflux sets of circuit-status, as tor 0.4.8 and later list them.
+    void confluxLegs()
+    {
+        const QString block = "250+circuit-status=\r\n"
+                              "3 BUILT $A~a,$B~b,$C~c BUILD_FLAGS=NEED_CAPACITY,NEED_UPTIME PURPOSE=CONFLUX_LINKED "
+                              "TIME_CREATED=2026-12-14T13:29:08.375981 CONFLUX_ID=5B94FFDF CONFLUX_RTT=16401\r\n"
+                              "9 BUILT $A~a,$B~b,$D~d BUILD_FLAGS=NEED_CAPACITY PURPOSE=GENERAL\r\n"
+                              "12 LAUNCHED BUILD_FLAGS=NEED_CAPACITY PURPOSE=CONFLUX_UNLINKED "
+                              "TIME_CREATED=2026-12-14T13:31:27.285340 CONFLUX_ID=C041AEDB\r\n"
+                              "x4 LAUNCHED PURPOSE=CONFLUX_UNLINKED CONFLUX_ID=BAD\r\n"
+                              ".\r\n250 OK\r\n";
+        QCOMPARE(parseConfluxLegs(block),
+                 (QList<ConfluxLeg>{ConfluxLeg{"3", "5B94FFDF", true}, ConfluxLeg{"12", "C041AEDB", false}}));
+        QVERIFY(parseConfluxLegs("250-circuit-status=\r\n250 OK\r\n").isEmpty());
     }
 
     void relayHops_data()
