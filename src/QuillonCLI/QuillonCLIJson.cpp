@@ -19,30 +19,18 @@ QByteArray encode(const QJsonObject &object)
     // The encoder escapes C0 controls but writes DEL, C1 controls and the characters that turn a
     // line around or break it (direction marks, overrides, isolates, U+2028, U+2029) as they
     // are, and a terminal acts on them. Compact JSON holds characters other than ASCII only inside
-    // strings, so their "\u" escapes are exact too and read back as the same text.
-    QByteArray escaped;
-    escaped.reserve(text.size());
-    const auto continues = [&text](qsizetype at) { return at < text.size() && (uchar(text.at(at)) & 0xc0) == 0x80; };
-    for (qsizetype i = 0; i < text.size();) {
-        // The character whose one- to three-byte UTF-8 form starts here (those escaped lie below
-        // U+10000); any other byte is copied as it is.
-        const auto lead = uchar(text.at(i));
-        char16_t u = lead < 0x80 ? lead : 0;
-        qsizetype length = 1;
-        if ((lead & 0xe0) == 0xc0 && continues(i + 1)) {
-            u = char16_t(((lead & 0x1f) << 6) | (uchar(text.at(i + 1)) & 0x3f));
-            length = 2;
-        } else if ((lead & 0xf0) == 0xe0 && continues(i + 1) && continues(i + 2)) {
-            u = char16_t(((lead & 0x0f) << 12) | ((uchar(text.at(i + 1)) & 0x3f) << 6) | (uchar(text.at(i + 2)) & 0x3f));
-            length = 3;
-        }
-        if (u >= 0x7f && TaviTerminalText::actsOnTheLine(QChar(u)))
-            escaped += "\\u" + QByteArray::number(int(u), 16).rightJustified(4, '0');
+    // strings, so their "\u" escapes are exact too and read back as the same text. (The encoder
+    // writes valid UTF-8: the text reads back whole as characters.)
+    const QString characters = QString::fromUtf8(text);
+    QString escaped;
+    escaped.reserve(characters.size());
+    for (const QChar c : characters) {
+        if (c.unicode() >= 0x7f && TaviTerminalText::actsOnTheLine(c))
+            escaped += QStringLiteral("\\u") + QString::number(c.unicode(), 16).rightJustified(4, QLatin1Char('0'));
         else
-            escaped += text.mid(i, length);
-        i += length;
+            escaped += c;
     }
-    return escaped;
+    return escaped.toUtf8();
 }
 
 std::optional<bool> boolean(const QJsonObject &object, const QString &key)
